@@ -1,0 +1,92 @@
+// One stored return from the print queries to the written PDF: reading the return, its PDF417
+// data and working picture, the report's start and the PDF export. Reports the PDF's size.
+// ORVE_PDF_SALIDA=<file> keeps a copy of the last PDF written.
+#include <benchmark/benchmark.h>
+
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "db/BaseDatos.h"
+#include "platform/RegionalSettings.h"
+#include "printing/DatosPDF417.h"
+#include "printing/DeclaracionDePrueba.h"
+#include "printing/IBG001.h"
+#include "printing/SimboloPDF417.h"
+#include "shell/Consultas.h"
+#include "shell/Seleccion.h"
+#include "support/Harness.h"
+
+namespace {
+
+void BM_DeclaracionAPdf(benchmark::State& state) {
+    using namespace orve;
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("impuest.db"));
+    QFile::copy(test::plantillaSembrada(), base);
+    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+    EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+    const auto [cmd, cp01] = test::guardarContribuyente(*BaseDatos());
+    const std::int64_t zup =
+        test::guardarDeclaracion(*BaseDatos(), cp01, test::Operacion::DeclaracionYPago);
+    EstablecerSeleccion(std::int32_t(cmd), 30, 0);
+
+    const QString pdf = dir.filePath(QStringLiteral("ibg001.pdf"));
+    const QString imagen = dir.filePath(QStringLiteral("mancha.bmp"));
+    ControlPDF417 control;
+    IBG001& reporte = IBG001::instance();
+    for (auto _ : state) {
+        const QString cuit = ObtenerCuit(cmd);
+        const QString datos = DatosPDF417(*LeerDeclaracionImpresa(*BaseDatos(), zup, cuit));
+        control.setDatos(datos);
+        control.escribirImagen(imagen);
+        reporte.IdDeclaracion = std::int32_t(zup);
+        reporte.CuitContribuyente = cuit;
+        reporte.Anx4171.setDatos(datos);
+        if (!reporte.ActiveReport_ReportStart() || !reporte.exportarPDF(pdf)) {
+            state.SkipWithError("the return could not be printed");
+            break;
+        }
+    }
+    state.counters["pdf_KB"] = QFileInfo(pdf).size() / 1024.0;
+    const QByteArray copia = qgetenv("ORVE_PDF_SALIDA");
+    if (!copia.isEmpty()) {
+        QFile::remove(QString::fromLocal8Bit(copia));
+        QFile::copy(pdf, QString::fromLocal8Bit(copia));
+    }
+    EstablecerBaseDatos(nullptr);
+}
+BENCHMARK(BM_DeclaracionAPdf)->Unit(benchmark::kMillisecond);
+
+// The share of the above spent fitting the PDF417 symbol to its area (one zint encoding per
+// candidate column count).
+void BM_SimboloPDF417Ajustado(benchmark::State& state) {
+    QString datos = QStringLiteral("21|0005012345|001234567|2405|240620|3|30712345671|00|240618|");
+    for (int i = 0; i < 10; ++i)
+        datos += QStringLiteral("0011111|0350|0001000000|0000035000|0000000000|0000035000|");
+    for (int i = 0; i < 22; ++i) datos += QStringLiteral("0000012345|");
+    datos += QString(38, QLatin1Char('0'));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orve::SimboloPDF417::ajustado(datos, QSizeF(7590, 2055)));
+}
+BENCHMARK(BM_SimboloPDF417Ajustado)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(var, (home.path() + QLatin1Char('/') + QLatin1String(var)).toUtf8());
+    QGuiApplication app(argc, argv);
+    // The separators of the form's own users, so the kept PDF reads as they see it.
+    orve::RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
+    orve::RegionalSettings::install(&regional);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

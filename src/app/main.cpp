@@ -1,0 +1,30 @@
+// ORVE-TAMBRILO: splash, login, then the main window until it closes. No arguments are read
+// (a non-empty command line only keeps some forms at their initial size).
+#include <QApplication>
+#include <QEventLoop>
+
+#include "shell/Frm_Principal.h"
+#include "shell/Inicia.h"
+#include "shell/frmlogin.h"
+
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
+    QApplication::setApplicationDisplayName(QStringLiteral("ORVE-TAMBRILO"));
+    QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
+
+    {
+        orve::Inicia splash;
+        QEventLoop espera;
+        QObject::connect(&splash, &orve::Inicia::terminado, &espera, &QEventLoop::quit);
+        splash.show();
+        if (!splash.cerrado()) espera.exec();
+    }
+
+    orve::frmlogin login;
+    if (login.exec() != QDialog::Accepted) return 0;
+    std::unique_ptr<orve::Frm_Principal> principal = login.tomarVentanaPrincipal();
+    principal->show();
+    return app.exec();
+}

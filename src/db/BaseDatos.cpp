@@ -1,0 +1,15 @@
+#include "db/BaseDatos.h"
+
+namespace orve {
+namespace {
+std::unique_ptr<Database>& conexion() {
+    static std::unique_ptr<Database> db;
+    return db;
+}
+}  // namespace
+
+Database* BaseDatos() { return conexion().get(); }
+
+void EstablecerBaseDatos(std::unique_ptr<Database> db) { conexion() = std::move(db); }
+
+}  // namespace orve

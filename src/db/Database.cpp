@@ -1,0 +1,285 @@
+#include "db/Database.h"
+
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "db/Importe.h"
+
+namespace orve {
+namespace {
+
+[[noreturn]] void fail(sqlite3* db, const char* what) {
+    QString msg = QString::fromUtf8(what);
+    if (db) msg += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
+    throw DbError(msg.toStdString());
+}
+
+// Case folding for the whole Unicode range Qt knows; SQLite's own folds only ASCII.
+QString plegar(const QString& s) { return s.toCaseFolded(); }
+
+bool coincideConjunto(const QString& patron, qsizetype& p, QChar c) {
+    // patron[p] is '['; on return p is after the closing ']'.
+    qsizetype i = p + 1;
+    bool negado = false;
+    if (i < patron.size() && patron[i] == QLatin1Char('!')) {
+        negado = true;
+        ++i;
+    }
+    bool encontrado = false;
+    bool primero = true;
+    while (i < patron.size() && (primero || patron[i] != QLatin1Char(']'))) {
+        primero = false;
+        QChar desde = patron[i];
+        if (i + 2 < patron.size() && patron[i + 1] == QLatin1Char('-') &&
+            patron[i + 2] != QLatin1Char(']')) {
+            QChar hasta = patron[i + 2];
+            if (c >= desde && c <= hasta) encontrado = true;
+            i += 3;
+        } else {
+            if (c == desde) encontrado = true;
+            ++i;
+        }
+    }
+    p = i < patron.size() ? i + 1 : i;
+    return encontrado != negado;
+}
+
+bool likeDesde(const QString& t, qsizetype ti, const QString& p, qsizetype pi) {
+    while (pi < p.size()) {
+        const QChar pc = p[pi];
+        if (pc == QLatin1Char('*')) {
+            while (pi < p.size() && p[pi] == QLatin1Char('*')) ++pi;
+            if (pi == p.size()) return true;
+            for (qsizetype k = ti; k <= t.size(); ++k)
+                if (likeDesde(t, k, p, pi)) return true;
+            return false;
+        }
+        if (ti >= t.size()) return false;
+        const QChar tc = t[ti];
+        if (pc == QLatin1Char('?')) {
+            ++pi;
+        } else if (pc == QLatin1Char('#')) {
+            if (tc < QLatin1Char('0') || tc > QLatin1Char('9')) return false;
+            ++pi;
+        } else if (pc == QLatin1Char('[')) {
+            if (!coincideConjunto(p, pi, tc)) return false;
+        } else {
+            if (pc != tc) return false;
+            ++pi;
+        }
+        ++ti;
+    }
+    return ti == t.size();
+}
+
+void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    (void)argc;
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* patron = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const auto* texto = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
+    sqlite3_result_int(ctx, likeJet(QString::fromUtf8(texto), QString::fromUtf8(patron)) ? 1 : 0);
+}
+
+int compareFolded(void*, int n1, const void* s1, int n2, const void* s2) {
+    const QString a = plegar(QString::fromUtf8(static_cast<const char*>(s1), n1));
+    const QString b = plegar(QString::fromUtf8(static_cast<const char*>(s2), n2));
+    return a.compare(b);
+}
+
+}  // namespace
+
+bool likeJet(const QString& texto, const QString& patron) {
+    return likeDesde(plegar(texto), 0, plegar(patron), 0);
+}
+
+QString escaparLike(const QString& texto) {
+    QString out;
+    out.reserve(texto.size() + 4);
+    for (QChar c : texto) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('#') ||
+            c == QLatin1Char('[')) {
+            out += QLatin1Char('[');
+            out += c;
+            out += QLatin1Char(']');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// ---- Statement -------------------------------------------------------------------------
+
+Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail(db_, "prepare");
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
+    other.stmt_ = nullptr;
+}
+
+Statement& Statement::bind(int index, const Valor& valor) {
+    int rc = SQLITE_OK;
+    if (std::holds_alternative<std::monostate>(valor)) {
+        rc = sqlite3_bind_null(stmt_, index);
+    } else if (const auto* n = std::get_if<std::int64_t>(&valor)) {
+        rc = sqlite3_bind_int64(stmt_, index, *n);
+    } else if (const auto* s = std::get_if<QString>(&valor)) {
+        const QByteArray utf8 = s->toUtf8();
+        rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    } else if (const auto* b = std::get_if<QByteArray>(&valor)) {
+        rc = sqlite3_bind_blob(stmt_, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+    }
+    if (rc != SQLITE_OK) fail(db_, "bind");
+    return *this;
+}
+
+Statement& Statement::bind(int index, const Importe& importe) {
+    return bind(index, Valor(importe.unidades()));
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    fail(db_, "step");
+}
+
+void Statement::reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+bool Statement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+
+QString Statement::text(int i) const {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+    if (!p) return QString();
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+}
+
+std::int64_t Statement::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+
+std::optional<std::int64_t> Statement::optInteger(int i) const {
+    if (isNull(i)) return std::nullopt;
+    return integer(i);
+}
+
+Importe Statement::importe(int i) const { return Importe::desdeUnidades(integer(i)); }
+
+std::optional<Importe> Statement::optImporte(int i) const {
+    if (isNull(i)) return std::nullopt;
+    return importe(i);
+}
+
+Valor Statement::valor(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_NULL: return Valor();
+        case SQLITE_INTEGER: return Valor(integer(i));
+        case SQLITE_BLOB: {
+            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+            return Valor(QByteArray(p, sqlite3_column_bytes(stmt_, i)));
+        }
+        default: return Valor(text(i));
+    }
+}
+
+// ---- Database --------------------------------------------------------------------------
+
+namespace {
+
+// The query time-out of the connection, in seconds; it stands as the busy wait.
+constexpr int kTiempoEsperaSegundos = 9000;
+
+sqlite3* abrirConClave(const QString& path, const QString& key, int flags) {
+    sqlite3* db = nullptr;
+    const QByteArray p = QFile::encodeName(path);
+    if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw DbError("open failed");
+    }
+    const QByteArray k = key.toUtf8();
+    if (sqlite3_key(db, k.constData(), int(k.size())) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw DbError("key failed");
+    }
+    return db;
+}
+
+}  // namespace
+
+Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+    registerFunctions();
+}
+
+Database::~Database() { sqlite3_close_v2(db_); }
+
+std::unique_ptr<Database> Database::open(const QString& path, const QString& key) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+        throw DbError("not a readable database file");
+    sqlite3* db = abrirConClave(path, key, SQLITE_OPEN_READWRITE);
+    // A wrong key or a file that is not a database shows on the first read.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        throw DbError("not a database or wrong key");
+    }
+    sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
+    return std::unique_ptr<Database>(new Database(db, path));
+}
+
+std::unique_ptr<Database> Database::create(const QString& path, const QString& key) {
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+        throw DbError("the file already exists");
+    sqlite3* db = abrirConClave(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
+    return std::unique_ptr<Database>(new Database(db, path));
+}
+
+void Database::exec(const char* sql) {
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+        QString msg = QString::fromUtf8(err ? err : "exec failed");
+        sqlite3_free(err);
+        throw DbError(msg.toStdString());
+    }
+}
+
+std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+
+int Database::changes() const { return sqlite3_changes(db_); }
+
+void Database::registerFunctions() {
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(db_, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);
+    sqlite3_create_collation(db_, "UNICODE_NOCASE", SQLITE_UTF8, nullptr, compareFolded);
+}
+
+// ---- Transaction -----------------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+
+Transaction::~Transaction() {
+    if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit() {
+    db_.exec("COMMIT");
+    done_ = true;
+}
+
+}  // namespace orve

@@ -1,0 +1,123 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace orve {
+
+class Importe;
+
+// A failure of the database engine; what() is the engine's text (never the key).
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A value bound to a statement parameter. std::monostate is Null.
+using Valor = std::variant<std::monostate, std::int64_t, QString, QByteArray>;
+
+// One prepared statement; bind with ?1..?n (or ?), step through rows, read columns by index.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql);
+    ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
+    Statement(const Statement&) = delete;
+
+    Statement& bind(int index, const Valor& valor);
+    Statement& bind(int index, const QString& texto) { return bind(index, Valor(texto)); }
+    Statement& bind(int index, const char* texto) { return bind(index, Valor(QString::fromUtf8(texto))); }
+    Statement& bind(int index, std::int64_t n) { return bind(index, Valor(n)); }
+    Statement& bind(int index, int n) { return bind(index, Valor(std::int64_t(n))); }
+    Statement& bind(int index, const Importe& importe);
+    Statement& bindNull(int index) { return bind(index, Valor()); }
+    // Binds every argument in order from ?1.
+    template <typename... Args>
+    Statement& bindAll(const Args&... args) {
+        int i = 0;
+        (bind(++i, args), ...);
+        return *this;
+    }
+
+    // Advances to the next row; false when there is none. Throws DbError on failure.
+    bool step();
+    // Runs a statement that returns no rows.
+    void run() { while (step()) {} }
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    bool isNull(int i) const;
+    QString text(int i) const;  // Null reads as ""
+    std::int64_t integer(int i) const;
+    std::optional<std::int64_t> optInteger(int i) const;
+    Importe importe(int i) const;  // Null reads as 0
+    std::optional<Importe> optImporte(int i) const;
+    Valor valor(int i) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// One SQLCipher connection. Opening never creates a file; creating never opens an existing one.
+class Database {
+public:
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Opens an existing database file read-write with the key and probes it with a read.
+    // Throws DbError when the path is not a regular readable file, the key is wrong or the file
+    // is not a database; nothing on disk is created or changed then.
+    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    // Creates a new, empty, encrypted database; throws if the path already exists.
+    static std::unique_ptr<Database> create(const QString& path, const QString& key);
+
+    Statement prepare(const char* sql) { return Statement(db_, sql); }
+    Statement prepare(const QString& sql) { return Statement(db_, sql.toUtf8().constData()); }
+    // Runs one or more statements with no parameters (schema scripts).
+    void exec(const char* sql);
+    std::int64_t lastInsertId() const;
+    int changes() const;
+    sqlite3* handle() const { return db_; }
+    QString path() const { return path_; }
+
+private:
+    Database(sqlite3* db, QString path);
+    void registerFunctions();
+    sqlite3* db_;
+    QString path_;
+};
+
+// A transaction that rolls back unless committed, so every failure path undoes its writes.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Database& db_;
+    bool done_ = false;
+};
+
+// Case-insensitive, Unicode-aware pattern match with the desktop database's wildcards:
+// '*' any run, '?' any one character, '#' one digit, [abc] [!abc] [a-z] a set. '%' and '_'
+// are ordinary characters. Registered on every connection as SQL LIKE.
+bool likeJet(const QString& texto, const QString& patron);
+// A pattern that matches its text literally, wildcards included ("50%*" stays literal).
+QString escaparLike(const QString& texto);
+
+}  // namespace orve

@@ -1,0 +1,248 @@
+// The database schema, version 1.
+//
+// Storage conventions every reader and writer relies on:
+// - Counters (CMD_ID, CP01_ID, Zup_ID, ZupAct_ID, Per_ID) are INTEGER PRIMARY KEY AUTOINCREMENT:
+//   an id is never reused, even after the newest row is deleted.
+// - Amounts, rates and interest are INTEGER counts of ten-thousandths (orve::Importe units,
+//   1234.5 is 12345000; a rate of 3.5 % is 35000):
+//     Nomencla.ALICUOTA;
+//     Form_Zup3: Zup_Tasa_Mes, Zup_Gravado, Zup_No_Gravado, Zup_Excento, Zup_TotalImpuesto,
+//       Zup_MinComp, Zup_BonifSobr, Zup_BonifMin, Zup_Ant_contr, Zup_ant_XAR, Zup_Bon_Cont,
+//       Zup_Bon_XAR, Zup_Retenciones, Zup_Retenciones_qiv, Zup_Percepciones,
+//       Zup_Percepciones_qiv, Zup_Saldo_Contrib, Zup_Saldos_a_favor_qiv, Zup_Otros,
+//       Zup_otros_qiv, Zup_SubTotal_QIV, Zup_Saldo_QIV, Zup_Interes, Zup_Total_Depositar,
+//       Zup_Importe_Pagado, Zup_TasaCero, Zup_Compensaciones, Zup_IB, Zup_Capital_can;
+//     Form_Zup3_Act: ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, ZupAct_Bonif,
+//       ZupAct_ImpoNeto;
+//     Retenciones / Percepciones: Per_Monto, Per_Monto1.
+// - Dates are TEXT "yyyy-mm-dd" (orve::Fecha):
+//     Form_Cp01: CP01_PerFis_FhNacim, CP01_PerJur_FechaCreac, CP01_RegPubCom_Fecha,
+//       CP01_Activ_FhInicio;
+//     CP01_Actividades: FechaInicio, FechaCese (Null = still active);
+//     Form_Zup3: Zup_Fh_Vto, Zup_Fecha_Pago;
+//     Retenciones / Percepciones: Per_Fecha.
+//   CP01_RegPubCom_FechaCierre is not a date: it is the "dd/mm" text of its mask box ("__/__"
+//   when empty). Zup_Año/Zup_Mes and Per_Año/Per_Mes are the period texts "yyyy" and "mm".
+// - Yes/no columns (Exento, ZupAct_Exento) are INTEGER 0/1; Null counts as no.
+// - CUIT and activity-code columns are TEXT (leading zeros matter; compared as text).
+// - The lookup tables have one text column and no key; "table order" is rowid order.
+// - No foreign keys: deleting a taxpayer or a return removes its dependent rows in code.
+
+#include "db/Esquema.h"
+
+#include "db/Database.h"
+
+namespace orve {
+
+namespace {
+
+constexpr char kScript[] = R"sql(
+CREATE TABLE Usuario (
+    Usuario TEXT,
+    Contraseña TEXT
+);
+
+CREATE TABLE CMD (
+    CMD_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CMD_Contribuyente TEXT,
+    CMD_Domicilio TEXT,
+    CMD_Te TEXT,
+    CMD_NumRef TEXT,
+    CMD_Password TEXT,
+    CMD_NumHabilitacion TEXT
+);
+CREATE INDEX CMD_NumRef_idx ON CMD (CMD_NumRef);
+CREATE INDEX CMD_Contribuyente_idx ON CMD (CMD_Contribuyente);
+
+CREATE TABLE Form_Cp01 (
+    CP01_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Cmd_ID INTEGER,
+    CP01_Contribuyente TEXT,
+    CP01_PerFis_TipoDoc TEXT,
+    CP01_PerFis_NumDoc TEXT,
+    CP01_PerFis_FhNacim TEXT,
+    CP01_PerFis_Sexo TEXT,
+    CP01_PerFis_Nacionalidad TEXT,
+    CP01_PerFis_EstadoCivil TEXT,
+    CP01_PerJur_Nat_Juridica TEXT,
+    CP01_PerJur_FechaCreac TEXT,
+    CP01_IngBrut TEXT,
+    CP01_RegPubCom_Numero TEXT,
+    CP01_RegPubCom_Año INTEGER,
+    CP01_RegPubCom_Fecha TEXT,
+    CP01_RegPubCom_Tomo TEXT,
+    CP01_RegPubCom_Folio TEXT,
+    CP01_RegPubCom_CondIVA TEXT,
+    CP01_RegPubCom_FechaCierre TEXT,
+    CP01_NumEmp INTEGER,
+    CP01_PerJur_Resp1_Domicilio TEXT,
+    CP01_DomFisc_Domicilio TEXT,
+    CP01_DomFisc_DomNumero TEXT,
+    CP01_DomFisc_Monoblock TEXT,
+    CP01_DomFisc_Planta TEXT,
+    CP01_DomFisc_Piso TEXT,
+    CP01_DomFisc_Depto TEXT,
+    CP01_DomFisc_Oficina TEXT,
+    CP01_DomFisc_Te_Caract TEXT,
+    CP01_DomFisc_Telefono TEXT,
+    CP01_DomFisc_CodPostal TEXT,
+    CP01_DomFisc_Localidad TEXT,
+    CP01_DomFisc_Provincia TEXT,
+    CP01_Activ_Nombre TEXT,
+    CP01_Activ_ComerNum TEXT,
+    CP01_Activ_Domicilio TEXT,
+    CP01_Activ_DomicNumero TEXT,
+    CP01_Activ_Monoblock TEXT,
+    CP01_Activ_Planta TEXT,
+    CP01_Activ_Piso TEXT,
+    CP01_Activ_Depto TEXT,
+    CP01_Activ_Oficina TEXT,
+    CP01_Activ_Te_Caract TEXT,
+    CP01_Activ_Telefono TEXT,
+    CP01_Activ_CodPostal TEXT,
+    CP01_Activ_Localidad TEXT,
+    CP01_Activ_FhInicio TEXT,
+    CP01_FormCP01 INTEGER
+);
+CREATE INDEX Form_Cp01_Cmd_ID_idx ON Form_Cp01 (Cmd_ID);
+
+CREATE TABLE CP01_Actividades (
+    Cuit TEXT,
+    Id_actividad TEXT,
+    Unidades INTEGER,
+    FechaInicio TEXT,
+    FechaCese TEXT,
+    Exento INTEGER
+);
+CREATE INDEX CP01_Actividades_Cuit_idx ON CP01_Actividades (Cuit, Id_actividad);
+
+CREATE TABLE Nomencla (
+    CODIGO TEXT PRIMARY KEY,
+    ACTIVIDAD TEXT,
+    ALICUOTA INTEGER
+);
+
+CREATE TABLE Cond_Iva (CondIva TEXT);
+CREATE TABLE Provincias (Provincia TEXT);
+CREATE TABLE Nat_Juridica (Nat_Juridica TEXT);
+CREATE TABLE TipoDoc (TipoDoc TEXT);
+CREATE TABLE Paises (Pais TEXT);
+CREATE TABLE EstadoCivil (EstadoCivil TEXT);
+
+CREATE TABLE Form_Zup3 (
+    Zup_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    CP01_ID INTEGER,
+    Zup_CUIT TEXT,
+    Zup_Año TEXT,
+    Zup_Mes TEXT,
+    Zup_Orden INTEGER DEFAULT 0,
+    Zup_Tramite INTEGER,
+    Zup_Tramite_Descrip TEXT,
+    Zup_operacion INTEGER,
+    Zup_Fh_Vto TEXT,
+    Zup_Tasa_Mes INTEGER,
+    Zup_NumEmpleado INTEGER,
+    Zup_NumComp TEXT,
+    Zup_Gravado INTEGER,
+    Zup_No_Gravado INTEGER,
+    Zup_Excento INTEGER,
+    Zup_TotalImpuesto INTEGER,
+    Zup_MinComp INTEGER,
+    Zup_BonifSobr INTEGER,
+    Zup_BonifMin INTEGER,
+    Zup_Ant_contr INTEGER,
+    Zup_ant_XAR INTEGER,
+    Zup_Bon_Cont INTEGER,
+    Zup_Bon_XAR INTEGER,
+    Zup_Retencion_NumReg INTEGER,
+    Zup_Retenciones INTEGER,
+    Zup_Retenciones_qiv INTEGER,
+    Zup_Percepcion_NumReg INTEGER,
+    Zup_Percepciones INTEGER,
+    Zup_Percepciones_qiv INTEGER,
+    Zup_Saldo_Contrib INTEGER,
+    Zup_Saldos_a_favor_qiv INTEGER,
+    Zup_Otros INTEGER,
+    Zup_otros_qiv INTEGER,
+    Zup_SubTotal_QIV INTEGER,
+    Zup_Fecha_Pago TEXT,
+    Zup_Saldo_QIV INTEGER,
+    Zup_Interes INTEGER,
+    Zup_Total_Depositar INTEGER,
+    Zup_Importe_Pagado INTEGER,
+    Zup_FormaPago INTEGER,
+    Zup_NroCheque TEXT,
+    Zup_CBanco TEXT,
+    Zup_Sucursal TEXT,
+    Zup_TasaCero INTEGER,
+    Zup_Compensaciones_NumReg INTEGER,
+    Zup_Otros_NumReg INTEGER,
+    Zup_Compensaciones INTEGER,
+    Zup_IB INTEGER,
+    Zup_Capital_can INTEGER
+);
+CREATE INDEX Form_Zup3_Periodo_idx ON Form_Zup3 (Zup_CUIT, Zup_Año, Zup_Mes);
+CREATE INDEX Form_Zup3_CP01_ID_idx ON Form_Zup3 (CP01_ID);
+
+CREATE TABLE Form_Zup3_Act (
+    ZupAct_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Zup_ID INTEGER,
+    ZupAct_Codigo TEXT,
+    ZupAct_Codigo_t TEXT,
+    ZupAct_Denominacion TEXT,
+    ZupAct_Exento INTEGER,
+    ZupAct_Unidades INTEGER,
+    ZupAct_Alicuota INTEGER,
+    ZupAct_BaseImp INTEGER,
+    ZupAct_Impuesto INTEGER,
+    ZupAct_Bonif INTEGER,
+    ZupAct_ImpoNeto INTEGER
+);
+CREATE INDEX Form_Zup3_Act_Zup_ID_idx ON Form_Zup3_Act (Zup_ID);
+
+CREATE TABLE Retenciones (
+    Per_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Zup_ID INTEGER,
+    Per_Concepto TEXT,
+    Per_Fecha TEXT,
+    Per_Mes TEXT,
+    Per_Año TEXT,
+    Per_Monto INTEGER,
+    Per_Monto1 INTEGER,
+    Per_Responsable TEXT,
+    Per_CUIT TEXT,
+    Per_NumAgenteRet TEXT
+);
+CREATE INDEX Retenciones_Zup_ID_idx ON Retenciones (Zup_ID);
+CREATE INDEX Retenciones_Agente_idx ON Retenciones (Per_NumAgenteRet);
+
+CREATE TABLE Percepciones (
+    Per_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    Zup_ID INTEGER,
+    Per_Concepto TEXT,
+    Per_Fecha TEXT,
+    Per_Mes TEXT,
+    Per_Año TEXT,
+    Per_Monto INTEGER,
+    Per_Monto1 INTEGER,
+    Per_Responsable TEXT,
+    Per_CUIT TEXT,
+    Per_NumAgenteRet TEXT
+);
+CREATE INDEX Percepciones_Zup_ID_idx ON Percepciones (Zup_ID);
+CREATE INDEX Percepciones_Agente_idx ON Percepciones (Per_NumAgenteRet);
+
+PRAGMA user_version = 1;
+)sql";
+
+}  // namespace
+
+const char* ScriptEsquema() {
+    return kScript;
+}
+
+void CrearEsquema(Database& db) {
+    db.exec(kScript);
+}
+
+}  // namespace orve

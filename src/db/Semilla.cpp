@@ -1,0 +1,310 @@
+#include "db/Semilla.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <stdexcept>
+
+#include "db/Clave.h"
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Esquema.h"
+#include "platform/Configuracion.h"
+
+namespace orve {
+
+namespace {
+
+QStringList lista(std::initializer_list<const char*> textos) {
+    QStringList l;
+    for (const char* t : textos) l << QString::fromUtf8(t);
+    return l;
+}
+
+// Splits one line into fields; a quoted field may hold ';' and "" for a quote.
+QStringList camposCsv(const QString& linea) {
+    QStringList campos;
+    QString actual;
+    bool entreComillas = false;
+    for (qsizetype i = 0; i < linea.size(); ++i) {
+        const QChar c = linea.at(i);
+        if (entreComillas) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < linea.size() && linea.at(i + 1) == QLatin1Char('"')) {
+                    actual += c;
+                    ++i;
+                } else {
+                    entreComillas = false;
+                }
+            } else {
+                actual += c;
+            }
+        } else if (c == QLatin1Char('"') && actual.isEmpty()) {
+            entreComillas = true;
+        } else if (c == QLatin1Char(';')) {
+            campos << actual;
+            actual.clear();
+        } else {
+            actual += c;
+        }
+    }
+    if (entreComillas) throw std::runtime_error("unterminated quote");
+    campos << actual;
+    return campos;
+}
+
+bool esCodigo(const QString& codigo) {
+    if (codigo.isEmpty()) return false;
+    for (const QChar c : codigo)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+void insertarLista(Database& db, const char* nombreTabla, const char* columna,
+                   const QStringList& valores) {
+    Statement st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?1)")
+                                  .arg(QString::fromUtf8(nombreTabla), QString::fromUtf8(columna)));
+    for (const QString& v : valores) {
+        st.bind(1, v).run();
+        st.reset();
+    }
+}
+
+void insertarNomenclatura(Database& db) {
+    Statement st =
+        db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
+                       .arg(QString::fromUtf8(tabla::Nomencla), QString::fromUtf8(col::CODIGO),
+                            QString::fromUtf8(col::ACTIVIDAD), QString::fromUtf8(col::ALICUOTA)));
+    for (const ActividadNomenclatura& a : LeerNomenclatura(NomenclaturaIncorporada())) {
+        st.bind(1, a.codigo).bind(2, a.actividad).bind(3, a.alicuota).run();
+        st.reset();
+    }
+}
+
+void insertarUsuarioInicial(Database& db) {
+    db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
+                   .arg(QString::fromUtf8(tabla::Usuario), QString::fromUtf8(col::Usuario),
+                        QString::fromUtf8(col::Contrasena)))
+        .bindAll(Configuracion::usuarioInicial(), hashClave(Configuracion::claveUsuarioInicial()))
+        .run();
+}
+
+// Removes what a failed creation left: the database file and any journal beside it.
+void borrarCreado(const QString& path) {
+    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) {
+        const QString f = path + QLatin1String(sufijo);
+        if (QFileInfo(f).isFile()) QFile::remove(f);
+    }
+}
+
+}  // namespace
+
+const QStringList& SemillaCondIva() {
+    static const QStringList l = lista({"REG. GRAL.", "REG. SIMP.", "CONV. MULT.", "EXENTO"});
+    return l;
+}
+
+const QStringList& SemillaProvincias() {
+    static const QStringList l = lista({
+        "BUENOS AIRES",
+        "CATAMARCA",
+        "CHACO",
+        "CHUBUT",
+        "CIUDAD AUTÓNOMA DE BUENOS AIRES",
+        "CÓRDOBA",
+        "CORRIENTES",
+        "ENTRE RÍOS",
+        "FORMOSA",
+        "JUJUY",
+        "LA PAMPA",
+        "LA RIOJA",
+        "MENDOZA",
+        "MISIONES",
+        "NEUQUÉN",
+        "RÍO NEGRO",
+        "SALTA",
+        "SAN JUAN",
+        "SAN LUIS",
+        "SANTA CRUZ",
+        "SANTA FE",
+        "SANTIAGO DEL ESTERO",
+        "TIERRA DEL FUEGO",
+        "TUCUMÁN",
+        "VALDORA",
+    });
+    return l;
+}
+
+const QStringList& SemillaNatJuridica() {
+    static const QStringList l = lista({
+        "Sociedad Anónima",
+        "S.R.L.",
+        "Sociedad por Acciones Simplificada",
+        "Sociedad Anónima Unipersonal",
+        "Sociedad Colectiva",
+        "Sociedad en Comandita Simple",
+        "Sociedad en Comandita por Acciones",
+        "Sociedad de Capital e Industria",
+        "Sociedad de Hecho",
+        "Cooperativa",
+        "Mutual",
+        "Asociación Civil",
+        "Fundación",
+        "Unión Transitoria",
+        "Agrupación de Colaboración",
+        "Fideicomiso",
+        "Sucursal de Sociedad Extranjera",
+        "Sociedad del Estado",
+        "Organismo Público",
+    });
+    return l;
+}
+
+const QStringList& SemillaTipoDoc() {
+    static const QStringList l = lista({"DNI", "LE", "LC", "CI", "Pasaporte"});
+    return l;
+}
+
+const QStringList& SemillaPaises() {
+    static const QStringList l = lista({
+        "Alemania",
+        "Argentina",
+        "Australia",
+        "Austria",
+        "Bélgica",
+        "Bolivia",
+        "Brasil",
+        "Bulgaria",
+        "Canadá",
+        "Chile",
+        "China",
+        "Colombia",
+        "Corea del Sur",
+        "Costa Rica",
+        "Croacia",
+        "Cuba",
+        "Dinamarca",
+        "Ecuador",
+        "Egipto",
+        "El Salvador",
+        "Eslovenia",
+        "España",
+        "Estados Unidos",
+        "Filipinas",
+        "Finlandia",
+        "Francia",
+        "Grecia",
+        "Guatemala",
+        "Haití",
+        "Honduras",
+        "Hungría",
+        "India",
+        "Irlanda",
+        "Israel",
+        "Italia",
+        "Japón",
+        "Líbano",
+        "Lituania",
+        "México",
+        "Marruecos",
+        "Nicaragua",
+        "Noruega",
+        "Nueva Zelanda",
+        "Países Bajos",
+        "Panamá",
+        "Paraguay",
+        "Perú",
+        "Polonia",
+        "Portugal",
+        "Reino Unido",
+        "República Checa",
+        "República Dominicana",
+        "Rumania",
+        "Rusia",
+        "Siria",
+        "Sudáfrica",
+        "Suecia",
+        "Suiza",
+        "Turquía",
+        "Ucrania",
+        "Uruguay",
+        "Venezuela",
+    });
+    return l;
+}
+
+const QStringList& SemillaEstadoCivil() {
+    static const QStringList l =
+        lista({"Soltero", "Casado", "Divorciado", "Viudo", "Separado", "Unión convivencial"});
+    return l;
+}
+
+std::vector<ActividadNomenclatura> LeerNomenclatura(const QByteArray& csv) {
+    const QStringList lineas = QString::fromUtf8(csv).split(QLatin1Char('\n'));
+    std::vector<ActividadNomenclatura> filas;
+    filas.reserve(lineas.size());
+    for (qsizetype n = 0; n < lineas.size(); ++n) {
+        QString linea = lineas.at(n);
+        if (linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
+        if (n == 0 && linea.startsWith(QChar(0xFEFF))) linea.remove(0, 1);
+        if (linea.trimmed().isEmpty()) continue;
+        const auto error = [n](const char* motivo) {
+            return std::runtime_error("nomenclature line " + std::to_string(n + 1) + ": " + motivo);
+        };
+        QStringList campos;
+        try {
+            campos = camposCsv(linea);
+        } catch (const std::runtime_error&) {
+            throw error("unterminated quote");
+        }
+        if (campos.size() != 3) throw error("expected three fields");
+        if (n == 0 && campos.at(0) == QLatin1String("CODIGO")) continue;
+        const QString codigo = campos.at(0).trimmed();
+        if (!esCodigo(codigo)) throw error("the code is not a digit text");
+        const auto alicuota =
+            Importe::leer(campos.at(2).trimmed(), QLatin1Char('.'), QLatin1Char(','));
+        if (!alicuota) throw error("the rate is not a number");
+        filas.push_back({codigo, campos.at(1).trimmed(), *alicuota});
+    }
+    return filas;
+}
+
+QByteArray NomenclaturaIncorporada() {
+    QFile f(QStringLiteral(":/seed/nomenclatura.csv"));
+    if (!f.open(QIODevice::ReadOnly)) throw DbError("the embedded nomenclature is missing");
+    return f.readAll();
+}
+
+void SembrarBase(Database& db) {
+    insertarLista(db, tabla::Cond_Iva, col::CondIva, SemillaCondIva());
+    insertarLista(db, tabla::Provincias, col::Provincia, SemillaProvincias());
+    insertarLista(db, tabla::Nat_Juridica, col::Nat_Juridica, SemillaNatJuridica());
+    insertarLista(db, tabla::TipoDoc, col::TipoDoc, SemillaTipoDoc());
+    insertarLista(db, tabla::Paises, col::Pais, SemillaPaises());
+    insertarLista(db, tabla::EstadoCivil, col::EstadoCivil, SemillaEstadoCivil());
+    insertarNomenclatura(db);
+    insertarUsuarioInicial(db);
+}
+
+void CrearBaseNueva(const QString& path, const QString& key) {
+    const QFileInfo antes(path);
+    if (antes.exists() || antes.isSymLink()) throw DbError("the file already exists");
+    // The path did not exist a moment ago, so whatever is there after a failure is ours.
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::create(path, key);
+        {
+            Transaction tx(*db);
+            CrearEsquema(*db);
+            SembrarBase(*db);
+            tx.commit();
+        }
+        db.reset();
+    } catch (const std::exception& e) {
+        db.reset();
+        borrarCreado(path);
+        if (dynamic_cast<const DbError*>(&e)) throw;
+        throw DbError(e.what());
+    }
+}
+
+}  // namespace orve

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+#include "db/Importe.h"
+
+namespace orve {
+
+class Database;
+
+// Creates a new encrypted database at `path` with the schema and the seed data (lookup lists,
+// the activity nomenclature and the initial program user from the settings, its password
+// hashed), all in one transaction. Refuses an existing path. On failure the partly written
+// file is removed (only when this call created it) and DbError is thrown.
+void CrearBaseNueva(const QString& path, const QString& key);
+
+// Writes the seed rows into a database that already has the schema.
+void SembrarBase(Database& db);
+
+// One row of the activity nomenclature.
+struct ActividadNomenclatura {
+    QString codigo;     // text, leading zeros kept
+    QString actividad;  // description
+    Importe alicuota;   // rate in percent
+};
+
+// Parses the nomenclature file (UTF-8, ';' separated, header CODIGO;ACTIVIDAD;ALICUOTA, fields
+// may be quoted with "" for a quote). Throws std::runtime_error naming the bad line.
+std::vector<ActividadNomenclatura> LeerNomenclatura(const QByteArray& csv);
+
+// The embedded nomenclature file of a new database.
+QByteArray NomenclaturaIncorporada();
+
+// The seed texts of each single-column lookup table, in table order.
+const QStringList& SemillaCondIva();
+const QStringList& SemillaProvincias();
+const QStringList& SemillaNatJuridica();
+const QStringList& SemillaTipoDoc();
+const QStringList& SemillaPaises();
+const QStringList& SemillaEstadoCivil();
+
+}  // namespace orve

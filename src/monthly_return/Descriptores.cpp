@@ -1,0 +1,65 @@
+#include "monthly_return/Descriptores.h"
+
+#include <optional>
+
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "db/Database.h"
+
+namespace orve {
+
+namespace {
+
+Database& conexion() {
+    Database* db = BaseDatos();
+    if (!db) throw DbError("no hay una base de datos abierta");
+    return *db;
+}
+
+// The value of `columna` in the return's row: no row gives nullopt, a Null column an empty
+// inner value.
+std::optional<std::optional<std::int64_t>> leerColumna(Database& db, const char* columna,
+                                                       std::int32_t idDeclaracion,
+                                                       std::int32_t idCP01) {
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %4 = ?2")
+                            .arg(QLatin1String(columna), QLatin1String(tabla::Form_Zup3),
+                                 QLatin1String(col::Zup_ID), QLatin1String(col::CP01_ID));
+    Statement s = db.prepare(sql);
+    s.bind(1, idDeclaracion);
+    s.bind(2, idCP01);
+    if (!s.step()) return std::nullopt;
+    return s.optInteger(0);
+}
+
+}  // namespace
+
+QString ObtenerOperacion(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01) {
+    const auto operacion = leerColumna(db, col::Zup_operacion, idDeclaracion, idCP01);
+    if (!operacion || !*operacion) return QString();
+    switch (**operacion) {
+        case 0:
+            return QStringLiteral("DDJJ/Pago");
+        case 1:
+            return QStringLiteral("DDJJ");
+        case 2:
+            return QStringLiteral("Pago");
+        default:
+            return QString();
+    }
+}
+
+QString ObtenerOperacion(std::int32_t idDeclaracion, std::int32_t idCP01) {
+    return ObtenerOperacion(conexion(), idDeclaracion, idCP01);
+}
+
+QString ObtenerOrden(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01) {
+    const auto orden = leerColumna(db, col::Zup_Orden, idDeclaracion, idCP01);
+    if (!orden || !*orden) return QString();
+    return QString::number(**orden);
+}
+
+QString ObtenerOrden(std::int32_t idDeclaracion, std::int32_t idCP01) {
+    return ObtenerOrden(conexion(), idDeclaracion, idCP01);
+}
+
+}  // namespace orve

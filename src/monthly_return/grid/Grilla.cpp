@@ -1,0 +1,663 @@
+#include "monthly_return/grid/Grilla.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "monthly_return/grid/FormatoNumero.h"
+#include "platform/MaskedEdit.h"
+#include "platform/RegionalSettings.h"
+
+namespace orve {
+
+struct Grilla::Pendiente {
+    int fila;
+    int col;
+    QString valor;
+    bool escrito;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Model: the rows live here as texts. Rows appended by code become known to the view in one
+// batch (sincronizar), so filling thousands of rows costs one insert notification.
+
+class GrillaModelo : public QAbstractTableModel {
+public:
+    explicit GrillaModelo(Grilla* grilla) : QAbstractTableModel(grilla), grilla_(grilla) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : avisadas;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : int(columnas.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= avisadas) return {};
+        const ColumnaGrilla& c = columnas[index.column()];
+        const QString& v = filas[index.row()][index.column()];
+        switch (role) {
+            case Qt::DisplayRole:
+                if (c.casilla) return {};
+                return textoMostrado(c, v);
+            case Qt::EditRole:
+                return v;
+            case Qt::CheckStateRole:
+                if (!c.casilla) return {};
+                return marcada(v) ? Qt::Checked : Qt::Unchecked;
+            case Qt::TextAlignmentRole:
+                return int(c.alineacion);
+            default:
+                return {};
+        }
+    }
+
+    QVariant headerData(int seccion, Qt::Orientation orientacion, int role) const override {
+        if (role != Qt::DisplayRole) return {};
+        if (orientacion == Qt::Vertical) return seccion + 1;
+        return seccion < columnas.size() ? columnas[seccion].titulo : QVariant();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        if (!index.isValid()) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const ColumnaGrilla& c = columnas[index.column()];
+        if (!bloqueada && !c.bloqueada) f |= c.casilla ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        return f;
+    }
+
+    // A check box toggled by the user goes through the same before-update road as a typed value.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (!index.isValid() || role != Qt::CheckStateRole) return false;
+        const int fila = index.row();
+        const int col = index.column();
+        const bool marcar = value.toInt() == Qt::Checked;
+        grilla_->confirmar(fila, col, marcar ? QStringLiteral("1") : QStringLiteral("0"),
+                           filas[fila][col]);
+        return true;
+    }
+
+    static bool marcada(const QString& v) {
+        const QString t = v.trimmed();
+        return !t.isEmpty() && t != QLatin1String("0") &&
+               t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0;
+    }
+
+    static QString textoMostrado(const ColumnaGrilla& c, const QString& v) {
+        if (c.casilla) return marcada(v) ? QStringLiteral("1") : QStringLiteral("0");
+        if (c.formato.isEmpty()) return v;
+        const RegionalSettings& rs = RegionalSettings::instance();
+        return formatearNumero(v, c.formato, rs.decimalSeparator(), rs.thousandsSeparator());
+    }
+
+    void ajustarFila(QStringList& fila) const {
+        const qsizetype n = columnas.size();
+        if (fila.size() > n && n > 0) fila.resize(n);
+        while (fila.size() < n) fila.append(QString());
+    }
+
+    // Lets a friend of the view fire the protected notifications.
+    using QAbstractTableModel::beginInsertRows;
+    using QAbstractTableModel::beginRemoveRows;
+    using QAbstractTableModel::beginResetModel;
+    using QAbstractTableModel::endInsertRows;
+    using QAbstractTableModel::endRemoveRows;
+    using QAbstractTableModel::endResetModel;
+
+    Grilla* grilla_;
+    QList<ColumnaGrilla> columnas;
+    std::vector<QStringList> filas;
+    int avisadas = 0;  // rows the view knows about
+    bool bloqueada = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Delegate: makes the cell editors (masked, limited, digits only) and routes their keys and
+// their commits through the grid's events.
+
+class GrillaDelegado : public QStyledItemDelegate {
+public:
+    explicit GrillaDelegado(Grilla* grilla) : QStyledItemDelegate(grilla), grilla_(grilla) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex& index) const override {
+        const ColumnaGrilla& c = grilla_->modelo_->columnas[index.column()];
+        QLineEdit* e = c.mascara.isEmpty() ? new QLineEdit(parent) : new MaskedEdit(c.mascara, parent);
+        e->setFrame(false);
+        e->setAlignment(c.alineacion);
+        if (c.largoMaximo > 0) e->setMaxLength(c.largoMaximo);
+        if (c.tipo == TipoDato::Entero) {
+            static const QRegularExpression kEntero(QStringLiteral("\\s*[+-]?\\d*\\s*"));
+            e->setValidator(new QRegularExpressionValidator(kEntero, e));
+        }
+        QObject::connect(e, &QLineEdit::textEdited, grilla_, [g = grilla_] { g->editorCambiado(); });
+        editor_ = e;
+        indice_ = index;
+        return e;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        const QString v = grilla_->modelo_->filas[index.row()][index.column()];
+        if (auto* m = qobject_cast<MaskedEdit*>(editor))
+            m->setText(v);
+        else if (auto* e = qobject_cast<QLineEdit*>(editor))
+            e->setText(v);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+        if (editor != editor_ || !index.isValid()) return;
+        const QString t = texto();
+        grilla_->confirmar(index.row(), index.column(), t, t);
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override {
+        if (editor == editor_) {
+            editor_ = nullptr;
+            indice_ = QPersistentModelIndex();
+        }
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    // The editor's text as a value: an untouched mask ("__/__/____") is an empty value.
+    QString texto() const {
+        if (auto* m = qobject_cast<MaskedEdit*>(editor_.data()))
+            return m->isBlank() ? QString() : m->text();
+        return editor_ ? editor_->text() : QString();
+    }
+
+    void ponerTexto(const QString& v) const {
+        if (!editor_) return;
+        const QSignalBlocker bloqueo(editor_.data());
+        if (auto* m = qobject_cast<MaskedEdit*>(editor_.data()))
+            m->setText(v);
+        else
+            editor_->setText(v);
+    }
+
+    bool editando(int fila, int col) const {
+        return editor_ && indice_.isValid() && indice_.row() == fila && indice_.column() == col;
+    }
+
+    mutable QPointer<QLineEdit> editor_;
+    mutable QPersistentModelIndex indice_;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && event != grilla_->teclaProcesada_) {
+            QKeyEvent* reemplazo = nullptr;
+            switch (grilla_->procesarTecla(static_cast<QKeyEvent*>(event), reemplazo)) {
+                case Grilla::Tecla::Descartar:
+                    return true;
+                case Grilla::Tecla::Seguir:
+                    break;
+                case Grilla::Tecla::Reemplazar: {
+                    std::unique_ptr<QKeyEvent> nuevo(reemplazo);
+                    const QEvent* antes = grilla_->teclaProcesada_;
+                    grilla_->teclaProcesada_ = nuevo.get();
+                    QPointer<QObject> vivo(objeto);
+                    if (!QStyledItemDelegate::eventFilter(objeto, nuevo.get()) && vivo)
+                        QCoreApplication::sendEvent(objeto, nuevo.get());
+                    grilla_->teclaProcesada_ = antes;
+                    return true;
+                }
+            }
+        }
+        if (event->type() == QEvent::KeyPress) {
+            // Enter takes the edit at once (the toolkit would take it later, from the queue),
+            // so the handlers of the same key already find the value taken.
+            const int k = static_cast<QKeyEvent*>(event)->key();
+            auto* editor = qobject_cast<QWidget*>(objeto);
+            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && editor) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+        if (event->type() == QEvent::FocusOut) {
+            // A message box or another window taking the focus must not take the edit: it is
+            // taken when the user leaves the cell.
+            const auto razon = static_cast<QFocusEvent*>(event)->reason();
+            if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
+                grilla_->pendiente_ || QApplication::activeModalWidget())
+                return false;
+        }
+        return QStyledItemDelegate::eventFilter(objeto, event);
+    }
+
+private:
+    Grilla* grilla_;
+};
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+QString textoDeTecla(int tecla) {
+    switch (tecla) {
+        case Qt::Key_Tab: return QStringLiteral("\t");
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return QStringLiteral("\r");
+        case Qt::Key_Backspace: return QStringLiteral("\b");
+        case Qt::Key_Escape: return QStringLiteral("\x1b");
+        default: break;
+    }
+    if (tecla >= 0x20 && tecla < 0x7f) return QString(QChar(tecla));
+    return {};
+}
+
+// The character a key types, as the key-typed event sees it: printable ones, backspace and
+// Enter. Tab and Esc move or cancel rather than type.
+int codigoDeTexto(const QString& texto) {
+    if (texto.size() != 1) return 0;
+    const int c = texto[0].unicode();
+    if (c == 8 || c == 13) return c;
+    return (c >= 32 && c != 127) ? c : 0;
+}
+
+int teclaDeCodigo(int c) {
+    switch (c) {
+        case 8: return Qt::Key_Backspace;
+        case 9: return Qt::Key_Tab;
+        case 13: return Qt::Key_Return;
+        case 27: return Qt::Key_Escape;
+        default: break;
+    }
+    if (c >= 'a' && c <= 'z') return Qt::Key_A + (c - 'a');
+    if (c >= 0x20 && c < 0x7f) return c;
+    return Qt::Key_unknown;
+}
+
+}  // namespace
+
+Grilla::Grilla(QWidget* parent)
+    : QTableView(parent), modelo_(new GrillaModelo(this)), delegado_(new GrillaDelegado(this)) {
+    setModel(modelo_);
+    setItemDelegate(delegado_);
+    setEditTriggers(DoubleClicked | EditKeyPressed | AnyKeyPressed | SelectedClicked);
+    setSelectionMode(SingleSelection);
+    setWordWrap(false);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->hide();
+    horizontalHeader()->setHighlightSections(false);
+    connect(this, &QAbstractItemView::clicked, this, [this] { emit clic(); });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this] { emit dobleClic(); });
+    connect(qApp, &QApplication::focusChanged, this, &Grilla::alCambiarFoco);
+}
+
+Grilla::~Grilla() = default;
+
+// --- columns ---------------------------------------------------------------------------------
+
+void Grilla::setColumnas(const QList<ColumnaGrilla>& columnas) {
+    ++porCodigo_;
+    modelo_->beginResetModel();
+    modelo_->columnas = columnas;
+    for (auto& fila : modelo_->filas) modelo_->ajustarFila(fila);
+    modelo_->avisadas = int(modelo_->filas.size());
+    modelo_->endResetModel();
+    for (int c = 0; c < columnas.size(); ++c) aplicarColumna(c);
+    --porCodigo_;
+}
+
+void Grilla::setColumna(int col, const ColumnaGrilla& columna) {
+    if (col < 0 || col >= cantidadColumnas()) return;
+    modelo_->columnas[col] = columna;
+    emit modelo_->headerDataChanged(Qt::Horizontal, col, col);
+    if (modelo_->avisadas > 0)
+        emit modelo_->dataChanged(modelo_->index(0, col), modelo_->index(modelo_->avisadas - 1, col));
+    aplicarColumna(col);
+}
+
+ColumnaGrilla Grilla::columna(int col) const {
+    return (col >= 0 && col < cantidadColumnas()) ? modelo_->columnas[col] : ColumnaGrilla{};
+}
+
+int Grilla::cantidadColumnas() const { return int(modelo_->columnas.size()); }
+
+void Grilla::setTituloColumna(int col, const QString& titulo) {
+    ColumnaGrilla c = columna(col);
+    c.titulo = titulo;
+    setColumna(col, c);
+}
+
+void Grilla::setColumnaVisible(int col, bool visible) {
+    ColumnaGrilla c = columna(col);
+    c.visible = visible;
+    setColumna(col, c);
+}
+
+void Grilla::setColumnaBloqueada(int col, bool bloqueada) {
+    ColumnaGrilla c = columna(col);
+    c.bloqueada = bloqueada;
+    setColumna(col, c);
+}
+
+void Grilla::setAnchoColumna(int col, int twips) {
+    ColumnaGrilla c = columna(col);
+    c.ancho = twips;
+    setColumna(col, c);
+}
+
+void Grilla::setBloqueada(bool bloqueada) { modelo_->bloqueada = bloqueada; }
+
+bool Grilla::bloqueada() const { return modelo_->bloqueada; }
+
+void Grilla::setSeleccionPorFila(bool porFila) {
+    setSelectionBehavior(porFila ? SelectRows : SelectItems);
+}
+
+void Grilla::aplicarColumna(int col) {
+    const ColumnaGrilla& c = modelo_->columnas[col];
+    setColumnHidden(col, !c.visible);
+    if (c.ancho > 0) setColumnWidth(col, c.ancho * logicalDpiX() / 1440);
+}
+
+// --- rows ------------------------------------------------------------------------------------
+
+void Grilla::agregarFila(const QString& valoresConTab) {
+    QStringList fila = valoresConTab.split(QLatin1Char('\t'));
+    modelo_->ajustarFila(fila);
+    modelo_->filas.push_back(std::move(fila));
+    programarSincronizacion();
+}
+
+void Grilla::agregarFilas(const QStringList& filas) {
+    modelo_->filas.reserve(modelo_->filas.size() + filas.size());
+    for (const QString& f : filas) {
+        QStringList fila = f.split(QLatin1Char('\t'));
+        modelo_->ajustarFila(fila);
+        modelo_->filas.push_back(std::move(fila));
+    }
+    programarSincronizacion();
+}
+
+bool Grilla::quitarFila(int fila) {
+    sincronizar();
+    if (fila < 0 || fila >= cantidadFilas()) return false;
+    ++porCodigo_;
+    const int actual = filaActual();
+    const int col = columnaActual();
+    modelo_->beginRemoveRows({}, fila, fila);
+    modelo_->filas.erase(modelo_->filas.begin() + fila);
+    --modelo_->avisadas;
+    modelo_->endRemoveRows();
+    // The row that took the removed one's place becomes current, or the new last row.
+    if (actual == fila && cantidadFilas() > 0) {
+        setFilaActual(std::min(fila, cantidadFilas() - 1));
+        if (col >= 0) setColumnaActual(col);
+    }
+    --porCodigo_;
+    return true;
+}
+
+bool Grilla::quitarFilaActual() {
+    sincronizar();
+    return quitarFila(filaActual());
+}
+
+void Grilla::quitarTodas() {
+    ++porCodigo_;
+    modelo_->beginResetModel();
+    modelo_->filas.clear();
+    modelo_->avisadas = 0;
+    modelo_->endResetModel();
+    --porCodigo_;
+}
+
+int Grilla::cantidadFilas() const { return int(modelo_->filas.size()); }
+
+void Grilla::programarSincronizacion() {
+    if (sincronizacionProgramada_) return;
+    sincronizacionProgramada_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sincronizacionProgramada_ = false;
+            sincronizar();
+        },
+        Qt::QueuedConnection);
+}
+
+void Grilla::sincronizar() const {
+    auto* self = const_cast<Grilla*>(this);
+    GrillaModelo& m = *modelo_;
+    const int total = int(m.filas.size());
+    if (m.avisadas >= total) return;
+    ++self->porCodigo_;
+    m.beginInsertRows({}, m.avisadas, total - 1);
+    m.avisadas = total;
+    m.endInsertRows();
+    if (!currentIndex().isValid()) {
+        int col = 0;
+        while (col < cantidadColumnas() - 1 && isColumnHidden(col)) ++col;
+        if (cantidadColumnas() > 0) self->setFilaColumna(0, col);
+    }
+    --self->porCodigo_;
+}
+
+void Grilla::setFilaColumna(int fila, int col) {
+    ++porCodigo_;
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (selectionBehavior() == SelectRows) flags |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(modelo_->index(fila, col), flags);
+    --porCodigo_;
+}
+
+// --- position --------------------------------------------------------------------------------
+
+void Grilla::primeraFila() {
+    sincronizar();
+    if (cantidadFilas() > 0) setFilaActual(0);
+}
+
+bool Grilla::siguienteFila() {
+    sincronizar();
+    const int f = filaActual();
+    if (f < 0 || f + 1 >= cantidadFilas()) return false;
+    setFilaActual(f + 1);
+    return true;
+}
+
+int Grilla::filaActual() const {
+    sincronizar();
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void Grilla::setFilaActual(int fila) {
+    sincronizar();
+    if (fila < 0 || fila >= cantidadFilas() || cantidadColumnas() == 0) return;
+    const int col = columnaActual();
+    setFilaColumna(fila, col >= 0 ? col : 0);
+}
+
+int Grilla::columnaActual() const {
+    sincronizar();
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void Grilla::setColumnaActual(int col) {
+    sincronizar();
+    const int fila = filaActual();
+    if (fila < 0 || col < 0 || col >= cantidadColumnas()) return;
+    setFilaColumna(fila, col);
+}
+
+// --- cells -----------------------------------------------------------------------------------
+
+QString Grilla::valor(int col) const { return valor(filaActual(), col); }
+
+void Grilla::setValor(int col, const QString& valor) { setValor(filaActual(), col, valor); }
+
+QString Grilla::texto(int col) const { return texto(filaActual(), col); }
+
+QString Grilla::valor(int fila, int col) const {
+    if (fila < 0 || fila >= cantidadFilas() || col < 0 || col >= cantidadColumnas()) return {};
+    if (pendiente_ && pendiente_->fila == fila && pendiente_->col == col) return pendiente_->valor;
+    if (delegado_->editando(fila, col)) return delegado_->texto();
+    return modelo_->filas[fila][col];
+}
+
+QString Grilla::texto(int fila, int col) const {
+    if (fila < 0 || fila >= cantidadFilas() || col < 0 || col >= cantidadColumnas()) return {};
+    const bool enEdicion = (pendiente_ && pendiente_->fila == fila && pendiente_->col == col) ||
+                           delegado_->editando(fila, col);
+    if (enEdicion) return valor(fila, col);
+    return GrillaModelo::textoMostrado(modelo_->columnas[col], modelo_->filas[fila][col]);
+}
+
+void Grilla::setValor(int fila, int col, const QString& valor) {
+    sincronizar();
+    if (fila < 0 || fila >= cantidadFilas() || col < 0 || col >= cantidadColumnas()) return;
+    if (pendiente_ && pendiente_->fila == fila && pendiente_->col == col) {
+        // Written by a before-update handler: this is what the cell keeps, taken or refused.
+        pendiente_->valor = valor;
+        pendiente_->escrito = true;
+        delegado_->ponerTexto(valor);
+        return;
+    }
+    const QString antes = this->valor(fila, col);
+    if (delegado_->editando(fila, col)) delegado_->ponerTexto(valor);
+    escribir(fila, col, valor);
+    if (antes != valor) emit celdaCambiada(fila, col);
+}
+
+bool Grilla::editando() const { return delegado_->editor_ != nullptr; }
+
+void Grilla::escribir(int fila, int col, const QString& valor) {
+    QString& celda = modelo_->filas[fila][col];
+    if (celda == valor) return;
+    celda = valor;
+    if (fila < modelo_->avisadas) {
+        const QModelIndex i = modelo_->index(fila, col);
+        emit modelo_->dataChanged(i, i);
+    }
+}
+
+void Grilla::confirmar(int fila, int col, const QString& nuevo, const QString& visto) {
+    // A commit already under way: focus moves caused by its own message boxes end here.
+    if (pendiente_ || fila < 0 || fila >= cantidadFilas()) return;
+    const QString anterior = modelo_->filas[fila][col];
+    if (nuevo == anterior) return;
+
+    Pendiente p{fila, col, nuevo, false};
+    pendiente_ = &p;
+    bool cancelar = false;
+    emit antesDeActualizarColumna(col, anterior, cancelar);
+    pendiente_ = nullptr;
+
+    const QString final = cancelar && !p.escrito ? anterior : p.valor;
+    rechazado_ = cancelar;
+    escribir(fila, col, final);
+    if (final != visto) emit celdaCambiada(fila, col);
+    if (!cancelar) emit despuesDeActualizarColumna(col);
+}
+
+void Grilla::editorCambiado() {
+    if (!delegado_->indice_.isValid()) return;
+    emit celdaCambiada(delegado_->indice_.row(), delegado_->indice_.column());
+}
+
+QString Grilla::textoEditor() const { return delegado_->texto(); }
+
+// --- events ----------------------------------------------------------------------------------
+
+Grilla::Tecla Grilla::procesarTecla(QKeyEvent* event, QKeyEvent*& reemplazo) {
+    int tecla = event->key();
+    const int original = tecla;
+    emit teclaAbajo(tecla, event->modifiers());
+    if (tecla == 0) return Tecla::Descartar;
+
+    bool cambio = tecla != original;
+    QString texto = cambio ? textoDeTecla(tecla) : event->text();
+    const int codigo = codigoDeTexto(texto);
+    if (codigo != 0) {
+        int c = codigo;
+        emit teclaPresionada(c);
+        if (c == 0) return Tecla::Descartar;
+        if (c != codigo) {
+            texto = QString(QChar(c));
+            tecla = teclaDeCodigo(c);
+            cambio = true;
+        }
+    }
+    if (!cambio) return Tecla::Seguir;
+    reemplazo = new QKeyEvent(QEvent::KeyPress, tecla, event->modifiers(), texto,
+                              event->isAutoRepeat(), event->count());
+    return Tecla::Reemplazar;
+}
+
+bool Grilla::event(QEvent* event) {
+    if (event->type() != QEvent::KeyPress || event == teclaProcesada_)
+        return QTableView::event(event);
+
+    auto* tecla = static_cast<QKeyEvent*>(event);
+    QKeyEvent* reemplazo = nullptr;
+    const QEvent* antes = teclaProcesada_;
+    switch (procesarTecla(tecla, reemplazo)) {
+        case Tecla::Descartar:
+            event->accept();
+            return true;
+        case Tecla::Seguir: {
+            // A typed key that opens an editor is handed on to it: it is not processed twice.
+            teclaProcesada_ = event;
+            const bool r = QTableView::event(event);
+            teclaProcesada_ = antes;
+            return r;
+        }
+        case Tecla::Reemplazar: {
+            std::unique_ptr<QKeyEvent> nuevo(reemplazo);
+            teclaProcesada_ = nuevo.get();
+            QPointer<Grilla> vivo(this);
+            QTableView::event(nuevo.get());
+            if (vivo && !nuevo->isAccepted() && parentWidget()) {
+                nuevo->accept();
+                QCoreApplication::sendEvent(parentWidget(), nuevo.get());
+            }
+            if (vivo) teclaProcesada_ = antes;
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+void Grilla::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
+    QTableView::currentChanged(actual, anterior);
+    if (porCodigo_ > 0 || !actual.isValid()) return;
+    if (anterior.isValid() && actual.row() == anterior.row() && actual.column() == anterior.column())
+        return;
+    emit filaColumnaCambiada(anterior.isValid() ? anterior.row() : -1,
+                             anterior.isValid() ? anterior.column() : -1);
+}
+
+void Grilla::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+    // Tab moves to the next cell without opening it; a refused value keeps the current cell
+    // where it is.
+    const bool siguiente = hint == QAbstractItemDelegate::EditNextItem;
+    const bool anterior = hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool rechazado = std::exchange(rechazado_, false);
+    if (siguiente || anterior) hint = QAbstractItemDelegate::NoHint;
+    QTableView::closeEditor(editor, hint);
+    if ((siguiente || anterior) && !rechazado) {
+        const QModelIndex i = moveCursor(siguiente ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (i.isValid()) selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+bool Grilla::contiene(const QWidget* w) const { return w && (w == this || isAncestorOf(w)); }
+
+void Grilla::alCambiarFoco(QWidget* anterior, QWidget* actual) {
+    if (contiene(anterior) && actual && !contiene(actual) && actual->window() == window())
+        emit focoPerdido();
+}
+
+}  // namespace orve

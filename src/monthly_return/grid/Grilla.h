@@ -1,0 +1,151 @@
+#pragma once
+
+// Grilla: the one editable grid of the program, filled by code row by row.
+//
+// Columns (ColumnaGrilla: titulo, tipo, visible, bloqueada, casilla, mascara, formato, ancho in
+// twips, alineacion, largoMaximo):
+//   setColumnas({...}); setColumna(i, c); columna(i); cantidadColumnas();
+//   setTituloColumna(i, t); setColumnaVisible(i, b); setColumnaBloqueada(i, b);
+//   setAnchoColumna(i, twips); setBloqueada(b) locks every cell; setSeleccionPorFila(b).
+// Rows (values are texts, one per column, in column order):
+//   agregarFila("a\tb\tc"); agregarFilas(list) (fast: 10,000 rows in a few ms); quitarTodas();
+//   (appended rows reach QTableView's own API - model(), visualRect() - at the next pass of
+//   the event loop or the next call of this class; use this class's calls to read the grid)
+//   quitarFila(i) / quitarFilaActual() -> false when there is no such row; cantidadFilas().
+// Position: primeraFila(); siguienteFila() -> false at the last row (stays there);
+//   filaActual() (-1 when there is none; 0 right after rows reach an empty grid);
+//   setFilaActual(i); columnaActual(); setColumnaActual(c). Moves made by code emit nothing.
+// Cells of the current row: valor(c) / setValor(c, v), texto(c) / setTexto(c, t);
+//   valor(fila, c) / setValor(fila, c, v) for any row.
+//   valor is the stored text; texto is the shown text ("##,##0.00" columns formatted in the
+//   user's separators, check-box columns "1" or "0"). While a cell is being edited both read
+//   the text in its editor (an untouched masked cell reads ""). setTexto writes like setValor.
+//   Check-box cells hold "1"/"0"; "" and "0" show unchecked.
+// Editing: editando(); a cell's edit is taken when the user leaves it (Tab, Enter, click,
+//   focus), or when code moves the current cell.
+// Signals (direct connections; reference arguments may be changed by the handler):
+//   antesDeActualizarColumna(col, valorAnterior, cancelar&): a new value is about to be taken;
+//       valor(col) reads the new value. cancelar = true refuses it: the cell gets back its old
+//       value, unless the handler wrote the cell (setValor) during the event, which then stays.
+//       The current cell stays on the refused cell. Not emitted when the value did not change.
+//   despuesDeActualizarColumna(col): a new value was taken.
+//   celdaCambiada(fila, col): a cell's content changed: at each edit typed in the cell, when
+//       code writes a different value, and when a refused value is put back. Not on filling.
+//   clic(), dobleClic(); filaColumnaCambiada(filaAnterior, columnaAnterior): the user moved
+//       the current cell (keyboard or mouse).
+//   teclaAbajo(tecla&, modificadores): a key went down in the grid or its editor; tecla is a
+//       Qt::Key and may be changed (Key_Return -> Key_Tab) or set to 0 to drop the key.
+//   teclaPresionada(codigo&): the key types a character (printable, 8 backspace or 13 Enter;
+//       never Tab or Esc); codigo is its Unicode code, may be changed or set to 0 to drop it.
+//   focoPerdido(): the focus left the grid for another control of its window.
+
+#include <QStringList>
+#include <QTableView>
+
+namespace orve {
+
+enum class TipoDato { Texto, Entero, Numero, Booleano };
+
+struct ColumnaGrilla {
+    QString titulo{};
+    TipoDato tipo = TipoDato::Texto;  // Entero cells take only an optional sign and digits
+    bool visible = true;
+    bool bloqueada = false;
+    bool casilla = false;   // a check box over "1"/"0"
+    QString mascara{};      // Qt input mask with 9 for a digit: "99/99/9999"
+    QString formato{};      // "##,##0.00": the shown text of a number; empty: as stored
+    int ancho = 0;          // twips; 0 keeps the default
+    Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
+    int largoMaximo = 0;    // most characters typed in a cell; 0 no limit
+};
+
+class GrillaModelo;
+class GrillaDelegado;
+
+class Grilla : public QTableView {
+    Q_OBJECT
+public:
+    explicit Grilla(QWidget* parent = nullptr);
+    ~Grilla() override;
+
+    void setColumnas(const QList<ColumnaGrilla>& columnas);
+    void setColumna(int col, const ColumnaGrilla& columna);
+    ColumnaGrilla columna(int col) const;
+    int cantidadColumnas() const;
+    void setTituloColumna(int col, const QString& titulo);
+    void setColumnaVisible(int col, bool visible);
+    void setColumnaBloqueada(int col, bool bloqueada);
+    void setAnchoColumna(int col, int twips);
+    void setBloqueada(bool bloqueada);
+    bool bloqueada() const;
+    void setSeleccionPorFila(bool porFila);
+
+    void agregarFila(const QString& valoresConTab);
+    void agregarFilas(const QStringList& filas);
+    bool quitarFila(int fila);
+    bool quitarFilaActual();
+    void quitarTodas();
+    int cantidadFilas() const;
+
+    void primeraFila();
+    bool siguienteFila();
+    int filaActual() const;
+    void setFilaActual(int fila);
+    int columnaActual() const;
+    void setColumnaActual(int col);
+
+    QString valor(int col) const;
+    void setValor(int col, const QString& valor);
+    QString texto(int col) const;
+    void setTexto(int col, const QString& texto) { setValor(col, texto); }
+    QString valor(int fila, int col) const;
+    void setValor(int fila, int col, const QString& valor);
+    QString texto(int fila, int col) const;
+    bool editando() const;
+
+signals:
+    void antesDeActualizarColumna(int columna, const QString& valorAnterior, bool& cancelar);
+    void despuesDeActualizarColumna(int columna);
+    void celdaCambiada(int fila, int columna);
+    void clic();
+    void dobleClic();
+    void filaColumnaCambiada(int filaAnterior, int columnaAnterior);
+    void teclaAbajo(int& tecla, Qt::KeyboardModifiers modificadores);
+    void teclaPresionada(int& codigo);
+    void focoPerdido();
+
+protected:
+    bool event(QEvent* event) override;
+    void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+    friend class GrillaModelo;
+    friend class GrillaDelegado;
+
+    struct Pendiente;
+    enum class Tecla { Seguir, Descartar, Reemplazar };
+
+    // Lets the view know of rows appended since the last call; cheap when there are none.
+    void sincronizar() const;
+    void programarSincronizacion();
+    void setFilaColumna(int fila, int col);
+    void escribir(int fila, int col, const QString& valor);
+    void confirmar(int fila, int col, const QString& nuevo, const QString& visto);
+    Tecla procesarTecla(QKeyEvent* event, QKeyEvent*& reemplazo);
+    void editorCambiado();
+    void aplicarColumna(int col);
+    void alCambiarFoco(QWidget* anterior, QWidget* actual);
+    bool contiene(const QWidget* w) const;
+    QString textoEditor() const;
+
+    GrillaModelo* modelo_;
+    GrillaDelegado* delegado_;
+    Pendiente* pendiente_ = nullptr;  // the value being taken, during antesDeActualizarColumna
+    bool sincronizacionProgramada_ = false;
+    int porCodigo_ = 0;  // > 0 while an operation of this class moves the current cell
+    bool rechazado_ = false;
+    const QEvent* teclaProcesada_ = nullptr;
+};
+
+}  // namespace orve

@@ -1,0 +1,31 @@
+#include "platform/Configuracion.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace orve::Configuracion {
+namespace {
+
+QString leer(const char* clave, const char* porDefecto) {
+    QSettings settings(archivo(), QSettings::IniFormat);
+    return settings.value(QLatin1String(clave), QString::fromUtf8(porDefecto)).toString();
+}
+
+}  // namespace
+
+QString archivo() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/orve-tambrilo/orve-tambrilo.conf");
+}
+
+QString claveBase() {
+    const QByteArray env = qgetenv("ORVE_DB_KEY");
+    if (!env.isEmpty()) return QString::fromUtf8(env);
+    return leer("database/key", kClaveBasePorDefecto);
+}
+
+QString usuarioInicial() { return leer("usuario/nombre", kUsuarioPorDefecto); }
+QString claveUsuarioInicial() { return leer("usuario/clave", kClaveUsuarioPorDefecto); }
+QString archivoAyuda() { return leer("ayuda/archivo", ""); }
+
+}  // namespace orve::Configuracion

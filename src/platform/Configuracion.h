@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace orve {
+
+// The program's settings file, $XDG_CONFIG_HOME/orve-tambrilo/orve-tambrilo.conf.
+//   database/key       the database key (environment ORVE_DB_KEY overrides it)
+//   usuario/nombre     the program user a new database is created with
+//   usuario/clave      that user's password (stored hashed in the database)
+//   ayuda/archivo      the help file opened by the help buttons (none by default)
+// Values are never logged or shown.
+namespace Configuracion {
+
+QString archivo();
+QString claveBase();
+QString usuarioInicial();
+QString claveUsuarioInicial();
+QString archivoAyuda();
+
+// Documented defaults.
+inline constexpr const char* kClaveBasePorDefecto = "orve-tambrilo";
+inline constexpr const char* kUsuarioPorDefecto = "ADMIN";
+inline constexpr const char* kClaveUsuarioPorDefecto = "admin";
+
+}  // namespace Configuracion
+}  // namespace orve

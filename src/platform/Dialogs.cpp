@@ -1,0 +1,92 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace orve {
+namespace {
+
+Dialogs*& current() {
+    static QtDialogs qt;
+    static Dialogs* active = &qt;
+    return active;
+}
+
+QString tituloVisible(const Titulo& titulo) { return titulo ? *titulo : kTituloAplicacion; }
+
+QMessageBox::Icon iconoQt(Icono icono) {
+    switch (icono) {
+        case Icono::Critico: return QMessageBox::Critical;
+        case Icono::Pregunta: return QMessageBox::Question;
+        case Icono::Exclamacion: return QMessageBox::Warning;
+        case Icono::Informacion: return QMessageBox::Information;
+        case Icono::Ninguno: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+Dialogs& Dialogs::instance() { return *current(); }
+
+Dialogs* Dialogs::install(Dialogs* dialogs) {
+    Dialogs* previous = current();
+    current() = dialogs;
+    return previous;
+}
+
+Respuesta QtDialogs::mensaje(const QString& texto, Botones botones, Icono icono,
+                             const Titulo& titulo) {
+    QMessageBox box(iconoQt(icono), tituloVisible(titulo), texto, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    switch (botones) {
+        case Botones::Aceptar: box.setStandardButtons(QMessageBox::Ok); break;
+        case Botones::AceptarCancelar:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            break;
+        case Botones::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Botones::SiNoCancelar:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            break;
+    }
+    switch (box.exec()) {
+        case QMessageBox::Yes: return Respuesta::Si;
+        case QMessageBox::No: return Respuesta::No;
+        case QMessageBox::Ok: return Respuesta::Aceptar;
+        default: return botones == Botones::SiNo ? Respuesta::No : Respuesta::Cancelar;
+    }
+}
+
+QString QtDialogs::entrada(const QString& texto, const Titulo& titulo, const QString& inicial) {
+    bool ok = false;
+    QString valor = QInputDialog::getText(QApplication::activeWindow(), tituloVisible(titulo),
+                                          texto, QLineEdit::Normal, inicial, &ok);
+    return ok ? valor : QString();
+}
+
+QString QtDialogs::filtroQt(const QString& filtro) {
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList descripciones;
+    for (int i = 0; i < partes.size(); i += 2) descripciones << partes[i];
+    return descripciones.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> QtDialogs::abrirArchivo(const QString& titulo, const QString& filtro,
+                                               const QString& inicial) {
+    QString archivo = QFileDialog::getOpenFileName(QApplication::activeWindow(), titulo, inicial,
+                                                   filtroQt(filtro));
+    if (archivo.isEmpty()) return std::nullopt;
+    return archivo;
+}
+
+std::optional<QString> QtDialogs::guardarArchivo(const QString& titulo, const QString& filtro,
+                                                 const QString& inicial) {
+    QString archivo = QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, inicial,
+                                                   filtroQt(filtro));
+    if (archivo.isEmpty()) return std::nullopt;
+    return archivo;
+}
+
+}  // namespace orve

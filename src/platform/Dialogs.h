@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace orve {
+
+enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
+enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoCancelar };
+enum class Respuesta { Aceptar, Cancelar, Si, No };
+
+// The title of a message box: none of its own shows the application title; an empty text
+// shows an empty bar.
+using Titulo = std::optional<QString>;
+
+inline const QString kTituloAplicacion = QStringLiteral("ORVE-TAMBRILO");
+
+// Every message, question, input box and file dialog of the program goes through here, so
+// tests can answer them from a script and see what was asked.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual Respuesta mensaje(const QString& texto, Botones botones = Botones::Aceptar,
+                              Icono icono = Icono::Ninguno, const Titulo& titulo = {}) = 0;
+    // An input box; cancel gives an empty text, as the desktop's own input box does.
+    virtual QString entrada(const QString& texto, const Titulo& titulo = {},
+                            const QString& inicial = {}) = 0;
+    // File dialogs; the filter is in the "Description (*.ext)|*.ext" form. Cancel gives
+    // nullopt.
+    virtual std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro,
+                                                const QString& inicial = {}) = 0;
+    virtual std::optional<QString> guardarArchivo(const QString& titulo, const QString& filtro,
+                                                  const QString& inicial = {}) = 0;
+
+    static Dialogs& instance();
+    // Replaces the service (tests); the previous one is returned and not deleted.
+    static Dialogs* install(Dialogs* dialogs);
+};
+
+// Shorthands for the two most common boxes of the program.
+inline void mensajeError(const QString& texto, const Titulo& titulo = {}) {
+    Dialogs::instance().mensaje(texto, Botones::Aceptar, Icono::Critico, titulo);
+}
+inline bool preguntaSiNo(const QString& texto, const Titulo& titulo = {},
+                         Icono icono = Icono::Pregunta) {
+    return Dialogs::instance().mensaje(texto, Botones::SiNo, icono, titulo) == Respuesta::Si;
+}
+
+// The Qt boxes shown to the user.
+class QtDialogs : public Dialogs {
+public:
+    Respuesta mensaje(const QString& texto, Botones botones, Icono icono,
+                      const Titulo& titulo) override;
+    QString entrada(const QString& texto, const Titulo& titulo, const QString& inicial) override;
+    std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro,
+                                        const QString& inicial) override;
+    std::optional<QString> guardarArchivo(const QString& titulo, const QString& filtro,
+                                          const QString& inicial) override;
+
+    // "Access (*.mdb)|*.mdb|All (*.*)|*.*" -> "Access (*.mdb);;All (*.*)"
+    static QString filtroQt(const QString& filtro);
+};
+
+}  // namespace orve

@@ -1,0 +1,199 @@
+#include "platform/LeaveChecks.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace orve {
+namespace {
+
+int runningChecks = 0;
+
+struct RunningGuard {
+    RunningGuard() { ++runningChecks; }
+    ~RunningGuard() { --runningChecks; }
+};
+
+QList<LeaveChecks*>& instances() {
+    static QList<LeaveChecks*> list;
+    return list;
+}
+
+}  // namespace
+
+void showInItsTab(QWidget* w) {
+    for (QWidget* page = w; page; page = page->parentWidget()) {
+        auto* stack = qobject_cast<QStackedWidget*>(page->parentWidget());
+        auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+        if (!tabs) continue;
+        const int i = tabs->indexOf(page);
+        if (i >= 0 && tabs->currentIndex() != i) tabs->setCurrentIndex(i);
+    }
+}
+
+void focusInItsTab(QWidget* w) {
+    if (!w) return;
+    showInItsTab(w);
+    w->setFocus(Qt::OtherFocusReason);
+}
+
+LeaveChecks::LeaveChecks(QWidget* form) : QObject(form), form_(form) {
+    instances().append(this);
+    qApp->installEventFilter(this);
+}
+
+LeaveChecks::~LeaveChecks() { instances().removeAll(this); }
+
+bool LeaveChecks::running() { return runningChecks > 0; }
+
+void LeaveChecks::holding(QWidget* box, Check check) { add(box, Kind::Holding, std::move(check)); }
+
+void LeaveChecks::returning(QWidget* box, Check check) {
+    add(box, Kind::Returning, std::move(check));
+}
+
+void LeaveChecks::add(QWidget* box, Kind kind, Check check) {
+    if (!box) return;
+    // Events reach the checks through the application-wide filter installed by the constructor.
+    if (!checks_.contains(box))
+        connect(box, &QObject::destroyed, this, [this, box] { checks_.remove(box); });
+    checks_.insert(box, Entry{kind, std::move(check)});
+}
+
+void LeaveChecks::remove(QWidget* box) { checks_.remove(box); }
+
+QWidget* LeaveChecks::boxHolding(QWidget* w) const {
+    for (; w; w = w->parentWidget()) {
+        if (checks_.contains(w)) return w;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
+}
+
+bool LeaveChecks::run(QWidget* box) {
+    auto it = checks_.find(box);
+    if (it == checks_.end()) return true;
+    const Check check = it->check;  // the check may register or remove checks
+    QPointer<QWidget> guarded(box);
+    RunningGuard guard;
+    if (check()) return true;
+    // A holding box normally still shows; switching its tab matters when the move hid it.
+    if (guarded) focusInItsTab(guarded);
+    return false;
+}
+
+bool LeaveChecks::runPending() {
+    if (running() || !form_) return true;
+    QWidget* box = boxHolding(QApplication::focusWidget());
+    if (!box || (box != form_ && !form_->isAncestorOf(box))) return true;
+    if (approved_ == box) {
+        approved_ = nullptr;
+        return true;
+    }
+    return run(box);
+}
+
+bool runPendingCheck(QWidget* form) {
+    for (LeaveChecks* checks : instances()) {
+        if (checks->parent() == form) return checks->runPending();
+    }
+    return true;
+}
+
+bool LeaveChecks::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FocusOut: {
+            auto* box = qobject_cast<QWidget*>(watched);
+            if (box && checks_.contains(box)) boxLeft(box, event);
+            return false;
+        }
+        case QEvent::Shortcut:
+            return shortcutElsewhere(watched);
+        case QEvent::KeyPress:
+            if (watched == QApplication::focusWidget()) {
+                approved_ = nullptr;  // new input: an earlier approval no longer stands
+                const int key = static_cast<QKeyEvent*>(event)->key();
+                if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return tabAway();
+            }
+            return false;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (swallowWindow_) {
+                auto* w = qobject_cast<QWidget*>(watched);
+                if (w && w->window() == swallowWindow_) return true;
+            }
+            if (event->type() != QEvent::MouseButtonRelease) approved_ = nullptr;
+            return false;
+        default:
+            return false;
+    }
+}
+
+// Tab or Backtab in a box: checked before the focus moves; a refused move is dropped.
+bool LeaveChecks::tabAway() {
+    if (running()) return false;
+    QWidget* box = boxHolding(QApplication::focusWidget());
+    if (!box) return false;
+    if (!run(box)) return true;
+    approved_ = box;
+    return false;
+}
+
+// The focus has just left `box`; the widget it went to already is QApplication::focusWidget().
+bool LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+        reason == Qt::MenuBarFocusReason || running())
+        return false;
+    if (approved_ == box) {
+        approved_ = nullptr;
+        return false;
+    }
+    QWidget* now = QApplication::focusWidget();
+    if (now && (now == box || box->isAncestorOf(now))) return false;
+    if (now && now->window() != box->window()) return false;
+
+    switch (reason) {
+        case Qt::MouseFocusReason:
+            // A click: checked at once, so a refused click is kept from its target.
+            if (!run(box)) swallowMouseFor(box->window());
+            break;
+        default: {
+            // Moves made by code or by a tab page being hidden: checked once the move is over,
+            // outside the toolkit's own focus bookkeeping (a Tab key was checked beforehand).
+            QPointer<QWidget> left(box);
+            QTimer::singleShot(0, this, [this, left] {
+                if (!left || running() || left->hasFocus() || !left->window()->isVisible()) return;
+                run(left);
+            });
+            break;
+        }
+    }
+    return false;
+}
+
+// A mnemonic of another control of the form: the focused box is checked before the control
+// takes the focus or acts.
+bool LeaveChecks::shortcutElsewhere(QObject* target) {
+    auto* widget = qobject_cast<QWidget*>(target);
+    if (!widget || running()) return false;
+    QWidget* box = boxHolding(QApplication::focusWidget());
+    if (!box || widget == box || box->isAncestorOf(widget) || widget->window() != box->window())
+        return false;
+    if (!run(box)) return true;
+    // The control may act without taking the focus (a button's mnemonic): the command's own
+    // runPendingCheck then finds the check already passed.
+    approved_ = box;
+    return false;
+}
+
+void LeaveChecks::swallowMouseFor(QWidget* window) {
+    swallowWindow_ = window;
+    QTimer::singleShot(0, this, [this] { swallowWindow_ = nullptr; });
+}
+
+}  // namespace orve

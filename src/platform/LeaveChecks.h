@@ -1,0 +1,82 @@
+#pragma once
+
+// LeaveChecks: the checks that run when the focus leaves a box, one mechanism for every form.
+//
+//   LeaveChecks chequeos{this};                          // a member of the form
+//   chequeos.holding(txtAnio, [this] { return validarAnio(); });
+//   chequeos.returning(txtFecha, [this] { return validarFecha(); });
+//
+// A check returns true when the box passes; on failure it shows its own message (Dialogs).
+// - holding: runs when the focus is about to leave the box; on failure the focus stays in it
+//   (the move is cancelled: a mnemonic's or a click's command does not run).
+// - returning: runs after the focus left; on failure the form's QTabWidget switches to the tab
+//   that holds the box and the focus goes back into it. Any leaving counts, also one made by
+//   code or by switching the tab away.
+// Both: never touch the box's text; ignore focus moves caused by message boxes and other
+// windows; re-entry safe (while a check or its refocus runs, no other check starts).
+// The focus returns into a box with Qt::OtherFocusReason, so its text is not selected.
+//
+//   bool runPendingCheck(QWidget* form);
+// A command handler reached without the focus leaving the box (Enter on a default button) calls
+// it first: it runs the check of the box that holds the focus in `form` (if it has one) and
+// returns false when that check fails, in which case the command must not act. A mnemonic
+// (Alt+letter) already runs the check before the focus moves, so the call then returns true.
+//
+//   void showInItsTab(QWidget* w);  // switch every enclosing QTabWidget to the page holding w
+//   void focusInItsTab(QWidget* w); // the same, then give w the focus
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+
+namespace orve {
+
+class LeaveChecks : public QObject {
+    Q_OBJECT
+public:
+    using Check = std::function<bool()>;
+
+    explicit LeaveChecks(QWidget* form);
+    ~LeaveChecks() override;
+
+    void holding(QWidget* box, Check check);
+    void returning(QWidget* box, Check check);
+    void remove(QWidget* box);
+
+    // The check of the focused box of this form; true when there is none or it passes.
+    bool runPending();
+
+    // True while some check (of any form) runs, with its message and its refocus.
+    static bool running();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class Kind { Holding, Returning };
+    struct Entry {
+        Kind kind;
+        Check check;
+    };
+
+    void add(QWidget* box, Kind kind, Check check);
+    bool run(QWidget* box);
+    QWidget* boxHolding(QWidget* w) const;
+    bool boxLeft(QWidget* box, QEvent* event);
+    bool shortcutElsewhere(QObject* target);
+    bool tabAway();
+    void swallowMouseFor(QWidget* window);
+
+    QPointer<QWidget> form_;
+    QHash<QWidget*, Entry> checks_;
+    QPointer<QWidget> approved_;       // passed for the move now under way
+    QPointer<QWidget> swallowWindow_;  // a refused click still on its way to its target
+};
+
+bool runPendingCheck(QWidget* form);
+void showInItsTab(QWidget* w);
+void focusInItsTab(QWidget* w);
+
+}  // namespace orve

@@ -1,0 +1,94 @@
+#include "printing/CodigoPago.h"
+
+#include "printing/DatosPDF417.h"
+
+namespace orve {
+
+namespace {
+
+bool sonDigitos(const QString& texto) {
+    for (QChar c : texto) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    }
+    return true;
+}
+
+QString ultimos(const QString& texto, int n) {
+    return texto.size() <= n ? texto : texto.right(n);
+}
+
+}  // namespace
+
+QString FormatoCodBarra(const Importe& importe, int ancho) {
+    const std::int64_t centavos = importe.redondear(2).unidades() / (Importe::kEscala / 100);
+    const std::uint64_t magnitud =
+        centavos < 0 ? std::uint64_t(0) - std::uint64_t(centavos) : std::uint64_t(centavos);
+    QString digitos = QString::number(magnitud).rightJustified(ancho, QLatin1Char('0'));
+    return centavos < 0 ? QLatin1Char('-') + digitos : digitos;
+}
+
+QString FormatoCodBarra(const std::optional<Importe>& importe, int ancho) {
+    return FormatoCodBarra(importe.value_or(Importe()), ancho);
+}
+
+std::optional<int> DigitoVerificador(const QString& codigo) {
+    constexpr int kLargo = 53;
+    if (codigo.size() < kLargo || !sonDigitos(codigo.left(kLargo))) return std::nullopt;
+    int suma = 0;
+    for (int i = 1; i <= kLargo; ++i) suma += codigo.at(i - 1).digitValue() * (55 - i);
+    const int resto = suma % 11;
+    return resto <= 1 ? 0 : 11 - resto;
+}
+
+QString CodificarI2of5(const QString& digitos) {
+    if (digitos.isEmpty() || !sonDigitos(digitos)) return QString();
+    QString barras(QLatin1Char('('));
+    for (int i = 0; i < digitos.size(); i += 2) {
+        int par = digitos.at(i).digitValue();
+        if (i + 1 < digitos.size()) par = par * 10 + digitos.at(i + 1).digitValue();
+        barras += QChar(par <= 49 ? par + 48 : par + 142);
+    }
+    barras += QLatin1Char(')');
+    return barras;
+}
+
+QString FechaAAMMDD(const std::optional<QDate>& fecha) {
+    if (!fecha || !fecha->isValid()) return QStringLiteral("000000");
+    return fecha->toString(QStringLiteral("yyMMdd"));
+}
+
+QString FormatoNumero(const QString& texto, int minimo) {
+    const QString limpio = texto.trimmed();
+    if (limpio.isEmpty()) return QString();
+    if (!sonDigitos(limpio)) return limpio;
+    int primero = 0;
+    while (primero < limpio.size() - 1 && limpio.at(primero) == QLatin1Char('0')) ++primero;
+    return limpio.mid(primero).rightJustified(minimo, QLatin1Char('0'));
+}
+
+std::optional<QString> CodigoPago(const DeclaracionImpresa& d) {
+    // The bank reads the code by position: a field that is missing or not of its width would
+    // shift every later field, so such a return gets no code at all.
+    const QString inscripcion = FormatoNumero(d.ingBrut.value_or(QString()), 9);
+    const QString anio = ultimos(d.anio.trimmed(), 2);
+    const QString mes = d.mes.trimmed();
+    const QString comprobante = ultimos(d.numComp.trimmed(), 7);
+    const auto campoValido = [](const QString& campo, int ancho) {
+        return campo.size() == ancho && sonDigitos(campo);
+    };
+    if (!campoValido(inscripcion, 9) || !campoValido(anio, 2) || !campoValido(mes, 2) ||
+        !campoValido(comprobante, 7)) {
+        return std::nullopt;
+    }
+    QString codigo = QStringLiteral("1404") + inscripcion + anio + mes + comprobante;
+    codigo += FechaAAMMDD(d.fechaPago);
+    codigo += FormatoCodBarra(d.totalDepositar, 9);
+    codigo += QStringLiteral("00");
+    codigo += FormatoCodBarra(d.interes, 7);
+    codigo += QStringLiteral("00000");
+    const std::optional<int> digito = DigitoVerificador(codigo);
+    if (!digito) return std::nullopt;
+    return codigo + QChar(QLatin1Char(char('0' + *digito)));
+}
+
+}  // namespace orve

@@ -1,0 +1,150 @@
+#include "printing/IBG001.h"
+
+#include <QAction>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "monthly_return/Descriptores.h"
+#include "platform/Dialogs.h"
+#include "printing/CodigoPago.h"
+#include "printing/DatosPDF417.h"
+#include "printing/NumeroALetras.h"
+#include "printing/VistaPrevia.h"
+#include "shell/Consultas.h"
+#include "shell/Seleccion.h"
+
+namespace orve {
+namespace {
+
+// The report's data source: the taxpayer, its registration, the return and its activity lines,
+// one row per line, in the text order of the lines' sort code.
+QString consultaReporte() {
+    using namespace col;
+    using namespace tabla;
+    const QString cmd = QString::fromUtf8(CMD), cp01 = QString::fromUtf8(Form_Cp01),
+                  zup = QString::fromUtf8(Form_Zup3), act = QString::fromUtf8(Form_Zup3_Act);
+    return QStringLiteral(
+               " SELECT * FROM ((%1 LEFT JOIN %2 ON %1.%5 = %2.%6)"
+               " LEFT JOIN %3 ON %2.%7 = %3.%7)"
+               " LEFT JOIN %4 ON %3.%8 = %4.%8"
+               " WHERE TRIM(%1.%9) = ?1 AND %3.%8 = ?2"
+               " ORDER BY %10")
+        .arg(cmd, cp01, zup, act, QString::fromUtf8(CMD_ID), QString::fromUtf8(Cmd_ID),
+             QString::fromUtf8(CP01_ID), QString::fromUtf8(Zup_ID))
+        .arg(QString::fromUtf8(CMD_NumRef), QString::fromUtf8(ZupAct_Codigo_t));
+}
+
+Valor valorImporte(const std::optional<Importe>& i) {
+    if (!i) return {};
+    return Valor(i->unidades());
+}
+
+}  // namespace
+
+IBG001& IBG001::instance() {
+    static IBG001 reporte;
+    return reporte;
+}
+
+bool IBG001::ActiveReport_ReportStart() {
+    datos_ = ReportData();
+    codigoPago_.reset();
+    Database& db = *BaseDatos();
+
+    // 1-2. The data source, through the one connection.
+    Statement st = db.prepare(consultaReporte());
+    st.bind(1, CuitContribuyente.trimmed()).bind(2, std::int64_t(IdDeclaracion));
+    while (st.step()) datos_.rows.push_back(ReportRow::fromStatement(st));
+    const std::optional<DeclaracionImpresa> d =
+        LeerDeclaracionImpresa(db, IdDeclaracion, CuitContribuyente);
+    if (datos_.rows.empty() || !d) return false;
+
+    QHash<QString, Valor>& c = datos_.computed;
+    // 3-4. The balance's subtotal and resulting balance; an empty column counts as 0.
+    c.insert(QStringLiteral("txtsubtotalCont"), Valor(SubtotalContribuyente(*d).unidades()));
+    const ColumnasSaldoResultante saldo = CalcularColumnasSaldo(*d);
+    c.insert(QStringLiteral("txttotal1"), valorImporte(saldo.aFavorContribuyente));
+    c.insert(QStringLiteral("txtTotal"), valorImporte(saldo.aFavorXar));
+    // 5. The capital line keeps its bound column, the stored capital to pay.
+    // 6. The total to deposit in words.
+    c.insert(QStringLiteral("txtMontoLetras"), Valor(MontoEnLetras(d->totalDepositar)));
+    // 7-8.
+    c.insert(QStringLiteral("Label155"), Valor(QStringLiteral("XARVENTIA\rPROVINCIA DE VALDORA")));
+    c.insert(QStringLiteral("txtPeriodo"), Valor(d->mes + QLatin1Char('/') + d->anio));
+    // 9. The payment method's mark.
+    if (d->formaPago) {
+        c.insert(*d->formaPago == 0 ? QStringLiteral("Label156") : QStringLiteral("Label157"),
+                 Valor(QStringLiteral("X")));
+    }
+    // 10. Operation and sequence of the return, for the selected taxpayer's registration.
+    const std::int32_t idCP01 = ObtenerIdCP01(IdContribuyente()).toInt();
+    c.insert(QStringLiteral("Field4"), Valor(ObtenerOperacion(db, IdDeclaracion, idCP01)));
+    c.insert(QStringLiteral("Field79"), Valor(ObtenerOrden(db, IdDeclaracion, idCP01)));
+    // 11. The "&PDF" tool is the preview's (VistaPrevia).
+    // 12. The payment code, in digits and as the stacked barcode rows.
+    codigoPago_ = CodigoPago(*d);
+    if (codigoPago_) {
+        const QString barras = CodificarI2of5(*codigoPago_);
+        c.insert(QStringLiteral("lblbarcode"), Valor(barras));
+        for (int i = 1; i <= 6; ++i) c.insert(QStringLiteral("lblbarcode%1").arg(i), Valor(barras));
+        c.insert(QStringLiteral("lblcod"), Valor(*codigoPago_));
+    }
+    // 13. The voucher number.
+    c.insert(QStringLiteral("lblNroIns"), Valor(d->numComp.right(7)));
+
+    const ReportItem* area = ReportTemplate::IBG001().item(QStringLiteral("Anx4171"));
+    if (area) datos_.pdf417 = Anx4171.simbolo(area->rect.size());
+    return true;
+}
+
+int IBG001::renderizar(QPagedPaintDevice& device) const {
+    ReportRenderer::prepararFuentes();
+    QPainter painter;
+    if (!painter.begin(&device)) return 0;
+    const int paginas = ReportRenderer(ReportTemplate::IBG001()).render(painter, device, datos_);
+    painter.end();
+    return paginas;
+}
+
+bool IBG001::exportarPDF(const QString& archivo) const {
+    // Written aside and moved into place only when whole, so a failure leaves no partial file.
+    QSaveFile salida(archivo);
+    if (!salida.open(QIODevice::WriteOnly)) return false;
+    {
+        QPdfWriter pdf(&salida);
+        pdf.setResolution(1440);  // one unit is one twip
+        pdf.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.setTitle(QStringLiteral("IBG001"));
+        pdf.setCreator(kTituloAplicacion);
+        if (renderizar(pdf) == 0) {
+            salida.cancelWriting();
+            return false;
+        }
+    }
+    return salida.commit();
+}
+
+void IBG001::ExportarPDF() {
+    std::optional<QString> archivo = Dialogs::instance().guardarArchivo(QString(), kFiltroPDF);
+    if (!archivo || archivo->isEmpty()) return;
+    if (!archivo->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        *archivo += QLatin1String(".pdf");
+    if (!exportarPDF(*archivo))
+        mensajeError(QStringLiteral("No se pudo grabar el archivo PDF \"%1\".").arg(*archivo));
+}
+
+void IBG001::ActiveReport_ToolbarClick(QAction* tool) {
+    if (tool && tool->text() == kHerramientaPDF) ExportarPDF();
+}
+
+void IBG001::mostrar(QWidget* parent) {
+    VistaPrevia vista(*this, parent);
+    vista.exec();
+}
+
+}  // namespace orve

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "printing/ReportRenderer.h"
+#include "printing/SimboloPDF417.h"
+
+class QAction;
+class QPagedPaintDevice;
+class QWidget;
+
+namespace orve {
+
+// The printed monthly return IBG001: the template filled with one stored return, previewed in
+// VistaPrevia, printed or exported to PDF. One application-wide instance.
+class IBG001 {
+  public:
+    static IBG001& instance();
+
+    // Public values, set by the print routine before the report starts.
+    QString CuitContribuyente;       // CMD_NumRef, with hyphens
+    std::int32_t IdDeclaracion = 0;  // Zup_ID
+    // The report's PDF417 symbol: its data and settings.
+    ControlPDF417 Anx4171;
+
+    // Reads the return through the shared connection and fills the computed items. False when
+    // the selected taxpayer has no such return (there is nothing to print). Database failures
+    // throw DbError.
+    bool ActiveReport_ReportStart();
+
+    // Draws the report's pages on a device whose origin is the paper's corner; returns the
+    // number of pages.
+    int renderizar(QPagedPaintDevice& device) const;
+    // Writes the pages to a PDF file, all or nothing. False when the file cannot be written.
+    bool exportarPDF(const QString& archivo) const;
+    // Asks for the PDF file and exports to it; a failure is told to the user.
+    void ExportarPDF();
+    // The preview toolbar's click: "&PDF" exports, every other tool is the preview's own.
+    void ActiveReport_ToolbarClick(QAction* tool);
+    // Shows the preview modally; returns when the user closes it.
+    void mostrar(QWidget* parent = nullptr);
+
+    const ReportData& datos() const { return datos_; }
+    // The payment code the report printed, when the return has one.
+    std::optional<QString> codigoPago() const { return codigoPago_; }
+
+    static inline const QString kFiltroPDF =
+        QStringLiteral("Portable Document Format (*.pdf)|*.pdf");
+    static inline const QString kHerramientaPDF = QStringLiteral("&PDF");
+
+  private:
+    IBG001() = default;
+    ReportData datos_;
+    std::optional<QString> codigoPago_;
+};
+
+}  // namespace orve

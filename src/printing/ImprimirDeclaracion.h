@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace orve {
+
+class ControlPDF417;
+
+// Prints a stored return of the selected taxpayer: after the printer warning it reads the
+// return, builds its PDF417 payment data, has the calling form's control write the symbol's
+// working picture and shows the report's preview modally, from which it is printed or
+// exported to PDF. A return that cannot be read is told to the user and nothing is shown.
+void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control);
+
+// The folder of the working picture: the program's cache folder.
+QString CarpetaTrabajoImpresion();
+
+inline const QString kAvisoImpresora = QStringLiteral(
+    "Este reporte ha sido diseñado para ser impreso en impresoras LASER o de CHORRO DE TINTA. "
+    "Si su impresora no es de este tipo, utilice la opción grabar el archivo en formato PDF para "
+    "luego ser impreso por alguna de las impresoras mencionadas.\nDesea continuar ?");
+
+}  // namespace orve

@@ -1,0 +1,270 @@
+#include "printing/ReportRenderer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+
+#include "db/Fecha.h"
+#include "db/Importe.h"
+#include "platform/RegionalSettings.h"
+
+namespace orve {
+
+// ---- data source ---------------------------------------------------------------------------
+
+void ReportRow::set(const QString& column, const Valor& valor) {
+    const QString key = column.toLower();
+    if (!values_.contains(key)) values_.insert(key, valor);
+}
+
+Valor ReportRow::value(const QString& column) const {
+    return values_.value(column.toLower());
+}
+
+bool ReportRow::isNull(const QString& column) const {
+    return std::holds_alternative<std::monostate>(value(column));
+}
+
+ReportRow ReportRow::fromStatement(const Statement& st) {
+    ReportRow row;
+    for (int i = 0; i < st.columnCount(); ++i) row.set(st.columnName(i), st.valor(i));
+    return row;
+}
+
+// ---- formats -------------------------------------------------------------------------------
+
+namespace {
+
+QString agruparMiles(const QString& digitos, QChar miles) {
+    QString out;
+    const int n = digitos.size();
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) out += miles;
+        out += digitos[i];
+    }
+    return out;
+}
+
+std::optional<Importe> comoImporte(const Valor& v, const RegionalSettings& rs) {
+    if (const auto* n = std::get_if<std::int64_t>(&v)) return Importe::desdeUnidades(*n);
+    if (const auto* s = std::get_if<QString>(&v))
+        return Importe::leer(s->trimmed(), rs.decimalSeparator(), rs.thousandsSeparator());
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> comoEntero(const Valor& v) {
+    if (const auto* n = std::get_if<std::int64_t>(&v)) return *n;
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        const qlonglong n = s->trimmed().toLongLong(&ok);
+        if (ok) return n;
+    }
+    return std::nullopt;
+}
+
+QString comoTexto(const Valor& v) {
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    if (const auto* n = std::get_if<std::int64_t>(&v)) return QString::number(*n);
+    if (const auto* b = std::get_if<QByteArray>(&v)) return QString::fromUtf8(*b);
+    return {};
+}
+
+}  // namespace
+
+QString FormatearValor(const Valor& valor, const QString& formato, const RegionalSettings& rs) {
+    if (std::holds_alternative<std::monostate>(valor)) return {};
+    if (const auto* s = std::get_if<QString>(&valor); s && s->isEmpty()) return {};
+
+    if (formato == QLatin1String("$#,##0.00") || formato == QLatin1String("#,##0.00")) {
+        const std::optional<Importe> imp = comoImporte(valor, rs);
+        if (!imp) return comoTexto(valor);
+        const QString moneda =
+            formato.startsWith(QLatin1Char('$')) ? QStringLiteral("$") : QString();
+        const QString cifra =
+            imp->abs().formatear(2, rs.decimalSeparator(), rs.thousandsSeparator());
+        const bool negativo = imp->redondear(2) < Importe();
+        return (negativo ? QStringLiteral("-") : QString()) + moneda + cifra;
+    }
+    if (formato == QLatin1String("#,##0") || formato == QLatin1String("0")) {
+        const std::optional<std::int64_t> n = comoEntero(valor);
+        if (!n) return comoTexto(valor);
+        const QString digitos = QString::number(*n < 0 ? -*n : *n);
+        const QString cifra = formato == QLatin1String("0")
+                                  ? digitos
+                                  : agruparMiles(digitos, rs.thousandsSeparator());
+        return (*n < 0 ? QStringLiteral("-") : QString()) + cifra;
+    }
+    if (formato == QLatin1String("dd/mm/yyyy")) {
+        const QString texto = comoTexto(valor);
+        const QString fecha = Fecha::isoADDMMAAAA(texto);
+        return fecha.isEmpty() ? texto : fecha;
+    }
+    return comoTexto(valor);
+}
+
+// ---- fonts ---------------------------------------------------------------------------------
+
+bool ReportRenderer::cargarFuenteCodigoBarras(const QString& carpeta) {
+    if (QFontDatabase::families().contains(kFuenteCodigoBarras)) return true;
+    const QString archivo = QDir(carpeta).filePath(QStringLiteral("i2of5txt.ttf"));
+    if (QFontDatabase::addApplicationFont(archivo) < 0) return false;
+    return QFontDatabase::families().contains(kFuenteCodigoBarras);
+}
+
+bool ReportRenderer::prepararFuentes() {
+    static bool listas = false;
+    if (!listas) {
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        listas = cargarFuenteCodigoBarras(QCoreApplication::applicationDirPath());
+    }
+    return listas;
+}
+
+// ---- layout --------------------------------------------------------------------------------
+
+namespace {
+
+// Thin black rules: 0.18 mm.
+constexpr int kGrosorLinea = 10;
+
+QFont fuente(const ReportFont& f) {
+    QFont q(f.family);
+    // One twip is one device unit here; points are twenty twips.
+    q.setPixelSize(qRound(f.size * 20));
+    q.setBold(f.bold);
+    q.setKerning(false);
+    q.setHintingPreference(QFont::PreferNoHinting);
+    return q;
+}
+
+const QImage& imagenRecurso(const QString& ruta) {
+    static QHash<QString, QImage> cache;
+    auto it = cache.find(ruta);
+    if (it == cache.end()) it = cache.insert(ruta, QImage(ruta));
+    return *it;
+}
+
+}  // namespace
+
+void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& r,
+                              const ReportRow& row, const ReportData& data) const {
+    switch (item.kind) {
+        case ItemKind::Image: {
+            const QImage& img = imagenRecurso(item.source);
+            if (!img.isNull()) p.drawImage(r, img);
+            return;
+        }
+        case ItemKind::Pdf417:
+            if (data.pdf417) data.pdf417->dibujar(p, r);
+            return;
+        default:
+            break;
+    }
+
+    QString texto;
+    if (item.kind == ItemKind::Label) texto = item.text;
+    const RegionalSettings& rs = RegionalSettings::instance();
+    if (item.kind == ItemKind::Field)
+        texto = FormatearValor(row.value(item.column), item.format, rs);
+    if (item.kind == ItemKind::Computed)
+        texto = FormatearValor(data.computed.value(item.name), item.format, rs);
+    if (texto.isEmpty()) return;
+    // A carriage return in a computed caption is a line break.
+    texto.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+
+    const QFont f = fuente(item.font);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    // Qt would clip to the box's height; the box only bounds the text's width.
+    const int flags =
+        item.align | Qt::AlignTop | Qt::TextDontClip | (item.wrap ? Qt::TextWordWrap : 0);
+    // Text wider than its box is cut at the box's sides, as the form's boxes do; its height
+    // is left free so that descenders and the stacked barcode rows are never cut.
+    const bool ancho = !item.wrap && QFontMetricsF(f).horizontalAdvance(texto) > r.width();
+    if (ancho) {
+        p.save();
+        p.setClipRect(QRect(r.left(), r.top() - r.height(), r.width(), r.height() * 3));
+    }
+    p.drawText(r, flags, texto);
+    if (ancho) p.restore();
+}
+
+void ReportRenderer::drawBand(QPainter& p, const ReportBand& band, int top, const ReportRow& row,
+                              const ReportData& data) const {
+    const int left = t_.page.margins.left();
+    QPen pen(Qt::black, kGrosorLinea);
+    pen.setCapStyle(Qt::SquareCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    for (const ReportFrame& fr : band.frames) {
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        if (fr.kind == ReportFrame::Box)
+            p.drawRect(fr.rect.translated(left, top));
+        else
+            p.drawLine(fr.from + QPoint(left, top), fr.to + QPoint(left, top));
+    }
+    for (const ReportItem& item : band.items) {
+        if (!item.visible) continue;
+        drawItem(p, item, item.rect.translated(left, top), row, data);
+    }
+}
+
+int ReportRenderer::render(QPainter& p, QPagedPaintDevice& device, const ReportData& data) const {
+    p.save();
+    p.scale(device.logicalDpiX() / 1440.0, device.logicalDpiY() / 1440.0);
+    p.setRenderHint(QPainter::Antialiasing, false);
+
+    const ReportBand* cabecera = t_.band(BandKind::PageHeader);
+    const ReportBand* grupo = t_.band(BandKind::GroupHeader);
+    const ReportBand* detalle = t_.band(BandKind::Detail);
+    const ReportBand* pie = t_.band(BandKind::GroupFooter);
+    const ReportBand* piePagina = t_.band(BandKind::PageFooter);
+
+    static const ReportRow vacia;
+    const ReportRow& primera = data.rows.empty() ? vacia : data.rows.front();
+    const ReportRow& ultima = data.rows.empty() ? vacia : data.rows.back();
+
+    const int alturaPie = piePagina ? piePagina->height : 0;
+    const int limite = t_.page.size.height() - t_.page.margins.bottom() - alturaPie;
+    int y = t_.page.margins.top();
+    int paginas = 1;
+    const ReportRow* actual = &primera;
+
+    auto comenzarPagina = [&] {
+        y = t_.page.margins.top();
+        if (cabecera) {
+            drawBand(p, *cabecera, y, *actual, data);
+            y += cabecera->height;
+        }
+    };
+    auto imprimir = [&](const ReportBand* band, const ReportRow& row) {
+        if (!band || band->height <= 0) return;
+        if (y + band->height > limite &&
+            y > t_.page.margins.top() + (cabecera ? cabecera->height : 0)) {
+            if (piePagina) drawBand(p, *piePagina, limite, *actual, data);
+            device.newPage();
+            ++paginas;
+            comenzarPagina();
+        }
+        actual = &row;
+        drawBand(p, *band, y, row, data);
+        y += band->height;
+    };
+
+    comenzarPagina();
+    imprimir(grupo, primera);
+    for (const ReportRow& row : data.rows) imprimir(detalle, row);
+    // The footer's bound fields show the last row, as a group footer does.
+    imprimir(pie, ultima);
+    if (piePagina && piePagina->height > 0) drawBand(p, *piePagina, limite, *actual, data);
+    p.restore();
+    return paginas;
+}
+
+}  // namespace orve

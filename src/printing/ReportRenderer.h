@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "db/Database.h"
+#include "printing/ReportTemplate.h"
+#include "printing/SimboloPDF417.h"
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace orve {
+
+class RegionalSettings;
+
+// One row of a report's data source. Column names compare without case, as the database's
+// do; of a name repeated by a join the first column is kept.
+class ReportRow {
+  public:
+    void set(const QString& column, const Valor& valor);
+    Valor value(const QString& column) const;
+    bool isNull(const QString& column) const;
+
+    // Every column of the statement's current row.
+    static ReportRow fromStatement(const Statement& st);
+
+  private:
+    QHash<QString, Valor> values_;
+};
+
+// What a report is filled with: the rows of its data source, the values its start computed
+// (by item name) and its PDF417 symbol.
+struct ReportData {
+    std::vector<ReportRow> rows;
+    QHash<QString, Valor> computed;
+    std::optional<SimboloPDF417> pdf417;
+};
+
+// An item's value as printed. Amount formats read an integer as ten-thousandths (the stored
+// scale) and a text as a number in the user's format; "#,##0" and "0" read whole numbers;
+// "dd/mm/yyyy" reads ISO dates. An empty value prints empty; anything unreadable prints as it
+// is.
+QString FormatearValor(const Valor& valor, const QString& formato, const RegionalSettings& rs);
+
+// Lays a template out over a report's data: the page header at the top of every page, one
+// detail band per row, the group footer after the last row, a new page when a band does not
+// fit. Units are twips; the device's origin must be the paper's corner.
+class ReportRenderer {
+  public:
+    explicit ReportRenderer(const ReportTemplate& plantilla) : t_(plantilla) {}
+
+    // Draws on a painter already active on the device; returns the number of pages.
+    int render(QPainter& painter, QPagedPaintDevice& device, const ReportData& data) const;
+
+    // Arial is measured and drawn through Liberation Sans, its metric twin; the payment
+    // barcode font is loaded from the executable's folder when it is not installed. Returns
+    // whether the barcode font is available.
+    static bool prepararFuentes();
+    static bool cargarFuenteCodigoBarras(const QString& carpeta);
+    static inline const QString kFuenteCodigoBarras = QStringLiteral("I2OF5TXT");
+
+  private:
+    void drawBand(QPainter& p, const ReportBand& band, int top, const ReportRow& row,
+                  const ReportData& data) const;
+    void drawItem(QPainter& p, const ReportItem& item, const QRect& r, const ReportRow& row,
+                  const ReportData& data) const;
+
+    const ReportTemplate& t_;
+};
+
+}  // namespace orve

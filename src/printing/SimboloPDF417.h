@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace orve {
+
+// A PDF417 symbol encoded by zint with pinned settings, kept as its dark rectangles in module
+// units so that it can be drawn as vectors at any size.
+class SimboloPDF417 {
+  public:
+    static constexpr int kNivelSeguridad = 6;
+    // 0.3 mm, the narrowest module the bank's readers take.
+    static constexpr double kModuloMinimoTwips = 0.3 / 25.4 * 1440.0;
+
+    // Encodes the data with the given number of data columns. nullopt when zint refuses it.
+    static std::optional<SimboloPDF417> codificar(const QString& datos, int columnas,
+                                                  int nivelSeguridad = kNivelSeguridad);
+    // Encodes the data with the column count whose symbol fills the area (twips) with the
+    // widest module; nullopt when zint refuses the data.
+    static std::optional<SimboloPDF417> ajustado(const QString& datos, const QSizeF& area,
+                                                 int nivelSeguridad = kNivelSeguridad);
+
+    int columnas() const { return columnas_; }
+    int filas() const { return filas_; }
+    QSizeF tamanoModulos() const { return modulos_; }
+    const std::vector<QRectF>& barras() const { return barras_; }
+
+    // The module width (in the area's units) at which the symbol fits the area.
+    double modulo(const QSizeF& area) const;
+    // Draws the symbol in black, as large as fits, centred in the area.
+    void dibujar(QPainter& painter, const QRectF& area) const;
+    // A black and white picture with the given pixels per module and a two-module margin.
+    QImage imagen(int pixelesPorModulo) const;
+
+  private:
+    int columnas_ = 0;
+    int filas_ = 0;
+    QSizeF modulos_;
+    std::vector<QRectF> barras_;
+};
+
+// The PDF417 control of a form or of the report: the data text and the symbol's settings
+// (security level; data columns, 0 to fit them to the symbol's area).
+class ControlPDF417 {
+  public:
+    void setDatos(const QString& datos) { datos_ = datos; }
+    QString datos() const { return datos_; }
+    void setAjustes(int nivelSeguridad, int columnas) {
+        nivelSeguridad_ = nivelSeguridad;
+        columnas_ = columnas;
+    }
+    int nivelSeguridad() const { return nivelSeguridad_; }
+    int columnas() const { return columnas_; }
+
+    // The symbol for an area (twips); nullopt when the data cannot be encoded.
+    std::optional<SimboloPDF417> simbolo(const QSizeF& area) const;
+    // Writes the symbol, sized for the report's symbol area, as a bitmap; false when the data
+    // cannot be encoded or the file cannot be written.
+    bool escribirImagen(const QString& archivo) const;
+
+  private:
+    QString datos_;
+    int nivelSeguridad_ = SimboloPDF417::kNivelSeguridad;
+    int columnas_ = 0;
+};
+
+}  // namespace orve

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "db/Database.h"
+
+// Storage of the CP01 registration row and the lookup lists of its forms.
+namespace orve::cp01 {
+
+// The columns a save writes, in order, each with its value. A column left out keeps what the
+// row holds (Null in a new row).
+using ValoresCP01 = std::vector<std::pair<QString, Valor>>;
+
+// A stored registration: its id and every column by name.
+struct RegistroCP01 {
+    std::int64_t id = 0;
+    QHash<QString, Valor> columnas;
+    Valor valor(const char* columna) const { return columnas.value(QString::fromUtf8(columna)); }
+};
+
+// The taxpayer's registration row (the first one, should there be several).
+std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente);
+
+// Adds a row (no id) or updates the row with that id; returns the row's id.
+std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id, const ValoresCP01& valores);
+
+// The texts of a single-column lookup table, in table order or ordered by their text.
+QStringList LeerLista(Database& db, const char* tabla, const char* columna,
+                      bool ordenadaPorTexto = false);
+
+}  // namespace orve::cp01

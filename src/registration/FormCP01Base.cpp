@@ -1,0 +1,699 @@
+#include "registration/FormCP01Base.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFont>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "db/Fecha.h"
+#include "monthly_return/grid/Grilla.h"
+#include "platform/LeaveChecks.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Hourglass.h"
+#include "registration/GrillaActividades.h"
+#include "shell/Seleccion.h"
+#include "shell/Utilidades.h"
+
+namespace orve {
+
+std::optional<bool> FormCP01Base::lineaDeComandosForzada_;
+
+namespace {
+
+enum Solapa { kPersona = 0, kInfComplementaria = 1, kFiscal = 2, kComercio = 3, kActividades = 4 };
+
+const QString kFondoCaja = QStringLiteral("background-color: rgb(255, 255, 192);");
+const QString kMascaraFecha = QStringLiteral("99/99/9999");
+
+bool esEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+
+// The character a key types, as the form-wide key handling sees it (0 for none).
+int caracter(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace) return 8;
+    const QString t = e->text();
+    if (t.isEmpty()) return 0;
+    const int c = t.at(0).unicode();
+    return (c < 32 && c != 8) || c == 127 ? 0 : c;
+}
+
+}  // namespace
+
+FormCP01Base::FormCP01Base(const Variante& variante, EstadoFormularioCP01& estado, QWidget* parent)
+    : QDialog(parent), variante_(variante), estado_(estado) {
+    setWindowTitle(variante_.titulo);
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setAutoFillBackground(true);
+    QPalette fondo = palette();
+    fondo.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(fondo);
+    chequeos_ = new LeaveChecks(this);
+    construirSolapas();
+}
+
+FormCP01Base::~FormCP01Base() = default;
+
+// ---- building -------------------------------------------------------------------------------
+
+QLineEdit* FormCP01Base::caja(const char* nombre, int largo) {
+    auto* c = new QLineEdit(this);
+    c->setObjectName(QString::fromLatin1(nombre));
+    if (largo > 0) c->setMaxLength(largo);
+    c->setStyleSheet(kFondoCaja);
+    return c;
+}
+
+MaskedEdit* FormCP01Base::cajaMascara(const char* nombre, const char* mascara) {
+    auto* c = new MaskedEdit(QString::fromLatin1(mascara), this);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setStyleSheet(kFondoCaja);
+    return c;
+}
+
+QComboBox* FormCP01Base::combo(const char* nombre) {
+    // Editable so that a stored text missing from the list still shows; nothing can be typed
+    // (the key handling discards every character), a choice comes from the list.
+    auto* c = new QComboBox(this);
+    c->setObjectName(QString::fromLatin1(nombre));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->lineEdit()->setReadOnly(true);
+    c->setStyleSheet(kFondoCaja);
+    return c;
+}
+
+void FormCP01Base::ubicar(QGridLayout* grilla, int fila, int columna, const QString& etiqueta,
+                          QWidget* w, int ancho) {
+    auto* l = new QLabel(etiqueta, w->parentWidget());
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(8.25);
+    f.setBold(true);
+    l->setFont(f);
+    l->setBuddy(w);
+    grilla->addWidget(l, fila * 2, columna, 1, ancho);
+    grilla->addWidget(w, fila * 2 + 1, columna, 1, ancho);
+}
+
+void FormCP01Base::construirSolapas() {
+    auto* principal = new QVBoxLayout(this);
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    principal->addWidget(SSTab1);
+    const QString titulos[] = {variante_.solapaPersona, QStringLiteral("Inf. Complementaria"),
+                               QStringLiteral("Domicilio Fiscal"), QStringLiteral("Comercio"),
+                               QStringLiteral("Actividades")};
+    for (const QString& t : titulos) SSTab1->addTab(new QWidget(SSTab1), t);
+    construirInfComplementaria(SSTab1->widget(kInfComplementaria));
+    construirDomicilioFiscal(SSTab1->widget(kFiscal));
+    construirComercio(SSTab1->widget(kComercio));
+    construirActividades(SSTab1->widget(kActividades));
+
+    auto* botones = new QHBoxLayout;
+    auto boton = [this, botones](const char* nombre, const QString& texto, const QString& ayuda) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setToolTip(ayuda);
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+        return b;
+    };
+    botones->addStretch();
+    Guardar = boton("Guardar", QStringLiteral("&Guardar"), QStringLiteral("Guardar datos del CP01"));
+    Cmd_Aceptar = boton("Cmd_Aceptar", QStringLiteral("&Salir"),
+                        QStringLiteral("Salir del Formmulario CP01"));
+    Com_Help = boton("Com_Help", QStringLiteral("&Ayuda"), QStringLiteral("Ingresar a la Ayuda"));
+    principal->addLayout(botones);
+
+    connect(Guardar, &QPushButton::clicked, this, &FormCP01Base::Guardar_Click);
+    connect(Cmd_Aceptar, &QPushButton::clicked, this, &FormCP01Base::Cmd_Aceptar_Click);
+    connect(cmdCopiar, &QPushButton::clicked, this, &FormCP01Base::cmdCopiar_Click);
+}
+
+void FormCP01Base::construirInfComplementaria(QWidget* pagina) {
+    auto* g = new QGridLayout(pagina);
+    txtCuit = caja("txtCuit", 80);
+    txtCuit->setEnabled(false);
+    txtIngBrut = caja("txtIngBrut", 8);
+    txtFechaIni = cajaMascara("txtFechaIni", "99/99/9999");
+    cbCondIva = combo("cbCondIva");
+    txtNumero = caja("txtNumero", 10);
+    txtAnio = caja("txtAnio", 4);
+    txtFecha = cajaMascara("txtFecha", "99/99/9999");
+    txtTomo = caja("txtTomo", 10);
+    txtFolio = caja("txtFolio", 10);
+    txtDiaMes = cajaMascara("txtDiaMes", "99/99");
+    txtNumEmp = caja("txtNumEmp", 10);
+    txtNumEmp->setText(QStringLiteral("1"));
+    for (QWidget* w : {static_cast<QWidget*>(txtCuit), static_cast<QWidget*>(txtIngBrut),
+                       static_cast<QWidget*>(txtFechaIni), static_cast<QWidget*>(cbCondIva),
+                       static_cast<QWidget*>(txtNumero), static_cast<QWidget*>(txtAnio),
+                       static_cast<QWidget*>(txtFecha), static_cast<QWidget*>(txtTomo),
+                       static_cast<QWidget*>(txtFolio), static_cast<QWidget*>(txtDiaMes),
+                       static_cast<QWidget*>(txtNumEmp)})
+        w->setParent(pagina);
+    ubicar(g, 0, 0, QStringLiteral("CUIT"), txtCuit, 2);
+    ubicar(g, 0, 2, QStringLiteral("Ingresos Brutos"), txtIngBrut);
+    ubicar(g, 0, 3, QStringLiteral("Fecha Inicio Actividades"), txtFechaIni);
+    ubicar(g, 0, 4, QStringLiteral("Cond. ante Rentas"), cbCondIva);
+    auto* registro = new QLabel(QStringLiteral("Inscripción en el registro público de comercio"),
+                                pagina);
+    g->addWidget(registro, 3, 0, 1, 5, Qt::AlignBottom);
+    ubicar(g, 2, 0, QStringLiteral("Número"), txtNumero);
+    ubicar(g, 2, 1, QStringLiteral("Año"), txtAnio);
+    ubicar(g, 2, 2, QStringLiteral("Fecha"), txtFecha);
+    ubicar(g, 2, 3, QStringLiteral("Tomo"), txtTomo);
+    ubicar(g, 2, 4, QStringLiteral("Folio"), txtFolio);
+    ubicar(g, 3, 0, QStringLiteral("Cierre del Ejercicio (Dia/Mes)"), txtDiaMes, 2);
+    ubicar(g, 3, 2, variante_.etiquetaNumEmp, txtNumEmp);
+    g->setRowStretch(8, 1);
+}
+
+void FormCP01Base::construirDomicilioFiscal(QWidget* pagina) {
+    auto* g = new QGridLayout(pagina);
+    auto c = [pagina, this](const char* nombre, int largo) {
+        QLineEdit* e = caja(nombre, largo);
+        e->setParent(pagina);
+        return e;
+    };
+    txtDomFisc1 = c("txtDomFisc1", 50);
+    txtNumDomFisc = c("txtNumDomFisc", 6);
+    txtMonoBlock1 = c("txtMonoBlock1", 6);
+    txtPTA1 = c("txtPTA1", 2);
+    txtPiso = c("txtPiso", 2);
+    txtDto1 = c("txtDto1", 4);
+    txtOficina1 = c("txtOficina1", 4);
+    txtCaracTel1 = c("txtCaracTel1", 6);
+    txtNumTel1 = c("txtNumTel1", 9);
+    txtCodPost1 = c("txtCodPost1", 6);
+    txtLocalidad1 = c("txtLocalidad1", 25);
+    cbPcia1 = combo("cbPcia1");
+    cbPcia1->setParent(pagina);
+    TxtCorreoElect1 = c("TxtCorreoElect1", 50);
+    ubicar(g, 0, 0, QStringLiteral("Domicilio Fiscal - Calle"), txtDomFisc1, 3);
+    ubicar(g, 0, 3, QStringLiteral("Número"), txtNumDomFisc);
+    ubicar(g, 0, 4, QStringLiteral("Monoblock"), txtMonoBlock1);
+    ubicar(g, 0, 5, QStringLiteral("PTA"), txtPTA1);
+    ubicar(g, 1, 0, QStringLiteral("Piso"), txtPiso);
+    ubicar(g, 1, 1, QStringLiteral("Dpto"), txtDto1);
+    ubicar(g, 1, 2, QStringLiteral("Oficina"), txtOficina1);
+    ubicar(g, 1, 3, QStringLiteral("Carac. Te."), txtCaracTel1);
+    ubicar(g, 1, 4, QStringLiteral("Número Te"), txtNumTel1);
+    ubicar(g, 1, 5, QStringLiteral("C.Postal"), txtCodPost1);
+    ubicar(g, 2, 0, QStringLiteral("Localidad"), txtLocalidad1, 3);
+    ubicar(g, 2, 3, QStringLiteral("Provincia"), cbPcia1, 3);
+    ubicar(g, 3, 0, QStringLiteral("Correo Electrónico"), TxtCorreoElect1, 6);
+    g->setRowStretch(8, 1);
+}
+
+void FormCP01Base::construirComercio(QWidget* pagina) {
+    auto* v = new QVBoxLayout(pagina);
+    auto* arriba = new QGridLayout;
+    v->addLayout(arriba);
+    auto* marco = new QGroupBox(pagina);
+    v->addWidget(marco);
+    auto* g = new QGridLayout(marco);
+    auto c = [this](QWidget* padre, const char* nombre, int largo) {
+        QLineEdit* e = caja(nombre, largo);
+        e->setParent(padre);
+        return e;
+    };
+    txtNomFant = c(pagina, "txtNomFant", variante_.largoNomFant);
+    txtComN = c(pagina, "txtComN", 6);
+    ubicar(arriba, 0, 0, QStringLiteral("Nombre Fantasía"), txtNomFant, 3);
+    ubicar(arriba, 0, 3, QStringLiteral("Comercio N"), txtComN);
+    txtDomFisc2 = c(marco, "txtDomFisc2", 50);
+    txtNumDomCom = c(marco, "txtNumDomCom", 6);
+    txtMonoBlock2 = c(marco, "txtMonoBlock2", 6);
+    txtPTA2 = c(marco, "txtPTA2", 2);
+    txtPiso2 = c(marco, "txtPiso2", 2);
+    txtDto2 = c(marco, "txtDto2", 4);
+    txtOficina2 = c(marco, "txtOficina2", 4);
+    txtCaracTel2 = c(marco, "txtCaracTel2", 6);
+    // As long as the fiscal number, so copying the fiscal address never cuts the phone.
+    txtNumTel2 = c(marco, "txtNumTel2", 9);
+    txtCodPost2 = c(marco, "txtCodPost2", 6);
+    txtLocalidad2 = c(marco, "txtLocalidad2", 25);
+    cbPcia = combo("cbPcia");
+    cbPcia->setParent(marco);
+    ubicar(g, 0, 0, QStringLiteral("Domicilio Comercial - Calle"), txtDomFisc2, 3);
+    ubicar(g, 0, 3, QStringLiteral("Número"), txtNumDomCom);
+    ubicar(g, 0, 4, QStringLiteral("Monoblock"), txtMonoBlock2);
+    ubicar(g, 0, 5, QStringLiteral("PTA"), txtPTA2);
+    ubicar(g, 1, 0, QStringLiteral("Piso"), txtPiso2);
+    ubicar(g, 1, 1, QStringLiteral("Dpto"), txtDto2);
+    ubicar(g, 1, 2, QStringLiteral("Oficina"), txtOficina2);
+    ubicar(g, 1, 3, QStringLiteral("Carac. Te."), txtCaracTel2);
+    ubicar(g, 1, 4, QStringLiteral("Número Te"), txtNumTel2);
+    ubicar(g, 1, 5, QStringLiteral("C.Postal"), txtCodPost2);
+    ubicar(g, 2, 0, QStringLiteral("Localidad"), txtLocalidad2, 3);
+    ubicar(g, 2, 3, QStringLiteral("Provincia"), cbPcia, 3);
+    cmdCopiar = new QPushButton(QStringLiteral("Copiar del Fiscal"), pagina);
+    cmdCopiar->setObjectName(QStringLiteral("cmdCopiar"));
+    cmdCopiar->setAutoDefault(false);
+    v->addWidget(cmdCopiar, 0, Qt::AlignRight);
+    v->addStretch();
+}
+
+void FormCP01Base::construirActividades(QWidget* pagina) {
+    auto* v = new QVBoxLayout(pagina);
+    SSDBGrid1 = new Grilla(pagina);
+    SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
+    v->addWidget(SSDBGrid1);
+    auto* botones = new QHBoxLayout;
+    cmdAgreAct = new QPushButton(QStringLiteral("&Agregar Actividad"), pagina);
+    cmdAgreAct->setObjectName(QStringLiteral("cmdAgreAct"));
+    cmdBorrAct = new QPushButton(QStringLiteral("&Borrar Actividad"), pagina);
+    cmdBorrAct->setObjectName(QStringLiteral("cmdBorrAct"));
+    for (QPushButton* b : {cmdAgreAct, cmdBorrAct}) {
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+    }
+    botones->addStretch();
+    v->addLayout(botones);
+}
+
+void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
+    ordenFoco_ = controlesPersona;
+    ordenFoco_ << txtCuit << txtIngBrut << txtFechaIni << cbCondIva << txtNumero << txtAnio
+               << txtFecha << txtTomo << txtFolio << txtDiaMes << txtNumEmp;
+    ordenFoco_ << txtDomFisc1 << txtNumDomFisc << txtMonoBlock1 << txtPTA1 << txtPiso << txtDto1
+               << txtOficina1 << txtCaracTel1 << txtNumTel1 << txtCodPost1 << txtLocalidad1
+               << cbPcia1 << TxtCorreoElect1;
+    ordenFoco_ << txtNomFant << txtComN << txtDomFisc2 << txtNumDomCom << txtMonoBlock2
+               << txtPTA2 << txtPiso2 << txtDto2 << txtOficina2 << txtCaracTel2 << txtNumTel2
+               << txtCodPost2 << txtLocalidad2 << cbPcia << cmdCopiar;
+    ordenFoco_ << SSDBGrid1 << cmdAgreAct << cmdBorrAct << Guardar << Cmd_Aceptar << Com_Help;
+    for (int i = 0; i + 1 < ordenFoco_.size(); ++i)
+        QWidget::setTabOrder(ordenFoco_[i], ordenFoco_[i + 1]);
+    for (QWidget* w : ordenFoco_)
+        if (w != SSDBGrid1) w->installEventFilter(this);
+
+    actividades_ = new GrillaActividades(SSDBGrid1, cmdAgreAct, cmdBorrAct, SSTab1, txtFechaIni,
+                                         variante_.formOrigen, this);
+    instalarReglasComunes();
+    if (!estado_.tamanoInicial) estado_.tamanoInicial = QSize(800, 440);
+    resize(*estado_.tamanoInicial);
+}
+
+// ---- field rules ----------------------------------------------------------------------------
+
+void FormCP01Base::retener(QWidget* c, std::function<std::optional<cp01::Aviso>()> regla) {
+    chequeos_->holding(c, [this, regla] {
+        const auto aviso = regla();
+        if (aviso) mostrar(*aviso);
+        return !aviso;
+    });
+}
+
+void FormCP01Base::devolver(QWidget* c, std::function<cp01::Resultado()> regla) {
+    chequeos_->returning(c, [this, regla] {
+        const cp01::Resultado r = regla();
+        for (const auto& a : r.avisos) mostrar(a);
+        return r.ok();
+    });
+}
+
+void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
+    filtros_.insert(c, permitirDecimal);
+    // Pasted text obeys the same filter as typed keys.
+    const QString patron = permitirDecimal ? QStringLiteral("[0-9.,]*") : QStringLiteral("[0-9]*");
+    c->setValidator(new QRegularExpressionValidator(QRegularExpression(patron), c));
+}
+
+void FormCP01Base::alPresionarEnter(QWidget* c, std::function<void()> reaccion) {
+    enter_.insert(c, std::move(reaccion));
+}
+
+void FormCP01Base::enterEnCombo(QComboBox* c, std::function<void()> destino) {
+    combosEnter_.insert(c, std::move(destino));
+}
+
+void FormCP01Base::instalarReglasComunes() {
+    for (QLineEdit* c : {txtNumero, txtComN, txtNumDomFisc, txtNumDomCom}) {
+        filtrarTeclas(c, true);
+        retener(c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
+    }
+    filtrarTeclas(txtAnio, false);
+    filtrarTeclas(txtNumEmp, false);
+    // The registration number is digits only on both forms (its check refuses anything else).
+    filtrarTeclas(txtIngBrut, false);
+    retener(txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
+    retener(txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
+    devolver(txtFecha, [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
+    devolver(txtFechaIni, [this] {
+        cp01::EntradaFechaIni e{txtFechaIni->text(), hoy(), editando(), variante_.personaFisica,
+                                {}};
+        if (auto* fecCre = findChild<MaskedEdit*>(QStringLiteral("txtFecCre")))
+            e.fechaCreacion = fecCre->text();
+        return cp01::ChequearFechaIni(e, estado_.FechaIniModificada);
+    });
+    devolver(txtIngBrut, [this] {
+        return cp01::ChequearIngBrut(txtIngBrut->text(),
+                                     variante_.personaFisica ? nullptr : &estado_.FechaCreInvalida);
+    });
+    alPresionarEnter(TxtCorreoElect1, [this] { SSTab1->setCurrentIndex(kComercio); });
+    alPresionarEnter(txtNumEmp, [this] {
+        const QString t = txtNumEmp->text();
+        if (t.isEmpty() || cp01::NumeroInicialPositivo(t)) SSTab1->setCurrentIndex(kFiscal);
+    });
+    enterEnCombo(cbCondIva, [this] { irA(txtNumero); });
+    enterEnCombo(cbPcia1, [this] { irA(TxtCorreoElect1); });
+    enterEnCombo(cbPcia, [this] { SSTab1->setCurrentIndex(kActividades); });
+}
+
+void FormCP01Base::mostrar(const cp01::Aviso& aviso) {
+    Dialogs::instance().mensaje(aviso.texto, Botones::Aceptar, aviso.icono, aviso.titulo);
+}
+
+QDate FormCP01Base::hoy() const { return Clock::instance().today(); }
+
+bool FormCP01Base::editando() const { return AltaCP01() == 0; }
+
+int FormCP01Base::solapaDe(const QWidget* w) const {
+    for (int i = 0; i < SSTab1->count(); ++i)
+        if (SSTab1->widget(i)->isAncestorOf(w)) return i;
+    return -1;
+}
+
+bool FormCP01Base::irA(QWidget* destino) {
+    const int solapa = solapaDe(destino);
+    if (solapa >= 0 && solapa != SSTab1->currentIndex()) {
+        // Leave the box first, so its checks run while its tab is still shown.
+        QWidget* origen = QApplication::focusWidget();
+        if (origen && isAncestorOf(origen)) {
+            SSTab1->setFocus(Qt::TabFocusReason);
+            if (!SSTab1->hasFocus()) return false;
+        }
+        SSTab1->setCurrentIndex(solapa);
+    }
+    destino->setFocus(Qt::TabFocusReason);
+    return destino->hasFocus();
+}
+
+// ---- keyboard -------------------------------------------------------------------------------
+
+bool FormCP01Base::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::KeyPress && !reenviando_) {
+        if (auto* w = qobject_cast<QWidget*>(objeto))
+            return manejarTecla(w, static_cast<QKeyEvent*>(evento));
+    }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+bool FormCP01Base::manejarTecla(QWidget* control, QKeyEvent* e) {
+    if (esEnter(e)) {
+        // The box's own reaction to Enter going down, then the form's.
+        if (auto r = enter_.find(control); r != enter_.end()) (*r)();
+        QWidget* enfocado = QApplication::focusWidget();
+        if (!enfocado || !isAncestorOf(enfocado)) enfocado = control;
+        if (auto c = combosEnter_.find(enfocado); c != combosEnter_.end()) {
+            (*c)();
+            return true;
+        }
+        if (qobject_cast<QComboBox*>(enfocado)) return true;
+        if (enfocado == SSDBGrid1 || SSDBGrid1->isAncestorOf(enfocado)) return false;
+        // Enter becomes a Tab keystroke, so the box's leaving checks see an ordinary Tab.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+        QCoreApplication::sendEvent(enfocado, &tab);
+        return true;
+    }
+    const int codigo = caracter(e);
+    if (codigo == 0) return false;
+    if (qobject_cast<QComboBox*>(control)) return true;  // nothing is typed into a combo box
+    QString texto = e->text();
+    if (control != TxtCorreoElect1) texto = texto.toUpper();
+    if (auto f = filtros_.find(control); f != filtros_.end()) {
+        if (!EsTeclaNumerica(codigo == 8 ? 8 : texto.at(0).unicode(), *f)) return true;
+    }
+    if (control == txtFechaIni) estado_.FechaIniModificada = true;
+    if (texto == e->text()) return false;
+    QKeyEvent mayuscula(QEvent::KeyPress, e->key(), e->modifiers(), texto, e->isAutoRepeat(),
+                        e->count());
+    reenviando_ = true;
+    QCoreApplication::sendEvent(control, &mayuscula);
+    reenviando_ = false;
+    return true;
+}
+
+bool FormCP01Base::focusNextPrevChild(bool siguiente) {
+    QWidget* actual = QApplication::focusWidget();
+    const int desde = ordenFoco_.indexOf(actual);
+    if (desde < 0) return QDialog::focusNextPrevChild(siguiente);
+    const int n = ordenFoco_.size();
+    for (int paso = 1; paso < n; ++paso) {
+        QWidget* w = ordenFoco_[((desde + (siguiente ? paso : -paso)) % n + n) % n];
+        if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (solapaDe(w) < 0 && !w->isVisible()) continue;
+        irA(w);
+        return true;
+    }
+    return false;
+}
+
+void FormCP01Base::keyPressEvent(QKeyEvent* e) {
+    // Esc does not close the form: only "&Salir" and the close box do.
+    if (e->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(e);
+}
+
+// ---- loading --------------------------------------------------------------------------------
+
+void FormCP01Base::llenarCombo(QComboBox* c, const QStringList& items, const QString& texto) {
+    c->clear();
+    c->addItems(items);
+    c->setCurrentIndex(items.indexOf(texto));
+    c->setEditText(texto);
+}
+
+QString FormCP01Base::textoDe(const QWidget* w) {
+    if (auto* m = qobject_cast<const MaskedEdit*>(w)) return m->text();
+    if (auto* l = qobject_cast<const QLineEdit*>(w)) return l->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    return {};
+}
+
+void FormCP01Base::CargarCP01() {
+    const auto registro = cp01::LeerCP01(*BaseDatos(), IdContribuyente());
+    if (!registro) return;
+    idCP01_ = registro->id;
+    for (const Vinculo& v : vinculos()) {
+        if (v.clase == Clase::SoloGuardar) continue;
+        const Valor valor = registro->valor(v.columna);
+        const bool nulo = std::holds_alternative<std::monostate>(valor);
+        if (nulo && variante_.nuloConservaCarga) continue;
+        QString texto;
+        if (auto* n = std::get_if<std::int64_t>(&valor)) texto = QString::number(*n);
+        if (auto* t = std::get_if<QString>(&valor)) texto = *t;
+        switch (v.clase) {
+            case Clase::Texto:
+            case Clase::Numero:
+                static_cast<QLineEdit*>(v.control)->setText(texto);
+                break;
+            case Clase::Combo:
+                static_cast<QComboBox*>(v.control)->setEditText(texto);
+                break;
+            case Clase::Fecha:
+            case Clase::DiaMes: {
+                // Written as the masked boxes are loaded: without their mask, which comes back
+                // keeping the text.
+                auto* m = static_cast<MaskedEdit*>(v.control);
+                m->clearMask();
+                m->setText(v.clase == Clase::Fecha ? Fecha::isoADDMMAAAA(texto) : texto);
+                m->restoreMask();
+                m->setCursorPosition(0);
+                break;
+            }
+            case Clase::SoloGuardar:
+                break;
+        }
+    }
+}
+
+void FormCP01Base::CargarActividades(const QString& cuit) {
+    actividades_->CargarActividades(*BaseDatos(), cuit);
+}
+
+std::vector<FormCP01Base::Vinculo> FormCP01Base::vinculosComunes() const {
+    using namespace col;
+    return {
+        {CP01_IngBrut, txtIngBrut, Clase::Texto},
+        {CP01_RegPubCom_Numero, txtNumero, Clase::Texto},
+        {CP01_RegPubCom_Anio, txtAnio, Clase::Numero},
+        {CP01_RegPubCom_Fecha, txtFecha, Clase::Fecha},
+        {CP01_RegPubCom_Tomo, txtTomo, Clase::Texto},
+        {CP01_RegPubCom_Folio, txtFolio, Clase::Texto},
+        {CP01_RegPubCom_CondIVA, cbCondIva, Clase::Combo},
+        {CP01_RegPubCom_FechaCierre, txtDiaMes, Clase::DiaMes},
+        {CP01_NumEmp, txtNumEmp, Clase::Numero},
+        {CP01_DomFisc_Domicilio, txtDomFisc1, Clase::Texto},
+        {CP01_DomFisc_DomNumero, txtNumDomFisc, Clase::Texto},
+        {CP01_DomFisc_Monoblock, txtMonoBlock1, Clase::Texto},
+        {CP01_DomFisc_Planta, txtPTA1, Clase::Texto},
+        {CP01_DomFisc_Depto, txtDto1, Clase::Texto},
+        {CP01_DomFisc_Piso, txtPiso, Clase::Texto},
+        {CP01_DomFisc_Oficina, txtOficina1, Clase::Texto},
+        {CP01_DomFisc_Te_Caract, txtCaracTel1, Clase::Texto},
+        {CP01_DomFisc_Telefono, txtNumTel1, Clase::Texto},
+        {CP01_DomFisc_CodPostal, txtCodPost1, Clase::Texto},
+        {CP01_DomFisc_Localidad, txtLocalidad1, Clase::Texto},
+        {CP01_DomFisc_Provincia, cbPcia1, Clase::Combo},
+        {CP01_PerJur_Resp1_Domicilio, TxtCorreoElect1, Clase::Texto},
+        {CP01_Activ_Oficina, txtOficina2, Clase::Texto},
+        {CP01_Activ_Piso, txtPiso2, Clase::Texto},
+        {CP01_Activ_Depto, txtDto2, Clase::Texto},
+        {CP01_Activ_Planta, txtPTA2, Clase::Texto},
+        {CP01_Activ_Monoblock, txtMonoBlock2, Clase::Texto},
+        {CP01_Activ_DomicNumero, txtNumDomCom, Clase::Texto},
+        {CP01_Activ_Domicilio, txtDomFisc2, Clase::Texto},
+        {CP01_Activ_Localidad, txtLocalidad2, Clase::Texto},
+        {CP01_Activ_CodPostal, txtCodPost2, Clase::Texto},
+        {CP01_Activ_Telefono, txtNumTel2, Clase::Texto},
+        {CP01_Activ_Te_Caract, txtCaracTel2, Clase::Texto},
+        {CP01_Activ_Nombre, txtNomFant, Clase::Texto},
+        {CP01_Activ_ComerNum, txtComN, Clase::Texto},
+        {CP01_Activ_FhInicio, txtFechaIni, Clase::Fecha},
+    };
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+cp01::DatosGuardar FormCP01Base::datosGuardar() const {
+    cp01::DatosGuardar d;
+    d.personaFisica = variante_.personaFisica;
+    d.ingBrut = txtIngBrut->text();
+    d.fecha = txtFecha->text();
+    d.fechaIni = txtFechaIni->text();
+    d.diaMes = txtDiaMes->text();
+    d.numEmp = txtNumEmp->text();
+    d.filasGrilla = actividades_->filas();
+    d.domFisc1 = txtDomFisc1->text();
+    d.domFisc2 = txtDomFisc2->text();
+    d.numDomFisc = txtNumDomFisc->text();
+    d.numDomCom = txtNumDomCom->text();
+    d.codPost1 = txtCodPost1->text();
+    d.codPost2 = txtCodPost2->text();
+    d.localidad1 = txtLocalidad1->text();
+    d.localidad2 = txtLocalidad2->text();
+    return d;
+}
+
+void FormCP01Base::GuardarCP01() {
+    cp01::ValoresCP01 valores;
+    valores.emplace_back(QString::fromUtf8(col::Cmd_ID), std::int64_t(IdContribuyente()));
+    for (const Vinculo& v : vinculos()) {
+        const QString columna = QString::fromUtf8(v.columna);
+        const QString texto = textoDe(v.control);
+        switch (v.clase) {
+            case Clase::Texto:
+            case Clase::Combo:
+            case Clase::DiaMes:
+            case Clase::SoloGuardar:
+                valores.emplace_back(columna, texto);
+                break;
+            case Clase::Numero:
+                // Only a filled box is written: an emptied one keeps the stored number.
+                if (!texto.isEmpty()) valores.emplace_back(columna, texto.toLongLong());
+                break;
+            case Clase::Fecha:
+                if (const auto iso = Fecha::ddmmaaaaAISO(texto)) valores.emplace_back(columna, *iso);
+                break;
+        }
+    }
+    const bool alta = AltaCP01() == 1;
+    cp01::EscribirCP01(*BaseDatos(), alta ? std::nullopt : idCP01_, valores);
+}
+
+void FormCP01Base::GuardarActividades() {
+    actividades_->GuardarActividades(*BaseDatos(), txtCuit->text());
+}
+
+void FormCP01Base::Guardar_Click() {
+    if (!chequeos_->runPending()) return;
+    if (const auto falla = cp01::ChequearGuardar(datosGuardar(), hoy())) {
+        mostrar(falla->aviso);
+        SSTab1->setCurrentIndex(falla->solapa);
+        if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
+        if (!falla->foco.isEmpty())
+            if (auto* w = findChild<QWidget*>(falla->foco)) focusInItsTab(w);
+        return;
+    }
+    // The registration row and the rewrite of the activities are stored together or not at
+    // all; on failure the form stays open with everything typed.
+    try {
+        Hourglass reloj;
+        Transaction transaccion(*BaseDatos());
+        GuardarCP01();
+        GuardarActividades();
+        transaccion.commit();
+    } catch (const std::exception& e) {
+        mensajeError(QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
+                                    "ningún cambio.\r\n") +
+                     QString::fromUtf8(e.what()));
+        return;
+    }
+    accept();
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void FormCP01Base::Cmd_Aceptar_Click() {
+    if (!preguntaSiNo(cp01::msg::Salir)) return;
+    QCoreApplication::processEvents();
+    reject();
+}
+
+void FormCP01Base::cmdCopiar_Click() {
+    if (!chequeos_->runPending()) return;
+    const std::pair<QLineEdit*, QLineEdit*> pares[] = {
+        {txtDomFisc1, txtDomFisc2},   {txtNumDomFisc, txtNumDomCom}, {txtMonoBlock1, txtMonoBlock2},
+        {txtPTA1, txtPTA2},           {txtPiso, txtPiso2},           {txtDto1, txtDto2},
+        {txtOficina1, txtOficina2},   {txtCaracTel1, txtCaracTel2},  {txtNumTel1, txtNumTel2},
+        {txtCodPost1, txtCodPost2},   {txtLocalidad1, txtLocalidad2}};
+    for (const auto& [fiscal, comercial] : pares) comercial->setText(fiscal->text());
+    cbPcia->setEditText(cbPcia1->currentText());
+}
+
+// ---- size lock ------------------------------------------------------------------------------
+
+void FormCP01Base::forzarLineaDeComandos(std::optional<bool> conArgumentos) {
+    lineaDeComandosForzada_ = conArgumentos;
+}
+
+bool FormCP01Base::lineaDeComandos() {
+    if (lineaDeComandosForzada_) return *lineaDeComandosForzada_;
+    return QCoreApplication::arguments().size() > 1;
+}
+
+void FormCP01Base::aplicarBloqueoTamano() {
+    if (ajustandoTamano_ || !lineaDeComandos() || !estado_.tamanoInicial) return;
+    const QSize inicial = *estado_.tamanoInicial;
+    ajustandoTamano_ = true;
+    if (isMinimized()) {
+    } else if (isMaximized()) {
+        showNormal();
+        resize(inicial);
+    } else if (width() > inicial.width() || height() > inicial.height()) {
+        resize(std::min(width(), inicial.width()), std::min(height(), inicial.height()));
+    }
+    ajustandoTamano_ = false;
+}
+
+void FormCP01Base::resizeEvent(QResizeEvent* evento) {
+    QDialog::resizeEvent(evento);
+    aplicarBloqueoTamano();
+}
+
+void FormCP01Base::changeEvent(QEvent* evento) {
+    QDialog::changeEvent(evento);
+    if (evento->type() == QEvent::WindowStateChange) aplicarBloqueoTamano();
+}
+
+}  // namespace orve

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSize>
+#include <QTabWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/MaskedEdit.h"
+#include "registration/AlmacenCP01.h"
+#include "registration/ReglasCP01.h"
+
+class QGridLayout;
+
+namespace orve {
+
+class Grilla;
+class LeaveChecks;
+class GrillaActividades;
+
+// What each form's single instance keeps from one opening to the next: the two flags of the
+// field rules and the size the form had when it was first created.
+struct EstadoFormularioCP01 {
+    bool FechaIniModificada = false;
+    bool FechaCreInvalida = false;  // legal-entity form only
+    std::optional<QSize> tamanoInicial;
+};
+
+// What the two CP01 registration forms share: the tabs "Inf. Complementaria", "Domicilio
+// Fiscal", "Comercio" and "Actividades", the buttons, the form-wide keyboard handling, the
+// field rules of the shared boxes, the save command and the size lock. Each form builds its
+// own first tab, its own lists and its own differences.
+class FormCP01Base : public QDialog {
+    Q_OBJECT
+public:
+    ~FormCP01Base() override;
+
+    // Stores the registration row; throws DbError. Public, as the save command's writer.
+    void GuardarCP01();
+
+    // The tab control and the activities grid, for the grid's own rules and for tests.
+    QTabWidget* SSTab1 = nullptr;
+    Grilla* SSDBGrid1 = nullptr;
+
+    // Tests stand in for the command line: nullopt reads the real one.
+    static void forzarLineaDeComandos(std::optional<bool> conArgumentos);
+
+protected:
+    // How the two forms differ in the shared part.
+    struct Variante {
+        bool personaFisica = false;
+        QString titulo;
+        QString solapaPersona;
+        QString etiquetaNumEmp;
+        int largoNomFant = 50;
+        int formOrigen = 0;  // what the activity picker is told about its caller
+        // A Null column of a stored row leaves the box as the load set it (else empties it).
+        bool nuloConservaCarga = false;
+    };
+
+    FormCP01Base(const Variante& variante, EstadoFormularioCP01& estado, QWidget* parent);
+
+    // Building, in order: the first tab's page is SSTab1's page 0.
+    QWidget* paginaPersona() const { return SSTab1->widget(0); }
+    QLineEdit* caja(const char* nombre, int largo);
+    MaskedEdit* cajaMascara(const char* nombre, const char* mascara);
+    QComboBox* combo(const char* nombre);
+    void ubicar(QGridLayout* grilla, int fila, int columna, const QString& etiqueta, QWidget* w,
+                int ancho = 1);
+    // Chains the focus order (the first tab's controls then the shared ones) and installs the
+    // keyboard handling and the field rules of the shared boxes.
+    void completar(const QList<QWidget*>& controlesPersona);
+
+    // Columns of the registration row, in the order the save writes them.
+    enum class Clase { Texto, Combo, Numero, Fecha, DiaMes, SoloGuardar };
+    struct Vinculo {
+        const char* columna;
+        QWidget* control;
+        Clase clase;
+    };
+    virtual std::vector<Vinculo> vinculos() const = 0;
+    // The columns of the shared tabs.
+    std::vector<Vinculo> vinculosComunes() const;
+
+    // Loading.
+    void llenarCombo(QComboBox* c, const QStringList& items, const QString& texto);
+    void CargarCP01();
+    void CargarActividades(const QString& cuit);
+    void prefijar(QLineEdit* c, const QString& texto) { c->setText(texto); }
+
+    // The field rules. A holding check keeps the focus in the box; a returning check puts it
+    // back, on the box's tab.
+    void retener(QWidget* caja, std::function<std::optional<cp01::Aviso>()> regla);
+    void devolver(QWidget* caja, std::function<cp01::Resultado()> regla);
+    void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
+    void alPresionarEnter(QWidget* caja, std::function<void()> reaccion);
+    void enterEnCombo(QComboBox* c, std::function<void()> destino);
+    // Shows the tab that holds `destino` and puts the focus there; false when a leaving check
+    // kept the focus where it was.
+    bool irA(QWidget* destino);
+    int solapaDe(const QWidget* w) const;
+    void mostrar(const cp01::Aviso& aviso);
+    QDate hoy() const;
+    bool editando() const;
+
+    // What the save checks read of the form (each form adds its own boxes).
+    virtual cp01::DatosGuardar datosGuardar() const;
+    static QString textoDe(const QWidget* w);
+
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    bool focusNextPrevChild(bool siguiente) override;
+    void keyPressEvent(QKeyEvent* evento) override;
+    void resizeEvent(QResizeEvent* evento) override;
+    void changeEvent(QEvent* evento) override;
+
+    void Guardar_Click();
+    void Cmd_Aceptar_Click();
+    void cmdCopiar_Click();
+
+    const Variante variante_;
+    EstadoFormularioCP01& estado_;
+    std::optional<std::int64_t> idCP01_;  // the stored row being edited
+
+public:
+    // Shared controls, named as the system names them.
+    QLineEdit *txtCuit, *txtIngBrut, *txtNumero, *txtAnio, *txtTomo, *txtFolio, *txtNumEmp;
+    MaskedEdit *txtFechaIni, *txtFecha, *txtDiaMes;
+    QComboBox *cbCondIva, *cbPcia1, *cbPcia;
+    QLineEdit *txtDomFisc1, *txtNumDomFisc, *txtMonoBlock1, *txtPTA1, *txtPiso, *txtDto1,
+        *txtOficina1, *txtCaracTel1, *txtNumTel1, *txtCodPost1, *txtLocalidad1, *TxtCorreoElect1;
+    QLineEdit *txtNomFant, *txtComN, *txtDomFisc2, *txtNumDomCom, *txtMonoBlock2, *txtPTA2,
+        *txtPiso2, *txtDto2, *txtOficina2, *txtCaracTel2, *txtNumTel2, *txtCodPost2,
+        *txtLocalidad2;
+    QPushButton *cmdCopiar, *cmdAgreAct, *cmdBorrAct, *Guardar, *Cmd_Aceptar, *Com_Help;
+
+private:
+    void construirSolapas();
+    void construirInfComplementaria(QWidget* pagina);
+    void construirDomicilioFiscal(QWidget* pagina);
+    void construirComercio(QWidget* pagina);
+    void construirActividades(QWidget* pagina);
+    void instalarReglasComunes();
+    void GuardarActividades();
+    bool manejarTecla(QWidget* control, QKeyEvent* evento);
+    void aplicarBloqueoTamano();
+    static bool lineaDeComandos();
+
+    LeaveChecks* chequeos_ = nullptr;
+    GrillaActividades* actividades_ = nullptr;
+    QList<QWidget*> ordenFoco_;
+    QHash<QWidget*, bool> filtros_;
+    QHash<QWidget*, std::function<void()>> enter_;
+    QHash<QWidget*, std::function<void()>> combosEnter_;
+    bool reenviando_ = false;
+    bool ajustandoTamano_ = false;
+    static std::optional<bool> lineaDeComandosForzada_;
+};
+
+}  // namespace orve

@@ -1,0 +1,123 @@
+#include "registration/Frm_CP01_Fisica.h"
+
+#include <QGridLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "shell/Consultas.h"
+#include "shell/Seleccion.h"
+
+namespace orve {
+
+Frm_CP01_Fisica::Frm_CP01_Fisica(QWidget* parent)
+    : FormCP01Base(
+          Variante{.personaFisica = true,
+                   .titulo = QStringLiteral("Actualización de Datos "),
+                   .solapaPersona = QStringLiteral("Personas Físicas"),
+                   .etiquetaNumEmp = QStringLiteral("Num Emple/Titu"),
+                   .largoNomFant = 50,
+                   .formOrigen = GrillaActividades::kFisica,
+                   .nuloConservaCarga = true},
+          estado(), parent) {
+    setObjectName(QStringLiteral("Frm_CP01_Fisica"));
+    construirPersonasFisicas();
+    completar({txtApelNombre, cbTipoDoc, txtDNI, txtFechaNac, cbSexo, cbPais, cbEstadoCivil});
+    instalarReglas();
+    Form_Load();
+}
+
+EstadoFormularioCP01& Frm_CP01_Fisica::estado() {
+    static EstadoFormularioCP01 e;
+    return e;
+}
+
+void Frm_CP01_Fisica::construirPersonasFisicas() {
+    QWidget* pagina = paginaPersona();
+    auto* g = new QGridLayout(pagina);
+    txtApelNombre = caja("txtApelNombre", 80);
+    txtApelNombre->setEnabled(false);
+    cbTipoDoc = combo("cbTipoDoc");
+    txtDNI = caja("txtDNI", 10);
+    txtFechaNac = cajaMascara("txtFechaNac", "99/99/9999");
+    cbSexo = combo("cbSexo");
+    cbPais = combo("cbPais");
+    cbEstadoCivil = combo("cbEstadoCivil");
+    for (QWidget* w : std::initializer_list<QWidget*>{txtApelNombre, cbTipoDoc, txtDNI, txtFechaNac,
+                                                      cbSexo, cbPais, cbEstadoCivil})
+        w->setParent(pagina);
+    ubicar(g, 0, 0, QStringLiteral("Apellido y Nombre"), txtApelNombre, 4);
+    ubicar(g, 1, 0, QStringLiteral("Tipo Doc"), cbTipoDoc);
+    ubicar(g, 1, 1, QStringLiteral("Número Doc."), txtDNI);
+    ubicar(g, 1, 2, QStringLiteral("Fecha Nacimiento"), txtFechaNac);
+    ubicar(g, 2, 0, QStringLiteral("Sexo"), cbSexo);
+    ubicar(g, 2, 1, QStringLiteral("Nacionalidad"), cbPais);
+    ubicar(g, 2, 2, QStringLiteral("Estado Civil"), cbEstadoCivil);
+    g->setRowStretch(6, 1);
+    // This form shows the provinces but does not let them be chosen.
+    cbPcia1->setEnabled(false);
+    cbPcia->setEnabled(false);
+}
+
+void Frm_CP01_Fisica::instalarReglas() {
+    retener(txtNumEmp, [this] { return cp01::ChequearNumeroPositivo(txtNumEmp->text()); });
+    devolver(txtFechaNac,
+             [this] { return cp01::ChequearFechaNacimiento(txtFechaNac->text(), hoy()); });
+    enterEnCombo(cbTipoDoc, [this] { irA(txtFechaNac); });
+    enterEnCombo(cbSexo, [this] { irA(cbPais); });
+    enterEnCombo(cbPais, [this] { irA(cbEstadoCivil); });
+    enterEnCombo(cbEstadoCivil, [this] {
+        SSTab1->setCurrentIndex(1);
+        irA(txtIngBrut);
+    });
+}
+
+void Frm_CP01_Fisica::Form_Load() {
+    Database& db = *BaseDatos();
+    llenarCombo(cbTipoDoc, cp01::LeerLista(db, tabla::TipoDoc, col::TipoDoc),
+                QStringLiteral("DNI"));
+    llenarCombo(cbSexo, {QStringLiteral("M"), QStringLiteral("F")}, QStringLiteral("M"));
+    llenarCombo(cbPais, cp01::LeerLista(db, tabla::Paises, col::Pais, true),
+                QStringLiteral("Argentina"));
+    llenarCombo(cbEstadoCivil, cp01::LeerLista(db, tabla::EstadoCivil, col::EstadoCivil),
+                QStringLiteral("Casado"));
+    llenarCombo(cbCondIva, cp01::LeerLista(db, tabla::Cond_Iva, col::CondIva),
+                QStringLiteral("REG. GRAL."));
+    const QStringList provincias = cp01::LeerLista(db, tabla::Provincias, col::Provincia);
+    llenarCombo(cbPcia1, provincias, QStringLiteral("VALDORA"));
+    llenarCombo(cbPcia, provincias, QStringLiteral("VALDORA"));
+
+    const std::int64_t id = IdContribuyente();
+    txtCuit->setText(ObtenerCuit(id));
+    txtDNI->setText(ObtenerNroDocumento(id));
+    txtDomFisc1->setText(ObtenerDomicilio(id));
+    txtNumTel1->setText(ObtenerTelefono(id));
+    txtApelNombre->setText(ObtenerContribuyente(id));
+    if (AltaCP01() == 0) {
+        CargarCP01();
+        CargarActividades(ObtenerCuit(id));
+    }
+    SSTab1->setCurrentIndex(0);
+}
+
+std::vector<FormCP01Base::Vinculo> Frm_CP01_Fisica::vinculos() const {
+    using namespace col;
+    std::vector<Vinculo> v = {
+        {CP01_Contribuyente, txtApelNombre, Clase::SoloGuardar},
+        {CP01_PerFis_TipoDoc, cbTipoDoc, Clase::Combo},
+        {CP01_PerFis_NumDoc, txtDNI, Clase::Texto},
+        {CP01_PerFis_FhNacim, txtFechaNac, Clase::Fecha},
+        {CP01_PerFis_Sexo, cbSexo, Clase::Combo},
+        {CP01_PerFis_Nacionalidad, cbPais, Clase::Combo},
+        {CP01_PerFis_EstadoCivil, cbEstadoCivil, Clase::Combo},
+    };
+    for (const Vinculo& c : vinculosComunes()) v.push_back(c);
+    return v;
+}
+
+cp01::DatosGuardar Frm_CP01_Fisica::datosGuardar() const {
+    cp01::DatosGuardar d = FormCP01Base::datosGuardar();
+    d.fechaNac = txtFechaNac->text();
+    return d;
+}
+
+}  // namespace orve

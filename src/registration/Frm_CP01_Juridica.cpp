@@ -1,0 +1,100 @@
+#include "registration/Frm_CP01_Juridica.h"
+
+#include <QApplication>
+#include <QGridLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "shell/Consultas.h"
+#include "shell/Seleccion.h"
+
+namespace orve {
+
+Frm_CP01_Juridica::Frm_CP01_Juridica(QWidget* parent)
+    : FormCP01Base(Variante{.personaFisica = false,
+                            .titulo = QStringLiteral("Actualización de Datos"),
+                            .solapaPersona = QStringLiteral("Personas Jurídicas"),
+                            .etiquetaNumEmp = QStringLiteral("Num Emple/Hab"),
+                            .largoNomFant = 30,
+                            .formOrigen = GrillaActividades::kJuridica,
+                            .nuloConservaCarga = false},
+                   estado(), parent) {
+    setObjectName(QStringLiteral("Frm_CP01_Juridica"));
+    construirPersonasJuridicas();
+    completar({cbNatJurid, txtFecCre});
+    instalarReglas();
+    Form_Load();
+}
+
+EstadoFormularioCP01& Frm_CP01_Juridica::estado() {
+    static EstadoFormularioCP01 e;
+    return e;
+}
+
+void Frm_CP01_Juridica::construirPersonasJuridicas() {
+    QWidget* pagina = paginaPersona();
+    auto* g = new QGridLayout(pagina);
+    cbNatJurid = combo("cbNatJurid");
+    txtFecCre = cajaMascara("txtFecCre", "99/99/9999");
+    cbNatJurid->setParent(pagina);
+    txtFecCre->setParent(pagina);
+    ubicar(g, 0, 0, QStringLiteral("Naturaleza Júridica"), cbNatJurid, 3);
+    ubicar(g, 0, 3, QStringLiteral("Fecha Creación"), txtFecCre);
+    g->setRowStretch(2, 1);
+}
+
+void Frm_CP01_Juridica::instalarReglas() {
+    devolver(txtFecCre, [this] {
+        return cp01::ChequearFechaCreacion(txtFecCre->text(), txtFechaIni->text(), hoy(),
+                                           estado_.FechaCreInvalida);
+    });
+    alPresionarEnter(txtFecCre, [this] { SSTab1->setCurrentIndex(1); });
+    alPresionarEnter(txtTomo, [this] { irA(txtFolio); });
+    enterEnCombo(cbNatJurid, [this] { irA(txtFecCre); });
+    // The registration number always shows its own tab when it gets the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
+        if (ahora == txtIngBrut) SSTab1->setCurrentIndex(1);
+    });
+}
+
+void Frm_CP01_Juridica::Form_Load() {
+    Database& db = *BaseDatos();
+    llenarCombo(cbCondIva, cp01::LeerLista(db, tabla::Cond_Iva, col::CondIva),
+                QStringLiteral("REG. GRAL."));
+    const QStringList provincias = cp01::LeerLista(db, tabla::Provincias, col::Provincia);
+    llenarCombo(cbPcia1, provincias, QStringLiteral("VALDORA"));
+    llenarCombo(cbPcia, provincias, QStringLiteral("VALDORA"));
+    CargarNatJuridica();
+    const std::int64_t id = IdContribuyente();
+    txtCuit->setText(ObtenerCuit(id));
+    txtDomFisc1->setText(ObtenerDomicilio(id));
+    txtNumTel1->setText(ObtenerTelefono(id));
+    if (AltaCP01() == 0) {
+        CargarCP01();
+        CargarActividades(ObtenerCuit(id));
+    }
+    SSTab1->setCurrentIndex(0);
+}
+
+void Frm_CP01_Juridica::CargarNatJuridica() {
+    llenarCombo(cbNatJurid, cp01::LeerLista(*BaseDatos(), tabla::Nat_Juridica, col::Nat_Juridica),
+                QString());
+}
+
+std::vector<FormCP01Base::Vinculo> Frm_CP01_Juridica::vinculos() const {
+    using namespace col;
+    std::vector<Vinculo> v = {
+        {CP01_PerJur_Nat_Juridica, cbNatJurid, Clase::Combo},
+        {CP01_PerJur_FechaCreac, txtFecCre, Clase::Fecha},
+    };
+    for (const Vinculo& c : vinculosComunes()) v.push_back(c);
+    return v;
+}
+
+cp01::DatosGuardar Frm_CP01_Juridica::datosGuardar() const {
+    cp01::DatosGuardar d = FormCP01Base::datosGuardar();
+    d.fecCre = txtFecCre->text();
+    return d;
+}
+
+}  // namespace orve

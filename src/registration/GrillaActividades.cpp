@@ -1,0 +1,306 @@
+#include "registration/GrillaActividades.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Fecha.h"
+#include "monthly_return/grid/Grilla.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/MaskedEdit.h"
+#include "registration/ModifAct.h"
+
+namespace orve {
+
+using namespace actividades;
+
+namespace {
+
+const QString kMascaraFecha = QStringLiteral("99/99/9999");
+
+// The start of activities box counts as empty while it shows only its placeholders.
+bool FechaIniVacia(const QString& texto) {
+    return NormalizarFechaCelda(texto).isEmpty();
+}
+
+QString S(const char* nombre) {
+    return QString::fromUtf8(nombre);
+}
+
+}  // namespace
+
+QString NormalizarFechaCelda(const QString& texto) {
+    for (QChar c : texto)
+        if (c != QLatin1Char('_') && c != QLatin1Char('/') && !c.isSpace()) return texto;
+    return {};
+}
+
+ReglaCelda ReglasCeldaActividad(const EdicionActividad& e) {
+    ReglaCelda r;
+    auto rechazar = [&r](const QString& mensaje) {
+        r.mensajes << mensaje;
+        r.cancelar = true;
+    };
+    const int col = e.columna;
+
+    // A typed date must be a real calendar day (month 13, placeholders, a partly typed one...).
+    if (col == kFechaInicio || col == kFechaCese) {
+        const QString& v = col == kFechaInicio ? e.fechaInicio : e.fechaCese;
+        if (!v.isEmpty() && !Fecha::leerDDMMAAAA(v)) rechazar(msg::FechaInvalida);
+    }
+
+    // From here on a date that cannot be read ends the rules without a word.
+    const auto inicio = Fecha::leerDDMMAAAA(e.fechaInicio);
+    if (col == kFechaCese || (col == kFechaInicio && !e.fechaCese.isEmpty())) {
+        const auto cese = Fecha::leerDDMMAAAA(e.fechaCese);
+        if (!inicio || !cese) return r;
+        if (inicio->daysTo(*cese) <= 0) rechazar(msg::InicioMenorCese);
+    }
+
+    if (col == kFechaInicio) {
+        if (FechaIniVacia(e.fechaIniActividades)) {
+            rechazar(msg::CargarFechaIni);
+            r.irAFechaIni = true;
+            return r;
+        }
+        const auto fechaIni = Fecha::leerDDMMAAAA(e.fechaIniActividades);
+        if (!inicio || !fechaIni) return r;
+        if (*inicio < *fechaIni) rechazar(msg::InicioMayorFechaIni);
+        if (e.hoy.daysTo(*inicio) > kDiasMaximosDesdeHoy) {
+            rechazar(msg::Supera60Dias);
+            return r;
+        }
+    }
+
+    if (col == kUnidades) {
+        const QString t = e.unidades.trimmed();
+        if (!t.isEmpty()) {
+            bool ok = false;
+            const qint64 n = t.toLongLong(&ok);
+            if (!ok || n < 0 || n > kUnidadesMaximas) r.cancelar = true;
+        }
+    }
+    return r;
+}
+
+Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas) {
+    Celda c{actual.fila, actual.columna + 1};
+    // "Exento" is reached only with the mouse: past "Fecha Cese" (or from "Exento") the walk
+    // goes on at the next row's description.
+    if (c.columna >= kExento) {
+        if (actual.fila < cantidadFilas - 1) ++c.fila;
+        c.columna = kDenominacion;
+    }
+    return c;
+}
+
+std::optional<ErrorActividades> ValidarFilasActividades(const std::vector<FilaActividad>& filas) {
+    for (int i = 0; i < int(filas.size()); ++i) {
+        const QString inicio = NormalizarFechaCelda(filas[i].fechaInicio);
+        if (inicio.isEmpty()) return ErrorActividades{i, msg::FaltaFechaInicio};
+        if (!Fecha::leerDDMMAAAA(inicio)) return ErrorActividades{i, msg::FechaInvalida};
+    }
+    if (filas.empty()) return ErrorActividades{-1, msg::FaltanActividades};
+    return std::nullopt;
+}
+
+std::vector<FilaActividad> LeerActividades(Database& db, const QString& cuit) {
+    const QString sql =
+        QStringLiteral(
+            "SELECT a.%1, n.%2, a.%3, a.%4, a.%5, a.%6 FROM %7 a INNER JOIN %8 n ON a.%1 = n.%9 "
+            "WHERE a.%10 = ?1 ORDER BY a.%1")
+            .arg(S(col::Id_actividad), S(col::ACTIVIDAD), S(col::Unidades), S(col::FechaInicio),
+                 S(col::FechaCese), S(col::Exento), S(tabla::CP01_Actividades), S(tabla::Nomencla),
+                 S(col::CODIGO))
+            .arg(S(col::Cuit));
+    Statement st = db.prepare(sql);
+    st.bind(1, cuit.trimmed());
+    std::vector<FilaActividad> filas;
+    while (st.step()) {
+        FilaActividad f;
+        f.codigo = st.text(0);
+        f.denominacion = st.text(1);
+        if (const auto u = st.optInteger(2)) f.unidades = QString::number(*u);
+        f.fechaInicio = Fecha::isoADDMMAAAA(st.text(3));
+        f.fechaCese = Fecha::isoADDMMAAAA(st.text(4));
+        f.exento = st.optInteger(5).value_or(0) != 0;
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+void EscribirActividades(Database& db, const QString& cuit,
+                         const std::vector<FilaActividad>& filas) {
+    const QString clave = cuit.trimmed();
+    db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                   .arg(S(tabla::CP01_Actividades), S(col::Cuit)))
+        .bind(1, clave)
+        .run();
+
+    Statement insertar = db.prepare(
+        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
+            .arg(S(tabla::CP01_Actividades), S(col::Cuit), S(col::Id_actividad), S(col::Unidades),
+                 S(col::FechaInicio), S(col::FechaCese), S(col::Exento)));
+    auto fecha = [](const QString& texto) -> Valor {
+        if (const auto iso = Fecha::ddmmaaaaAISO(texto)) return *iso;
+        return {};
+    };
+    for (const FilaActividad& f : filas) {
+        Valor unidades;
+        bool ok = false;
+        const qint64 n = f.unidades.trimmed().toLongLong(&ok);
+        if (ok) unidades = std::int64_t(n);
+        insertar.bind(1, clave)
+            .bind(2, f.codigo)
+            .bind(3, unidades)
+            .bind(4, fecha(f.fechaInicio))
+            .bind(5, fecha(f.fechaCese))
+            .bind(6, f.exento ? 1 : 0);
+        insertar.run();
+        insertar.reset();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+GrillaActividades::GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct,
+                                     QPushButton* cmdBorrAct, QTabWidget* SSTab1,
+                                     MaskedEdit* txtFechaIni, short formOrigen, QObject* parent)
+    : QObject(parent),
+      grilla_(SSDBGrid1),
+      SSTab1_(SSTab1),
+      txtFechaIni_(txtFechaIni),
+      formOrigen_(formOrigen) {
+    grilla_->setObjectName(QStringLiteral("SSDBGrid1"));
+    cmdAgreAct->setObjectName(QStringLiteral("cmdAgreAct"));
+    cmdAgreAct->setText(QStringLiteral("&Agregar Actividad"));
+    cmdBorrAct->setObjectName(QStringLiteral("cmdBorrAct"));
+    cmdBorrAct->setText(QStringLiteral("&Borrar Actividad"));
+
+    auto columna = [](const QString& titulo, int ancho) {
+        ColumnaGrilla c;
+        c.titulo = titulo;
+        c.ancho = ancho;
+        return c;
+    };
+    ColumnaGrilla actividad =
+        columna(QStringLiteral("Actividad"), formOrigen == kFisica ? 2090 : 1429);
+    actividad.bloqueada = true;
+    ColumnaGrilla denominacion = columna(QStringLiteral("Denominación"), 4524);
+    denominacion.bloqueada = true;
+    ColumnaGrilla unidades = columna(QStringLiteral("Unidades"), 1482);
+    unidades.tipo = TipoDato::Entero;
+    ColumnaGrilla inicio = columna(QStringLiteral("Fecha Inicio"), 1773);
+    inicio.mascara = kMascaraFecha;
+    ColumnaGrilla cese = columna(QStringLiteral("Fecha Cese"), 1746);
+    cese.mascara = kMascaraFecha;
+    ColumnaGrilla exento = columna(QStringLiteral("Exento"), 1429);
+    exento.tipo = TipoDato::Booleano;
+    exento.casilla = true;
+    grilla_->setColumnas({actividad, denominacion, unidades, inicio, cese, exento});
+
+    connect(grilla_, &Grilla::antesDeActualizarColumna, this,
+            &GrillaActividades::SSDBGrid1_BeforeColUpdate);
+    connect(grilla_, &Grilla::teclaPresionada, this, &GrillaActividades::SSDBGrid1_KeyPress);
+    connect(cmdAgreAct, &QPushButton::clicked, this, &GrillaActividades::cmdAgreAct_Click);
+    connect(cmdBorrAct, &QPushButton::clicked, this, &GrillaActividades::cmdBorrAct_Click);
+}
+
+void GrillaActividades::CargarActividades(Database& db, const QString& cuit) {
+    grilla_->quitarTodas();
+    for (const FilaActividad& f : LeerActividades(db, cuit)) {
+        grilla_->agregarFila(QStringList{f.codigo, f.denominacion, f.unidades, f.fechaInicio,
+                                         f.fechaCese,
+                                         f.exento ? QStringLiteral("1") : QStringLiteral("0")}
+                                 .join(QLatin1Char('\t')));
+    }
+}
+
+void GrillaActividades::GuardarActividades(Database& db, const QString& cuit) const {
+    EscribirActividades(db, cuit, filas());
+}
+
+std::vector<FilaActividad> GrillaActividades::filas() const {
+    std::vector<FilaActividad> filas;
+    const int n = grilla_->cantidadFilas();
+    filas.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        FilaActividad f;
+        f.codigo = grilla_->valor(i, kActividad);
+        f.denominacion = grilla_->valor(i, kDenominacion);
+        f.unidades = grilla_->valor(i, kUnidades).trimmed();
+        f.fechaInicio = NormalizarFechaCelda(grilla_->valor(i, kFechaInicio));
+        f.fechaCese = NormalizarFechaCelda(grilla_->valor(i, kFechaCese));
+        f.exento = grilla_->texto(i, kExento) == QLatin1String("1");
+        filas.push_back(std::move(f));
+    }
+    return filas;
+}
+
+std::optional<ErrorActividades> GrillaActividades::ValidarActividades() {
+    auto error = ValidarFilasActividades(filas());
+    if (error && error->fila >= 0) grilla_->setFilaActual(error->fila);
+    return error;
+}
+
+void GrillaActividades::cmdAgreAct_Click() {
+    if (grilla_->cantidadFilas() >= kMaxFilas) return;
+    ModifAct& picker = ModifAct::instancia();
+    picker.FormOrigen = formOrigen_;
+    picker.mostrar(grilla_);
+}
+
+void GrillaActividades::cmdBorrAct_Click() {
+    // With no current row there is nothing to remove, and nothing to say.
+    grilla_->quitarFilaActual();
+}
+
+void GrillaActividades::SSDBGrid1_BeforeColUpdate(int columna, const QString& valorAnterior,
+                                                  bool& cancelar) {
+    Q_UNUSED(valorAnterior);
+    EdicionActividad e;
+    e.columna = columna;
+    e.unidades = grilla_->valor(kUnidades);
+    e.fechaInicio = NormalizarFechaCelda(grilla_->valor(kFechaInicio));
+    e.fechaCese = NormalizarFechaCelda(grilla_->valor(kFechaCese));
+    e.fechaIniActividades = txtFechaIni_->text();
+    e.hoy = Clock::instance().today();
+
+    const ReglaCelda r = ReglasCeldaActividad(e);
+    for (const QString& m : r.mensajes) mensajeError(m);
+    if (r.irAFechaIni) {
+        SSTab1_->setCurrentIndex(kSolapaInfComplementaria);
+        txtFechaIni_->setFocus(Qt::OtherFocusReason);
+    }
+    cancelar = r.cancelar;
+    ultimaRechazada_ = r.cancelar;
+}
+
+void GrillaActividades::SSDBGrid1_KeyPress(int& codigo) {
+    const int n = grilla_->cantidadFilas();
+    const int fila = grilla_->filaActual();
+    const bool enFila = fila >= 0 && fila < n;
+
+    if (codigo == '\r' && enFila) {
+        const Celda origen{fila, grilla_->columnaActual()};
+        const Celda destino = SiguienteCeldaEnter(origen, n);
+        // Moving takes the cell being edited; a refused value keeps the user on its cell.
+        ultimaRechazada_ = false;
+        grilla_->setColumnaActual(destino.columna);
+        if (ultimaRechazada_) {
+            grilla_->setFilaActual(origen.fila);
+            grilla_->setColumnaActual(origen.columna);
+        } else {
+            grilla_->setFilaActual(destino.fila);
+        }
+        // The move is Enter's whole effect: it must not also reach the form's Enter handling.
+        codigo = 0;
+        return;
+    }
+    // Rows come only from the picker: no key may start one.
+    if (!enFila) codigo = 0;
+}
+
+}  // namespace orve

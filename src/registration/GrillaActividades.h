@@ -1,0 +1,177 @@
+#pragma once
+
+// The activities tab of both CP01 forms: the grid `SSDBGrid1` with the taxpayer's registered
+// activities and its buttons `cmdAgreAct` ("&Agregar Actividad") and `cmdBorrAct`
+// ("&Borrar Actividad").
+//
+// Public API (used by Frm_CP01_Fisica and Frm_CP01_Juridica):
+//
+//   // The form creates the widgets and hands them over; GrillaActividades names them, sets the
+//   // captions and the six columns, and connects every handler. It does not own the widgets.
+//   auto* act = new GrillaActividades(grilla, cmdAgreAct, cmdBorrAct, SSTab1, txtFechaIni,
+//                                     GrillaActividades::kFisica /* or kJuridica */, this);
+//
+//   act->CargarActividades(db, cuit);   // replaces the rows with the stored ones, by code
+//   if (auto e = act->ValidarActividades()) {   // the save check of the grid (row made current)
+//       SSTab1->setCurrentIndex(actividades::kSolapaActividades);
+//       mensajeError(e->mensaje); return;
+//   }
+//   { Transaction t(db); ...GuardarCP01...; act->GuardarActividades(db, cuit); t.commit(); }
+//       // deletes the CUIT's rows and inserts one per grid row; throws DbError, opens no
+//       // transaction of its own
+//
+//   act->cmdAgreAct_Click(); act->cmdBorrAct_Click();   // also reached by the buttons
+//   act->filas();   // the rows as the save reads them
+//
+// Rules that need no widget are plain functions below (ReglasCeldaActividad,
+// SiguienteCeldaEnter, ValidarFilasActividades, LeerActividades, EscribirActividades).
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QPushButton;
+class QTabWidget;
+
+namespace orve {
+
+class Database;
+class Grilla;
+class MaskedEdit;
+
+namespace actividades {
+
+// Columns of the grid, by index.
+enum Columna : int {
+    kActividad = 0,
+    kDenominacion = 1,
+    kUnidades = 2,
+    kFechaInicio = 3,
+    kFechaCese = 4,
+    kExento = 5,
+};
+
+// The add button stops at this many rows.
+inline constexpr int kMaxFilas = 10;
+// Tabs of the forms' SSTab1 that the grid sends the user to.
+inline constexpr int kSolapaInfComplementaria = 1;
+inline constexpr int kSolapaActividades = 4;
+inline constexpr int kDiasMaximosDesdeHoy = 60;
+inline constexpr qint64 kUnidadesMaximas = 100000;
+
+namespace msg {
+inline const QString FechaInvalida = QStringLiteral("Debe ingresar una fecha válida");
+inline const QString InicioMenorCese =
+    QStringLiteral("La Fecha de Inicio debe ser menor a la Fecha de Cese");
+inline const QString CargarFechaIni =
+    QStringLiteral("Debe cargar primero fecha de inicio de Actividades");
+inline const QString InicioMayorFechaIni =
+    QStringLiteral("La Fecha de Inicio debe ser mayor a la Fecha de inicio de actividades");
+inline const QString Supera60Dias =
+    QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy");
+inline const QString FaltaFechaInicio =
+    QStringLiteral("Debe ingresar la fechas de inicio de actividades");
+inline const QString FaltanActividades = QStringLiteral("Debe ingresar las actividades");
+}  // namespace msg
+
+}  // namespace actividades
+
+// One row of the grid: the texts of its cells ("dd/mm/yyyy" dates, "" when empty).
+struct FilaActividad {
+    QString codigo;
+    QString denominacion;
+    QString unidades;
+    QString fechaInicio;
+    QString fechaCese;
+    bool exento = false;
+    bool operator==(const FilaActividad&) const = default;
+};
+
+// The edit of one cell about to be taken: the edited column and the row's values with the new
+// value already in its place; `fechaIniActividades` is the text of the form's txtFechaIni.
+struct EdicionActividad {
+    int columna = 0;
+    QString unidades;
+    QString fechaInicio;
+    QString fechaCese;
+    QString fechaIniActividades;
+    QDate hoy;
+};
+
+// What the cell rules decide: the messages to show in order (critical icon, no title), whether
+// the new value is refused, and whether the user is then sent to txtFechaIni on its tab.
+struct ReglaCelda {
+    bool cancelar = false;
+    QStringList mensajes;
+    bool irAFechaIni = false;
+};
+ReglaCelda ReglasCeldaActividad(const EdicionActividad& e);
+
+// A date cell holding nothing but the mask's placeholders and separators is an emptied cell.
+QString NormalizarFechaCelda(const QString& texto);
+
+// Enter in the grid: the cell it moves to. The column steps right; past "Fecha Cese" it goes to
+// "Denominación" of the next row (of the same row on the last one).
+struct Celda {
+    int fila = 0;
+    int columna = 0;
+    bool operator==(const Celda&) const = default;
+};
+Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas);
+
+// The save check of the grid: the first row whose start date is empty or not a valid date,
+// then a grid with no rows (fila -1). The form shows `mensaje` and tab 4.
+struct ErrorActividades {
+    int fila = -1;
+    QString mensaje;
+};
+std::optional<ErrorActividades> ValidarFilasActividades(const std::vector<FilaActividad>& filas);
+
+// Storage of a taxpayer's CP01_Actividades, by CUIT. Reading joins Nomencla (rows whose code is
+// not there are left out) and orders by code; dates come back "dd/mm/yyyy".
+std::vector<FilaActividad> LeerActividades(Database& db, const QString& cuit);
+// Deletes the CUIT's rows and inserts one per row, in order. Runs inside the caller's
+// transaction; throws DbError. Empty units and empty or invalid dates are stored as Null.
+void EscribirActividades(Database& db, const QString& cuit,
+                         const std::vector<FilaActividad>& filas);
+
+class GrillaActividades : public QObject {
+    Q_OBJECT
+  public:
+    // The value the picker's FormOrigen receives for each form.
+    static constexpr short kFisica = 0;
+    static constexpr short kJuridica = 1;
+
+    GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct, QPushButton* cmdBorrAct,
+                      QTabWidget* SSTab1, MaskedEdit* txtFechaIni, short formOrigen,
+                      QObject* parent = nullptr);
+
+    Grilla* grilla() const { return grilla_; }
+    short formOrigen() const { return formOrigen_; }
+
+    // Fills the grid with the CUIT's stored activities (the grid is emptied first).
+    void CargarActividades(Database& db, const QString& cuit);
+    // Rewrites the CUIT's stored activities with the grid's rows; see EscribirActividades.
+    void GuardarActividades(Database& db, const QString& cuit) const;
+    // The save check; on failure the failing row is made current.
+    std::optional<ErrorActividades> ValidarActividades();
+    std::vector<FilaActividad> filas() const;
+
+    void cmdAgreAct_Click();
+    void cmdBorrAct_Click();
+
+  private:
+    void SSDBGrid1_BeforeColUpdate(int columna, const QString& valorAnterior, bool& cancelar);
+    void SSDBGrid1_KeyPress(int& codigo);
+
+    Grilla* grilla_;
+    QTabWidget* SSTab1_;
+    MaskedEdit* txtFechaIni_;
+    short formOrigen_;
+    bool ultimaRechazada_ = false;
+};
+
+}  // namespace orve

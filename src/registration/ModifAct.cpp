@@ -1,0 +1,258 @@
+#include "registration/ModifAct.h"
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Importe.h"
+#include "monthly_return/grid/Grilla.h"
+#include "platform/Dialogs.h"
+#include "platform/RegionalSettings.h"
+#include "shell/Utilidades.h"
+
+namespace orve {
+
+namespace {
+
+QString S(const char* nombre) {
+    return QString::fromUtf8(nombre);
+}
+
+QString consultaNomencla(const QString& condicion, const char* orden) {
+    QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4")
+                      .arg(S(col::CODIGO), S(col::ACTIVIDAD), S(col::ALICUOTA), S(tabla::Nomencla));
+    if (!condicion.isEmpty()) sql += QStringLiteral(" WHERE ") + condicion;
+    // Descriptions sort as the user reads them: letter case and accents do not scatter them.
+    sql += QStringLiteral(" ORDER BY %1 COLLATE UNICODE_NOCASE, %1").arg(S(orden));
+    return sql;
+}
+
+QStringList leerFilas(Statement& st) {
+    const QChar decimal = RegionalSettings::instance().decimalSeparator();
+    QStringList filas;
+    while (st.step()) {
+        const auto alicuota = st.optImporte(2);
+        filas << st.text(0) + QLatin1Char('\t') + st.text(1) + QLatin1Char('\t') +
+                     (alicuota ? alicuota->texto(2, decimal) : QString());
+    }
+    return filas;
+}
+
+}  // namespace
+
+QStringList CargarNomenclaFilas(Database& db) {
+    Statement st = db.prepare(consultaNomencla({}, col::CODIGO));
+    return leerFilas(st);
+}
+
+QStringList BuscarNomenclaFilas(Database& db, const QString& texto) {
+    // The typed text is matched literally: the pattern's own wildcards are only the ones added
+    // here.
+    const QString literal = escaparLike(texto);
+    if (LeeComoNumero(texto)) {
+        Statement st = db.prepare(
+            consultaNomencla(QStringLiteral("%1 LIKE ?1").arg(S(col::CODIGO)), col::CODIGO));
+        st.bind(1, literal + QLatin1Char('*'));
+        return leerFilas(st);
+    }
+    Statement st = db.prepare(
+        consultaNomencla(QStringLiteral("%1 LIKE ?1").arg(S(col::ACTIVIDAD)), col::ACTIVIDAD));
+    st.bind(1, QLatin1Char('*') + literal + QLatin1Char('*'));
+    return leerFilas(st);
+}
+
+bool LeeComoNumero(const QString& texto) {
+    static const QRegularExpression numero(
+        QStringLiteral("^\\s*[+-]?(\\d+([.,]\\d*)?|[.,]\\d+)([eE][+-]?\\d+)?\\s*$"));
+    return numero.match(texto).hasMatch();
+}
+
+bool ExisteActividad(const QString& codigo, Grilla& grilla) {
+    grilla.primeraFila();
+    const int n = grilla.cantidadFilas();
+    for (int i = 0; i < n; ++i) {
+        if (grilla.valor(0) == codigo) return true;
+        grilla.siguienteFila();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ModifAct& ModifAct::instancia() {
+    // Created on first use and kept for the whole run, like every form of the program.
+    static ModifAct* instancia = new ModifAct;
+    return *instancia;
+}
+
+ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("ModifAct"));
+    setWindowTitle(QStringLiteral("Actividades"));
+    setModal(true);
+    setSizeGripEnabled(false);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+
+    Frame1_ = new QGroupBox(this);
+    Frame1_->setObjectName(QStringLiteral("Frame1"));
+    Label1_ =
+        new QLabel(QStringLiteral("Ingrese el código o la descripción de la actividad"), Frame1_);
+    Label1_->setObjectName(QStringLiteral("Label1"));
+    MiActividad_ = new QLineEdit(Frame1_);
+    MiActividad_->setObjectName(QStringLiteral("MiActividad"));
+    Label1_->setBuddy(MiActividad_);
+
+    Lvlist_ = new Grilla(Frame1_);
+    Lvlist_->setObjectName(QStringLiteral("Lvlist"));
+    auto columna = [](const QString& titulo, int ancho) {
+        ColumnaGrilla c;
+        c.titulo = titulo;
+        c.ancho = ancho;
+        return c;
+    };
+    const ColumnaGrilla codigo = columna(QStringLiteral("Código"), 1508);
+    const ColumnaGrilla actividad = columna(QStringLiteral("Actividad"), 10054);
+    const ColumnaGrilla alicuota = columna(QStringLiteral("Alicuota"), 3200);
+    Lvlist_->setColumnas({codigo, actividad, alicuota});
+    Lvlist_->setBloqueada(true);
+    Lvlist_->setSeleccionPorFila(true);
+
+    auto boton = [this](const char* nombre, const QString& texto, const QString& ayuda) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setToolTip(ayuda);
+        // Enter belongs to the search box and the list; no button is pressed by it.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
+    };
+    Command1_ = boton("Command1", QStringLiteral("&Aceptar"),
+                      QStringLiteral("Desplazamiento dentro del asistente"));
+    Command2_ = boton("Command2", QStringLiteral("&Cancelar"),
+                      QStringLiteral("Salir sin incorporar actividades"));
+    Command9_ = boton("Command9", QStringLiteral("&Cargar Act."),
+                      QStringLiteral("Cargar todas las actividades disponibles"));
+    comHelp_ = boton("Com_Help_0", QStringLiteral("Ayuda"), QStringLiteral("Acceder a la ayuda"));
+
+    auto* marco = new QVBoxLayout(Frame1_);
+    marco->addWidget(Label1_);
+    marco->addWidget(MiActividad_);
+    marco->addWidget(Lvlist_, 1);
+    auto* botones = new QHBoxLayout;
+    botones->addWidget(Command1_);
+    botones->addWidget(Command2_);
+    botones->addWidget(Command9_);
+    botones->addStretch(1);
+    botones->addWidget(comHelp_);
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(Frame1_, 1);
+    raiz->addLayout(botones);
+
+    connect(Command1_, &QPushButton::clicked, this, &ModifAct::Command1_Click);
+    connect(Command2_, &QPushButton::clicked, this, &ModifAct::Command2_Click);
+    connect(Command9_, &QPushButton::clicked, this, &ModifAct::Command9_Click);
+    connect(comHelp_, &QPushButton::clicked, this, [this] { Com_Help_Click(0); });
+    connect(MiActividad_, &QLineEdit::textChanged, this, &ModifAct::MiActividad_Change);
+    connect(MiActividad_, &QLineEdit::returnPressed, this, &ModifAct::Command1_Click);
+    connect(Lvlist_, &Grilla::dobleClic, this, &ModifAct::Command1_Click);
+
+    resize(1040, 480);
+    AnchoInicial = width();
+    AltoInicial = height();
+    bloquearTamano_ = QCoreApplication::arguments().size() > 1;
+}
+
+int ModifAct::mostrar(Grilla* destino) {
+    destino_ = destino;
+    {
+        const QSignalBlocker sinBusqueda(MiActividad_);
+        MiActividad_->clear();
+    }
+    CargarNomencla();
+    // Kept above the calling form without becoming its child: the instance outlives the form.
+    create();
+    if (destino && windowHandle() && destino->window()->windowHandle())
+        windowHandle()->setTransientParent(destino->window()->windowHandle());
+    MiActividad_->setFocus(Qt::OtherFocusReason);
+    const int resultado = exec();
+    destino_ = nullptr;
+    return resultado;
+}
+
+void ModifAct::llenar(const QStringList& filas) {
+    Lvlist_->quitarTodas();
+    Lvlist_->agregarFilas(filas);
+    Lvlist_->primeraFila();
+}
+
+void ModifAct::CargarNomencla() {
+    if (Database* db = BaseDatos()) llenar(CargarNomenclaFilas(*db));
+}
+
+void ModifAct::MiActividad_Change() {
+    if (Database* db = BaseDatos()) llenar(BuscarNomenclaFilas(*db, MiActividad_->text()));
+}
+
+void ModifAct::Command1_Click() {
+    if (Lvlist_->cantidadFilas() == 0) return;
+    const int fila = Lvlist_->filaActual();
+    const QString codigo = Lvlist_->valor(fila, 0);
+    if (codigo.isEmpty()) {
+        Dialogs::instance().mensaje(QStringLiteral("Seleccione una actividad..."));
+        return;
+    }
+    if (!destino_) return;
+    if (ExisteActividad(codigo, *destino_)) {
+        mensajeError(QStringLiteral("La actividad ya existe "));
+        return;
+    }
+    destino_->agregarFila(codigo + QLatin1Char('\t') + Lvlist_->valor(fila, 1));
+    accept();
+}
+
+void ModifAct::Command2_Click() {
+    reject();
+}
+
+void ModifAct::Command9_Click() {
+    CargarNomencla();
+}
+
+void ModifAct::Com_Help_Click(int index) {
+    Q_UNUSED(index);
+    MostrarAyuda(kContextoAyuda);
+}
+
+void ModifAct::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    aplicarBloqueoTamano();
+}
+
+void ModifAct::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) aplicarBloqueoTamano();
+}
+
+void ModifAct::aplicarBloqueoTamano() {
+    if (!bloquearTamano_ || ajustando_ || AnchoInicial == 0 || isMinimized()) return;
+    ajustando_ = true;
+    if (isMaximized()) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        resize(AnchoInicial, AltoInicial);
+    } else if (width() > AnchoInicial || height() > AltoInicial) {
+        resize(std::min(width(), AnchoInicial), std::min(height(), AltoInicial));
+    }
+    ajustando_ = false;
+}
+
+}  // namespace orve

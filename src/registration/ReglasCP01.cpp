@@ -1,0 +1,221 @@
+#include "registration/ReglasCP01.h"
+
+#include "db/Fecha.h"
+#include "shell/Utilidades.h"
+
+namespace orve::cp01 {
+
+bool FechaVacia(const QString& texto) { return texto.isEmpty() || texto == kFechaVacia; }
+
+bool DiaMesVacio(const QString& texto) { return texto.isEmpty() || texto == kDiaMesVacio; }
+
+std::optional<QDate> FechaValida(const QString& texto) { return Fecha::leerDDMMAAAA(texto); }
+
+bool NumeroInicialPositivo(const QString& texto) {
+    bool negativo = false, signoLeido = false, puntoLeido = false, algunaCifra = false;
+    for (QChar c : texto) {
+        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
+        if (!signoLeido && !algunaCifra && !puntoLeido &&
+            (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
+            negativo = c == QLatin1Char('-');
+            signoLeido = true;
+            continue;
+        }
+        if (c == QLatin1Char('.') && !puntoLeido) {
+            puntoLeido = true;
+            continue;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
+        if (c != QLatin1Char('0')) algunaCifra = true;
+    }
+    return algunaCifra && !negativo;
+}
+
+std::optional<Aviso> ChequearNumeroPositivo(const QString& texto) {
+    if (!texto.isEmpty() && !NumeroInicialPositivo(texto)) return Error(msg::NumeroMayorCero);
+    return std::nullopt;
+}
+
+std::optional<Aviso> ChequearAnio(const QString& texto, const QDate& hoy) {
+    if (texto.size() >= 1 && texto.size() <= 3) return Plano(msg::AnioCuatroDigitos);
+    if (texto.isEmpty()) return std::nullopt;
+    bool esNumero = false;
+    const int anio = texto.trimmed().toInt(&esNumero);
+    if (!esNumero) return std::nullopt;
+    if (anio < 1901 || anio > hoy.year()) return Error(msg::AnioRango, QString());
+    return std::nullopt;
+}
+
+std::optional<Aviso> ChequearDiaMes(const QString& texto) {
+    if (DiaMesVacio(texto)) return std::nullopt;
+    if (!FechaValida(texto + QStringLiteral("/1900"))) return Error(msg::DiaMesInvalido);
+    return std::nullopt;
+}
+
+namespace {
+
+Resultado volver(Aviso aviso) { return Resultado{{std::move(aviso)}, true}; }
+
+}  // namespace
+
+Resultado ChequearFechaRegistro(const QString& texto, const QDate& hoy) {
+    if (FechaVacia(texto)) return {};
+    const auto fecha = FechaValida(texto);
+    if (!fecha) return volver(Error(msg::FechaInvalida));
+    if (hoy.daysTo(*fecha) > 60) return volver(Error(msg::Fecha60Dias));
+    return {};
+}
+
+bool FechaMenorIgual(const QString& primera, const QString& segunda) {
+    return ConvertirFechaAAAAMMDD(primera).toLongLong() <=
+           ConvertirFechaAAAAMMDD(segunda).toLongLong();
+}
+
+Resultado ChequearFechaIni(const EntradaFechaIni& e, bool& fechaIniModificada) {
+    if (FechaVacia(e.texto)) return {};
+    const auto fecha = FechaValida(e.texto);
+    if (!fecha) return volver(Error(msg::FechaInvalida));
+    if (e.hoy.daysTo(*fecha) > 60) return volver(Error(msg::FechaIni60Dias));
+    if (e.personaFisica && fecha->year() < 1900) return volver(Error(msg::FechaIni1900));
+    Resultado r;
+    if (e.editando && fechaIniModificada) {
+        r.avisos.push_back(Noticia(msg::AvisoFechaIni));
+        fechaIniModificada = false;
+    }
+    if (!e.personaFisica && FechaValida(e.fechaCreacion) &&
+        !FechaMenorIgual(e.fechaCreacion, e.texto)) {
+        r.avisos.push_back(Plano(msg::FechaIniMenorCreacion));
+        r.volver = true;
+    }
+    return r;
+}
+
+Resultado ChequearFechaCreacion(const QString& texto, const QString& fechaIni, const QDate& hoy,
+                                bool& fechaCreInvalida) {
+    const auto fecha = FechaValida(texto);
+    if (!FechaVacia(texto) && !fecha) {
+        fechaCreInvalida = true;
+        return volver(Error(msg::FechaInvalida));
+    }
+    fechaCreInvalida = false;
+    if (!fecha) return {};
+    if (*fecha >= hoy) return volver(Error(msg::FechaInferiorHoy));
+    if (FechaValida(fechaIni) && !FechaMenorIgual(texto, fechaIni))
+        return volver(Plano(msg::FechaCreMayorInicio));
+    return {};
+}
+
+Resultado ChequearFechaNacimiento(const QString& texto, const QDate& hoy) {
+    if (FechaVacia(texto)) return {};
+    if (!FechaValida(texto)) return volver(Error(msg::FechaInvalida));
+    if (ConvertirFechaAAAAMMDD(texto) >= ConvertirFechaAAAAMMDD(Fecha::aDDMMAAAA(hoy)))
+        return volver(Error(msg::FechaInferiorHoy));
+    return {};
+}
+
+Resultado ChequearIngBrut(const QString& texto, bool* fechaCreInvalida) {
+    if (fechaCreInvalida && *fechaCreInvalida) {
+        *fechaCreInvalida = false;
+        return {};
+    }
+    if (!texto.isEmpty() && !ValidarIngBrut(texto)) return volver(Error(msg::IngBrutErroneo));
+    return {};
+}
+
+namespace {
+
+enum Solapa { kPersona = 0, kInfComplementaria = 1, kFiscal = 2, kComercio = 3, kActividades = 4 };
+
+FallaGuardar falla(const QString& texto, int solapa, const QString& foco, Titulo titulo = {}) {
+    return FallaGuardar{Error(texto, std::move(titulo)), solapa, foco, -1};
+}
+
+bool fechaInvalida(const QString& texto) { return !FechaVacia(texto) && !FechaValida(texto); }
+
+// The grid's own save check: the first row without a valid start date, then no rows at all.
+std::optional<FallaGuardar> chequearGrilla(const std::vector<FilaActividad>& filas) {
+    const auto error = ValidarFilasActividades(filas);
+    if (!error) return std::nullopt;
+    return FallaGuardar{Error(error->mensaje), kActividades, {}, error->fila};
+}
+
+std::optional<FallaGuardar> chequearDomicilios(const DatosGuardar& d) {
+    const struct {
+        const QString& texto;
+        const char* mensaje;
+        int solapa;
+        const char* foco;
+    } casillas[] = {
+        {d.domFisc1, "Debe ingresar el domicilio fiscal ", kFiscal, "txtDomFisc1"},
+        {d.domFisc2, "Debe ingresar el domicilio de comercio ", kComercio, "txtDomFisc2"},
+        {d.numDomFisc, "Debe ingresar el número del domicilio fiscal ", kFiscal,
+         "txtNumDomFisc"},
+        {d.numDomCom, "Debe ingresar el número del domicilio comercial ", kComercio,
+         "txtNumDomCom"},
+        {d.codPost1, "Debe ingresar el código postal del domicilio fiscal ", kFiscal,
+         "txtCodPost1"},
+        {d.codPost2, "Debe ingresar el código postal del domicilio comercial ", kComercio,
+         "txtCodPost2"},
+        {d.localidad1, "Debe ingresar la localidad del domicilio fiscal ", kFiscal,
+         "txtLocalidad1"},
+        {d.localidad2, "Debe ingresar la localidad del domicilio comercial ", kComercio,
+         "txtLocalidad2"},
+    };
+    for (const auto& c : casillas) {
+        if (c.texto.trimmed().isEmpty())
+            return falla(QString::fromUtf8(c.mensaje), c.solapa, QString::fromLatin1(c.foco));
+    }
+    return std::nullopt;
+}
+
+// Checks both forms make once the start of activities is known to be there: no partly typed
+// or impossible date, closing day/month or number of employees reaches the registration row.
+std::optional<FallaGuardar> chequearValoresGuardados(const DatosGuardar& d) {
+    if (fechaInvalida(d.fechaIni))
+        return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFechaIni"));
+    if (ChequearDiaMes(d.diaMes))
+        return falla(msg::DiaMesInvalido, kInfComplementaria, QStringLiteral("txtDiaMes"));
+    if (!d.numEmp.isEmpty() && d.numEmp.toLongLong() > kMaxNumEmp)
+        return falla(msg::NumEmpExcedido, kInfComplementaria, QStringLiteral("txtNumEmp"));
+    return std::nullopt;
+}
+
+std::optional<FallaGuardar> chequearFisica(const DatosGuardar& d, const QDate& hoy) {
+    const QString ingBrut = QStringLiteral("txtIngBrut");
+    if (d.ingBrut.isEmpty())
+        return falla(msg::CargarIngBrut, kInfComplementaria, ingBrut, msg::TituloValidacion);
+    if (fechaInvalida(d.fechaNac))
+        return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFechaNac"));
+    if (const auto nac = FechaValida(d.fechaNac); nac && *nac >= hoy)
+        return falla(msg::FechaInferiorHoy, kPersona, QStringLiteral("txtFechaNac"));
+    if (!ValidarIngBrut(d.ingBrut)) return falla(msg::IngBrutErroneo, kInfComplementaria, ingBrut);
+    if (fechaInvalida(d.fecha))
+        return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFecha"));
+    if (FechaVacia(d.fechaIni))
+        return falla(msg::FaltaFechaIni, kInfComplementaria, QStringLiteral("txtFechaIni"));
+    if (auto f = chequearValoresGuardados(d)) return f;
+    if (auto f = chequearGrilla(d.filasGrilla)) return f;
+    return chequearDomicilios(d);
+}
+
+std::optional<FallaGuardar> chequearJuridica(const DatosGuardar& d) {
+    if (!ValidarIngBrut(d.ingBrut))
+        return falla(msg::IngBrutErroneo, kInfComplementaria, QStringLiteral("txtIngBrut"));
+    if (fechaInvalida(d.fecCre))
+        return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFecCre"));
+    if (fechaInvalida(d.fecha))
+        return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFecha"));
+    if (FechaVacia(d.fechaIni))
+        return falla(msg::FaltaFechaIni, kInfComplementaria, QStringLiteral("txtFechaIni"));
+    if (auto f = chequearValoresGuardados(d)) return f;
+    if (auto f = chequearGrilla(d.filasGrilla)) return f;
+    return chequearDomicilios(d);
+}
+
+}  // namespace
+
+std::optional<FallaGuardar> ChequearGuardar(const DatosGuardar& d, const QDate& hoy) {
+    return d.personaFisica ? chequearFisica(d, hoy) : chequearJuridica(d);
+}
+
+}  // namespace orve::cp01

@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+#include "platform/Dialogs.h"
+#include "registration/GrillaActividades.h"
+
+// The field rules and save checks of the two CP01 registration forms, free of widgets: each
+// takes the texts of the boxes involved and says which message to show and whether the focus
+// must go back. The forms show the messages and move the focus.
+namespace orve::cp01 {
+
+// Texts of the system, exactly as the user sees them.
+namespace msg {
+inline const QString NumeroMayorCero = QStringLiteral("El número debe ser mayor a cero");
+inline const QString AnioCuatroDigitos = QStringLiteral("El Año debe tener 4 digitos YYYY");
+inline const QString AnioRango =
+    QStringLiteral("El año debe estar comprendido entre 1901 y la fecha actual");
+inline const QString DiaMesInvalido = QStringLiteral("Debe ingresar un día y un mes válido");
+inline const QString FechaInvalida = QStringLiteral("Debe ingresar una fecha válida");
+inline const QString Fecha60Dias =
+    QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy");
+inline const QString FechaIni60Dias = QStringLiteral(
+    "La fecha de inicio de Actividades no debe superar los 60 día de la fecha de hoy");
+inline const QString FechaIni1900 =
+    QStringLiteral("El año de inicio de Actividades no ser menor al 1900");
+inline const QString AvisoFechaIni =
+    QStringLiteral("Aviso: \r\nsi modifico la fecha de inicio de actividades verifique las "
+                   "fechas de inicio en la solapa Actividades ");
+inline const QString FechaIniMenorCreacion =
+    QStringLiteral("La fecha de inicio de actividades debe ser mayor o igual a la de creación");
+inline const QString FechaInferiorHoy = QStringLiteral("La fecha debe ser inferior a la fecha de hoy");
+inline const QString FechaCreMayorInicio =
+    QStringLiteral("La fecha de creación debe ser menor o igual al inicio de actividades");
+inline const QString IngBrutErroneo = QStringLiteral("Número de Ingresos Brutos erroneo ");
+inline const QString CargarIngBrut = QStringLiteral("Debe cargar el Nro de Ingresos Brutos");
+inline const QString TituloValidacion = QStringLiteral("Validación");
+inline const QString FaltaFechaIni = QStringLiteral("Debe la fecha de inicio de actividades");
+inline const QString NumEmpExcedido =
+    QStringLiteral("El número de empleados no puede superar 2147483647");
+inline const QString Salir = QStringLiteral("Está seguro que desea salir...");
+}  // namespace msg
+
+// A message box: its text, icon and title (none of its own, or the given one).
+struct Aviso {
+    QString texto;
+    Icono icono = Icono::Critico;
+    Titulo titulo;
+    bool operator==(const Aviso&) const = default;
+};
+inline Aviso Error(const QString& texto, Titulo titulo = {}) {
+    return {texto, Icono::Critico, std::move(titulo)};
+}
+inline Aviso Plano(const QString& texto) { return {texto, Icono::Ninguno, {}}; }
+inline Aviso Noticia(const QString& texto) { return {texto, Icono::Exclamacion, {}}; }
+
+// What a leaving check says: the messages in the order they are shown, and whether the focus
+// goes back into the box.
+struct Resultado {
+    std::vector<Aviso> avisos;
+    bool volver = false;
+    bool ok() const { return !volver; }
+};
+
+// A masked box is empty when it shows only its placeholders (or nothing at all).
+inline const QString kFechaVacia = QStringLiteral("__/__/____");
+inline const QString kDiaMesVacio = QStringLiteral("__/__");
+bool FechaVacia(const QString& texto);
+bool DiaMesVacio(const QString& texto);
+// An existing calendar day written "dd/mm/yyyy".
+std::optional<QDate> FechaValida(const QString& texto);
+
+// The number read from the start of a text (digits, then "." and decimals; blanks skipped)
+// is greater than zero. "0,5" reads as 0 and "0.5" as 0.5.
+bool NumeroInicialPositivo(const QString& texto);
+// The largest number of employees the registration row holds.
+inline constexpr qint64 kMaxNumEmp = 2147483647;
+
+// Holding checks: on failure the move is cancelled.
+std::optional<Aviso> ChequearNumeroPositivo(const QString& texto);
+std::optional<Aviso> ChequearAnio(const QString& texto, const QDate& hoy);
+std::optional<Aviso> ChequearDiaMes(const QString& texto);
+
+// Returning checks: on failure the focus goes back into the box, on its tab.
+Resultado ChequearFechaRegistro(const QString& texto, const QDate& hoy);
+
+// The start of activities. `fechaIniModificada` is the form's flag; the notice about the
+// activities' own start dates is given once after each spell of typing, only when a stored
+// registration is edited. The legal-entity form passes its creation date for the comparison.
+struct EntradaFechaIni {
+    QString texto;
+    QDate hoy;
+    bool editando = false;
+    bool personaFisica = false;
+    QString fechaCreacion;  // legal entity only
+};
+Resultado ChequearFechaIni(const EntradaFechaIni& e, bool& fechaIniModificada);
+
+// The legal entity's creation date; `fechaCreInvalida` records a refused date so that the
+// bounce it causes out of the registration number gives no second message.
+Resultado ChequearFechaCreacion(const QString& texto, const QString& fechaIni, const QDate& hoy,
+                                bool& fechaCreInvalida);
+Resultado ChequearFechaNacimiento(const QString& texto, const QDate& hoy);
+// The registration number on leaving; `fechaCreInvalida` is null on the natural-person form.
+Resultado ChequearIngBrut(const QString& texto, bool* fechaCreInvalida);
+
+// "dd/mm/yyyy" texts: the first date is on or before the second.
+bool FechaMenorIgual(const QString& primera, const QString& segunda);
+
+// What the save command reads of a form.
+struct DatosGuardar {
+    bool personaFisica = false;
+    QString ingBrut, fechaNac, fecCre, fecha, fechaIni, diaMes, numEmp;
+    std::vector<FilaActividad> filasGrilla;  // the activities grid, as the save reads it
+    QString domFisc1, domFisc2, numDomFisc, numDomCom, codPost1, codPost2, localidad1,
+        localidad2;
+};
+
+// The first failed save check: its message, the tab to show, the box to focus ("" for none)
+// and, for the grid checks, the grid row to make current.
+struct FallaGuardar {
+    Aviso aviso;
+    int solapa = 0;
+    QString foco;
+    int filaGrilla = -1;
+};
+std::optional<FallaGuardar> ChequearGuardar(const DatosGuardar& d, const QDate& hoy);
+
+}  // namespace orve::cp01

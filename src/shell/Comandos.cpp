@@ -1,0 +1,17 @@
+#include "shell/Comandos.h"
+
+#include "platform/Dialogs.h"
+
+namespace orve {
+
+Comandos& comandos() {
+    static Comandos c;
+    return c;
+}
+
+void MostrarEnConstruccion() {
+    Dialogs::instance().mensaje(QStringLiteral("Opción en construcción"), Botones::Aceptar,
+                                Icono::Informacion, QStringLiteral("Atención"));
+}
+
+}  // namespace orve

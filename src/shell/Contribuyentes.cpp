@@ -1,0 +1,261 @@
+#include "shell/Contribuyentes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "db/BaseDatos.h"
+#include "db/Clave.h"
+#include "db/Columnas.h"
+
+namespace orve {
+namespace {
+
+Database& base() {
+    Database* db = BaseDatos();
+    if (!db) throw DbError("no hay una base de datos abierta");
+    return *db;
+}
+
+QString n(const char* nombre) {
+    return QString::fromUtf8(nombre);
+}
+
+// Builds SQL text from the schema's names: "%CMD%" becomes CMD, and so on. Only names from
+// Columnas.h ever enter the text; every value is a bound parameter.
+class Sql {
+  public:
+    explicit Sql(QString plantilla) : texto_(std::move(plantilla)) {}
+    Sql& con(const char* clave, const char* nombre) {
+        texto_.replace(QLatin1Char('%') + QLatin1String(clave) + QLatin1Char('%'), n(nombre));
+        return *this;
+    }
+    operator QString() const { return texto_; }
+
+  private:
+    QString texto_;
+};
+
+QString protegerClave(const QString& clave) {
+    return clave.isEmpty() ? QString() : hashClave(clave);
+}
+
+Valor textoONulo(const QString& texto) {
+    return texto.isEmpty() ? Valor() : Valor(texto);
+}
+
+// The roster's order is the dictionary order a Spanish reader expects: letters compared
+// without regard to case or accents (Á files with A), ñ after n. The database's own
+// collation compares code points, which would file every accented initial after Z.
+// Character by character, so 10,000 names sort in a few milliseconds.
+QString claveDeOrden(const QString& nombre) {
+    static const QChar kTrasN(0xFFFF);
+    QString clave;
+    clave.reserve(nombre.size() + 2);
+    for (QChar c : nombre) {
+        if (c.unicode() < 0x80) {
+            clave += c.toLower();
+        } else if (c == QChar(0x00F1) || c == QChar(0x00D1)) {  // ñ Ñ
+            clave += QLatin1Char('n');
+            clave += kTrasN;
+        } else if (c.isMark()) {
+            // A name kept decomposed: the tilde of an n still makes it ñ; other accents go.
+            if (c == QChar(0x0303) && clave.endsWith(QLatin1Char('n'))) clave += kTrasN;
+        } else if (c.decompositionTag() == QChar::Canonical) {
+            clave += c.decomposition().at(0).toCaseFolded();
+        } else {
+            clave += c.toCaseFolded();
+        }
+    }
+    return clave;
+}
+
+// A row with its sort key; ties go to the exact text and then to the id, so the order is
+// always the same.
+struct EnOrden {
+    QString clave;
+    Contribuyente contribuyente;
+    bool operator<(const EnOrden& otro) const {
+        if (const int c = clave.compare(otro.clave)) return c < 0;
+        if (const int c = contribuyente.nombre.compare(otro.contribuyente.nombre)) return c < 0;
+        return contribuyente.id < otro.contribuyente.id;
+    }
+};
+
+}  // namespace
+
+QVector<Contribuyente> ListarContribuyentes(const QString& busqueda) {
+    const QString buscado = busqueda.trimmed();
+    QString sql = Sql(QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% "
+                                     "FROM %CMD%"))
+                      .con("CMD_ID", col::CMD_ID)
+                      .con("Nombre", col::CMD_Contribuyente)
+                      .con("Domicilio", col::CMD_Domicilio)
+                      .con("Te", col::CMD_Te)
+                      .con("NumRef", col::CMD_NumRef)
+                      .con("CMD", tabla::CMD);
+    if (!buscado.isEmpty()) {
+        sql += Sql(QStringLiteral(" WHERE %Nombre% LIKE ?1 OR %NumRef% LIKE ?1"))
+                   .con("Nombre", col::CMD_Contribuyente)
+                   .con("NumRef", col::CMD_NumRef);
+    }
+
+    Statement st = base().prepare(sql);
+    if (!buscado.isEmpty()) st.bind(1, QStringLiteral("*") + buscado + QStringLiteral("*"));
+    std::vector<EnOrden> filas;
+    while (st.step()) {
+        Contribuyente c{st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+        filas.push_back(EnOrden{claveDeOrden(c.nombre), std::move(c)});
+    }
+    std::sort(filas.begin(), filas.end());
+    QVector<Contribuyente> lista;
+    lista.reserve(qsizetype(filas.size()));
+    for (EnOrden& f : filas) lista.push_back(std::move(f.contribuyente));
+    return lista;
+}
+
+std::optional<Contribuyente> LeerContribuyente(std::int64_t id) {
+    Statement st = base().prepare(
+        Sql(QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% FROM %CMD% "
+                           "WHERE %CMD_ID% = ?1"))
+            .con("CMD_ID", col::CMD_ID)
+            .con("Nombre", col::CMD_Contribuyente)
+            .con("Domicilio", col::CMD_Domicilio)
+            .con("Te", col::CMD_Te)
+            .con("NumRef", col::CMD_NumRef)
+            .con("CMD", tabla::CMD));
+    st.bind(1, id);
+    if (!st.step()) return std::nullopt;
+    return Contribuyente{st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+}
+
+bool ExisteContribuyenteConCuit(const QString& cuit) {
+    Statement st =
+        base().prepare(Sql(QStringLiteral("SELECT 1 FROM %CMD% WHERE TRIM(%NumRef%) = ?1 LIMIT 1"))
+                           .con("CMD", tabla::CMD)
+                           .con("NumRef", col::CMD_NumRef));
+    st.bind(1, cuit.trimmed());
+    return st.step();
+}
+
+std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& clave) {
+    const QString hash = protegerClave(clave);
+    Database& db = base();
+    Statement st = db.prepare(
+        Sql(QStringLiteral("INSERT INTO %CMD% (%Nombre%, %Domicilio%, %Te%, %NumRef%, %Password%) "
+                           "VALUES (?1, ?2, ?3, ?4, ?5)"))
+            .con("CMD", tabla::CMD)
+            .con("Nombre", col::CMD_Contribuyente)
+            .con("Domicilio", col::CMD_Domicilio)
+            .con("Te", col::CMD_Te)
+            .con("NumRef", col::CMD_NumRef)
+            .con("Password", col::CMD_Password));
+    st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash);
+    st.run();
+    return db.lastInsertId();
+}
+
+void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave) {
+    const QString hash = protegerClave(clave);
+    Statement st = base().prepare(
+        Sql(QStringLiteral("UPDATE %CMD% SET %Nombre% = ?1, %Domicilio% = ?2, %Te% = ?3, "
+                           "%NumRef% = ?4, %Password% = ?5 WHERE %CMD_ID% = ?6"))
+            .con("CMD_ID", col::CMD_ID)
+            .con("CMD", tabla::CMD)
+            .con("Nombre", col::CMD_Contribuyente)
+            .con("Domicilio", col::CMD_Domicilio)
+            .con("Te", col::CMD_Te)
+            .con("NumRef", col::CMD_NumRef)
+            .con("Password", col::CMD_Password));
+    st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash, id);
+    st.run();
+}
+
+void BorrarContribuyente(std::int64_t id) {
+    Database& db = base();
+    Transaction tx(db);
+
+    // The registered activities and the returns are keyed by the CUIT text; a taxpayer without
+    // one (data written elsewhere) must not take the rows of every blank CUIT with it.
+    QString cuit;
+    {
+        Statement st =
+            db.prepare(Sql(QStringLiteral("SELECT %NumRef% FROM %CMD% WHERE %CMD_ID% = ?1"))
+                           .con("CMD_ID", col::CMD_ID)
+                           .con("CMD", tabla::CMD)
+                           .con("NumRef", col::CMD_NumRef));
+        st.bind(1, id);
+        if (st.step()) cuit = st.text(0).trimmed();
+    }
+    const Valor claveCuit = textoONulo(cuit);
+
+    // A return belongs to the taxpayer through its registration (CP01_ID) and through its CUIT;
+    // the return list finds it by the CUIT, so both links are followed.
+    const QString declaraciones =
+        Sql(QStringLiteral("SELECT %Zup_ID% FROM %Zup3% WHERE %CP01_ID% IN "
+                           "(SELECT %CP01_ID% FROM %Cp01% WHERE %Cmd_ID% = ?1) "
+                           "OR TRIM(%Zup_CUIT%) = ?2"))
+            .con("Zup_ID", col::Zup_ID)
+            .con("Zup3", tabla::Form_Zup3)
+            .con("CP01_ID", col::CP01_ID)
+            .con("Cp01", tabla::Form_Cp01)
+            .con("Cmd_ID", col::Cmd_ID)
+            .con("Zup_CUIT", col::Zup_CUIT);
+
+    const auto borrar = [&](const QString& sql, std::initializer_list<Valor> valores) {
+        Statement st = db.prepare(sql);
+        int i = 0;
+        for (const Valor& v : valores) st.bind(++i, v);
+        st.run();
+    };
+    const auto deLasDeclaraciones = [&](const char* tablaHija) {
+        return Sql(QStringLiteral("DELETE FROM %T% WHERE %Zup_ID% IN (") + declaraciones +
+                   QStringLiteral(")"))
+            .con("T", tablaHija)
+            .con("Zup_ID", col::Zup_ID);
+    };
+    // Children first, so no step ever leaves a row pointing at a deleted one.
+    borrar(deLasDeclaraciones(tabla::Form_Zup3_Act), {id, claveCuit});
+    borrar(deLasDeclaraciones(tabla::Retenciones), {id, claveCuit});
+    borrar(deLasDeclaraciones(tabla::Percepciones), {id, claveCuit});
+    borrar(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+               .arg(n(tabla::Form_Zup3), n(col::Zup_ID), declaraciones),
+           {id, claveCuit});
+    borrar(Sql(QStringLiteral("DELETE FROM %Act% WHERE TRIM(%Cuit%) = ?1"))
+               .con("Act", tabla::CP01_Actividades)
+               .con("Cuit", col::Cuit),
+           {claveCuit});
+    borrar(Sql(QStringLiteral("DELETE FROM %Cp01% WHERE %Cmd_ID% = ?1"))
+               .con("Cp01", tabla::Form_Cp01)
+               .con("Cmd_ID", col::Cmd_ID),
+           {id});
+    borrar(Sql(QStringLiteral("DELETE FROM %CMD% WHERE %CMD_ID% = ?1"))
+               .con("CMD_ID", col::CMD_ID)
+               .con("CMD", tabla::CMD),
+           {id});
+    tx.commit();
+}
+
+bool TieneCP01(std::int64_t id) {
+    Statement st =
+        base().prepare(Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))
+                           .con("Cp01", tabla::Form_Cp01)
+                           .con("Cmd_ID", col::Cmd_ID));
+    st.bind(1, id);
+    return st.step();
+}
+
+int EstadoCP01(std::int64_t id) {
+    Statement st = base().prepare(
+        Sql(QStringLiteral("SELECT %Estado% FROM %CMD% LEFT JOIN %Cp01% ON %CMD%.%CMD_ID% = "
+                           "%Cp01%.%Cmd_ID% WHERE %CMD%.%CMD_ID% = ?1 LIMIT 1"))
+            .con("Estado", col::CP01_FormCP01)
+            .con("CMD_ID", col::CMD_ID)
+            .con("Cmd_ID", col::Cmd_ID)
+            .con("CMD", tabla::CMD)
+            .con("Cp01", tabla::Form_Cp01));
+    st.bind(1, id);
+    if (!st.step() || st.isNull(0)) return 2;
+    return static_cast<int>(st.integer(0));
+}
+
+}  // namespace orve

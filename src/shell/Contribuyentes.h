@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <optional>
+
+namespace orve {
+
+// One row of the taxpayer roster (CMD) as the main window and the identity dialog use it.
+struct Contribuyente {
+    std::int64_t id = 0;  // CMD_ID, assigned by the database
+    QString nombre;       // CMD_Contribuyente, as typed
+    QString domicilio;    // CMD_Domicilio
+    QString telefono;     // CMD_Te
+    QString cuit;         // CMD_NumRef, the CUIT with hyphens
+};
+
+// The roster ordered by name (case-insensitive). With a non-blank search text, only the
+// taxpayers whose name or CUIT contains it; the text keeps the wildcards the user typed
+// ('*' any run, '?' one character, '#' one digit) and matches without regard to case.
+QVector<Contribuyente> ListarContribuyentes(const QString& busqueda = {});
+
+std::optional<Contribuyente> LeerContribuyente(std::int64_t id);
+
+// Whether a taxpayer already has this CUIT (compared without surrounding blanks).
+bool ExisteContribuyenteConCuit(const QString& cuit);
+
+// Adds a taxpayer and returns its new id. The name, address and phone are stored as given,
+// the CUIT without surrounding blanks, the access key only as a hash ("" for no key).
+std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& clave);
+
+// Rewrites the same five columns of the taxpayer `id` (an empty key clears the stored one).
+void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave);
+
+// Deletes the taxpayer with everything that hangs off it: its registration, registered
+// activities, returns with their activity lines, withholdings and perceptions. All or nothing:
+// on failure nothing is deleted and DbError is thrown.
+void BorrarContribuyente(std::int64_t id);
+
+// Whether the taxpayer has a CP01 registration record.
+bool TieneCP01(std::int64_t id);
+
+// The registration's form state (CP01_FormCP01); 2 when it is Null or there is no record.
+int EstadoCP01(std::int64_t id);
+
+}  // namespace orve

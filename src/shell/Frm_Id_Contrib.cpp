@@ -1,0 +1,229 @@
+#include "shell/Frm_Id_Contrib.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "db/Database.h"
+#include "platform/Dialogs.h"
+#include "platform/MaskedEdit.h"
+#include "shell/Contribuyentes.h"
+#include "shell/Utilidades.h"
+
+namespace orve {
+namespace {
+
+const QString kCuitVacio = QStringLiteral("__-________-_");
+
+QLabel* etiqueta(const QString& texto, QWidget* caja, QWidget* padre) {
+    auto* label = new QLabel(texto, padre);
+    label->setBuddy(caja);
+    return label;
+}
+
+}  // namespace
+
+Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("Frm_Id_Contrib"));
+    setWindowTitle(QStringLiteral("Identificación del Contribuyente"));
+    setModal(true);
+
+    const struct {
+        int indice;
+        const char* etiqueta;
+        const char* ayuda;
+    } cajas[] = {
+        {0, "Identificación (Apellido, Nombre o Razón Social)",
+         "Escriba aquí el Apellido, Nombre o Razón Social"},
+        {1, "Domicilio", "Escriba aquí el domicilio"},
+        {2, "Teléfono", "Escriba aquí el télefono"},
+        {4, "Password o Clave de Acceso", nullptr},
+    };
+    auto* campos = new QGridLayout;
+    int fila = 0;
+    for (const auto& c : cajas) {
+        auto* caja = new QLineEdit(this);
+        caja->setObjectName(QStringLiteral("Text1_%1").arg(c.indice));
+        if (c.ayuda) caja->setToolTip(QString::fromUtf8(c.ayuda));
+        text1_[c.indice] = caja;
+        if (c.indice == 4) {
+            // The CUIT box goes before the key box, as in the tab order.
+            txtCuit = new MaskedEdit(this);
+            txtCuit->setObjectName(QStringLiteral("txtCuit"));
+            txtCuit->setToolTip(QStringLiteral("Escriba aquí el CUIT"));
+            campos->addWidget(etiqueta(QStringLiteral("N° Cuit "), txtCuit, this), fila, 0);
+            campos->addWidget(txtCuit, fila++, 1);
+            caja->setEchoMode(QLineEdit::Password);
+        }
+        campos->addWidget(etiqueta(QString::fromUtf8(c.etiqueta), caja, this), fila, 0);
+        campos->addWidget(caja, fila++, 1);
+    }
+
+    Cmd_Aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    Cmd_Aceptar->setObjectName(QStringLiteral("Cmd_Aceptar"));
+    Cmd_Cancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    Cmd_Cancelar->setObjectName(QStringLiteral("Cmd_Cancelar"));
+    auto* aviso = new QLabel(
+        QStringLiteral("Los datos ingresados en éste formulario están destinados al uso exclusivo "
+                       "del usuario, estos datos no son utilizados por la X.A.R. de Valdora."),
+        this);
+    aviso->setWordWrap(true);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(Cmd_Aceptar);
+    botones->addWidget(Cmd_Cancelar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addWidget(aviso);
+    todo->addLayout(botones);
+
+    setTabOrder(text1_[0], text1_[1]);
+    setTabOrder(text1_[1], text1_[2]);
+    setTabOrder(text1_[2], txtCuit);
+    setTabOrder(txtCuit, text1_[4]);
+    setTabOrder(text1_[4], Cmd_Aceptar);
+    setTabOrder(Cmd_Aceptar, Cmd_Cancelar);
+
+    // Key preview: Enter and Esc are seen before the boxes get them.
+    for (QWidget* caja : {static_cast<QWidget*>(text1_[0]), static_cast<QWidget*>(text1_[1]),
+                          static_cast<QWidget*>(text1_[2]), static_cast<QWidget*>(txtCuit),
+                          static_cast<QWidget*>(text1_[4])})
+        caja->installEventFilter(this);
+
+    chequeos_.returning(txtCuit, [this] { return txtCuit_Validate(); });
+    connect(Cmd_Aceptar, &QPushButton::clicked, this, [this] { Cmd_Aceptar_Click(); });
+    connect(Cmd_Cancelar, &QPushButton::clicked, this, [this] { Cmd_Cancelar_Click(); });
+}
+
+QLineEdit* Frm_Id_Contrib::Text1(int indice) const {
+    return indice >= 0 && indice < 5 ? text1_[indice] : nullptr;
+}
+
+void Frm_Id_Contrib::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!activado_) {
+        activado_ = true;
+        Form_Activate();
+    }
+}
+
+void Frm_Id_Contrib::Form_Activate() {
+    if (Modo != 1) return;
+    if (const auto contribuyente = LeerContribuyente(IdCmd)) {
+        text1_[0]->setText(contribuyente->nombre);
+        text1_[1]->setText(contribuyente->domicilio);
+        text1_[2]->setText(contribuyente->telefono);
+        txtCuit->setText(contribuyente->cuit);
+    }
+    // The CUIT of a taxpayer already in the roster never changes.
+    txtCuit->setEnabled(false);
+}
+
+bool Frm_Id_Contrib::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == txtCuit && txtCuit->mask().isEmpty())
+        txtCuit->setMask(kMascaraCuit);
+    if (event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+        if (tecla == Qt::Key_Escape) {
+            Cmd_Cancelar_Click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool Frm_Id_Contrib::cuitEnBlanco() const {
+    const QString texto = txtCuit->text();
+    return texto.isEmpty() || texto == kCuitVacio;
+}
+
+bool Frm_Id_Contrib::txtCuit_Validate() {
+    if (txtCuit->text() == kCuitVacio || ValidarCuit(QuitarGuiones(txtCuit->text()))) return true;
+    mensajeError(QStringLiteral("Debe ingresar un número de cuit válido"));
+    return false;
+}
+
+bool Frm_Id_Contrib::claveConfirmada(const QString& clave) {
+    const QString respuesta = Dialogs::instance().entrada(
+        QStringLiteral("Reingrese la clave de acceso.\n\nSi desea anular la clave deje el campo en "
+                       "blanco..."),
+        QStringLiteral("Confirme la clave"));
+    return QString::compare(respuesta, clave, Qt::CaseInsensitive) == 0;
+}
+
+bool Frm_Id_Contrib::ExisteCuit(const QString& cuit) {
+    return ExisteContribuyenteConCuit(cuit);
+}
+
+void Frm_Id_Contrib::Cmd_Aceptar_Click() {
+    // Reached by Enter or a mnemonic, the focused box has not been checked on leaving yet.
+    if (!runPendingCheck(this)) return;
+
+    if (text1_[0]->text().trimmed().isEmpty()) {
+        Dialogs::instance().mensaje(
+            QStringLiteral("Para almacenar los datos es necesario tener "
+                           "ingresado el identificador..."));
+        text1_[0]->setFocus();
+        return;
+    }
+    text1_[4]->setText(text1_[4]->text().trimmed());
+    const QString clave = text1_[4]->text();
+    if (!clave.isEmpty() && !claveConfirmada(clave)) {
+        mensajeError(QStringLiteral("La reconfirmación de clave no coincide..."));
+        return;
+    }
+    if (cuitEnBlanco()) {
+        mensajeError(QStringLiteral("Escriba el número de cuit"));
+        txtCuit->setFocus();
+        return;
+    }
+    // A new CUIT is verified here too, whatever way the button was reached.
+    if (txtCuit->isEnabled() && !ValidarCuit(QuitarGuiones(txtCuit->text()))) {
+        mensajeError(QStringLiteral("Debe ingresar un número de cuit válido"));
+        txtCuit->setFocus();
+        return;
+    }
+
+    const Contribuyente datos{0, text1_[0]->text(), text1_[1]->text(), text1_[2]->text(),
+                              txtCuit->text().trimmed()};
+    try {
+        if (Modo == 0) {
+            if (ExisteCuit(datos.cuit)) {
+                mensajeError(QStringLiteral("Yá existe un contribuyente con ese número de Cuit "));
+                txtCuit->setFocus();
+                return;
+            }
+            AgregarContribuyente(datos, clave);
+        } else {
+            ModificarContribuyente(IdCmd, datos, clave);
+        }
+    } catch (const std::exception&) {
+        // Nothing was stored; what was typed stays for another try.
+        mensajeError(QStringLiteral("No se pudieron grabar los datos del contribuyente."));
+        return;
+    }
+    accept();
+}
+
+void Frm_Id_Contrib::Cmd_Cancelar_Click() {
+    reject();
+}
+
+void MostrarIdContribuyente(QWidget* parent, int modo, std::int64_t idCmd) {
+    Frm_Id_Contrib dialogo(parent);
+    dialogo.Modo = modo;
+    dialogo.IdCmd = idCmd;
+    dialogo.exec();
+}
+
+}  // namespace orve

@@ -1,0 +1,429 @@
+#include "shell/Frm_Principal.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "db/Database.h"
+#include "platform/Dialogs.h"
+#include "shell/Comandos.h"
+#include "shell/Consultas.h"
+#include "shell/Contribuyentes.h"
+#include "shell/Imagenes.h"
+#include "shell/Seleccion.h"
+#include "shell/configrg.h"
+#include "shell/frmContrasena.h"
+#include "shell/vqInstalarFuente.h"
+
+namespace orve {
+namespace {
+
+enum ColumnaLvlist { kId = 0, kIdentificacion = 1, kCuit = 2, kTelefono = 3, kDomicilio = 4 };
+
+const QString kPreguntaBorrar1 = QStringLiteral("Está seguro que desea borrar a ");
+const QString kPreguntaBorrar2 = QStringLiteral(
+    "Esta operación destruirá toda la información relacionada con el contribuyente y no podrá "
+    "ser recuperada.");
+const QString kPreguntaBorrar3 = QStringLiteral("Desea continuar de igual modo ...");
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto,
+                   const QString& ayuda = {}) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromUtf8(nombre));
+    if (!ayuda.isEmpty()) b->setToolTip(ayuda);
+    b->setAutoDefault(false);
+    return b;
+}
+
+// The first two characters of a CUIT as a number; nullopt when they are not two digits.
+std::optional<std::int16_t> tipoDeCuit(const QString& cuit) {
+    if (cuit.size() < 2 || !cuit[0].isDigit() || !cuit[1].isDigit() || cuit[0].unicode() > 127 ||
+        cuit[1].unicode() > 127)
+        return std::nullopt;
+    return std::int16_t((cuit[0].unicode() - '0') * 10 + (cuit[1].unicode() - '0'));
+}
+
+// Placeholder until the identity dialog is wired.
+void MostrarIdContribuyente(QWidget*, int, int) { MostrarEnConstruccion(); }
+
+}  // namespace
+
+QString Frm_Principal::Titulo() {
+    return QStringLiteral("ORVE-Tambrilo - Versión %1.%2.%3 -")
+        .arg(PROJECT_VERSION_MAJOR)
+        .arg(PROJECT_VERSION_MINOR)
+        .arg(PROJECT_VERSION_PATCH);
+}
+
+Frm_Principal::Frm_Principal(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Frm_Principal"));
+    setWindowTitle(QStringLiteral("Menú Principal"));
+    construir();
+}
+
+void Frm_Principal::construir() {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 64, 64));
+    setPalette(pal);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+
+    auto* tira = new QFrame(this);
+    tira->setObjectName(QStringLiteral("Lab_Contribuyente_Selecc"));
+    tira->setAutoFillBackground(true);
+    tira->setPalette(QApplication::palette());
+    auto* tiraLayout = new QHBoxLayout(tira);
+    lblIdentificacion = new QLabel(tira);
+    lblIdentificacion->setObjectName(QStringLiteral("lblIdentificacion"));
+    QFont negrita = lblIdentificacion->font();
+    negrita.setBold(true);
+    lblIdentificacion->setFont(negrita);
+    tiraLayout->addWidget(lblIdentificacion);
+    raiz->addWidget(tira);
+
+    Frame1 = new QFrame(this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setAutoFillBackground(true);
+    Frame1->setPalette(QApplication::palette());
+    Frame1->setFrameShape(QFrame::StyledPanel);
+    auto* marco = new QHBoxLayout(Frame1);
+
+    auto* picture1 = new QFrame(Frame1);
+    picture1->setObjectName(QStringLiteral("Picture1"));
+    auto* panel = new QGridLayout(picture1);
+    auto* label1 = new QLabel(
+        QStringLiteral("Ingrese el contribuyente que desea seleccionar en la grilla"), picture1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    Txt_Buscar = new QLineEdit(picture1);
+    Txt_Buscar->setObjectName(QStringLiteral("Txt_Buscar"));
+    QPalette amarillo = Txt_Buscar->palette();
+    amarillo.setColor(QPalette::Base, QColor(255, 255, 192));
+    Txt_Buscar->setPalette(amarillo);
+    Txt_Buscar->installEventFilter(this);
+    Cmd_BuscarGrilla = boton(picture1, "Cmd_BuscarGrilla", QStringLiteral("&Buscar"));
+
+    Lvlist = new Grilla(picture1);
+    Lvlist->setObjectName(QStringLiteral("Lvlist"));
+    Lvlist->setToolTip(QStringLiteral("Nick de Contribuyentes"));
+    ColumnaGrilla oculta;
+    oculta.visible = false;
+    ColumnaGrilla nombre;
+    nombre.titulo = QStringLiteral("Identificación");
+    nombre.ancho = 6456;
+    ColumnaGrilla cuit;
+    cuit.titulo = QStringLiteral("N° Cuit");
+    cuit.ancho = 4630;
+    ColumnaGrilla id = oculta;
+    id.titulo = QStringLiteral("Id");
+    ColumnaGrilla tel = oculta;
+    tel.titulo = QStringLiteral("Teléfono");
+    ColumnaGrilla dom = oculta;
+    dom.titulo = QStringLiteral("Domicilio");
+    Lvlist->setColumnas({id, nombre, cuit, tel, dom});
+    Lvlist->setBloqueada(true);
+    Lvlist->setSeleccionPorFila(true);
+    Lvlist->setMinimumSize(520, 320);
+
+    Cmd_Alta = boton(picture1, "Cmd_Alta", QStringLiteral("Alta"));
+    Cmd_BajaContrib = boton(picture1, "Cmd_BajaContrib", QStringLiteral("Borrar"));
+    Cmd_ModifContrib = boton(picture1, "Cmd_ModifContrib", QStringLiteral("Modificación"));
+    auto* image1 = new QLabel(picture1);
+    image1->setObjectName(QStringLiteral("Image1"));
+    image1->setPixmap(Imagenes::panelContribuyente());
+
+    panel->addWidget(label1, 0, 0, 1, 3);
+    panel->addWidget(Txt_Buscar, 1, 0, 1, 2);
+    panel->addWidget(Cmd_BuscarGrilla, 1, 2);
+    panel->addWidget(Lvlist, 2, 0, 1, 3);
+    auto* abm = new QHBoxLayout;
+    abm->addWidget(image1);
+    abm->addStretch();
+    abm->addWidget(Cmd_Alta);
+    abm->addWidget(Cmd_BajaContrib);
+    abm->addWidget(Cmd_ModifContrib);
+    panel->addLayout(abm, 3, 0, 1, 3);
+
+    auto* picture2 = new QFrame(Frame1);
+    picture2->setObjectName(QStringLiteral("Picture2"));
+    auto* barra = new QVBoxLayout(picture2);
+    cmdContrasena = boton(picture2, "cmdContraseña", QStringLiteral("&Contraseña"),
+                          QStringLiteral("Cambio de Contraseñas"));
+    Cmd_Cp01 = boton(picture2, "Cmd_Cp01", QStringLiteral("&Datos de la Inscripción"),
+                     QStringLiteral("Datos de la inscripción"));
+    Cmd_Zup3 = boton(picture2, "Cmd_Zup3", QStringLiteral("&IBG001"),
+                     QStringLiteral("Declaración Mensual"));
+    Cmd_Cp02 = boton(picture2, "Cmd_Cp02", QStringLiteral("&IBG002"),
+                     QStringLiteral("Presentación Anual"));
+    Com_Help = boton(picture2, "Com_Help", QStringLiteral("&Ayuda"),
+                     QStringLiteral("Ingresar a la Ayuda"));
+    Salir = boton(picture2, "Salir", QStringLiteral("&Salir"), QStringLiteral("Salir del Programa"));
+    for (QPushButton* b : {cmdContrasena, Cmd_Cp01, Cmd_Zup3, Cmd_Cp02, Com_Help, Salir}) {
+        b->setMinimumHeight(44);
+        barra->addWidget(b);
+    }
+    barra->addStretch();
+    Cmd_Zup3->setEnabled(false);
+    Cmd_Cp02->setEnabled(false);
+    Com_Help->setEnabled(false);
+
+    marco->addWidget(picture1);
+    marco->addWidget(picture2);
+
+    auto* centro = new QHBoxLayout;
+    centro->addStretch();
+    centro->addWidget(Frame1);
+    centro->addStretch();
+    raiz->addStretch();
+    raiz->addLayout(centro);
+    raiz->addStretch();
+
+    auto* miMsg = new QFrame(this);
+    miMsg->setObjectName(QStringLiteral("MiMsg"));
+    miMsg->setAutoFillBackground(true);
+    miMsg->setPalette(QApplication::palette());
+    miMsg->setFixedHeight(40);
+    for (int i = 0; i < 2; ++i) {
+        Pict_Ojos[i] = new QLabel(miMsg);
+        Pict_Ojos[i]->setObjectName(QStringLiteral("Pict_Ojos_%1").arg(i));
+        Pict_Ojos[i]->setPixmap(Imagenes::ojos(i == 0));
+        Pict_Ojos[i]->setGeometry(4, 4, 32, 32);
+    }
+    raiz->addWidget(miMsg);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(Timer1, &QTimer::timeout, this, &Frm_Principal::Timer1_Timer);
+
+    connect(Cmd_BuscarGrilla, &QPushButton::clicked, this, [this] {
+        try {
+            CargarGrilla();
+        } catch (const DbError&) {
+            mensajeError(QStringLiteral("No se pudo leer la lista de contribuyentes."));
+        }
+    });
+    connect(Lvlist, &Grilla::clic, this, [this] { actualizarSeleccion(false); });
+    connect(Lvlist, &Grilla::filaColumnaCambiada, this, [this](int filaAnterior, int) {
+        if (filaAnterior != Lvlist->filaActual()) actualizarSeleccion(true);
+    });
+    connect(Lvlist, &Grilla::dobleClic, this, &Frm_Principal::Cmd_ModifContrib_Click);
+    connect(Cmd_Alta, &QPushButton::clicked, this, &Frm_Principal::Cmd_Alta_Click);
+    connect(Cmd_ModifContrib, &QPushButton::clicked, this, &Frm_Principal::Cmd_ModifContrib_Click);
+    connect(Cmd_BajaContrib, &QPushButton::clicked, this, &Frm_Principal::Cmd_BajaContrib_Click);
+    connect(Cmd_Cp01, &QPushButton::clicked, this, &Frm_Principal::Cmd_Cp01_Click);
+    connect(Cmd_Zup3, &QPushButton::clicked, this, &Frm_Principal::Cmd_Zup3_Click);
+    connect(Cmd_Cp02, &QPushButton::clicked, this, [] { MostrarEnConstruccion(); });
+    connect(cmdContrasena, &QPushButton::clicked, this, &Frm_Principal::cmdContrasena_Click);
+    connect(Salir, &QPushButton::clicked, this, &Frm_Principal::Salir_Click);
+}
+
+void Frm_Principal::Form_Load() {
+    SeparadorFechaOriginal = ObtenerValorLocale(kLocaleSeparadorFecha);
+    CambiarSeparadorFecha(QStringLiteral("/"));
+    Pict_Ojos[0]->setVisible(true);
+    Pict_Ojos[1]->setVisible(false);
+    setWindowTitle(Titulo());
+    Cmd_BuscarGrilla->setEnabled(true);
+    CargarGrilla();
+    // The font only serves the printed barcodes: whatever happens installing it, the window
+    // goes on working.
+    try {
+        InstalarFuenteCodigoBarras();
+    } catch (...) {
+    }
+}
+
+void Frm_Principal::CargarGrilla() {
+    const QVector<Contribuyente> filas = ListarContribuyentes(Txt_Buscar->text().trimmed());
+    Lvlist->quitarTodas();
+    QStringList textos;
+    textos.reserve(filas.size());
+    const QChar tab(QLatin1Char('\t'));
+    for (const Contribuyente& c : filas)
+        textos << QString::number(c.id) + tab + c.nombre + tab + c.cuit + tab + c.telefono + tab +
+                      c.domicilio;
+    Lvlist->agregarFilas(textos);
+    Lvlist->primeraFila();
+    if (Lvlist->cantidadFilas() == 0) {
+        // Nothing is selected when nothing is listed: no command may act on a hidden taxpayer.
+        EstablecerSeleccion(0, 0, AltaCP01());
+        lblIdentificacion->clear();
+        Cmd_Cp01->setEnabled(false);
+        Cmd_Zup3->setEnabled(false);
+        return;
+    }
+    actualizarSeleccion(true);
+}
+
+void Frm_Principal::tomarSeleccionDeFilaActual() {
+    if (Lvlist->cantidadFilas() == 0 || Lvlist->filaActual() < 0) return;
+    bool ok = false;
+    const std::int32_t id = Lvlist->valor(kId).toInt(&ok);
+    const auto tipo = tipoDeCuit(Lvlist->valor(kCuit));
+    EstablecerSeleccion(ok ? id : IdContribuyente(), tipo ? *tipo : TipoCuit(), AltaCP01());
+}
+
+void Frm_Principal::actualizarSeleccion(bool cambioDeFila) {
+    tomarSeleccionDeFilaActual();
+    if (cambioDeFila && Lvlist->filaActual() >= 0)
+        lblIdentificacion->setText(Lvlist->valor(kIdentificacion));
+    try {
+        Cmd_Zup3->setEnabled(TieneCP01(IdContribuyente()) && !EsRegSimplificado(IdContribuyente()));
+    } catch (const DbError&) {
+        Cmd_Zup3->setEnabled(false);
+    }
+}
+
+void Frm_Principal::actualizarBotonesCP01() {
+    if (Lvlist->cantidadFilas() == 0) {
+        Cmd_Cp01->setEnabled(false);
+        Cmd_Zup3->setEnabled(false);
+    } else {
+        Cmd_Cp01->setEnabled(true);
+    }
+}
+
+void Frm_Principal::Estado_CP01() {
+    if (Lvlist->cantidadFilas() == 0) return;
+    try {
+        (void)EstadoCP01(Lvlist->valor(kId).toLongLong());
+    } catch (const DbError&) {
+    }
+}
+
+void Frm_Principal::Form_Activate() {
+    Timer1->start(350);
+    Salir->setFocus();
+    Estado_CP01();
+    actualizarBotonesCP01();
+}
+
+bool Frm_Principal::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate && !unloaded_) Form_Activate();
+    return QWidget::event(e);
+}
+
+bool Frm_Principal::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == Txt_Buscar) {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+                // Enter moves on like Tab; leaving the box runs the search.
+                focusNextChild();
+                return true;
+            }
+        } else if (e->type() == QEvent::FocusOut) {
+            const auto razon = static_cast<QFocusEvent*>(e)->reason();
+            if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
+                try {
+                    CargarGrilla();
+                } catch (const DbError&) {
+                    mensajeError(QStringLiteral("No se pudo leer la lista de contribuyentes."));
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(obj, e);
+}
+
+void Frm_Principal::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+
+void Frm_Principal::closeEvent(QCloseEvent* e) {
+    if (!unloaded_) {
+        unloaded_ = true;
+        Timer1->stop();
+        CambiarSeparadorFecha(SeparadorFechaOriginal);
+    }
+    e->accept();
+}
+
+void Frm_Principal::Timer1_Timer() {
+    if (!isVisible()) {
+        Timer1->stop();
+        return;
+    }
+    for (QLabel* ojo : Pict_Ojos) ojo->setVisible(!ojo->isVisible());
+}
+
+void Frm_Principal::trasDialogo() { Form_Activate(); }
+
+void Frm_Principal::Cmd_Alta_Click() {
+    MostrarIdContribuyente(this, 0, 0);
+    trasDialogo();
+    try {
+        CargarGrilla();
+    } catch (const DbError&) {
+        mensajeError(QStringLiteral("No se pudo leer la lista de contribuyentes."));
+    }
+}
+
+void Frm_Principal::Cmd_ModifContrib_Click() {
+    if (Lvlist->cantidadFilas() > 0) {
+        MostrarIdContribuyente(this, 1, Lvlist->valor(kId).toInt());
+        trasDialogo();
+    }
+    try {
+        CargarGrilla();
+    } catch (const DbError&) {
+    }
+}
+
+void Frm_Principal::Cmd_BajaContrib_Click() {
+    if (Lvlist->cantidadFilas() > 0) {
+        const QString nombre = Lvlist->valor(kIdentificacion).trimmed();
+        const QString pregunta = kPreguntaBorrar1 + nombre + QStringLiteral("\r\n") +
+                                 kPreguntaBorrar2 + QStringLiteral("\r\n") + kPreguntaBorrar3;
+        if (Dialogs::instance().mensaje(pregunta, Botones::SiNo, Icono::Ninguno) == Respuesta::Si) {
+            try {
+                BorrarContribuyente(Lvlist->valor(kId).toLongLong());
+            } catch (const DbError&) {
+                mensajeError(QStringLiteral(
+                    "No se pudo borrar el contribuyente. No se ha borrado ningún dato."));
+            }
+            try {
+                CargarGrilla();
+            } catch (const DbError&) {
+            }
+        }
+    }
+    actualizarBotonesCP01();
+}
+
+void Frm_Principal::Cmd_Cp01_Click() {
+    EstablecerAltaCP01(TieneCP01(IdContribuyente()) ? 0 : 1);
+    const bool juridica = TipoCuit() >= 30;
+    if (comandos().abrirCP01)
+        comandos().abrirCP01(this, juridica);
+    else
+        MostrarEnConstruccion();
+    trasDialogo();
+    actualizarSeleccion(false);
+}
+
+void Frm_Principal::Cmd_Zup3_Click() {
+    if (!TieneCP01(IdContribuyente())) {
+        mensajeError(QStringLiteral("Debe cargar un registro"));
+        return;
+    }
+    if (comandos().abrirDeclaraciones)
+        comandos().abrirDeclaraciones(this);
+    else
+        MostrarEnConstruccion();
+    trasDialogo();
+}
+
+void Frm_Principal::cmdContrasena_Click() {
+    MostrarCambioContraseña(this);
+    trasDialogo();
+}
+
+void Frm_Principal::Salir_Click() {
+    close();
+    QApplication::quit();
+}
+
+}  // namespace orve

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+
+#include "monthly_return/grid/Grilla.h"
+
+namespace orve {
+
+// The main window: the taxpayer roster with its search and commands. The selected taxpayer is
+// kept in the selection values of shell/Seleccion.h.
+class Frm_Principal : public QWidget {
+    Q_OBJECT
+public:
+    explicit Frm_Principal(QWidget* parent = nullptr);
+
+    // The load: date separator, caption, the grid, the barcode font. A database failure
+    // reaches the caller as DbError.
+    void Form_Load();
+    // Runs each time the window becomes active again (also after each modal dialog).
+    void Form_Activate();
+    // Refills the grid under the search text and takes the selection from the current row.
+    void CargarGrilla();
+    // Reads the registration state of the current taxpayer (kept for its side of nothing).
+    void Estado_CP01();
+
+    static QString Titulo();
+
+    QLabel* lblIdentificacion;
+    QLineEdit* Txt_Buscar;
+    QPushButton* Cmd_BuscarGrilla;
+    Grilla* Lvlist;
+    QPushButton* Cmd_Alta;
+    QPushButton* Cmd_BajaContrib;
+    QPushButton* Cmd_ModifContrib;
+    QPushButton* cmdContrasena;
+    QPushButton* Cmd_Cp01;
+    QPushButton* Cmd_Zup3;
+    QPushButton* Cmd_Cp02;
+    QPushButton* Com_Help;
+    QPushButton* Salir;
+    QLabel* Pict_Ojos[2];
+    QTimer* Timer1;
+    QFrame* Frame1;
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void construir();
+    void actualizarSeleccion(bool cambioDeFila);
+    void tomarSeleccionDeFilaActual();
+    void actualizarBotonesCP01();
+    void Timer1_Timer();
+    void Cmd_Alta_Click();
+    void Cmd_ModifContrib_Click();
+    void Cmd_BajaContrib_Click();
+    void Cmd_Cp01_Click();
+    void Cmd_Zup3_Click();
+    void cmdContrasena_Click();
+    void Salir_Click();
+    // After a modal dialog closes the window is active again.
+    void trasDialogo();
+
+    bool unloaded_ = false;
+};
+
+}  // namespace orve

@@ -1,0 +1,69 @@
+#include "shell/Inicia.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include "shell/Imagenes.h"
+
+namespace orve {
+
+Inicia::Inicia(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
+    setObjectName(QStringLiteral("Inicia"));
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(128, 64, 64));
+    setPalette(pal);
+    picture1_ = new QLabel(this);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setPixmap(Imagenes::splash());
+    picture1_->setFixedSize(508, 379);
+    // The picture itself does not react to clicks: they are not passed on to the window.
+    picture1_->setAttribute(Qt::WA_NoMousePropagation);
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setSingleShot(true);
+    timer1_->setInterval(3000);
+    connect(timer1_, &QTimer::timeout, this, &Inicia::cerrar);
+    timer1_->start();
+    setWindowState(Qt::WindowMaximized);
+}
+
+void Inicia::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    Form_Activate();
+}
+
+void Inicia::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    centrarImagen();
+}
+
+void Inicia::Form_Activate() {
+    centrarImagen();
+    if (!cursorPuesto_) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        cursorPuesto_ = true;
+    }
+}
+
+void Inicia::centrarImagen() {
+    picture1_->move((width() - picture1_->width()) / 2, (height() - picture1_->height()) / 2);
+}
+
+void Inicia::mousePressEvent(QMouseEvent*) { cerrar(); }
+
+void Inicia::keyPressEvent(QKeyEvent*) { cerrar(); }
+
+void Inicia::cerrar() {
+    if (cerrado_) return;
+    cerrado_ = true;
+    if (cursorPuesto_) {
+        QGuiApplication::restoreOverrideCursor();
+        cursorPuesto_ = false;
+    }
+    timer1_->stop();
+    close();
+    emit terminado();
+}
+
+}  // namespace orve

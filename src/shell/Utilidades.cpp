@@ -1,0 +1,96 @@
+#include "shell/Utilidades.h"
+
+#include <QDesktopServices>
+#include <QTime>
+#include <QUrl>
+#include <cstdlib>
+
+#include "platform/Clock.h"
+#include "platform/Configuracion.h"
+
+namespace orve {
+namespace {
+
+bool esDigitoAscii(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+bool soloDigitos(const QString& texto) {
+    if (texto.isEmpty()) return false;
+    for (QChar c : texto)
+        if (!esDigitoAscii(c)) return false;
+    return true;
+}
+
+int valorDigito(QChar c) {
+    return c.unicode() - '0';
+}
+
+int ultimaCifra(int n) {
+    return std::abs(n) % 10;
+}
+
+}  // namespace
+
+bool ValidarCuit(const QString& cuitSinGuiones) {
+    static constexpr int kPesos[11] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1};
+    if (cuitSinGuiones.size() != 11 || !soloDigitos(cuitSinGuiones)) return false;
+    int suma = 0;
+    for (int i = 0; i < 11; ++i) suma += valorDigito(cuitSinGuiones.at(i)) * kPesos[i];
+    return suma % 11 == 0;
+}
+
+bool ValidarIngBrut(const QString& numero) {
+    static constexpr int kPesos[7] = {8, 7, 6, 5, 4, 3, 2};
+    if (!soloDigitos(numero)) return false;
+    if (numero.left(7).toLongLong() < 100001) return false;
+    int suma = 0;
+    for (int i = numero.size() - 2; i >= 0; --i) {
+        if (i < 7) suma += valorDigito(numero.at(i)) * kPesos[i];
+    }
+    const int resto = suma % 11;
+    const int esperado = resto <= 1 ? 0 : 11 - resto;
+    return valorDigito(numero.back()) == esperado;
+}
+
+QString QuitarGuiones(const QString& texto) {
+    QString sin = texto;
+    sin.remove(QLatin1Char('-'));
+    return sin;
+}
+
+bool EsTeclaNumerica(int keyAscii, bool permitirDecimal) {
+    if (keyAscii == 8 || (keyAscii >= '0' && keyAscii <= '9')) return true;
+    return permitirDecimal && (keyAscii == '.' || keyAscii == ',');
+}
+
+QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia) {
+    // The tick count is read as a signed 32-bit number, as the voucher has always been made;
+    // a short negative value would leave its sign among the five digits, so it is dropped.
+    const QString ticks = QString::number(static_cast<std::int32_t>(tickCount));
+    const int cola = std::abs(ticks.right(5).toInt());
+    return QString::number(ultimaCifra(hora)) + QString::number(ultimaCifra(dia)) +
+           QStringLiteral("%1").arg(cola, 5, 10, QLatin1Char('0'));
+}
+
+QString GenerarNumComp() {
+    const Clock& reloj = Clock::instance();
+    return GenerarNumComp(reloj.tickCount(), QTime::currentTime().hour(), reloj.today().day());
+}
+
+QString ConvertirFechaAAAAMMDD(const QString& fecha) {
+    return fecha.mid(6, 4) + fecha.mid(3, 2) + fecha.mid(0, 2);
+}
+
+bool EsFinDeSemana(const QDate& fecha) {
+    return fecha.dayOfWeek() >= 6;
+}
+
+void MostrarAyuda(int /*contexto*/) {
+    // The help file is opened by the desktop's viewer, which has no notion of a context number.
+    const QString archivo = Configuracion::archivoAyuda();
+    if (archivo.trimmed().isEmpty()) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
+}
+
+}  // namespace orve

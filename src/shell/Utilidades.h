@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <cstdint>
+
+namespace orve {
+
+// True when the text is exactly eleven ASCII digits whose weighted sum (5432765432 1, check
+// digit included) is a multiple of 11.
+bool ValidarCuit(const QString& cuitSinGuiones);
+
+// Registration number: digits only, its first seven at least 100001, and the last digit the
+// mod-11 check digit of the others (weights 8 down to 2).
+bool ValidarIngBrut(const QString& numero);
+
+// The text without any "-"; every other character kept in order.
+QString QuitarGuiones(const QString& texto);
+
+// Keystroke filter of numeric boxes: backspace and digits, plus "." and "," when decimals are
+// allowed. The caller discards the key when the answer is false.
+bool EsTeclaNumerica(int keyAscii, bool permitirDecimal);
+
+// Voucher number of a return: hour digit, day digit and the last five digits of the tick
+// count; always seven decimal digits.
+QString GenerarNumComp();
+QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia);
+
+// "dd/mm/yyyy" -> "yyyymmdd", taken by position (a shorter text gives what those positions
+// hold).
+QString ConvertirFechaAAAAMMDD(const QString& fecha);
+
+bool EsFinDeSemana(const QDate& fecha);
+
+// Opens the configured help file; nothing when no help file is configured.
+void MostrarAyuda(int contexto);
+
+}  // namespace orve

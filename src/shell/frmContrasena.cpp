@@ -1,0 +1,163 @@
+#include "shell/frmContrasena.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Clave.h"
+#include "db/Columnas.h"
+#include "platform/Dialogs.h"
+
+namespace orve {
+namespace {
+
+Database& base() {
+    Database* db = BaseDatos();
+    if (!db) throw DbError("no hay una base de datos abierta");
+    return *db;
+}
+
+QString n(const char* nombre) {
+    return QString::fromUtf8(nombre);
+}
+
+// The first row in rowid order is the program user, here and at the login.
+QString primeraFila() {
+    return QStringLiteral("(SELECT rowid FROM %1 ORDER BY rowid LIMIT 1)").arg(n(tabla::Usuario));
+}
+
+QLineEdit* cajaClave(QWidget* padre, const QString& nombre, int maximo) {
+    auto* caja = new QLineEdit(padre);
+    caja->setObjectName(nombre);
+    caja->setEchoMode(QLineEdit::Password);
+    if (maximo > 0) caja->setMaxLength(maximo);
+    return caja;
+}
+
+}  // namespace
+
+std::optional<UsuarioPrograma> LeerUsuarioPrograma() {
+    Statement st = base().prepare(
+        QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
+            .arg(n(col::Usuario), n(col::Contrasena), n(tabla::Usuario), primeraFila()));
+    if (!st.step()) return std::nullopt;
+    return UsuarioPrograma{st.text(0), st.text(1)};
+}
+
+void GrabarUsuarioPrograma(const QString& usuario, const QString& contrasenaNueva) {
+    Database& db = base();
+    db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2 WHERE rowid = %4")
+                   .arg(n(tabla::Usuario), n(col::Usuario), n(col::Contrasena), primeraFila()))
+        .bindAll(usuario, hashClave(contrasenaNueva))
+        .run();
+    if (db.changes() != 1) throw DbError("la tabla de usuarios no tiene ninguna fila");
+}
+
+frmContraseña::frmContraseña(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmContraseña"));
+    setWindowTitle(QStringLiteral("Contraseñas"));
+    setModal(true);
+
+    txtUsuario = new QLineEdit(this);
+    txtUsuario->setObjectName(QStringLiteral("txtUsuario"));
+    txtContAnt = cajaClave(this, QStringLiteral("txtContAnt"), 0);
+    txtContNueva = cajaClave(this, QStringLiteral("txtContNueva"), 25);
+    txtContConf = cajaClave(this, QStringLiteral("txtContConf"), 25);
+    cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
+    cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
+    cmdAceptar->setDefault(true);
+    cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+    cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
+    cmdCancelar->setAutoDefault(false);
+
+    auto* campos = new QGridLayout;
+    const std::pair<const char*, QLineEdit*> filas[] = {
+        {"Nombre del Usuario:", txtUsuario},
+        {"Contraseña Anterior:", txtContAnt},
+        {"Contraseña Nueva:", txtContNueva},
+        {"Confirmar Contraseña:", txtContConf},
+    };
+    int fila = 0;
+    for (const auto& [texto, caja] : filas) {
+        auto* etiqueta = new QLabel(QString::fromUtf8(texto), this);
+        etiqueta->setBuddy(caja);
+        campos->addWidget(etiqueta, fila, 0);
+        campos->addWidget(caja, fila++, 1);
+    }
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(cmdAceptar);
+    botones->addWidget(cmdCancelar);
+    auto* todo = new QVBoxLayout(this);
+    todo->addLayout(campos);
+    todo->addLayout(botones);
+
+    setTabOrder(txtUsuario, txtContAnt);
+    setTabOrder(txtContAnt, txtContNueva);
+    setTabOrder(txtContNueva, txtContConf);
+    setTabOrder(txtContConf, cmdAceptar);
+    setTabOrder(cmdAceptar, cmdCancelar);
+
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] { cmdAceptar_Click(); });
+    connect(cmdCancelar, &QPushButton::clicked, this, [this] { cmdCancelar_Click(); });
+
+    // Fixed border, centred on the screen.
+    setFixedSize(sizeHint());
+    if (QScreen* pantalla = screen())
+        move(pantalla->availableGeometry().center() - rect().center());
+
+    Form_Load();
+}
+
+void frmContraseña::Form_Load() {
+    try {
+        guardado_ = LeerUsuarioPrograma();
+    } catch (const DbError&) {
+        guardado_.reset();
+        mensajeError(QStringLiteral("No se pudo leer el usuario del programa."));
+    }
+    txtUsuario->setText(guardado_ ? guardado_->usuario : QString());
+}
+
+void frmContraseña::cmdAceptar_Click() {
+    const QString almacenada = guardado_ ? guardado_->contrasena : QString();
+    if (!verificarClave(almacenada, txtContAnt->text())) {
+        mensajeError(QStringLiteral("La contraseña anterior es incorrecta"));
+        txtContAnt->setFocus();
+        return;
+    }
+    if (txtContNueva->text() != txtContConf->text()) {
+        mensajeError(QStringLiteral("La contraseña nueva es diferente de la confirmación"));
+        txtContConf->setFocus();
+        return;
+    }
+    if (txtContNueva->text().isEmpty()) {
+        mensajeError(QStringLiteral("Debe escribir la contraseña nueva"));
+        txtContNueva->setFocus();
+        return;
+    }
+    try {
+        GrabarUsuarioPrograma(txtUsuario->text(), txtContNueva->text());
+    } catch (const std::exception&) {
+        // The row keeps its old values; the user may retry or cancel.
+        mensajeError(QStringLiteral("No se pudo grabar el cambio de contraseña."));
+        return;
+    }
+    accept();
+}
+
+void frmContraseña::cmdCancelar_Click() {
+    reject();
+}
+
+void MostrarCambioContraseña(QWidget* parent) {
+    frmContraseña dialogo(parent);
+    dialogo.exec();
+}
+
+}  // namespace orve

@@ -1,0 +1,157 @@
+#include "shell/frmlogin.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QHBoxLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Clave.h"
+#include "db/Columnas.h"
+#include "platform/Configuracion.h"
+#include "platform/Dialogs.h"
+#include "shell/Frm_Principal.h"
+#include "shell/configrg.h"
+
+namespace orve {
+
+QString CarpetaPrograma() {
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+}
+
+frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmlogin"));
+    setWindowTitle(QStringLiteral("ORVE-TAMBRILO"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
+    auto* grid = new QGridLayout(this);
+    auto etiqueta = [this](const char* nombre, const QString& texto) {
+        auto* l = new QLabel(texto, this);
+        l->setObjectName(QLatin1String(nombre));
+        return l;
+    };
+    auto caja = [this](const QString& nombre) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(nombre);
+        return e;
+    };
+    txtBase = caja(QStringLiteral("txtBase"));
+    txtBase->setMinimumWidth(360);
+    txtUsuario = caja(QStringLiteral("txtUsuario"));
+    txtContrasena = caja(QStringLiteral("txtContraseña"));
+    txtContrasena->setEchoMode(QLineEdit::Password);
+    txtContrasena->setMaxLength(25);
+    grid->addWidget(etiqueta("Label1", QStringLiteral("Base de datos:")), 0, 0);
+    grid->addWidget(txtBase, 0, 1);
+    grid->addWidget(etiqueta("Label2", QStringLiteral("Usuario:")), 1, 0);
+    grid->addWidget(txtUsuario, 1, 1);
+    grid->addWidget(etiqueta("Label3", QStringLiteral("Contraseña:")), 2, 0);
+    grid->addWidget(txtContrasena, 2, 1);
+
+    auto boton = [this](const char* nombre, const QString& texto) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QLatin1String(nombre));
+        return b;
+    };
+    cmdAceptar = boton("cmdAceptar", QStringLiteral("&Aceptar"));
+    cmdCancelar = boton("cmdCancelar", QStringLiteral("&Cancelar"));
+    cmdExaminar = boton("cmdExaminar", QStringLiteral("&Examinar"));
+    cmdAceptar->setDefault(true);
+    cmdCancelar->setAutoDefault(false);
+    cmdExaminar->setAutoDefault(false);
+    auto* botones = new QHBoxLayout;
+    botones->addStretch();
+    botones->addWidget(cmdAceptar);
+    botones->addWidget(cmdCancelar);
+    botones->addWidget(cmdExaminar);
+    grid->addLayout(botones, 3, 0, 1, 2);
+    setTabOrder(txtBase, txtUsuario);
+    setTabOrder(txtUsuario, txtContrasena);
+    setTabOrder(txtContrasena, cmdAceptar);
+    setTabOrder(cmdAceptar, cmdCancelar);
+    setTabOrder(cmdCancelar, cmdExaminar);
+
+    connect(cmdAceptar, &QPushButton::clicked, this, &frmlogin::cmdAceptar_Click);
+    connect(cmdCancelar, &QPushButton::clicked, this, &frmlogin::cmdCancelar_Click);
+    connect(cmdExaminar, &QPushButton::clicked, this, &frmlogin::cmdExaminar_Click);
+    crearVentanaPrincipal = [] { return std::make_unique<Frm_Principal>(); };
+    Form_Load();
+}
+
+void frmlogin::Form_Load() {
+    txtBase->setText(CarpetaPrograma() + QStringLiteral("impuest.db"));
+}
+
+void frmlogin::cmdExaminar_Click() {
+    const auto archivo = Dialogs::instance().abrirArchivo(
+        QStringLiteral("Base de datos de ORVE-TAMBRILO"), QStringLiteral("Base de datos (*.db)|*.db"));
+    if (archivo) txtBase->setText(QDir::toNativeSeparators(*archivo));
+}
+
+bool frmlogin::Conectar_Base() {
+    try {
+        EstablecerBaseDatos(Database::open(txtBase->text(), Configuracion::claveBase()));
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool frmlogin::verificarUsuario() {
+    Database& db = *BaseDatos();
+    auto st = db.prepare(QStringLiteral("SELECT rowid, %1, %2 FROM %3")
+                             .arg(QLatin1String(col::Usuario), QString::fromUtf8(col::Contrasena),
+                                  QLatin1String(tabla::Usuario)));
+    if (!st.step()) throw DbError("no user row");
+    const std::int64_t fila = st.integer(0);
+    const QString usuario = st.text(1);
+    const QString almacenada = st.text(2);
+    if (usuario.toUpper() != txtUsuario->text().toUpper()) {
+        mensajeError(QStringLiteral("Usuario Incorrecto"));
+        txtUsuario->setFocus();
+        return false;
+    }
+    if (!verificarClave(almacenada, txtContrasena->text())) {
+        mensajeError(QStringLiteral("Contraseña Incorrecta"));
+        txtContrasena->setFocus();
+        return false;
+    }
+    if (!almacenada.isEmpty() && !esHash(almacenada)) {
+        // A password still kept as typed by an older file is replaced by its hash.
+        auto up = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2")
+                                 .arg(QLatin1String(tabla::Usuario), QString::fromUtf8(col::Contrasena)));
+        up.bindAll(hashClave(txtContrasena->text()), fila).run();
+    }
+    return true;
+}
+
+void frmlogin::cmdAceptar_Click() {
+    if (!Conectar_Base()) {
+        mensajeError(QStringLiteral("Base Incorrecta"));
+        return;
+    }
+    try {
+        if (!verificarUsuario()) return;
+    } catch (const DbError&) {
+        mensajeError(QStringLiteral("Base Incorrecta"));
+        return;
+    }
+    // The main window loads before the login closes: a database failure while it fills its
+    // list keeps the login open, so the user can name another file.
+    auto principal = crearVentanaPrincipal();
+    try {
+        principal->Form_Load();
+    } catch (const DbError&) {
+        principal.reset();
+        CambiarSeparadorFecha(SeparadorFechaOriginal);
+        mensajeError(QStringLiteral("Base Incorrecta"));
+        return;
+    }
+    principal_ = std::move(principal);
+    accept();
+}
+
+void frmlogin::cmdCancelar_Click() { reject(); }
+
+std::unique_ptr<Frm_Principal> frmlogin::tomarVentanaPrincipal() { return std::move(principal_); }
+
+}  // namespace orve

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "db/Database.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+const QString kHerramienta = QStringLiteral(ORVE_TEST_BIN_DIR "/orve-crear-base");
+
+struct Salida {
+    int codigo;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the tool with the test key in ORVE_DB_KEY (inherited from the test main).
+Salida ejecutar(const QStringList& args) {
+    QProcess p;
+    p.start(kHerramienta, args);
+    if (!p.waitForFinished(60000)) return {-1, {}, {}};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
+}
+
+TEST(CrearBaseHerramienta, CreatesADatabaseThatOpensWithTheConfiguredKey) {
+    ASSERT_TRUE(QFile::exists(kHerramienta));
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("impuest.db"));
+    const Salida s = ejecutar({ruta});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_FALSE(s.out.contains(test::kClavePrueba));
+    EXPECT_FALSE(s.err.contains(test::kClavePrueba));
+    auto db = Database::open(ruta, QString::fromLatin1(test::kClavePrueba));
+    Statement st = db->prepare("SELECT count(*) FROM Nomencla");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 949);
+}
+
+TEST(CrearBaseHerramienta, RefusesAnExistingFile) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("impuest.db"));
+    ASSERT_TRUE(QFile::copy(test::plantillaSembrada(), ruta));
+    const QByteArray antes = [&] {
+        QFile f(ruta);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    const Salida s = ejecutar({ruta});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_FALSE(s.err.isEmpty());
+    EXPECT_FALSE(s.err.contains(test::kClavePrueba));
+    QFile f(ruta);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+}
+
+TEST(CrearBaseHerramienta, RequiresExactlyOnePath) {
+    EXPECT_NE(ejecutar({}).codigo, 0);
+    EXPECT_NE(ejecutar({QStringLiteral("a.db"), QStringLiteral("b.db")}).codigo, 0);
+}
+
+}  // namespace
+}  // namespace orve

@@ -1,0 +1,98 @@
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "db/Database.h"
+#include "db/Fecha.h"
+#include "db/Importe.h"
+
+using namespace orve;
+
+namespace {
+
+TEST(LikeJet, ComodinesYMayusculas) {
+    struct Caso {
+        const char* texto;
+        const char* patron;
+        bool coincide;
+    } casos[] = {
+        {"PÉREZ SA", "*pérez*", true},
+        {"Pérez", "PÉREZ", true},
+        {"GOMEZ", "G?MEZ", true},
+        {"20-123", "*#-1*", true},
+        {"20-123", "*#a*", false},
+        {"50% OFF", "50%*", true},
+        {"500 OFF", "50%*", false},  // '%' is an ordinary character
+        {"A_B", "A_B", true},
+        {"AXB", "A_B", false},
+        {"B", "[A-C]", true},
+        {"D", "[!A-C]", true},
+        {"", "*", true},
+        {"abc", "a*c*", true},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(likeJet(QString::fromUtf8(c.texto), QString::fromUtf8(c.patron)), c.coincide)
+            << c.texto << " LIKE " << c.patron;
+}
+
+TEST(LikeJet, EscaparDejaLiteralesLosComodines) {
+    EXPECT_TRUE(likeJet("A*B?#[", escaparLike("a*b?#[")));
+    EXPECT_FALSE(likeJet("AXBY1", escaparLike("a*b?#")));
+}
+
+class DatabaseFile : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString ruta() const { return dir.filePath("x.db"); }
+};
+
+TEST_F(DatabaseFile, OpenNeverCreatesAndKeepsTheDiskUntouched) {
+    EXPECT_THROW(Database::open(ruta(), "k"), DbError);
+    EXPECT_FALSE(QFile::exists(ruta()));
+    EXPECT_THROW(Database::open(dir.path(), "k"), DbError);  // a folder
+    QFile basura(ruta());
+    ASSERT_TRUE(basura.open(QIODevice::WriteOnly));
+    basura.write(QByteArray(4096, 'x'));
+    basura.close();
+    EXPECT_THROW(Database::open(ruta(), "k"), DbError);
+    QFile leido(ruta());
+    ASSERT_TRUE(leido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(leido.readAll(), QByteArray(4096, 'x'));
+}
+
+TEST_F(DatabaseFile, ClaveCorrectaAbreYClaveErroneaNo) {
+    {
+        auto db = Database::create(ruta(), "secreto");
+        db->exec("CREATE TABLE t (a INTEGER PRIMARY KEY AUTOINCREMENT, b TEXT, c INTEGER)");
+        db->prepare("INSERT INTO t (b, c) VALUES (?1, ?2)").bindAll(QString("ñandú"), Importe::de("12.34")).run();
+    }
+    EXPECT_THROW(Database::create(ruta(), "secreto"), DbError);
+    EXPECT_THROW(Database::open(ruta(), "otra"), DbError);
+    auto db = Database::open(ruta(), "secreto");
+    auto st = db->prepare("SELECT b, c FROM t");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), "ñandú");
+    EXPECT_EQ(st.importe(1), Importe::de("12.34"));
+}
+
+TEST_F(DatabaseFile, TransaccionSinCommitDeshace) {
+    auto db = Database::create(ruta(), "k");
+    db->exec("CREATE TABLE t (a INTEGER)");
+    {
+        Transaction tx(*db);
+        db->exec("INSERT INTO t VALUES (1)");
+    }
+    auto st = db->prepare("SELECT count(*) FROM t");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 0);
+}
+
+TEST(Fecha, ConvierteSoloFechasValidas) {
+    EXPECT_EQ(Fecha::ddmmaaaaAISO("29/02/2024"), std::optional<QString>("2024-02-29"));
+    EXPECT_FALSE(Fecha::ddmmaaaaAISO("29/02/2023"));
+    EXPECT_FALSE(Fecha::ddmmaaaaAISO("__/__/____"));
+    EXPECT_FALSE(Fecha::ddmmaaaaAISO("1/2/2024"));
+    EXPECT_EQ(Fecha::isoADDMMAAAA("2024-06-12"), "12/06/2024");
+    EXPECT_EQ(Fecha::isoADDMMAAAA(""), "");
+}
+
+}  // namespace

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <QSet>
+#include <map>
+#include <vector>
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Esquema.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+struct TablaEsperada {
+    const char* tabla;
+    std::vector<const char*> columnas;
+};
+
+// Every table with every column the program names, spelled from Columnas.h.
+const std::vector<TablaEsperada>& tablasEsperadas() {
+    using namespace col;
+    static const std::vector<TablaEsperada> t = {
+        {tabla::Usuario, {Usuario, Contrasena}},
+        {tabla::CMD,
+         {CMD_ID, CMD_Contribuyente, CMD_Domicilio, CMD_Te, CMD_NumRef, CMD_Password,
+          CMD_NumHabilitacion}},
+        {tabla::Form_Cp01,
+         {CP01_ID,
+          Cmd_ID,
+          CP01_Contribuyente,
+          CP01_PerFis_TipoDoc,
+          CP01_PerFis_NumDoc,
+          CP01_PerFis_FhNacim,
+          CP01_PerFis_Sexo,
+          CP01_PerFis_Nacionalidad,
+          CP01_PerFis_EstadoCivil,
+          CP01_PerJur_Nat_Juridica,
+          CP01_PerJur_FechaCreac,
+          CP01_IngBrut,
+          CP01_RegPubCom_Numero,
+          CP01_RegPubCom_Anio,
+          CP01_RegPubCom_Fecha,
+          CP01_RegPubCom_Tomo,
+          CP01_RegPubCom_Folio,
+          CP01_RegPubCom_CondIVA,
+          CP01_RegPubCom_FechaCierre,
+          CP01_NumEmp,
+          CP01_PerJur_Resp1_Domicilio,
+          CP01_DomFisc_Domicilio,
+          CP01_DomFisc_DomNumero,
+          CP01_DomFisc_Monoblock,
+          CP01_DomFisc_Planta,
+          CP01_DomFisc_Piso,
+          CP01_DomFisc_Depto,
+          CP01_DomFisc_Oficina,
+          CP01_DomFisc_Te_Caract,
+          CP01_DomFisc_Telefono,
+          CP01_DomFisc_CodPostal,
+          CP01_DomFisc_Localidad,
+          CP01_DomFisc_Provincia,
+          CP01_Activ_Nombre,
+          CP01_Activ_ComerNum,
+          CP01_Activ_Domicilio,
+          CP01_Activ_DomicNumero,
+          CP01_Activ_Monoblock,
+          CP01_Activ_Planta,
+          CP01_Activ_Piso,
+          CP01_Activ_Depto,
+          CP01_Activ_Oficina,
+          CP01_Activ_Te_Caract,
+          CP01_Activ_Telefono,
+          CP01_Activ_CodPostal,
+          CP01_Activ_Localidad,
+          CP01_Activ_FhInicio,
+          CP01_FormCP01}},
+        {tabla::CP01_Actividades, {Cuit, Id_actividad, Unidades, FechaInicio, FechaCese, Exento}},
+        {tabla::Nomencla, {CODIGO, ACTIVIDAD, ALICUOTA}},
+        {tabla::Cond_Iva, {CondIva}},
+        {tabla::Provincias, {Provincia}},
+        {tabla::Nat_Juridica, {col::Nat_Juridica}},
+        {tabla::TipoDoc, {col::TipoDoc}},
+        {tabla::Paises, {Pais}},
+        {tabla::EstadoCivil, {col::EstadoCivil}},
+        {tabla::Form_Zup3,
+         {Zup_ID,
+          CP01_ID,
+          Zup_CUIT,
+          Zup_Anio,
+          Zup_Mes,
+          Zup_Orden,
+          Zup_Tramite,
+          Zup_Tramite_Descrip,
+          Zup_operacion,
+          Zup_Fh_Vto,
+          Zup_Tasa_Mes,
+          Zup_NumEmpleado,
+          Zup_NumComp,
+          Zup_Gravado,
+          Zup_No_Gravado,
+          Zup_Excento,
+          Zup_TotalImpuesto,
+          Zup_MinComp,
+          Zup_BonifSobr,
+          Zup_BonifMin,
+          Zup_Ant_contr,
+          Zup_ant_XAR,
+          Zup_Bon_Cont,
+          Zup_Bon_XAR,
+          Zup_Retencion_NumReg,
+          Zup_Retenciones,
+          Zup_Retenciones_qiv,
+          Zup_Percepcion_NumReg,
+          Zup_Percepciones,
+          Zup_Percepciones_qiv,
+          Zup_Saldo_Contrib,
+          Zup_Saldos_a_favor_qiv,
+          Zup_Otros,
+          Zup_otros_qiv,
+          Zup_SubTotal_QIV,
+          Zup_Fecha_Pago,
+          Zup_Saldo_QIV,
+          Zup_Interes,
+          Zup_Total_Depositar,
+          Zup_Importe_Pagado,
+          Zup_FormaPago,
+          Zup_NroCheque,
+          Zup_CBanco,
+          Zup_Sucursal,
+          Zup_TasaCero,
+          Zup_Compensaciones_NumReg,
+          Zup_Otros_NumReg,
+          Zup_Compensaciones,
+          Zup_IB,
+          Zup_Capital_can}},
+        {tabla::Form_Zup3_Act,
+         {ZupAct_ID, Zup_ID, ZupAct_Codigo, ZupAct_Codigo_t, ZupAct_Denominacion, ZupAct_Exento,
+          ZupAct_Unidades, ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, ZupAct_Bonif,
+          ZupAct_ImpoNeto}},
+        {tabla::Retenciones,
+         {Per_ID, Zup_ID, Per_Concepto, Per_Fecha, Per_Mes, Per_Anio, Per_Monto, Per_Monto1,
+          Per_Responsable, Per_CUIT, Per_NumAgenteRet}},
+        {tabla::Percepciones,
+         {Per_ID, Zup_ID, Per_Concepto, Per_Fecha, Per_Mes, Per_Anio, Per_Monto, Per_Monto1,
+          Per_Responsable, Per_CUIT, Per_NumAgenteRet}},
+    };
+    return t;
+}
+
+class Esquema : public test::BaseTemporal {
+  protected:
+    // Column name -> declared type of one table.
+    std::map<QString, QString> columnas(const char* tabla) {
+        std::map<QString, QString> r;
+        // The engine (SQLite 3.15) has no pragma table functions; the name is our own constant.
+        Statement st =
+            db().prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QString::fromUtf8(tabla)));
+        while (st.step()) r[st.text(1)] = st.text(2);
+        return r;
+    }
+};
+
+TEST_F(Esquema, EveryTableHasExactlyTheNamedColumns) {
+    for (const TablaEsperada& t : tablasEsperadas()) {
+        const auto reales = columnas(t.tabla);
+        ASSERT_FALSE(reales.empty()) << "missing table " << t.tabla;
+        QSet<QString> esperadas;
+        for (const char* c : t.columnas) {
+            esperadas << QString::fromUtf8(c);
+            EXPECT_TRUE(reales.count(QString::fromUtf8(c))) << t.tabla << "." << c;
+        }
+        for (const auto& [nombre, tipo] : reales)
+            EXPECT_TRUE(esperadas.contains(nombre))
+                << t.tabla << " has an unnamed column " << nombre.toStdString();
+    }
+}
+
+TEST_F(Esquema, NonAsciiNamesAreUsableInQueries) {
+    db().prepare(QStringLiteral("INSERT INTO Form_Zup3 (Zup_Año, Zup_Mes) VALUES ('2024', '03')"))
+        .run();
+    Statement st = db().prepare(
+        QStringLiteral("SELECT %1 FROM %2")
+            .arg(QString::fromUtf8(col::Zup_Anio), QString::fromUtf8(tabla::Form_Zup3)));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), QStringLiteral("2024"));
+}
+
+TEST_F(Esquema, AmountsAreIntegerAndDatesText) {
+    const auto zup = columnas(tabla::Form_Zup3);
+    for (const char* c :
+         {col::Zup_Interes, col::Zup_Total_Depositar, col::Zup_Tasa_Mes, col::Zup_SubTotal_QIV})
+        EXPECT_EQ(zup.at(QString::fromUtf8(c)), QStringLiteral("INTEGER")) << c;
+    for (const char* c : {col::Zup_Fh_Vto, col::Zup_Fecha_Pago, col::Zup_CUIT, col::Zup_Anio})
+        EXPECT_EQ(zup.at(QString::fromUtf8(c)), QStringLiteral("TEXT")) << c;
+    EXPECT_EQ(columnas(tabla::Nomencla).at(QStringLiteral("CODIGO")), QStringLiteral("TEXT"));
+    EXPECT_EQ(columnas(tabla::Retenciones).at(QStringLiteral("Per_Monto1")),
+              QStringLiteral("INTEGER"));
+}
+
+TEST_F(Esquema, VersionIsRecorded) {
+    Statement st = db().prepare("PRAGMA user_version");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), kVersionEsquema);
+}
+
+TEST_F(Esquema, ReturnSequenceDefaultsToZero) {
+    db().prepare("INSERT INTO Form_Zup3 (Zup_CUIT) VALUES ('20-12345678-6')").run();
+    Statement st = db().prepare("SELECT Zup_Orden FROM Form_Zup3");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.optInteger(0), std::optional<std::int64_t>(0));
+}
+
+// Ids are never reused, even when the newest row is deleted: a stale id held by a form can
+// then never point at another taxpayer's or return's row.
+TEST_F(Esquema, CountersNeverReuseAnId) {
+    const std::pair<const char*, const char*> contadores[] = {
+        {tabla::CMD, col::CMD_ID},         {tabla::Form_Cp01, col::CP01_ID},
+        {tabla::Form_Zup3, col::Zup_ID},   {tabla::Form_Zup3_Act, col::ZupAct_ID},
+        {tabla::Retenciones, col::Per_ID}, {tabla::Percepciones, col::Per_ID},
+    };
+    for (const auto& [t, id] : contadores) {
+        const QString tabla = QString::fromUtf8(t);
+        const QString insertar = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(tabla);
+        db().prepare(insertar).run();
+        db().prepare(insertar).run();
+        const std::int64_t segundo = db().lastInsertId();
+        db().prepare(
+                QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(tabla, QString::fromUtf8(id)))
+            .bind(1, segundo)
+            .run();
+        db().prepare(insertar).run();
+        EXPECT_EQ(db().lastInsertId(), segundo + 1) << t;
+    }
+}
+
+}  // namespace
+}  // namespace orve

@@ -1,0 +1,394 @@
+#include "monthly_return/grid/Grilla.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "monthly_return/grid/FormatoNumero.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+enum Col { kCodigo, kNombre, kAlic, kBase, kFecha, kExento, kOculta };
+
+// A window with a grid shaped like the program's: locked texts, amount columns, a masked date,
+// a check box and a hidden column; and a box to take the focus away.
+class GrillaTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto* layout = new QVBoxLayout(&ventana);
+        grilla = new Grilla(&ventana);
+        grilla->setObjectName(QStringLiteral("SSDBGrid1"));
+        otra = new QLineEdit(&ventana);
+        layout->addWidget(grilla);
+        layout->addWidget(otra);
+        ColumnaGrilla codigo{.titulo = QStringLiteral("CodActividad"), .bloqueada = true};
+        ColumnaGrilla nombre{.titulo = QStringLiteral("Actividad"), .bloqueada = true};
+        ColumnaGrilla alic{.titulo = QStringLiteral("Alic."), .tipo = TipoDato::Numero,
+                           .formato = QStringLiteral("##,##0.00"), .largoMaximo = 5};
+        ColumnaGrilla base{.titulo = QStringLiteral("Base Imp."), .tipo = TipoDato::Numero,
+                           .formato = QStringLiteral("##,##0.00")};
+        ColumnaGrilla fecha{.titulo = QStringLiteral("Fecha Inicio"),
+                            .mascara = QStringLiteral("99/99/9999")};
+        ColumnaGrilla exento{.titulo = QStringLiteral("Exento"), .tipo = TipoDato::Booleano,
+                             .casilla = true};
+        ColumnaGrilla oculta{.titulo = QStringLiteral("Id"), .visible = false};
+        grilla->setColumnas({codigo, nombre, alic, base, fecha, exento, oculta});
+        ventana.resize(900, 400);
+        ventana.show();
+        QApplication::setActiveWindow(&ventana);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
+    }
+
+    void llenar() {
+        grilla->agregarFila(QStringLiteral("11\tCultivo\t3,5\t1000\t\t0\t7"));
+        grilla->agregarFila(QStringLiteral("22\tComercio\t\t\t01/02/2024\t1\t8"));
+        grilla->agregarFila(QStringLiteral("33\tServicios"));
+    }
+
+    // Puts the user on a cell with the focus in the grid.
+    void irA(int fila, int col) {
+        grilla->setFilaActual(fila);
+        grilla->setColumnaActual(col);
+        grilla->setFocus();
+    }
+
+    // Types into whatever holds the focus: the grid first, then the cell editor it opens.
+    static void tipear(const QString& texto) {
+        for (QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+    static void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
+
+    test::RegionalFijo regional{QLatin1Char(','), QLatin1Char('.')};
+    QWidget ventana;
+    Grilla* grilla = nullptr;
+    QLineEdit* otra = nullptr;
+};
+
+TEST_F(GrillaTest, RowsOperations) {
+    QSignalSpy movidas(grilla, &Grilla::filaColumnaCambiada);
+    EXPECT_EQ(grilla->filaActual(), -1);
+    EXPECT_FALSE(grilla->quitarFilaActual());
+
+    llenar();
+    EXPECT_EQ(grilla->cantidadFilas(), 3);
+    EXPECT_EQ(grilla->filaActual(), 0);  // the first row is current after a fill
+    EXPECT_EQ(grilla->valor(kOculta), QStringLiteral("7"));
+    EXPECT_EQ(grilla->valor(2, kNombre), QStringLiteral("Servicios"));
+    EXPECT_EQ(grilla->valor(2, kOculta), QString());  // missing values are empty cells
+
+    // Walking all rows.
+    QStringList codigos;
+    grilla->primeraFila();
+    for (int i = 0; i < grilla->cantidadFilas(); ++i) {
+        codigos << grilla->valor(kCodigo);
+        grilla->siguienteFila();
+    }
+    EXPECT_EQ(codigos, QStringList({"11", "22", "33"}));
+    EXPECT_EQ(grilla->filaActual(), 2);
+    EXPECT_FALSE(grilla->siguienteFila());
+
+    // Removing the current row makes the one that follows current; the last row, the new last.
+    grilla->setFilaActual(1);
+    grilla->setColumnaActual(kBase);
+    EXPECT_TRUE(grilla->quitarFilaActual());
+    EXPECT_EQ(grilla->filaActual(), 1);
+    EXPECT_EQ(grilla->columnaActual(), kBase);
+    EXPECT_EQ(grilla->valor(kCodigo), QStringLiteral("33"));
+    EXPECT_TRUE(grilla->quitarFila(1));
+    EXPECT_EQ(grilla->filaActual(), 0);
+    EXPECT_FALSE(grilla->quitarFila(5));
+
+    grilla->quitarTodas();
+    EXPECT_EQ(grilla->cantidadFilas(), 0);
+    EXPECT_EQ(grilla->filaActual(), -1);
+    EXPECT_EQ(grilla->valor(kCodigo), QString());
+    EXPECT_EQ(movidas.count(), 0);  // moves made by code are not the user's
+}
+
+TEST_F(GrillaTest, ValueIsStoredTextAndTextIsWhatTheCellShows) {
+    llenar();
+    EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("3,5"));
+    EXPECT_EQ(grilla->texto(kAlic), QStringLiteral("3,50"));
+    EXPECT_EQ(grilla->texto(kBase), QStringLiteral("1.000,00"));
+    EXPECT_EQ(grilla->texto(kExento), QStringLiteral("0"));
+    EXPECT_EQ(grilla->texto(1, kExento), QStringLiteral("1"));
+    EXPECT_EQ(grilla->texto(1, kAlic), QString());  // an empty amount shows empty
+
+    QSignalSpy cambios(grilla, &Grilla::celdaCambiada);
+    grilla->setValor(kBase, QStringLiteral("9,9999"));
+    EXPECT_EQ(grilla->texto(kBase), QStringLiteral("10,00"));
+    grilla->setTexto(kNombre, QStringLiteral("Otra"));  // locked cells are writable by code
+    EXPECT_EQ(grilla->valor(kNombre), QStringLiteral("Otra"));
+    grilla->setValor(kNombre, QStringLiteral("Otra"));  // same value: no change
+    EXPECT_EQ(cambios.count(), 2);
+}
+
+TEST_F(GrillaTest, NumberDisplayFormat) {
+    struct Caso {
+        const char* valor;
+        const char* texto;
+    };
+    for (const Caso& c : {Caso{"1234,5", "1.234,50"}, Caso{"9,9999", "10,00"},
+                          Caso{"-0,004", "0,00"}, Caso{"-1234567,125", "-1.234.567,13"},
+                          Caso{"0,005", "0,01"}, Caso{",5", "0,50"}, Caso{"12", "12,00"},
+                          Caso{"abc", "abc"}, Caso{"1.5", "1.5"}, Caso{"", ""}}) {
+        EXPECT_EQ(formatearNumero(QString::fromLatin1(c.valor), QStringLiteral("##,##0.00"),
+                                  QLatin1Char(','), QLatin1Char('.')),
+                  QString::fromLatin1(c.texto))
+            << c.valor;
+    }
+    EXPECT_EQ(formatearNumero(QStringLiteral("1234.5"), QStringLiteral("##,##0.00"),
+                              QLatin1Char('.'), QLatin1Char(',')),
+              QStringLiteral("1,234.50"));
+}
+
+TEST_F(GrillaTest, TypedValueIsReadWhileEditingAndTakenOnLeavingTheCell) {
+    llenar();
+    irA(0, kBase);
+    QStringList vistos;
+    QObject::connect(grilla, &Grilla::celdaCambiada, [&](int fila, int col) {
+        EXPECT_EQ(fila, 0);
+        EXPECT_EQ(col, kBase);
+        vistos << grilla->valor(kBase);
+    });
+    QString anterior, nuevo;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&](int col, const QString& viejo, bool&) {
+        EXPECT_EQ(col, kBase);
+        anterior = viejo;
+        nuevo = grilla->valor(col);
+    });
+    QSignalSpy despues(grilla, &Grilla::despuesDeActualizarColumna);
+
+    tipear(QStringLiteral("25"));
+    EXPECT_TRUE(grilla->editando());
+    EXPECT_EQ(vistos, QStringList({"2", "25"}));
+    EXPECT_EQ(grilla->texto(kBase), QStringLiteral("25"));  // the editor's text, unformatted
+
+    tecla(Qt::Key_Tab);
+    EXPECT_FALSE(grilla->editando());  // the next cell is current, not opened
+    EXPECT_EQ(anterior, QStringLiteral("1000"));
+    EXPECT_EQ(nuevo, QStringLiteral("25"));
+    EXPECT_EQ(grilla->valor(kBase), QStringLiteral("25"));
+    EXPECT_EQ(despues.count(), 1);
+    EXPECT_EQ(grilla->columnaActual(), kFecha);  // Tab moved on
+}
+
+TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
+    llenar();
+    bool escribir = false;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&](int col, const QString&, bool& cancelar) {
+        if (col == kAlic && escribir) grilla->setValor(kAlic, QString());
+        if (col == kBase) grilla->setValor(kAlic, QStringLiteral("0"));  // another cell
+        cancelar = true;
+    });
+    QSignalSpy despues(grilla, &Grilla::despuesDeActualizarColumna);
+    QList<int> cambiadas;
+    QObject::connect(grilla, &Grilla::celdaCambiada, [&](int, int col) { cambiadas << col; });
+
+    irA(0, kBase);
+    tipear(QStringLiteral("500"));
+    cambiadas.clear();
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(kBase), QStringLiteral("1000"));
+    EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("0"));
+    EXPECT_EQ(cambiadas, QList<int>({kAlic, kBase}));  // the base shows 1000 again: a change
+    EXPECT_EQ(grilla->columnaActual(), kBase);
+    EXPECT_EQ(despues.count(), 0);
+
+    // A refused Tab stays on the refused cell; the handler's own write stands.
+    escribir = true;
+    irA(0, kAlic);
+    tipear(QStringLiteral("25"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(grilla->valor(kAlic), QString());
+    EXPECT_EQ(grilla->columnaActual(), kAlic);
+    EXPECT_FALSE(grilla->editando());
+}
+
+TEST_F(GrillaTest, KeyEventsChangeOrDropKeys) {
+    llenar();
+    // The return form's filter: '.' becomes the decimal separator, only digits pass.
+    int marcadas = 0;
+    QObject::connect(grilla, &Grilla::teclaPresionada, [&](int& c) {
+        ++marcadas;
+        if (c == '.') c = ',';
+        if (c != 8 && c != 13 && c != ',' && (c < '0' || c > '9')) c = 0;
+    });
+    QObject::connect(grilla, &Grilla::teclaAbajo, [](int& k, Qt::KeyboardModifiers) {
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) k = Qt::Key_Tab;
+    });
+    irA(0, kAlic);
+    tipear(QStringLiteral("x3.-5"));
+    EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("3,5"));
+    EXPECT_EQ(marcadas, 5);  // every typed key is seen, the dropped ones too
+    tecla(Qt::Key_Backspace);
+    EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("3,"));
+    tecla(Qt::Key_Return);  // Enter turned into Tab: taken, next cell
+    EXPECT_EQ(grilla->valor(0, kAlic), QStringLiteral("3,"));
+    EXPECT_EQ(grilla->columnaActual(), kBase);
+
+    // Enter without editing, turned into Tab, moves on as well.
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->columnaActual(), kFecha);
+}
+
+TEST_F(GrillaTest, TypedLettersCanBeUpperCased) {
+    grilla->setColumna(kNombre, ColumnaGrilla{.titulo = QStringLiteral("Actividad")});
+    llenar();
+    QObject::connect(grilla, &Grilla::teclaPresionada, [](int& c) { c = QChar(c).toUpper().unicode(); });
+    irA(2, kNombre);
+    tipear(QStringLiteral("ab"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(2, kNombre), QStringLiteral("AB"));
+}
+
+TEST_F(GrillaTest, CheckBoxColumnTogglesThroughBeforeUpdate) {
+    llenar();
+    bool rechazar = false;
+    QString anterior, nuevo;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&](int col, const QString& v, bool& c) {
+        EXPECT_EQ(col, kExento);
+        anterior = v;
+        nuevo = grilla->valor(col);
+        c = rechazar;
+    });
+    auto clicCasilla = [&](int fila) {
+        const QRect r = grilla->visualRect(grilla->model()->index(fila, kExento));
+        QStyleOptionViewItem op;
+        op.rect = r;
+        op.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect marca =
+            grilla->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &op, grilla);
+        QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, marca.center());
+    };
+    test::procesarEventos();  // the appended rows reach the view's own geometry
+
+    clicCasilla(0);
+    EXPECT_EQ(anterior, QStringLiteral("0"));
+    EXPECT_EQ(nuevo, QStringLiteral("1"));
+    EXPECT_EQ(grilla->valor(0, kExento), QStringLiteral("1"));
+
+    rechazar = true;
+    clicCasilla(0);
+    EXPECT_EQ(grilla->valor(0, kExento), QStringLiteral("1"));
+
+    rechazar = false;
+    irA(1, kExento);
+    tecla(Qt::Key_Space);  // the keyboard toggles too
+    EXPECT_EQ(grilla->valor(1, kExento), QStringLiteral("0"));
+
+    grilla->setColumnaBloqueada(kExento, true);
+    clicCasilla(1);
+    EXPECT_EQ(grilla->valor(1, kExento), QStringLiteral("0"));
+}
+
+TEST_F(GrillaTest, MaskedDateCell) {
+    llenar();
+    irA(0, kFecha);
+    tipear(QStringLiteral("1203"));
+    EXPECT_EQ(grilla->valor(kFecha), QStringLiteral("12/03/____"));
+    tipear(QStringLiteral("2024"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(0, kFecha), QStringLiteral("12/03/2024"));
+
+    // An emptied date is an empty value, not its prompts.
+    int antes = 0;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&] { ++antes; });
+    irA(1, kFecha);
+    tecla(Qt::Key_F2);
+    ASSERT_TRUE(grilla->editando());
+    QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    tecla(Qt::Key_Delete);
+    EXPECT_EQ(grilla->valor(kFecha), QString());
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(1, kFecha), QString());
+    EXPECT_EQ(antes, 1);
+}
+
+TEST_F(GrillaTest, LockedCellsAndLockedGridTakeNoTyping) {
+    llenar();
+    irA(0, kNombre);
+    tipear(QStringLiteral("x"));
+    EXPECT_FALSE(grilla->editando());
+    EXPECT_EQ(grilla->valor(kNombre), QStringLiteral("Cultivo"));
+
+    grilla->setBloqueada(true);
+    irA(0, kBase);
+    tipear(QStringLiteral("7"));
+    EXPECT_FALSE(grilla->editando());
+    EXPECT_EQ(grilla->valor(kBase), QStringLiteral("1000"));
+    grilla->setBloqueada(false);
+    tipear(QStringLiteral("7"));
+    EXPECT_TRUE(grilla->editando());
+}
+
+TEST_F(GrillaTest, LengthLimitOfACell) {
+    llenar();
+    irA(1, kAlic);
+    tipear(QStringLiteral("1234567"));
+    EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("12345"));
+}
+
+TEST_F(GrillaTest, UserMovesClicksAndLosingTheFocus) {
+    llenar();
+    QSignalSpy movidas(grilla, &Grilla::filaColumnaCambiada);
+    QSignalSpy clics(grilla, &Grilla::clic);
+    QSignalSpy dobles(grilla, &Grilla::dobleClic);
+    QSignalSpy perdido(grilla, &Grilla::focoPerdido);
+    irA(0, kNombre);
+
+    const QPoint celda = grilla->visualRect(grilla->model()->index(2, kCodigo)).center();
+    QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, celda);
+    ASSERT_EQ(movidas.count(), 1);
+    EXPECT_EQ(movidas[0][0].toInt(), 0);
+    EXPECT_EQ(movidas[0][1].toInt(), kNombre);
+    EXPECT_EQ(grilla->filaActual(), 2);
+    EXPECT_EQ(clics.count(), 1);
+    QTest::mouseDClick(grilla->viewport(), Qt::LeftButton, {}, celda);
+    EXPECT_EQ(dobles.count(), 1);
+
+    tecla(Qt::Key_Up);
+    EXPECT_EQ(movidas.count(), 2);
+    EXPECT_EQ(grilla->filaActual(), 1);
+
+    // Opening a cell editor keeps the focus inside the grid; leaving to a box loses it.
+    irA(0, kBase);
+    tipear(QStringLiteral("5"));
+    EXPECT_EQ(perdido.count(), 0);
+    otra->setFocus();
+    EXPECT_EQ(perdido.count(), 1);
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("5"));  // the edit was taken
+}
+
+TEST_F(GrillaTest, CaptionsVisibilityAndWidths) {
+    EXPECT_TRUE(grilla->isColumnHidden(kOculta));
+    grilla->setColumnaVisible(kOculta, true);
+    EXPECT_FALSE(grilla->isColumnHidden(kOculta));
+    grilla->setTituloColumna(kAlic, QStringLiteral("Retención"));
+    EXPECT_EQ(grilla->model()->headerData(kAlic, Qt::Horizontal).toString(),
+              QStringLiteral("Retención"));
+    grilla->setAnchoColumna(kNombre, 1440);
+    EXPECT_EQ(grilla->columnWidth(kNombre), grilla->logicalDpiX());
+}
+
+TEST_F(GrillaTest, ManyRowsFilledAtOnce) {
+    QStringList filas;
+    for (int i = 0; i < 10000; ++i) filas << QStringLiteral("%1\tnombre\t1,5\t100\t").arg(i);
+    grilla->agregarFilas(filas);
+    for (int i = 0; i < 100; ++i) grilla->agregarFila(QStringLiteral("x%1").arg(i));
+    EXPECT_EQ(grilla->cantidadFilas(), 10100);
+    EXPECT_EQ(grilla->filaActual(), 0);
+    EXPECT_EQ(grilla->model()->rowCount(), 10100);
+    grilla->setFilaActual(9999);
+    EXPECT_EQ(grilla->valor(kCodigo), QStringLiteral("9999"));
+    EXPECT_EQ(grilla->valor(10099, kCodigo), QStringLiteral("x99"));
+}
+
+}  // namespace
+}  // namespace orve

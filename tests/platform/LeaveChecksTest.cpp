@@ -1,0 +1,204 @@
+#include "platform/LeaveChecks.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+// Two tabs of two boxes each, and a "&Grabar" command that asks for the pending check first.
+class CheckForm : public QDialog {
+public:
+    CheckForm() {
+        auto* layout = new QVBoxLayout(this);
+        tabs = new QTabWidget(this);
+        layout->addWidget(tabs);
+        for (int t = 0; t < 2; ++t) {
+            auto* page = new QWidget;
+            auto* pageLayout = new QVBoxLayout(page);
+            for (int b = 0; b < 2; ++b) {
+                auto* box = new QLineEdit(page);
+                box->setObjectName(QStringLiteral("txt%1").arg(QChar('A' + t * 2 + b)));
+                pageLayout->addWidget(box);
+            }
+            tabs->addTab(page, QStringLiteral("Tab %1").arg(t));
+        }
+        grabar = new QPushButton(QStringLiteral("&Grabar"), this);
+        grabar->setDefault(true);
+        layout->addWidget(grabar);
+        connect(grabar, &QPushButton::clicked, this, [this] {
+            if (!runPendingCheck(this)) return;
+            ++commands;
+        });
+    }
+    QLineEdit* box(const char* name) { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
+
+    QTabWidget* tabs;
+    QPushButton* grabar;
+    LeaveChecks checks{this};
+    int commands = 0;
+};
+
+class LeaveChecksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        a = form.box("txtA");
+        b = form.box("txtB");
+        c = form.box("txtC");
+        a->setFocus();
+        QTest::keyClicks(a, QStringLiteral("abc"));
+    }
+
+    // A check that counts its runs and passes while `pass` is true.
+    LeaveChecks::Check counting(int& runs, bool& pass) {
+        return [&runs, &pass] {
+            ++runs;
+            return pass;
+        };
+    }
+
+    CheckForm form;
+    QLineEdit* a = nullptr;
+    QLineEdit* b = nullptr;
+    QLineEdit* c = nullptr;
+    int runs = 0;
+    bool pass = false;
+};
+
+TEST_F(LeaveChecksTest, HoldingCheckKeepsTheFocusAndTheTextUntilItPasses) {
+    form.checks.holding(a, counting(runs, pass));
+
+    QTest::keyClick(a, Qt::Key_Tab);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(a->text(), QStringLiteral("abc"));
+
+    pass = true;
+    QTest::keyClick(a, Qt::Key_Tab);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(b->hasFocus());
+}
+
+TEST_F(LeaveChecksTest, ReturningCheckSwitchesBackToTheBoxTabAndRefocusesIt) {
+    form.checks.returning(a, counting(runs, pass));
+
+    form.tabs->setCurrentIndex(1);  // the user picks the other tab: the box is hidden
+    test::procesarEventos();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(form.tabs->currentIndex(), 0);
+    EXPECT_TRUE(a->hasFocus());
+    EXPECT_EQ(a->text(), QStringLiteral("abc"));
+
+    pass = true;
+    form.tabs->setCurrentIndex(1);
+    test::procesarEventos();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(form.tabs->currentIndex(), 1);
+}
+
+TEST_F(LeaveChecksTest, ReturningCheckRunsWhenCodeMovesTheFocus) {
+    form.checks.returning(a, counting(runs, pass));
+    b->setFocus();
+    test::procesarEventos();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(a->hasFocus());
+}
+
+TEST_F(LeaveChecksTest, RefusedClickOnACommandDoesNotRunIt) {
+    form.checks.holding(a, counting(runs, pass));
+    QTest::mouseClick(form.grabar, Qt::LeftButton);
+    test::procesarEventos();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(form.commands, 0);
+    EXPECT_TRUE(a->hasFocus());
+
+    pass = true;
+    QTest::mouseClick(form.grabar, Qt::LeftButton);
+    EXPECT_EQ(form.commands, 1);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(LeaveChecksTest, MnemonicRunsThePendingCheckOnceBeforeTheCommand) {
+    for (bool holding : {true, false}) {
+        SCOPED_TRACE(holding ? "holding" : "returning");
+        runs = 0;
+        pass = false;
+        form.commands = 0;
+        a->setFocus();
+        if (holding)
+            form.checks.holding(a, counting(runs, pass));
+        else
+            form.checks.returning(a, counting(runs, pass));
+
+        QTest::keyClick(a, Qt::Key_G, Qt::AltModifier);
+        QTest::qWait(200);  // a mnemonic clicks its button after a short animation
+        EXPECT_EQ(runs, 1);
+        EXPECT_EQ(form.commands, 0);
+        EXPECT_TRUE(a->hasFocus());
+
+        pass = true;
+        QTest::keyClick(a, Qt::Key_G, Qt::AltModifier);
+        QTest::qWait(200);
+        EXPECT_EQ(runs, 2);
+        EXPECT_EQ(form.commands, 1);
+    }
+}
+
+TEST_F(LeaveChecksTest, EnterOnTheDefaultButtonRunsThePendingCheck) {
+    form.checks.returning(a, counting(runs, pass));
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(form.commands, 0);
+    EXPECT_TRUE(a->hasFocus());
+
+    pass = true;
+    QTest::keyClick(a, Qt::Key_Return);
+    EXPECT_EQ(form.commands, 1);
+
+    // A box without a check lets the command act.
+    c->setFocus();
+    EXPECT_TRUE(runPendingCheck(&form));
+}
+
+TEST_F(LeaveChecksTest, FocusMovesMadeWhileACheckRunsStartNoOtherCheck) {
+    int runsB = 0;
+    bool passB = false;
+    form.checks.holding(b, counting(runsB, passB));
+    QWidget box;  // stands for a message box: a window of its own taking the focus
+    form.checks.returning(a, [&] {
+        ++runs;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        b->setFocus();
+        box.close();
+        QApplication::setActiveWindow(&form);
+        return false;
+    });
+
+    QTest::keyClick(a, Qt::Key_Tab);
+    test::procesarEventos();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runsB, 0);
+    // The box the form gives the focus back to once the message window has gone.
+    EXPECT_EQ(form.focusWidget(), a);
+    EXPECT_EQ(a->text(), QStringLiteral("abc"));
+}
+
+TEST_F(LeaveChecksTest, FocusInItsTabShowsTheBoxAndFocusesIt) {
+    focusInItsTab(form.box("txtD"));
+    EXPECT_EQ(form.tabs->currentIndex(), 1);
+    EXPECT_TRUE(form.box("txtD")->hasFocus());
+}
+
+}  // namespace
+}  // namespace orve

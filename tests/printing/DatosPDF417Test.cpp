@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include "db/Database.h"
+#include "printing/DatosPDF417.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+const QString kFiller = QStringLiteral("0000000|0000|0000000000|0000000000|0000000000|0000000000|");
+const QString kSlotAusente(51, QLatin1Char('0'));
+const QString kCierre(38, QLatin1Char('0'));
+const QString kCero = QStringLiteral("0000000000");
+
+LineaImpresa linea(const char* codigo, const char* alicuota, const char* base, const char* impuesto,
+                   const char* bonif, const char* neto) {
+    LineaImpresa l;
+    l.codigo = QString::fromLatin1(codigo);
+    l.codigoOrden = l.codigo;
+    l.denominacion = QStringLiteral("ACTIVIDAD ") + *l.codigo;
+    l.alicuota = Importe::de(alicuota);
+    l.baseImponible = Importe::de(base);
+    l.impuesto = Importe::de(impuesto);
+    l.bonificacion = Importe::de(bonif);
+    l.impuestoNeto = Importe::de(neto);
+    return l;
+}
+
+LineaImpresa rellenoDeclaracion() {
+    LineaImpresa l;
+    l.codigo = QString();
+    l.codigoOrden = QStringLiteral("ZZZZZZZ");
+    l.denominacion = QString();
+    return l;
+}
+
+// An advance carrying declaration and payment, three activity lines stored out of code order
+// and seven fillers. Its period tax sits in the agency column only, as the return form stores
+// it, so the taxpayer subtotal is the bonus, withholdings and earlier credit.
+DeclaracionImpresa declaracionCompleta() {
+    DeclaracionImpresa d;
+    d.cuitContribuyente = QStringLiteral("30-71234567-1");
+    d.contribuyente = QStringLiteral("TAMBRILO SA");
+    d.ingBrut = QStringLiteral("1234567");
+    d.cuit = QStringLiteral("30-71234567-1");
+    d.anio = QStringLiteral("2024");
+    d.mes = QStringLiteral("05");
+    d.orden = 0;
+    d.tramite = 0;
+    d.operacion = 0;
+    d.fechaVencimiento = QDate(2024, 6, 20);
+    d.numComp = QStringLiteral("5012345");
+    d.gravado = Importe::de("15200.40");
+    d.noGravado = Importe::de("0");
+    d.exento = Importe::de("0");
+    d.totalImpuesto = Importe::de("453.51");
+    d.minimoComputable = Importe::de("0");
+    d.bonifSobreImpuesto = Importe::de("10");
+    d.bonifMinimo = Importe::de("0");
+    d.antXar = Importe::de("453.51");
+    d.bonCont = Importe::de("10");
+    d.retencionNumReg = 3;
+    d.retenciones = Importe::de("120");
+    d.saldoContrib = Importe::de("20");
+    d.subTotalQiv = Importe::de("453.51");
+    d.saldoQiv = Importe::de("303.51");
+    d.interes = Importe::de("1.20");
+    d.totalDepositar = Importe::de("304.71");
+    d.importePagado = Importe::de("304.71");
+    d.fechaPago = QDate(2024, 6, 18);
+    d.formaPago = 0;
+    d.lineas = {linea("11111", "3.5", "10000", "350", "0", "350"),
+                linea("52100", "2", "5000", "100", "10", "90"),
+                linea("30000", "1.75", "200.40", "3.51", "0", "3.51")};
+    for (int i = 0; i < 7; ++i) d.lineas.push_back(rellenoDeclaracion());
+    return d;
+}
+
+const QString kCabeceraCompleta =
+    QStringLiteral("21|0005012345|001234567|2405|240620|3|30712345671|00|240618|");
+const QString kSlotsCompleta = QStringLiteral(
+                                   "0052100|0200|0000500000|0000010000|0000001000|0000009000|"
+                                   "0030000|0175|0000020040|0000000351|0000000000|0000000351|"
+                                   "0011111|0350|0001000000|0000035000|0000000000|0000035000|") +
+                               kFiller.repeated(7);
+const QString kImportesCompleta = QStringLiteral(
+    "0001520040|0000000000|0000000000|0000045351|0000000000|0000001000|0000000000|"
+    "0000045351|0000001000|00003|0000012000|00000|0000000000|0000002000|0000000000|"
+    "0000015000|0000045351|0000000000|0000030351|0000030351|0000000120|0000030471|");
+
+// Item n (from 1) of a text whose slots all have rows.
+QString item(const QString& datos, int n) {
+    return datos.split(QLatin1Char('|')).at(n - 1);
+}
+// Amount n (from 1) of such a text.
+QString importe(const QString& datos, int n) {
+    return item(datos, 9 + 60 + n);
+}
+
+TEST(DatosPDF417Test, DeclaracionYPagoCompleta) {
+    const QString datos = DatosPDF417(declaracionCompleta());
+    EXPECT_EQ(datos, kCabeceraCompleta + kSlotsCompleta + kImportesCompleta + kCierre);
+    EXPECT_EQ(datos.size(), 900);
+    EXPECT_EQ(datos.count(QLatin1Char('|')), 91);
+}
+
+TEST(DatosPDF417Test, SoloPago) {
+    DeclaracionImpresa d;
+    d.ingBrut = QStringLiteral("1234567");
+    d.cuit = QStringLiteral("30-71234567-1");
+    d.anio = QStringLiteral("2024");
+    d.mes = QStringLiteral("05");
+    d.tramite = 0;
+    d.operacion = 2;
+    d.fechaVencimiento = QDate(2024, 6, 20);
+    d.numComp = QStringLiteral("5012345");
+    d.saldoQiv = Importe::de("500");
+    d.interes = Importe::de("5");
+    d.totalDepositar = Importe::de("505");
+    d.fechaPago = QDate(2024, 6, 25);
+    d.formaPago = 1;
+    d.lineas.resize(10);  // a payment-only return's lines hold nothing but their return id
+
+    EXPECT_EQ(SubtotalContribuyente(d), Importe());
+    EXPECT_EQ(SaldoResultante(d), Importe());
+    const QString importes = (kCero + QLatin1Char('|')).repeated(9) + QStringLiteral("00000|") +
+                             kCero + QStringLiteral("|00000|") +
+                             (kCero + QLatin1Char('|')).repeated(7) +
+                             QStringLiteral("0000050000|0000000500|0000050500|");
+    EXPECT_EQ(DatosPDF417(d),
+              QStringLiteral("21|0005012345|001234567|2405|240620|2|30712345671|00|240625|") +
+                  kFiller.repeated(10) + importes + kCierre);
+}
+
+TEST(DatosPDF417Test, SoloDeclaracion) {
+    DeclaracionImpresa d = declaracionCompleta();
+    d.operacion = 1;
+    d.saldoQiv.reset();
+    d.interes.reset();
+    d.totalDepositar.reset();
+    d.importePagado.reset();
+    d.fechaPago.reset();
+    d.formaPago.reset();
+    const QString datos = DatosPDF417(d);
+    EXPECT_EQ(item(datos, 6), QStringLiteral("1"));
+    EXPECT_EQ(item(datos, 9), QStringLiteral("000000"));
+    EXPECT_EQ(importe(datos, 20), kCero);
+    EXPECT_EQ(importe(datos, 21), kCero);
+    EXPECT_EQ(importe(datos, 22), kCero);
+    EXPECT_EQ(importe(datos, 19), QStringLiteral("0000030351"));
+    EXPECT_EQ(datos.size(), 900);
+}
+
+TEST(DatosPDF417Test, SinFilasDeActividadElPrimerSlotEsRellenoYElRestoCeros) {
+    DeclaracionImpresa d = declaracionCompleta();
+    d.lineas.clear();
+    EXPECT_EQ(DatosPDF417(d),
+              kCabeceraCompleta + kFiller + kSlotAusente.repeated(9) + kImportesCompleta + kCierre);
+}
+
+TEST(DatosPDF417Test, UnaDeclaracionConMenosDeDiezLineasCompletaConCeros) {
+    DeclaracionImpresa d = declaracionCompleta();
+    d.lineas.resize(3);
+    EXPECT_EQ(DatosPDF417(d), kCabeceraCompleta + kSlotsCompleta.left(3 * 57) +
+                                  kSlotAusente.repeated(7) + kImportesCompleta + kCierre);
+}
+
+TEST(DatosPDF417Test, ValoresDeCabecera) {
+    DeclaracionImpresa d = declaracionCompleta();
+    d.ingBrut.reset();
+    d.tramite = 1;
+    d.operacion = 7;
+    d.mes = QStringLiteral("5");
+    const QString datos = DatosPDF417(d);
+    EXPECT_TRUE(datos.startsWith(QStringLiteral("21|0005012345||2405|240620|0|30712345671|01|")))
+        << datos.left(60).toStdString();
+
+    d.operacion.reset();
+    d.tramite.reset();
+    EXPECT_TRUE(
+        DatosPDF417(d).startsWith(QStringLiteral("21|0005012345||2405|240620|0|30712345671||")));
+}
+
+TEST(DatosPDF417Test, NadaSeCortaYElTextoCrece) {
+    DeclaracionImpresa d = declaracionCompleta();
+    d.gravado = Importe::de("123456789");
+    const QString datos = DatosPDF417(d);
+    EXPECT_EQ(importe(datos, 1), QStringLiteral("12345678900"));
+    EXPECT_EQ(datos.size(), 901);
+}
+
+TEST(DatosPDF417Test, CantidadesDeRetencionesYPercepciones) {
+    DeclaracionImpresa d = declaracionCompleta();
+    d.retencionNumReg = 3;
+    d.percepcionNumReg.reset();
+    const QString datos = DatosPDF417(d);
+    EXPECT_EQ(importe(datos, 10), QStringLiteral("00003"));
+    EXPECT_EQ(importe(datos, 12), QStringLiteral("00000"));
+}
+
+struct CasoSaldo {
+    const char* subtotalXar;  // nullptr: empty column
+    const char* subtotalContribuyente;
+    const char* importe18;
+    const char* importe19;
+};
+
+class SaldoResultanteTest : public ::testing::TestWithParam<CasoSaldo> {};
+
+TEST_P(SaldoResultanteTest, ImportesDieciochoYDiecinueve) {
+    const CasoSaldo& c = GetParam();
+    DeclaracionImpresa d = declaracionCompleta();
+    d.antXar.reset();
+    d.antContr.reset();
+    d.bonCont.reset();
+    d.saldoContrib.reset();
+    d.retenciones = Importe::de(c.subtotalContribuyente);
+    d.subTotalQiv =
+        c.subtotalXar ? std::optional<Importe>(Importe::de(c.subtotalXar)) : std::nullopt;
+    const QString datos = DatosPDF417(d);
+    EXPECT_EQ(importe(datos, 18), QString::fromLatin1(c.importe18));
+    EXPECT_EQ(importe(datos, 19), QString::fromLatin1(c.importe19));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SaldoResultanteTest,
+    ::testing::Values(CasoSaldo{"1000", "400", "0000000000", "0000060000"},
+                      CasoSaldo{"400", "1000", "0000060000", "0000000000"},
+                      CasoSaldo{"0.30", "0", "-0000000030", "0000000000"},
+                      CasoSaldo{"0.50", "0", "-0000000050", "0000000000"},
+                      CasoSaldo{"0.51", "0", "0000000000", "0000000051"},
+                      CasoSaldo{"1000.50", "1000", "-0000000050", "0000000000"},
+                      CasoSaldo{"1.50", "0", "0000000000", "0000000150"},
+                      CasoSaldo{"0", "0.50", "0000000050", "0000000000"},
+                      CasoSaldo{"0", "0", "0000000000", "0000000000"},
+                      // No agency subtotal: the balance is 0 and both amounts are zeros.
+                      CasoSaldo{nullptr, "400", "0000000000", "0000000000"}));
+
+TEST(SubtotalContribuyenteTest, UnaColumnaVaciaCuentaCero) {
+    DeclaracionImpresa d;
+    d.retenciones = Importe::de("100");
+    d.percepciones = Importe::de("50.25");
+    d.saldoContrib = Importe::de("25");
+    EXPECT_EQ(SubtotalContribuyente(d), Importe::de("175.25"));
+    d.antContr = Importe::de("1");
+    d.bonCont = Importe::de("2");
+    d.otros = Importe::de("3");
+    EXPECT_EQ(SubtotalContribuyente(d), Importe::de("181.25"));
+    EXPECT_EQ(SubtotalContribuyente(DeclaracionImpresa()), Importe());
+}
+
+TEST(ColumnasSaldoTest, ElSaldoVaALaColumnaDeQuienLoTieneAFavor) {
+    DeclaracionImpresa d;
+    d.subTotalQiv = Importe::de("1500");
+    d.retenciones = Importe::de("1200");
+    ColumnasSaldoResultante c = CalcularColumnasSaldo(d);
+    EXPECT_EQ(c.aFavorXar, Importe::de("300"));
+    EXPECT_EQ(c.aFavorContribuyente, Importe());
+
+    d.subTotalQiv = Importe::de("1200");
+    d.retenciones = Importe::de("1500");
+    c = CalcularColumnasSaldo(d);
+    EXPECT_EQ(c.aFavorXar, Importe());
+    EXPECT_EQ(c.aFavorContribuyente, Importe::de("300"));
+
+    d.subTotalQiv = Importe::de("1500.50");
+    c = CalcularColumnasSaldo(d);
+    EXPECT_EQ(c.aFavorXar, Importe());
+    EXPECT_EQ(c.aFavorContribuyente, Importe::de("-0.50"));
+
+    d.subTotalQiv = Importe::de("1500.51");
+    c = CalcularColumnasSaldo(d);
+    EXPECT_EQ(c.aFavorXar, Importe::de("0.51"));
+    EXPECT_EQ(c.aFavorContribuyente, Importe());
+
+    d.subTotalQiv.reset();  // a payment-only return: both columns empty
+    c = CalcularColumnasSaldo(d);
+    EXPECT_EQ(c.aFavorXar, std::nullopt);
+    EXPECT_EQ(c.aFavorContribuyente, std::nullopt);
+}
+
+TEST(OrdenLineasTest, DatosPorCodigoDescendenteYDetallePorCodigoDeOrden) {
+    DeclaracionImpresa d;
+    const auto conCodigos = [](std::optional<QString> codigo, std::optional<QString> orden,
+                               std::int64_t id) {
+        LineaImpresa l;
+        l.id = id;
+        l.codigo = std::move(codigo);
+        l.codigoOrden = std::move(orden);
+        return l;
+    };
+    d.lineas = {conCodigos(QStringLiteral("11111"), QStringLiteral("11111"), 1),
+                conCodigos(QString(), QStringLiteral("ZZZZZZZ"), 2),
+                conCodigos(std::nullopt, std::nullopt, 3),
+                conCodigos(QStringLiteral("52100"), QStringLiteral("52100"), 4),
+                conCodigos(QString(), QStringLiteral("ZZZZZZZ"), 5)};
+    const auto ids = [](const std::vector<LineaImpresa>& lineas) {
+        std::vector<std::int64_t> v;
+        for (const auto& l : lineas) v.push_back(l.id);
+        return v;
+    };
+    EXPECT_EQ(ids(LineasOrdenPDF417(d)), (std::vector<std::int64_t>{4, 1, 2, 5, 3}));
+    EXPECT_EQ(ids(LineasOrdenDetalle(d)), (std::vector<std::int64_t>{3, 1, 4, 2, 5}));
+}
+
+// Reading a stored return by id and the selected taxpayer's CUIT.
+class LeerDeclaracionImpresaTest : public test::BaseTemporal {
+  protected:
+    std::int64_t insertarContribuyente(const QString& cuit, const QString& nombre,
+                                       const QString& ingBrut) {
+        db().prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES (?1, ?2)")
+            .bindAll(nombre, cuit)
+            .run();
+        const std::int64_t cmd = db().lastInsertId();
+        db().prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut) VALUES (?1, ?2)")
+            .bindAll(cmd, ingBrut)
+            .run();
+        return db().lastInsertId();
+    }
+
+    std::int64_t insertarDeclaracion(std::int64_t cp01, const DeclaracionImpresa& d) {
+        auto s = db().prepare(
+            "INSERT INTO Form_Zup3 (CP01_ID, Zup_CUIT, Zup_Año, Zup_Mes, Zup_Tramite, "
+            "Zup_Tramite_Descrip, Zup_operacion, Zup_Fh_Vto, Zup_NumComp, Zup_Gravado, "
+            "Zup_No_Gravado, Zup_Excento, Zup_TotalImpuesto, Zup_MinComp, Zup_BonifSobr, "
+            "Zup_BonifMin, Zup_ant_XAR, Zup_Bon_Cont, Zup_Retencion_NumReg, Zup_Retenciones, "
+            "Zup_Saldo_Contrib, Zup_SubTotal_QIV, Zup_Saldo_QIV, Zup_Interes, "
+            "Zup_Total_Depositar, Zup_Importe_Pagado, Zup_Fecha_Pago, Zup_FormaPago, "
+            "Zup_NroCheque, Zup_CBanco, Zup_Sucursal) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
+            "?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, "
+            "?25, ?26, ?27, ?28, ?29, ?30, ?31)");
+        s.bindAll(cp01, d.cuit, d.anio, d.mes, *d.tramite, QStringLiteral("Anticipo"), *d.operacion,
+                  QStringLiteral("2024-06-20"), d.numComp, *d.gravado, *d.noGravado, *d.exento,
+                  *d.totalImpuesto, *d.minimoComputable, *d.bonifSobreImpuesto, *d.bonifMinimo,
+                  *d.antXar, *d.bonCont, *d.retencionNumReg, *d.retenciones, *d.saldoContrib,
+                  *d.subTotalQiv, *d.saldoQiv, *d.interes, *d.totalDepositar, *d.importePagado,
+                  QStringLiteral("2024-06-18"), *d.formaPago, QString(), QString(), QString());
+        s.run();
+        const std::int64_t id = db().lastInsertId();
+        for (const LineaImpresa& l : d.lineas) {
+            auto a = db().prepare(
+                "INSERT INTO Form_Zup3_Act (Zup_ID, ZupAct_Codigo, ZupAct_Codigo_t, "
+                "ZupAct_Denominacion, ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, "
+                "ZupAct_Bonif, ZupAct_ImpoNeto) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
+            const auto importe = [](const std::optional<Importe>& i) {
+                return i ? Valor(i->unidades()) : Valor();
+            };
+            a.bindAll(id, *l.codigo, *l.codigoOrden, *l.denominacion, importe(l.alicuota),
+                      importe(l.baseImponible), importe(l.impuesto), importe(l.bonificacion),
+                      importe(l.impuestoNeto));
+            a.run();
+        }
+        return id;
+    }
+};
+
+TEST_F(LeerDeclaracionImpresaTest, LeeLaDeclaracionDelContribuyenteConSusLineas) {
+    const DeclaracionImpresa esperada = declaracionCompleta();
+    const std::int64_t cp01 =
+        insertarContribuyente(esperada.cuit, esperada.contribuyente, *esperada.ingBrut);
+    const std::int64_t id = insertarDeclaracion(cp01, esperada);
+
+    const std::optional<DeclaracionImpresa> leida =
+        LeerDeclaracionImpresa(db(), id, QStringLiteral("30-71234567-1"));
+    ASSERT_TRUE(leida);
+    EXPECT_EQ(leida->idDeclaracion, id);
+    EXPECT_EQ(leida->idCP01, cp01);
+    EXPECT_EQ(leida->contribuyente, QStringLiteral("TAMBRILO SA"));
+    EXPECT_EQ(leida->fechaVencimiento, QDate(2024, 6, 20));
+    EXPECT_EQ(leida->antContr, std::nullopt);
+    EXPECT_EQ(leida->percepcionNumReg, std::nullopt);
+    EXPECT_EQ(leida->nroCheque, QString());
+    ASSERT_EQ(leida->lineas.size(), 10u);
+    EXPECT_EQ(leida->lineas[0].codigo, QStringLiteral("11111"));
+    EXPECT_EQ(leida->lineas[9].codigoOrden, QStringLiteral("ZZZZZZZ"));
+    EXPECT_EQ(leida->lineas[9].baseImponible, std::nullopt);
+    EXPECT_EQ(DatosPDF417(*leida), DatosPDF417(esperada));
+    EXPECT_EQ(DatosPDF417(*leida),
+              kCabeceraCompleta + kSlotsCompleta + kImportesCompleta + kCierre);
+}
+
+TEST_F(LeerDeclaracionImpresaTest, SoloLasDeclaracionesDelContribuyenteElegido) {
+    DeclaracionImpresa d = declaracionCompleta();
+    const std::int64_t cp01 = insertarContribuyente(d.cuit, d.contribuyente, *d.ingBrut);
+    const std::int64_t id = insertarDeclaracion(cp01, d);
+    insertarContribuyente(QStringLiteral("20-12345678-6"), QStringLiteral("OTRO"),
+                          QStringLiteral("7654321"));
+
+    EXPECT_EQ(LeerDeclaracionImpresa(db(), id, QStringLiteral("20-12345678-6")), std::nullopt);
+    EXPECT_EQ(LeerDeclaracionImpresa(db(), id + 1, d.cuit), std::nullopt);
+    // The CUIT is compared without surrounding blanks; a quote in it is only data.
+    EXPECT_TRUE(LeerDeclaracionImpresa(db(), id, QStringLiteral(" 30-71234567-1 ")));
+    EXPECT_EQ(LeerDeclaracionImpresa(db(), id, QStringLiteral("' OR '1'='1")), std::nullopt);
+}
+
+}  // namespace
+}  // namespace orve

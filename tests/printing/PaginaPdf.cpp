@@ -1,0 +1,57 @@
+#include "PaginaPdf.h"
+
+#define ZX_USE_UTF8
+#include <ZXing/ReadBarcode.h>
+
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace orve::test {
+
+QString ejecutar(const QString& programa, const QStringList& argumentos) {
+    QProcess p;
+    p.start(programa, argumentos);
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int paginasPdf(const QString& pdf) {
+    const QString info = ejecutar(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QString textoPdf(const QString& pdf) {
+    return ejecutar(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+}
+
+std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi) {
+    QTemporaryDir dir;
+    const QString base = dir.filePath(QStringLiteral("pagina"));
+    ejecutar(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+              QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), pdf, base});
+    const QImage img =
+        QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    if (img.isNull()) return {};
+    ZXing::DecodeHints hints;
+    hints.setFormats(ZXing::BarcodeFormat::PDF417 | ZXing::BarcodeFormat::ITF);
+    hints.setTryHarder(true);
+    const ZXing::ImageView vista(img.constBits(), img.width(), img.height(),
+                                 ZXing::ImageFormat::Lum, int(img.bytesPerLine()));
+    std::vector<CodigoLeido> leidos;
+    for (const ZXing::Result& r : ZXing::ReadBarcodes(vista, hints)) {
+        if (!r.isValid()) continue;
+        leidos.push_back({QString::fromStdString(ZXing::ToString(r.format())),
+                          QString::fromStdString(r.text())});
+    }
+    return leidos;
+}
+
+}  // namespace orve::test

@@ -1,0 +1,23 @@
+#pragma once
+
+// Reading back an exported PDF the way a bank's reader would: its page count and text through
+// poppler's tools, its barcodes through zxing-cpp from a 300 dpi rendering.
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace orve::test {
+
+struct CodigoLeido {
+    QString formato;  // "PDF417", "ITF"
+    QString texto;
+};
+
+// Output of a poppler tool; "" when it fails.
+QString ejecutar(const QString& programa, const QStringList& argumentos);
+int paginasPdf(const QString& pdf);
+QString textoPdf(const QString& pdf);
+// Every PDF417 and ITF symbol found on the first page rendered at `dpi`.
+std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi = 300);
+
+}  // namespace orve::test

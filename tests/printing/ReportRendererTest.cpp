@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSet>
+
+#include "db/Importe.h"
+#include "platform/RegionalSettings.h"
+#include "printing/ReportRenderer.h"
+#include "printing/ReportTemplate.h"
+
+namespace orve {
+namespace {
+
+TEST(ReportRendererTest, FormatosEnLosSeparadoresDelUsuario) {
+    const RegionalSettings coma(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
+    const RegionalSettings punto(QLatin1Char('.'), QLatin1Char(','), QStringLiteral("-"));
+    const Valor importe(Importe::de("1234567.5").unidades());
+    struct Caso {
+        Valor valor;
+        const char* formato;
+        const char* conComa;
+        const char* conPunto;
+    } casos[] = {
+        {importe, "$#,##0.00", "$1.234.567,50", "$1,234,567.50"},
+        {Valor(Importe::de("-300").unidades()), "$#,##0.00", "-$300,00", "-$300.00"},
+        {Valor(Importe::de("0.005").unidades()), "$#,##0.00", "$0,01", "$0.01"},
+        {Valor(Importe::de("3.5").unidades()), "#,##0.00", "3,50", "3.50"},
+        {Valor(std::int64_t(12345)), "#,##0", "12.345", "12,345"},
+        {Valor(std::int64_t(12345)), "0", "12345", "12345"},
+        {Valor(QStringLiteral("2024-06-20")), "dd/mm/yyyy", "20/06/2024", "20/06/2024"},
+        {Valor(QStringLiteral("ABC")), "", "ABC", "ABC"},
+        // An empty column prints empty, whatever its format.
+        {Valor(), "$#,##0.00", "", ""},
+        {Valor(), "#,##0", "", ""},
+        {Valor(QString()), "dd/mm/yyyy", "", ""},
+        {Valor(), "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.formato);
+        const QString f = QString::fromLatin1(c.formato);
+        EXPECT_EQ(FormatearValor(c.valor, f, coma), QString::fromUtf8(c.conComa));
+        EXPECT_EQ(FormatearValor(c.valor, f, punto), QString::fromUtf8(c.conPunto));
+    }
+}
+
+TEST(ReportRendererTest, PlantillaIBG001Completa) {
+    const ReportTemplate& t = ReportTemplate::IBG001();
+    EXPECT_EQ(t.page.size, QSize(11904, 16836));
+    EXPECT_EQ(t.page.printWidth, 10230);
+    EXPECT_EQ(t.page.margins, QMargins(750, 500, 500, 500));
+
+    struct Banda {
+        BandKind kind;
+        int altura;
+        std::size_t items;
+    } bandas[] = {{BandKind::PageHeader, 2745, 30},
+                  {BandKind::GroupHeader, 0, 0},
+                  {BandKind::Detail, 210, 7},
+                  {BandKind::GroupFooter, 9435, 82},
+                  {BandKind::PageFooter, 0, 0}};
+    QSet<QString> nombres;
+    for (const Banda& b : bandas) {
+        const ReportBand* band = t.band(b.kind);
+        ASSERT_NE(band, nullptr);
+        EXPECT_EQ(band->height, b.altura) << band->name.toStdString();
+        EXPECT_EQ(band->items.size(), b.items) << band->name.toStdString();
+        for (const ReportItem& it : band->items) nombres.insert(it.name);
+    }
+    EXPECT_EQ(nombres.size(), 119);  // every name once
+
+    // A sample of each kind of entry, as the form has it.
+    const ReportItem* f20 = t.item(QStringLiteral("Field20"));
+    ASSERT_NE(f20, nullptr);
+    EXPECT_FALSE(f20->visible);
+    EXPECT_EQ(f20->column, QStringLiteral("Zup_Ant_contr"));
+    EXPECT_EQ(f20->rect, QRect(7365, 1095, 1290, 225));
+    const ReportItem* f38 = t.item(QStringLiteral("Field38"));
+    EXPECT_EQ(f38->format, QStringLiteral("0"));
+    const ReportItem* barras = t.item(QStringLiteral("lblbarcode4"));
+    EXPECT_EQ(barras->font.family, QStringLiteral("I2OF5TXT"));
+    EXPECT_EQ(barras->rect, QRect(-5, 4460, 4929, 214));
+    const ReportItem* titulo = t.item(QStringLiteral("Label20"));
+    EXPECT_EQ(titulo->text, QStringLiteral("IBG001"));
+    EXPECT_DOUBLE_EQ(titulo->font.size, 20.5);
+    EXPECT_TRUE(titulo->font.bold);
+    EXPECT_EQ(titulo->font.family, QStringLiteral("Arial"));
+    EXPECT_EQ(t.item(QStringLiteral("Label14"))->align, Qt::AlignRight);
+    EXPECT_EQ(t.item(QStringLiteral("Label155"))->align, Qt::AlignHCenter);
+    EXPECT_EQ(t.item(QStringLiteral("Anx4171"))->kind, ItemKind::Pdf417);
+    EXPECT_EQ(t.item(QStringLiteral("txtsubtotalCont"))->kind, ItemKind::Computed);
+    EXPECT_EQ(t.band(BandKind::Detail)->frames.size(), 9u);
+}
+
+TEST(ReportRendererTest, PlantillaInvalidaSeRechaza) {
+    EXPECT_THROW(ReportTemplate::fromJson("{"), std::runtime_error);
+    EXPECT_THROW(ReportTemplate::fromJson(R"({"page":{"width":1,"height":1},"bands":[
+        {"name":"D","kind":"detail","height":10,"items":[{"name":"x","kind":"field","rect":[0,0,1,1]}]}]})"),
+                 std::runtime_error);
+}
+
+int paginas(std::size_t filas) {
+    ReportData data;
+    for (std::size_t i = 0; i < filas; ++i) {
+        ReportRow row;
+        row.set(QStringLiteral("ZupAct_Codigo"), Valor(QString::number(i)));
+        data.rows.push_back(row);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setResolution(1440);
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&pdf);
+    return ReportRenderer(ReportTemplate::IBG001()).render(p, pdf, data);
+}
+
+// Header, ten rows and footer fill one page; rows that do not fit break to a new page.
+TEST(ReportRendererTest, SaltaDePaginaCuandoUnaBandaNoCabe) {
+    EXPECT_EQ(paginas(10), 1);
+    EXPECT_EQ(paginas(0), 1);
+    EXPECT_EQ(paginas(17), 1);
+    EXPECT_EQ(paginas(18), 2);  // 2745 + 18 x 210 + 9435 passes the page's 15836
+    EXPECT_EQ(paginas(70), 2);
+    EXPECT_EQ(paginas(120), 3);
+}
+
+}  // namespace
+}  // namespace orve

@@ -1,0 +1,512 @@
+// The two CP01 registration forms driven through their widgets against a seeded database.
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <memory>
+
+#include "db/Columnas.h"
+#include "monthly_return/grid/Grilla.h"
+#include "platform/LeaveChecks.h"
+#include "platform/MaskedEdit.h"
+#include "registration/Frm_CP01_Fisica.h"
+#include "registration/Frm_CP01_Juridica.h"
+#include "shell/Seleccion.h"
+#include "support/FixedClock.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+using test::hijo;
+using test::procesarEventos;
+
+class FormulariosCP01 : public test::BaseTemporal {
+protected:
+    test::FixedClock reloj{QDate(2024, 6, 12)};
+
+    void SetUp() override {
+        BaseTemporal::SetUp();
+        Frm_CP01_Fisica::estado() = {};
+        Frm_CP01_Juridica::estado() = {};
+        FormCP01Base::forzarLineaDeComandos(false);
+    }
+    void TearDown() override {
+        FormCP01Base::forzarLineaDeComandos(std::nullopt);
+        BaseTemporal::TearDown();
+    }
+
+    std::int32_t contribuyente(const QString& nombre, const QString& cuit) {
+        db().prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_Domicilio, CMD_Te, CMD_NumRef) "
+                     "VALUES (?1, 'SAN MARTIN 100', '155123456', ?2)")
+            .bindAll(nombre, cuit)
+            .run();
+        return std::int32_t(db().lastInsertId());
+    }
+
+    template <typename Form>
+    std::unique_ptr<Form> abrir(std::int32_t id, std::int16_t tipoCuit, std::int16_t alta) {
+        EstablecerSeleccion(id, tipoCuit, alta);
+        auto f = std::make_unique<Form>();
+        f->show();
+        QApplication::setActiveWindow(f.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
+        return f;
+    }
+
+    // Puts the focus in the box (showing its tab) and types as the user would.
+    static void escribir(QWidget* form, const char* nombre, const QString& texto) {
+        auto* w = hijo<QLineEdit>(form, QString::fromLatin1(nombre));
+        focusInItsTab(w);
+        QTest::keyClicks(w, texto);
+    }
+    static QString texto(QWidget* form, const char* nombre) {
+        QWidget* w = hijo(form, QString::fromLatin1(nombre));
+        if (auto* m = qobject_cast<MaskedEdit*>(w)) return m->text();
+        if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+        return static_cast<QLineEdit*>(w)->text();
+    }
+    static QWidget* foco() { return QApplication::focusWidget(); }
+    static QString nombreFoco() { return foco() ? foco()->objectName() : QString(); }
+
+    // A taxpayer's registration row as the database holds it, column by column.
+    Valor columna(std::int32_t id, const char* nombre) {
+        Statement st = db().prepare(QStringLiteral("SELECT \"%1\" FROM Form_Cp01 WHERE Cmd_ID = ?1")
+                                        .arg(QString::fromUtf8(nombre)));
+        st.bind(1, std::int64_t(id));
+        EXPECT_TRUE(st.step());
+        return st.valor(0);
+    }
+    int filasCP01() {
+        Statement st = db().prepare("SELECT COUNT(*) FROM Form_Cp01");
+        st.step();
+        return int(st.integer(0));
+    }
+    QStringList actividades(const QString& cuit) {
+        Statement st = db().prepare(
+            "SELECT Id_actividad, ifnull(Unidades, 'NULL'), ifnull(FechaInicio, 'NULL'), "
+            "ifnull(FechaCese, 'NULL'), Exento FROM CP01_Actividades WHERE Cuit = ?1 "
+            "ORDER BY Id_actividad");
+        st.bind(1, cuit);
+        QStringList filas;
+        while (st.step())
+            filas << QStringList{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)}.join('|');
+        return filas;
+    }
+
+    // Adds an activity through "&Agregar Actividad" and the picker, then types its start date.
+    static void agregarActividad(FormCP01Base* form, const QString& codigo, const QString& inicio) {
+        form->SSTab1->setCurrentIndex(4);
+        test::alAbrirModal([codigo](QWidget* picker) {
+            QTest::keyClicks(hijo<QLineEdit>(picker, QStringLiteral("MiActividad")), codigo);
+            hijo<Grilla>(picker, QStringLiteral("Lvlist"))->setFilaActual(0);
+            QTest::mouseClick(hijo<QPushButton>(picker, QStringLiteral("Command1")), Qt::LeftButton);
+        });
+        QTest::mouseClick(form->cmdAgreAct, Qt::LeftButton);
+        Grilla* g = form->SSDBGrid1;
+        g->setValor(g->cantidadFilas() - 1, actividades::kFechaInicio, inicio);
+    }
+
+    static void completarObligatorios(QWidget* form) {
+        escribir(form, "txtIngBrut", QStringLiteral("12345679"));
+        escribir(form, "txtFechaIni", QStringLiteral("01022020"));
+        escribir(form, "txtNumDomFisc", QStringLiteral("100"));
+        escribir(form, "txtCodPost1", QStringLiteral("5000"));
+        escribir(form, "txtLocalidad1", QStringLiteral("CAPITAL"));
+        QTest::mouseClick(hijo<QPushButton>(form, QStringLiteral("cmdCopiar")), Qt::LeftButton);
+    }
+};
+
+bool esNulo(const Valor& v) { return std::holds_alternative<std::monostate>(v); }
+QString comoTexto(const Valor& v) {
+    if (auto* t = std::get_if<QString>(&v)) return *t;
+    if (auto* n = std::get_if<std::int64_t>(&v)) return QString::number(*n);
+    return QStringLiteral("NULL");
+}
+
+TEST_F(FormulariosCP01, PersonaFisicaSeRegistraReabreYCambia) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Actualización de Datos "));
+    EXPECT_EQ(f->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(f->SSTab1->tabText(0), QStringLiteral("Personas Físicas"));
+    const struct {
+        const char* caja;
+        const char* valor;
+    } iniciales[] = {{"cbTipoDoc", "DNI"},          {"cbSexo", "M"},
+                     {"cbPais", "Argentina"},       {"cbEstadoCivil", "Casado"},
+                     {"cbCondIva", "REG. GRAL."},   {"cbPcia1", "VALDORA"},
+                     {"cbPcia", "VALDORA"},         {"txtCuit", "20-12345678-6"},
+                     {"txtDNI", "12345678"},        {"txtDomFisc1", "SAN MARTIN 100"},
+                     {"txtNumTel1", "155123456"},   {"txtApelNombre", "PEREZ JUAN"},
+                     {"txtNumEmp", "1"},            {"txtFechaNac", "__/__/____"},
+                     {"txtDiaMes", "__/__"}};
+    for (const auto& c : iniciales) EXPECT_EQ(texto(f.get(), c.caja), QString::fromUtf8(c.valor)) << c.caja;
+    EXPECT_FALSE(f->cbPcia1->isEnabled());
+
+    completarObligatorios(f.get());
+    escribir(f.get(), "TxtCorreoElect1", QStringLiteral("juan@correo.com"));
+    agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+    ASSERT_EQ(f->SSDBGrid1->cantidadFilas(), 1);
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().mensajes(), QStringList());
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+
+    const struct {
+        const char* columna;
+        const char* valor;
+    } guardados[] = {{col::CP01_Contribuyente, "PEREZ JUAN"},
+                     {col::CP01_PerFis_TipoDoc, "DNI"},
+                     {col::CP01_PerFis_NumDoc, "12345678"},
+                     {col::CP01_PerFis_FhNacim, "NULL"},
+                     {col::CP01_PerFis_Sexo, "M"},
+                     {col::CP01_IngBrut, "12345679"},
+                     {col::CP01_RegPubCom_Numero, ""},
+                     {col::CP01_RegPubCom_Anio, "NULL"},
+                     {col::CP01_RegPubCom_Fecha, "NULL"},
+                     {col::CP01_RegPubCom_FechaCierre, "__/__"},
+                     {col::CP01_NumEmp, "1"},
+                     {col::CP01_PerJur_Resp1_Domicilio, "juan@correo.com"},
+                     {col::CP01_DomFisc_Telefono, "155123456"},
+                     {col::CP01_Activ_Telefono, "155123456"},
+                     {col::CP01_Activ_Domicilio, "SAN MARTIN 100"},
+                     {col::CP01_DomFisc_Provincia, "VALDORA"},
+                     {col::CP01_Activ_FhInicio, "2020-02-01"},
+                     {col::CP01_PerJur_Nat_Juridica, "NULL"},
+                     {col::CP01_PerJur_FechaCreac, "NULL"}};
+    for (const auto& g : guardados)
+        EXPECT_EQ(comoTexto(columna(id, g.columna)), QString::fromUtf8(g.valor)) << g.columna;
+    EXPECT_EQ(actividades(QStringLiteral("20-12345678-6")),
+              QStringList{QStringLiteral("011111|NULL|2020-03-01|NULL|0")});
+
+    // Reopened: the stored values come back; emptying the employees keeps the stored number.
+    auto g = abrir<Frm_CP01_Fisica>(id, 20, 0);
+    EXPECT_EQ(texto(g.get(), "txtFechaIni"), QStringLiteral("01/02/2020"));
+    EXPECT_EQ(texto(g.get(), "TxtCorreoElect1"), QStringLiteral("juan@correo.com"));
+    EXPECT_EQ(g->SSDBGrid1->valor(0, actividades::kFechaInicio), QStringLiteral("01/03/2020"));
+    hijo<QLineEdit>(g.get(), QStringLiteral("txtNumEmp"))->clear();
+    escribir(g.get(), "txtAnio", QStringLiteral("2001"));
+    escribir(g.get(), "txtDiaMes", QStringLiteral("3112"));
+    escribir(g.get(), "txtFechaNac", QStringLiteral("05111980"));
+    QTest::mouseClick(g->Guardar, Qt::LeftButton);
+    EXPECT_EQ(g->result(), QDialog::Accepted) << dialogs().mensajes().join('\n').toStdString();
+    EXPECT_EQ(filasCP01(), 1);
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_NumEmp)), QStringLiteral("1"));
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_RegPubCom_Anio)), QStringLiteral("2001"));
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_RegPubCom_FechaCierre)), QStringLiteral("31/12"));
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_PerFis_FhNacim)), QStringLiteral("1980-11-05"));
+
+    // A stored closing day/month reopens as typed, and an emptied box shows "1" for the employees
+    // only when the stored number is Null.
+    auto h = abrir<Frm_CP01_Fisica>(id, 20, 0);
+    EXPECT_EQ(texto(h.get(), "txtDiaMes"), QStringLiteral("31/12"));
+    EXPECT_EQ(texto(h.get(), "txtNumEmp"), QStringLiteral("1"));
+}
+
+TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    db().prepare("INSERT INTO CP01_Actividades (Cuit, Id_actividad) VALUES ('30-12345678-1', 'X')").run();
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Actualización de Datos"));
+    EXPECT_EQ(texto(f.get(), "cbNatJurid"), QString());
+    EXPECT_EQ(texto(f.get(), "txtFecCre"), QStringLiteral("__/__/____"));
+    ASSERT_GT(f->cbNatJurid->count(), 1);
+    EXPECT_EQ(hijo<QLineEdit>(f.get(), QStringLiteral("txtNomFant"))->maxLength(), 30);
+
+    f->cbNatJurid->setFocus();
+    QTest::keyClick(f->cbNatJurid, Qt::Key_Down);
+    const QString naturaleza = f->cbNatJurid->currentText();
+    EXPECT_FALSE(naturaleza.isEmpty());
+    escribir(f.get(), "txtFecCre", QStringLiteral("10012020"));
+    completarObligatorios(f.get());
+    hijo<QLineEdit>(f.get(), QStringLiteral("txtNumEmp"))->clear();
+    f->cbPcia1->setCurrentIndex(0);
+    agregarActividad(f.get(), QStringLiteral("011112"), QStringLiteral("01/03/2020"));
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().mensajes().join('\n').toStdString();
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_PerJur_Nat_Juridica)), naturaleza);
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_PerJur_FechaCreac)), QStringLiteral("2020-01-10"));
+    EXPECT_TRUE(esNulo(columna(id, col::CP01_NumEmp)));
+    EXPECT_TRUE(esNulo(columna(id, col::CP01_Contribuyente)));
+    EXPECT_TRUE(esNulo(columna(id, col::CP01_PerFis_TipoDoc)));
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_DomFisc_Provincia)), f->cbPcia1->itemText(0));
+    // The whole list is rewritten: the old activity missing from the nomenclature is gone.
+    EXPECT_EQ(actividades(QStringLiteral("30-12345678-1")),
+              QStringList{QStringLiteral("011112|NULL|2020-03-01|NULL|0")});
+
+    // Reopened: a Null number shows an empty box; emptied dates keep their stored values.
+    auto g = abrir<Frm_CP01_Juridica>(id, 30, 0);
+    EXPECT_EQ(texto(g.get(), "txtNumEmp"), QString());
+    EXPECT_EQ(texto(g.get(), "cbNatJurid"), naturaleza);
+    EXPECT_EQ(texto(g.get(), "cbPcia"), QStringLiteral("VALDORA"));
+    EXPECT_EQ(texto(g.get(), "txtFecCre"), QStringLiteral("10/01/2020"));
+    g->txtFecCre->clear();
+    escribir(g.get(), "txtNumEmp", QStringLiteral("25"));
+    QTest::mouseClick(g->Guardar, Qt::LeftButton);
+    ASSERT_EQ(g->result(), QDialog::Accepted) << dialogs().mensajes().join('\n').toStdString();
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_PerJur_FechaCreac)), QStringLiteral("2020-01-10"));
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_NumEmp)), QStringLiteral("25"));
+    EXPECT_EQ(filasCP01(), 1);
+}
+
+TEST_F(FormulariosCP01, GuardarFallidoDeshaceTodoYDejaElFormularioAbierto) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    db().prepare("INSERT INTO CP01_Actividades (Cuit, Id_actividad, FechaInicio) "
+                 "VALUES ('30-12345678-1', '011111', '2019-01-01')")
+        .run();
+    db().exec("CREATE TRIGGER falla BEFORE INSERT ON CP01_Actividades "
+              "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    completarObligatorios(f.get());
+    agregarActividad(f.get(), QStringLiteral("011112"), QStringLiteral("01/03/2020"));
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+
+    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    EXPECT_TRUE(dialogs().ultimoMensaje().contains(QStringLiteral("disco lleno")));
+    EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(filasCP01(), 0);
+    EXPECT_EQ(actividades(QStringLiteral("30-12345678-1")),
+              QStringList{QStringLiteral("011111|NULL|2019-01-01|NULL|")});
+    EXPECT_EQ(texto(f.get(), "txtIngBrut"), QStringLiteral("12345679"));
+
+    // Once the fault is gone the same form saves, as a new registration still.
+    db().exec("DROP TRIGGER falla;");
+    dialogs().limpiar();
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    EXPECT_EQ(f->result(), QDialog::Accepted) << dialogs().mensajes().join('\n').toStdString();
+    EXPECT_EQ(filasCP01(), 1);
+}
+
+TEST_F(FormulariosCP01, GuardarMuestraElPrimerErrorConSuSolapaYFoco) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+    escribir(f.get(), "txtFechaNac", QStringLiteral("12062024"));  // today: refused at saving too
+    dialogs().limpiar();
+    f->Guardar->setFocus();
+    dialogs().limpiar();
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::CargarIngBrut);
+    EXPECT_EQ(dialogs().preguntas()[0].titulo, Titulo(cp01::msg::TituloValidacion));
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
+
+    escribir(f.get(), "txtIngBrut", QStringLiteral("12345679"));
+    f->Guardar->setFocus();
+    dialogs().limpiar();
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::FechaInferiorHoy);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFechaNac"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(filasCP01(), 0);
+}
+
+TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+
+    // Holding: the focus stays, the text stays.
+    escribir(f.get(), "txtAnio", QStringLiteral("199"));
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    EXPECT_EQ(dialogs().preguntas().back().texto, cp01::msg::AnioCuatroDigitos);
+    EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Ninguno);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
+    EXPECT_EQ(texto(f.get(), "txtAnio"), QStringLiteral("199"));
+    QTest::keyClick(foco(), Qt::Key_Backspace);
+    QTest::keyClicks(foco(), QStringLiteral("99"));  // 1999
+    dialogs().limpiar();
+    QTest::keyClick(foco(), Qt::Key_Tab);
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    EXPECT_NE(nombreFoco(), QStringLiteral("txtAnio"));
+
+    // Returning: the message, then tab 1 and the focus back in the box.
+    escribir(f.get(), "txtFecha", QStringLiteral("12082024"));  // today + 61
+    f->Guardar->setFocus();
+    procesarEventos();
+    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::Fecha60Dias);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecha"));
+
+    // The registration number takes digits only; the keys typed elsewhere become capitals.
+    hijo<MaskedEdit>(f.get(), QStringLiteral("txtFecha"))->clear();
+    escribir(f.get(), "txtIngBrut", QStringLiteral("1a2.3,4"));
+    EXPECT_EQ(texto(f.get(), "txtIngBrut"), QStringLiteral("1234"));
+    dialogs().limpiar();
+    f->Guardar->setFocus();
+    procesarEventos();
+    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::IngBrutErroneo);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
+
+    // The natural person's employee number must be positive.
+    hijo<QLineEdit>(f.get(), QStringLiteral("txtIngBrut"))->clear();
+    auto* numEmp = hijo<QLineEdit>(f.get(), QStringLiteral("txtNumEmp"));
+    numEmp->clear();
+    escribir(f.get(), "txtNumEmp", QStringLiteral("0"));
+    dialogs().limpiar();
+    QTest::keyClick(numEmp, Qt::Key_Return);
+    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::NumeroMayorCero);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtNumEmp"));
+}
+
+TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    db().prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut, CP01_Activ_FhInicio) "
+                 "VALUES (?1, '12345679', '2020-02-01')")
+        .bind(1, std::int64_t(id))
+        .run();
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 0);
+    auto* ini = hijo<MaskedEdit>(f.get(), QStringLiteral("txtFechaIni"));
+    focusInItsTab(ini);
+    ini->selectAll();
+    QTest::keyClicks(ini, QStringLiteral("01032020"));
+    QTest::keyClick(ini, Qt::Key_Return);
+    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::AvisoFechaIni);
+    EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Exclamacion);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("cbCondIva"));
+    // Leaving again without typing gives no second notice.
+    focusInItsTab(ini);
+    QTest::keyClick(ini, Qt::Key_Return);
+    EXPECT_EQ(dialogs().preguntas().size(), 1u);
+
+    // A creation date after the start of activities: the plain box and the focus back.
+    dialogs().limpiar();
+    escribir(f.get(), "txtFecCre", QStringLiteral("02032020"));
+    QTest::keyClick(foco(), Qt::Key_Return);
+    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::FechaCreMayorInicio);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 0);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
+
+    // An impossible creation date bounces back with one message only.
+    f->txtFecCre->clear();
+    QTest::keyClicks(f->txtFecCre, QStringLiteral("31022020"));
+    dialogs().limpiar();
+    QTest::keyClick(foco(), Qt::Key_Return);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{cp01::msg::FechaInvalida});
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
+    EXPECT_TRUE(Frm_CP01_Juridica::estado().FechaCreInvalida);
+}
+
+TEST_F(FormulariosCP01, TecladoMayusculasEnterYCombos) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    escribir(f.get(), "txtLocalidad1", QStringLiteral("córdoba ñ"));
+    EXPECT_EQ(texto(f.get(), "txtLocalidad1"), QStringLiteral("CÓRDOBA Ñ"));
+    escribir(f.get(), "TxtCorreoElect1", QStringLiteral("a@b.com"));
+    EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
+    // Enter in the e-mail shows "Comercio" and moves on to the next box.
+    QTest::keyClick(foco(), Qt::Key_Return);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 3);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtNomFant"));
+    EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
+
+    // Enter in a masked date box moves on and leaves nothing behind.
+    escribir(f.get(), "txtFecha", QStringLiteral("01012020"));
+    QTest::keyClick(foco(), Qt::Key_Return);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtTomo"));
+    EXPECT_EQ(texto(f.get(), "txtFecha"), QStringLiteral("01/01/2020"));
+    // Enter in "Tomo" goes to "Folio", and the form's Enter on from there.
+    QTest::keyClick(foco(), Qt::Key_Return);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtDiaMes"));
+
+    // Combo boxes: letters are ignored, Enter jumps by the table.
+    focusInItsTab(f->cbCondIva);
+    QTest::keyClicks(f->cbCondIva, QStringLiteral("xyz"));
+    EXPECT_EQ(f->cbCondIva->currentText(), QStringLiteral("REG. GRAL."));
+    QTest::keyClick(f->cbCondIva, Qt::Key_Return);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtNumero"));
+    focusInItsTab(f->cbNatJurid);
+    QTest::keyClick(f->cbNatJurid, Qt::Key_Return);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
+    focusInItsTab(f->cbPcia);
+    QTest::keyClick(f->cbPcia, Qt::Key_Return);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 4);
+
+    // Employees 0: no message on this form, and Enter does not show "Domicilio Fiscal".
+    auto* numEmp = hijo<QLineEdit>(f.get(), QStringLiteral("txtNumEmp"));
+    numEmp->clear();
+    escribir(f.get(), "txtNumEmp", QStringLiteral("0"));
+    dialogs().limpiar();
+    QTest::keyClick(numEmp, Qt::Key_Return);
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+
+    // The registration number gets its tab whenever it gets the focus; letters are refused.
+    f->SSTab1->setCurrentIndex(0);
+    f->txtIngBrut->setFocus();
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+    QTest::keyClicks(f->txtIngBrut, QStringLiteral("a1"));
+    EXPECT_EQ(texto(f.get(), "txtIngBrut"), QStringLiteral("1"));
+}
+
+TEST_F(FormulariosCP01, CombosDeLaPersonaFisica) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+    const struct {
+        QComboBox* combo;
+        const char* destino;
+    } saltos[] = {{f->cbTipoDoc, "txtFechaNac"},
+                  {f->cbSexo, "cbPais"},
+                  {f->cbPais, "cbEstadoCivil"},
+                  {f->cbEstadoCivil, "txtIngBrut"}};
+    for (const auto& s : saltos) {
+        focusInItsTab(s.combo);
+        QTest::keyClick(s.combo, Qt::Key_Return);
+        EXPECT_EQ(nombreFoco(), QString::fromLatin1(s.destino)) << s.combo->objectName().toStdString();
+    }
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+}
+
+TEST_F(FormulariosCP01, CopiarDelFiscalYSalir) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    escribir(f.get(), "txtDomFisc2", QStringLiteral("OTRA CALLE"));
+    escribir(f.get(), "txtNomFant", QStringLiteral("FANTASIA"));
+    hijo<QLineEdit>(f.get(), QStringLiteral("txtDomFisc1"))->clear();
+    escribir(f.get(), "txtNumTel1", QStringLiteral("")); // keeps the taxpayer's nine digits
+    f->cbPcia1->setCurrentIndex(2);
+    escribir(f.get(), "TxtCorreoElect1", QStringLiteral("x@y"));
+    QTest::mouseClick(f->cmdCopiar, Qt::LeftButton);
+    EXPECT_EQ(texto(f.get(), "txtDomFisc2"), QString());
+    EXPECT_EQ(texto(f.get(), "txtNumTel2"), QStringLiteral("155123456"));
+    EXPECT_EQ(texto(f.get(), "cbPcia"), f->cbPcia1->itemText(2));
+    EXPECT_EQ(texto(f.get(), "txtNomFant"), QStringLiteral("FANTASIA"));
+    EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("x@y"));
+
+    dialogs().limpiar();
+    dialogs().responder(Respuesta::No);
+    QTest::mouseClick(f->Cmd_Aceptar, Qt::LeftButton);
+    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::Salir);
+    EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Pregunta);
+    EXPECT_EQ(dialogs().preguntas()[0].botones, Botones::SiNo);
+    EXPECT_TRUE(f->isVisible());
+    dialogs().responder(Respuesta::Si);
+    QTest::mouseClick(f->Cmd_Aceptar, Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(filasCP01(), 0);
+}
+
+TEST_F(FormulariosCP01, TamanoBloqueadoSoloConLineaDeComandos) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    const QSize inicial = f->size();
+    f->resize(inicial + QSize(100, 100));
+    EXPECT_EQ(f->size(), inicial + QSize(100, 100));
+
+    FormCP01Base::forzarLineaDeComandos(true);
+    f->resize(inicial + QSize(50, 50));
+    EXPECT_EQ(f->size(), inicial);
+    f->resize(inicial - QSize(50, 50));
+    EXPECT_EQ(f->size(), inicial - QSize(50, 50));
+}
+
+}  // namespace
+}  // namespace orve

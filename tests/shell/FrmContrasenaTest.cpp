@@ -1,0 +1,202 @@
+// The program user's password change, driven through its widgets.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "db/Clave.h"
+#include "db/Columnas.h"
+#include "platform/Configuracion.h"
+#include "shell/frmContrasena.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+using test::hijo;
+
+// A button's mnemonic clicks it the way the toolkit does: pressed, then released a moment later.
+void mnemonico(QWidget* ventana, Qt::Key tecla) {
+    QTest::keyClick(ventana, tecla, Qt::AltModifier);
+    QTest::qWait(150);
+}
+
+class FrmContrasena : public test::BaseTemporal {
+  protected:
+    void SetUp() override {
+        test::BaseTemporal::SetUp();
+        claveActual_ = QString::fromUtf8(Configuracion::kClaveUsuarioPorDefecto);
+    }
+
+    // Opens the dialog as the main window would (modeless here, so the test can drive it).
+    std::unique_ptr<frmContraseña> abrir() {
+        auto dlg = std::make_unique<frmContraseña>();
+        dlg->show();
+        dlg->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        return dlg;
+    }
+
+    void escribir(QWidget* dlg, const char* nombre, const QString& texto) {
+        QLineEdit* caja = hijo<QLineEdit>(dlg, QString::fromUtf8(nombre));
+        caja->setFocus();
+        caja->selectAll();
+        if (texto.isEmpty())
+            QTest::keyClick(caja, Qt::Key_Delete);
+        else
+            QTest::keyClicks(caja, texto);
+    }
+
+    void llenar(QWidget* dlg, const QString& anterior, const QString& nueva,
+                const QString& confirmacion) {
+        escribir(dlg, "txtContAnt", anterior);
+        escribir(dlg, "txtContNueva", nueva);
+        escribir(dlg, "txtContConf", confirmacion);
+    }
+
+    UsuarioPrograma guardado() { return *LeerUsuarioPrograma(); }
+
+    QString claveActual_;
+};
+
+TEST_F(FrmContrasena, AbreConElNombreGuardadoYLasClavesVacias) {
+    auto dlg = abrir();
+    EXPECT_EQ(dlg->objectName(), "frmContraseña");
+    EXPECT_EQ(dlg->windowTitle(), "Contraseñas");
+    EXPECT_EQ(dlg->txtUsuario->text(), Configuracion::usuarioInicial());
+    for (QLineEdit* caja : {dlg->txtContAnt, dlg->txtContNueva, dlg->txtContConf}) {
+        EXPECT_TRUE(caja->text().isEmpty());
+        EXPECT_EQ(caja->echoMode(), QLineEdit::Password);
+    }
+    EXPECT_EQ(dlg->txtContNueva->maxLength(), 25);
+    EXPECT_EQ(dlg->txtContConf->maxLength(), 25);
+    EXPECT_TRUE(dlg->cmdAceptar->isDefault());
+}
+
+TEST_F(FrmContrasena, CadaChequeoFallidoDaSuMensajeYSuFoco) {
+    const QString bien = QString::fromUtf8(Configuracion::kClaveUsuarioPorDefecto);
+    const struct {
+        QString anterior, nueva, confirmacion;
+        const char* mensaje;
+        const char* foco;
+    } casos[] = {
+        {"mala", "", "", "La contraseña anterior es incorrecta", "txtContAnt"},
+        {"mala", "uno", "dos", "La contraseña anterior es incorrecta", "txtContAnt"},
+        {bien.toUpper(), "uno", "uno", "La contraseña anterior es incorrecta", "txtContAnt"},
+        {bien + " ", "uno", "uno", "La contraseña anterior es incorrecta", "txtContAnt"},
+        {bien, "uno", "Uno", "La contraseña nueva es diferente de la confirmación", "txtContConf"},
+        {bien, "", "", "Debe escribir la contraseña nueva", "txtContNueva"},
+    };
+    const QString hashAntes = guardado().contrasena;
+    for (const auto& caso : casos) {
+        auto dlg = abrir();
+        dialogs().limpiar();
+        llenar(dlg.get(), caso.anterior, caso.nueva, caso.confirmacion);
+        QTest::mouseClick(dlg->cmdAceptar, Qt::LeftButton);
+        test::procesarEventos();
+        ASSERT_EQ(dialogs().mensajes(), QStringList{QString::fromUtf8(caso.mensaje)})
+            << caso.anterior.toStdString();
+        EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
+        EXPECT_FALSE(dialogs().preguntas()[0].titulo.has_value());
+        EXPECT_EQ(QApplication::focusWidget(), hijo(dlg.get(), QString::fromUtf8(caso.foco)));
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(guardado().contrasena, hashAntes);
+    }
+}
+
+TEST_F(FrmContrasena, GrabaNombreYClaveNuevaConEnterYLaSiguienteVezPideLaNueva) {
+    auto dlg = abrir();
+    escribir(dlg.get(), "txtUsuario", "  Otro Usuario ");
+    llenar(dlg.get(), claveActual_, "Nueva Clave", "Nueva Clave");
+    QTest::keyClick(dlg->txtContConf, Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+
+    const UsuarioPrograma u = guardado();
+    EXPECT_EQ(u.usuario, "  Otro Usuario ");
+    EXPECT_TRUE(esHash(u.contrasena));
+    EXPECT_TRUE(verificarClave(u.contrasena, "Nueva Clave"));
+
+    // The old password no longer opens it; the new one does, and may be kept as it is.
+    auto otra = abrir();
+    llenar(otra.get(), claveActual_, "x", "x");
+    QTest::mouseClick(otra->cmdAceptar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().ultimoMensaje(), "La contraseña anterior es incorrecta");
+    llenar(otra.get(), "Nueva Clave", "Nueva Clave", "Nueva Clave");
+    QTest::mouseClick(otra->cmdAceptar, Qt::LeftButton);
+    EXPECT_EQ(otra->result(), QDialog::Accepted);
+}
+
+TEST_F(FrmContrasena, UnNombreVaciadoSeGuardaVacio) {
+    auto dlg = abrir();
+    escribir(dlg.get(), "txtUsuario", "");
+    llenar(dlg.get(), claveActual_, "n", "n");
+    mnemonico(dlg.get(), Qt::Key_A);
+    EXPECT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_EQ(guardado().usuario, "");
+}
+
+// A database from before hashing keeps its password in clear, or none (Null).
+TEST_F(FrmContrasena, UnaClaveAntiguaEnClaroSeVerificaYSeGuardaComoHash) {
+    const QString sql = QStringLiteral("UPDATE %1 SET %2 = ?1")
+                            .arg(tabla::Usuario, QString::fromUtf8(col::Contrasena));
+    for (const Valor& antigua : {Valor(QStringLiteral("Secreta")), Valor()}) {
+        db().prepare(sql).bind(1, antigua).run();
+        const QString tecleada =
+            std::holds_alternative<QString>(antigua) ? std::get<QString>(antigua) : QString();
+        auto dlg = abrir();
+        llenar(dlg.get(), tecleada, "otra", "otra");
+        QTest::mouseClick(dlg->cmdAceptar, Qt::LeftButton);
+        EXPECT_EQ(dlg->result(), QDialog::Accepted);
+        EXPECT_TRUE(esHash(guardado().contrasena));
+    }
+}
+
+TEST_F(FrmContrasena, CancelarNoGrabaNada) {
+    const UsuarioPrograma antes = guardado();
+    for (bool porTeclado : {false, true}) {
+        auto dlg = abrir();
+        escribir(dlg.get(), "txtUsuario", "Nadie");
+        llenar(dlg.get(), claveActual_, "n", "n");
+        if (porTeclado)
+            mnemonico(dlg.get(), Qt::Key_C);
+        else
+            QTest::mouseClick(dlg->cmdCancelar, Qt::LeftButton);
+        EXPECT_EQ(dlg->result(), QDialog::Rejected);
+        EXPECT_FALSE(dlg->isVisible());
+    }
+    auto dlg = abrir();
+    llenar(dlg.get(), claveActual_, "n", "n");
+    dlg->close();
+    EXPECT_EQ(guardado().usuario, antes.usuario);
+    EXPECT_EQ(guardado().contrasena, antes.contrasena);
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+}
+
+TEST_F(FrmContrasena, UnFalloAlGrabarSeInformaYElDialogoSigueAbierto) {
+    const UsuarioPrograma antes = guardado();
+    db().exec(
+        "CREATE TRIGGER sin_cambios BEFORE UPDATE ON Usuario "
+        "BEGIN SELECT RAISE(ABORT, 'bloqueada'); END;");
+    auto dlg = abrir();
+    escribir(dlg.get(), "txtUsuario", "Otro");
+    llenar(dlg.get(), claveActual_, "n", "n");
+    QTest::mouseClick(dlg->cmdAceptar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"No se pudo grabar el cambio de contraseña."});
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->txtUsuario->text(), "Otro");
+    EXPECT_EQ(guardado().usuario, antes.usuario);
+    EXPECT_EQ(guardado().contrasena, antes.contrasena);
+}
+
+TEST_F(FrmContrasena, UnaTablaSinFilasSeInformaAlAbrirYAlGrabar) {
+    db().exec("DELETE FROM Usuario;");
+    auto dlg = abrir();
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    llenar(dlg.get(), "", "n", "n");
+    QTest::mouseClick(dlg->cmdAceptar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"No se pudo grabar el cambio de contraseña."});
+    EXPECT_TRUE(dlg->isVisible());
+}
+
+}  // namespace
+}  // namespace orve

@@ -1,0 +1,281 @@
+// The taxpayer identity dialog, driven through its widgets: add, modify, and every check.
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "db/Clave.h"
+#include "db/Columnas.h"
+#include "platform/MaskedEdit.h"
+#include "shell/Contribuyentes.h"
+#include "shell/Frm_Id_Contrib.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+using test::Pregunta;
+
+const QString kCuitValido = QStringLiteral("20-12345678-6");
+const QString kOtroCuitValido = QStringLiteral("30-71234567-1");
+const QString kMensajeCuit = QStringLiteral("Debe ingresar un número de cuit válido");
+
+// A button's mnemonic clicks it the way the toolkit does: pressed, then released a moment later.
+void mnemonico(QWidget* ventana, Qt::Key tecla) {
+    QTest::keyClick(ventana, tecla, Qt::AltModifier);
+    QTest::qWait(150);
+}
+
+class FrmIdContrib : public test::BaseTemporal {
+  protected:
+    std::unique_ptr<Frm_Id_Contrib> abrir(int modo, std::int64_t id = 0) {
+        auto dlg = std::make_unique<Frm_Id_Contrib>();
+        dlg->Modo = modo;
+        dlg->IdCmd = id;
+        dlg->show();
+        dlg->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        return dlg;
+    }
+
+    // The user tabs into a box, goes to its start, and types over what it holds.
+    void teclear(QLineEdit* caja, const QString& texto) {
+        caja->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(caja, Qt::Key_Delete);
+        QTest::keyClick(caja, Qt::Key_Home);
+        for (QChar c : texto) {
+            if (c.unicode() < 128)
+                QTest::keyClick(caja, c.toLatin1());
+            else  // QTest only maps ASCII to keys; an accented letter comes as text
+                QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(c),
+                                    Qt::NoModifier);
+        }
+    }
+
+    void llenar(Frm_Id_Contrib* dlg, const QString& nombre, const QString& cuitDigitos,
+                const QString& clave = {}) {
+        teclear(dlg->Text1(0), nombre);
+        teclear(dlg->Text1(1), QStringLiteral("Av. O'Higgins 1234"));
+        teclear(dlg->Text1(2), QStringLiteral("(0342) 455-1234"));
+        if (!cuitDigitos.isNull()) teclear(dlg->txtCuit, cuitDigitos);
+        teclear(dlg->Text1(4), clave);
+    }
+
+    QString claveGuardada(std::int64_t id) {
+        Statement st =
+            db().prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                             .arg(QString::fromUtf8(col::CMD_Password),
+                                  QString::fromUtf8(tabla::CMD), QString::fromUtf8(col::CMD_ID)));
+        st.bind(1, id);
+        return st.step() ? st.text(0) : QStringLiteral("<sin fila>");
+    }
+
+    int cantidad() { return ListarContribuyentes().size(); }
+};
+
+TEST_F(FrmIdContrib, AltaGuardaLoTecleadoYLaClaveComoHash) {
+    auto dlg = abrir(0);
+    EXPECT_EQ(dlg->objectName(), "Frm_Id_Contrib");
+    EXPECT_EQ(dlg->windowTitle(), "Identificación del Contribuyente");
+    EXPECT_TRUE(dlg->txtCuit->mask().isEmpty());  // the mask comes with the first focus
+    EXPECT_EQ(dlg->Text1(4)->echoMode(), QLineEdit::Password);
+
+    llenar(dlg.get(), QStringLiteral("  Núñez, María José "), QStringLiteral("20123456786"),
+           QStringLiteral("  Clave Uno "));
+    EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
+    dialogs().responderEntrada(QStringLiteral("clave uno"));  // case does not count
+    QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+
+    ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
+    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    const Pregunta& p = dialogs().preguntas()[0];
+    EXPECT_EQ(p.tipo, Pregunta::Tipo::Entrada);
+    EXPECT_EQ(p.texto,
+              "Reingrese la clave de acceso.\n\nSi desea anular la clave deje el campo "
+              "en blanco...");
+    EXPECT_EQ(p.titulo, Titulo(QStringLiteral("Confirme la clave")));
+
+    const QVector<Contribuyente> todos = ListarContribuyentes();
+    ASSERT_EQ(todos.size(), 1);
+    EXPECT_EQ(todos[0].nombre, "  Núñez, María José ");
+    EXPECT_EQ(todos[0].domicilio, "Av. O'Higgins 1234");
+    EXPECT_EQ(todos[0].telefono, "(0342) 455-1234");
+    EXPECT_EQ(todos[0].cuit, kCuitValido);
+    const QString clave = claveGuardada(todos[0].id);
+    EXPECT_TRUE(esHash(clave));
+    EXPECT_TRUE(verificarClave(clave, "Clave Uno"));
+}
+
+TEST_F(FrmIdContrib, ModificacionCargaElContribuyenteYReescribeSusColumnas) {
+    const std::int64_t id = AgregarContribuyente({0, "Gómez SA", "Calle 1", "111", kOtroCuitValido},
+                                                 QStringLiteral("vieja"));
+    auto dlg = abrir(1, id);
+    EXPECT_EQ(dlg->Text1(0)->text(), "Gómez SA");
+    EXPECT_EQ(dlg->Text1(1)->text(), "Calle 1");
+    EXPECT_EQ(dlg->Text1(2)->text(), "111");
+    EXPECT_EQ(dlg->txtCuit->text(), kOtroCuitValido);
+    EXPECT_FALSE(dlg->txtCuit->isEnabled());
+    EXPECT_TRUE(dlg->Text1(4)->text().isEmpty());  // the stored key is never shown
+
+    teclear(dlg->Text1(0), QStringLiteral("Gómez Hnos. SA"));
+    teclear(dlg->Text1(2), QStringLiteral("222"));
+    mnemonico(dlg.get(), Qt::Key_A);
+
+    ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
+    EXPECT_TRUE(dialogs().preguntas().empty());  // no key, no confirmation
+    const auto leido = LeerContribuyente(id);
+    ASSERT_TRUE(leido.has_value());
+    EXPECT_EQ(leido->nombre, "Gómez Hnos. SA");
+    EXPECT_EQ(leido->domicilio, "Calle 1");
+    EXPECT_EQ(leido->telefono, "222");
+    EXPECT_EQ(leido->cuit, kOtroCuitValido);
+    EXPECT_EQ(claveGuardada(id), "");  // saved without a key: the key is cleared
+}
+
+// A database from before hashing keeps the key in clear; the next save replaces it.
+TEST_F(FrmIdContrib, UnaClaveEnClaroSeGuardaComoHashAlModificar) {
+    const std::int64_t id = AgregarContribuyente({0, "Pérez", "", "", kCuitValido}, {});
+    db().prepare(QStringLiteral("UPDATE CMD SET CMD_Password = 'plana' WHERE CMD_ID = ?1"))
+        .bind(1, id)
+        .run();
+    auto dlg = abrir(1, id);
+    teclear(dlg->Text1(4), QStringLiteral("nueva"));
+    dialogs().responderEntrada(QStringLiteral("nueva"));
+    QTest::keyClick(dlg->Text1(4), Qt::Key_Return);  // Enter moves on to "&Aceptar"
+    EXPECT_EQ(QApplication::focusWidget(), dlg->Cmd_Aceptar);
+    QTest::keyClick(dlg->Cmd_Aceptar, Qt::Key_Space);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    EXPECT_TRUE(esHash(claveGuardada(id)));
+    EXPECT_TRUE(verificarClave(claveGuardada(id), "nueva"));
+}
+
+TEST_F(FrmIdContrib, CadaChequeoDeAceptarDaSuMensajeEnOrdenYNoGuarda) {
+    AgregarContribuyente({0, "Ya Está", "", "", kOtroCuitValido}, {});
+    const struct {
+        const char* caso;
+        QString nombre;
+        QString cuit;  // null: the CUIT box is never entered
+        QString clave;
+        QString confirmacion;
+        QString mensaje;
+        Icono icono;
+        const char* foco;  // nullptr: it stays on the button
+    } casos[] = {
+        {"nombre en blanco", "   ", "20123456786", "", "",
+         "Para almacenar los datos es necesario tener ingresado el identificador...",
+         Icono::Ninguno, "Text1_0"},
+        {"confirmación distinta", "Uno", "20123456786", "abc", "abd",
+         "La reconfirmación de clave no coincide...", Icono::Critico, nullptr},
+        {"confirmación cancelada", "Uno", "20123456786", "abc", "",
+         "La reconfirmación de clave no coincide...", Icono::Critico, nullptr},
+        {"confirmación con blancos", "Uno", "20123456786", "abc", "abc ",
+         "La reconfirmación de clave no coincide...", Icono::Critico, nullptr},
+        {"sin cuit", "Uno", QString(), "", "", "Escriba el número de cuit", Icono::Critico,
+         "txtCuit"},
+        {"cuit repetido", "Uno", "30712345671", "", "",
+         "Yá existe un contribuyente con ese número de Cuit ", Icono::Critico, "txtCuit"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        auto dlg = abrir(0);
+        llenar(dlg.get(), c.nombre, c.cuit, c.clave);
+        dialogs().limpiar();
+        if (!c.clave.isEmpty()) dialogs().responderEntrada(c.confirmacion);
+        QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+        test::procesarEventos();
+        ASSERT_EQ(dialogs().mensajes(), QStringList{c.mensaje});
+        const Pregunta& ultima = dialogs().preguntas().back();
+        EXPECT_EQ(ultima.icono, c.icono);
+        EXPECT_FALSE(ultima.titulo.has_value());
+        QWidget* foco = c.foco ? dlg->findChild<QWidget*>(c.foco) : dlg->Cmd_Aceptar;
+        EXPECT_EQ(QApplication::focusWidget(), foco);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(cantidad(), 1);
+    }
+}
+
+TEST_F(FrmIdContrib, SinEntrarAlCuitLaCajaRecibeSuMascaraConElMensaje) {
+    auto dlg = abrir(0);
+    teclear(dlg->Text1(0), QStringLiteral("Uno"));
+    mnemonico(dlg.get(), Qt::Key_A);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Escriba el número de cuit"});
+    EXPECT_EQ(QApplication::focusWidget(), dlg->txtCuit);
+    EXPECT_EQ(dlg->txtCuit->text(), "__-________-_");
+}
+
+TEST_F(FrmIdContrib, SalirDelCuitIncompletoLoRechazaYVuelveALaCaja) {
+    auto dlg = abrir(0);
+    teclear(dlg->txtCuit, QStringLiteral("2012"));
+    QTest::keyClick(dlg->txtCuit, Qt::Key_Tab);
+    test::procesarEventos();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{kMensajeCuit});
+    EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
+    EXPECT_EQ(QApplication::focusWidget(), dlg->txtCuit);
+    EXPECT_EQ(dlg->txtCuit->text(), "20-12______-_");  // what was typed stays
+
+    // Untouched (empty mask), it may be left without a word.
+    dialogs().limpiar();
+    auto otro = abrir(0);
+    otro->txtCuit->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(otro->txtCuit, Qt::Key_Return);
+    test::procesarEventos();
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), otro->Text1(4));
+}
+
+// Pressed by its mnemonic the button never takes the focus from the CUIT box; a wrong check
+// digit is still refused, and nothing is stored.
+TEST_F(FrmIdContrib, AceptarPorMnemonicoRechazaUnCuitInvalidoSinSalirDeLaCaja) {
+    for (const QString cuit : {QStringLiteral("20123456785"), QStringLiteral("2012345")}) {
+        dialogs().limpiar();
+        auto dlg = abrir(0);
+        llenar(dlg.get(), QStringLiteral("Uno"), QString());
+        teclear(dlg->txtCuit, cuit);
+        mnemonico(dlg.get(), Qt::Key_A);
+        test::procesarEventos();
+        EXPECT_EQ(dialogs().mensajes(), QStringList{kMensajeCuit});
+        EXPECT_EQ(QApplication::focusWidget(), dlg->txtCuit);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(cantidad(), 0);
+    }
+}
+
+TEST_F(FrmIdContrib, EnterPasaALaCajaSiguienteYEscCierraSinGuardar) {
+    auto dlg = abrir(0);
+    teclear(dlg->Text1(0), QStringLiteral("Uno"));
+    const QList<QWidget*> orden = {dlg->Text1(1), dlg->Text1(2), dlg->txtCuit, dlg->Text1(4),
+                                   dlg->Cmd_Aceptar};
+    for (QWidget* siguiente : orden) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), siguiente);
+    }
+    EXPECT_EQ(dlg->txtCuit->text(), "__-________-_");
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+
+    dlg->Text1(0)->setFocus();
+    QTest::keyClick(dlg->Text1(0), Qt::Key_Escape);
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg->isVisible());
+
+    auto otro = abrir(0);
+    llenar(otro.get(), QStringLiteral("Dos"), QStringLiteral("20123456786"));
+    mnemonico(otro.get(), Qt::Key_C);
+    EXPECT_EQ(otro->result(), QDialog::Rejected);
+    EXPECT_EQ(cantidad(), 0);
+}
+
+TEST_F(FrmIdContrib, UnFalloDeLaBaseSeInformaYConservaLoTecleado) {
+    db().exec(
+        "CREATE TRIGGER sin_altas BEFORE INSERT ON CMD "
+        "BEGIN SELECT RAISE(ABORT, 'bloqueada'); END;");
+    auto dlg = abrir(0);
+    llenar(dlg.get(), QStringLiteral("Uno"), QStringLiteral("20123456786"));
+    QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"No se pudieron grabar los datos del contribuyente."});
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->Text1(0)->text(), "Uno");
+    EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
+}
+
+}  // namespace
+}  // namespace orve

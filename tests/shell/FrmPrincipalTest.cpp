@@ -1,0 +1,261 @@
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+#include "db/Columnas.h"
+#include "shell/Comandos.h"
+#include "shell/Contribuyentes.h"
+#include "shell/Frm_Principal.h"
+#include "shell/Inicia.h"
+#include "shell/Seleccion.h"
+#include "support/Harness.h"
+
+using namespace orve;
+using namespace orve::test;
+
+namespace {
+
+class Principal : public BaseTemporal {
+protected:
+    void SetUp() override {
+        BaseTemporal::SetUp();
+        comandos() = {};
+        regional = std::make_unique<RegionalFijo>(QChar(','), QChar('.'), QStringLiteral("-"));
+    }
+    void TearDown() override {
+        if (ventana) ventana->close();
+        ventana.reset();
+        comandos() = {};
+        regional.reset();
+        BaseTemporal::TearDown();
+    }
+    std::int64_t alta(const QString& nombre, const QString& cuit) {
+        Contribuyente c;
+        c.nombre = nombre;
+        c.cuit = cuit;
+        return AgregarContribuyente(c, QString());
+    }
+    void registrar(std::int64_t id, const QString& condIva) {
+        db().prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
+                         .arg(tabla::Form_Cp01, col::Cmd_ID, col::CP01_RegPubCom_CondIVA))
+            .bindAll(id, condIva)
+            .run();
+    }
+    void abrir() {
+        ventana = std::make_unique<Frm_Principal>();
+        ventana->Form_Load();
+        ventana->show();
+        QApplication::setActiveWindow(ventana.get());
+        ventana->Form_Activate();
+    }
+    QStringList nombres() {
+        QStringList out;
+        for (int i = 0; i < ventana->Lvlist->cantidadFilas(); ++i)
+            out << ventana->Lvlist->valor(i, 1);
+        return out;
+    }
+    void buscar(const QString& texto) {
+        ventana->Txt_Buscar->setText(texto);
+        QTest::mouseClick(ventana->Cmd_BuscarGrilla, Qt::LeftButton);
+    }
+    std::unique_ptr<RegionalFijo> regional;
+    std::unique_ptr<Frm_Principal> ventana;
+};
+
+TEST_F(Principal, ListaPorNombreConSoloNombreYCuitVisibles) {
+    alta("ZAPATA JUAN", "20-12345678-6");
+    const auto id = alta("ALVAREZ SA", "30-71234567-1");
+    abrir();
+    EXPECT_EQ(nombres(), (QStringList{"ALVAREZ SA", "ZAPATA JUAN"}));
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(!ventana->Lvlist->isColumnHidden(c), c == 1 || c == 2) << c;
+    EXPECT_EQ(IdContribuyente(), id);
+    EXPECT_EQ(TipoCuit(), 30);
+    EXPECT_EQ(ventana->lblIdentificacion->text(), "ALVAREZ SA");
+    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("ORVE-Tambrilo - Versión %1 -").arg(ORVE_VERSION));
+    EXPECT_FALSE(ventana->Cmd_Cp02->isEnabled());
+    EXPECT_FALSE(ventana->Com_Help->isEnabled());
+    EXPECT_TRUE(ventana->Pict_Ojos[0]->isVisible());
+    EXPECT_FALSE(ventana->Pict_Ojos[1]->isVisible());
+    EXPECT_EQ(ventana->Timer1->interval(), 350);
+}
+
+TEST_F(Principal, BuscaPorNombreOCuitSinMayusculasNiBlancos) {
+    alta("PÉREZ SA", "30-71234567-1");
+    alta("GOMEZ ANA", "27-22333444-5");
+    alta("50% DESCUENTO SRL", "30-55555555-0");
+    abrir();
+    struct Caso {
+        const char* texto;
+        QStringList esperados;
+    } casos[] = {
+        {"  pérez ", {"PÉREZ SA"}},
+        {"22333", {"GOMEZ ANA"}},
+        {"G?MEZ", {"GOMEZ ANA"}},
+        {"30-#####", {"50% DESCUENTO SRL", "PÉREZ SA"}},
+        {"50%", {"50% DESCUENTO SRL"}},
+        {"", {"50% DESCUENTO SRL", "GOMEZ ANA", "PÉREZ SA"}},
+    };
+    for (const auto& c : casos) {
+        buscar(QString::fromUtf8(c.texto));
+        EXPECT_EQ(nombres(), c.esperados) << c.texto;
+    }
+}
+
+TEST_F(Principal, EnterEnLaBusquedaPasaDeCajaYBusca) {
+    alta("PÉREZ SA", "30-71234567-1");
+    alta("GOMEZ ANA", "27-22333444-5");
+    abrir();
+    ventana->Txt_Buscar->setFocus();
+    QTest::keyClicks(ventana->Txt_Buscar, "gomez");
+    QTest::keyClick(ventana->Txt_Buscar, Qt::Key_Return);
+    procesarEventos();
+    EXPECT_EQ(nombres(), QStringList{"GOMEZ ANA"});
+    EXPECT_EQ(ventana->Txt_Buscar->text(), "gomez");
+    EXPECT_NE(QApplication::focusWidget(), ventana->Txt_Buscar);
+}
+
+TEST_F(Principal, UnaBusquedaSinResultadosQuitaLaSeleccion) {
+    alta("PÉREZ SA", "30-71234567-1");
+    abrir();
+    buscar("nadie");
+    EXPECT_EQ(ventana->Lvlist->cantidadFilas(), 0);
+    EXPECT_EQ(IdContribuyente(), 0);
+    EXPECT_TRUE(ventana->lblIdentificacion->text().isEmpty());
+    EXPECT_FALSE(ventana->Cmd_Cp01->isEnabled());
+    EXPECT_FALSE(ventana->Cmd_Zup3->isEnabled());
+}
+
+TEST_F(Principal, IBG001SigueLaInscripcionDelSeleccionado) {
+    const auto sin = alta("A SIN INSCRIPCION", "20-12345678-6");
+    const auto simp = alta("B SIMPLIFICADO", "27-22333444-5");
+    const auto gral = alta("C GENERAL", "30-71234567-1");
+    registrar(simp, "REG. SIMP.");
+    registrar(gral, "REG. GRAL.");
+    abrir();
+    const std::pair<std::int64_t, bool> esperado[] = {{sin, false}, {simp, false}, {gral, true}};
+    for (int fila = 0; fila < 3; ++fila) {
+        ventana->Lvlist->setFilaActual(fila);
+        emit ventana->Lvlist->clic();
+        EXPECT_EQ(IdContribuyente(), esperado[fila].first);
+        EXPECT_EQ(ventana->Cmd_Zup3->isEnabled(), esperado[fila].second) << fila;
+    }
+}
+
+TEST_F(Principal, DatosDeLaInscripcionEligeElFormularioYAltaCP01) {
+    const auto persona = alta("A PERSONA", "27-22333444-5");
+    alta("B EMPRESA", "30-71234567-1");
+    std::vector<std::pair<bool, int>> abiertos;
+    comandos().abrirCP01 = [&](QWidget*, bool juridica) {
+        abiertos.push_back({juridica, AltaCP01()});
+        registrar(IdContribuyente(), "REG. GRAL.");  // the form stores a registration
+    };
+    abrir();
+    EXPECT_EQ(IdContribuyente(), persona);
+    QTest::mouseClick(ventana->Cmd_Cp01, Qt::LeftButton);
+    EXPECT_TRUE(ventana->Cmd_Zup3->isEnabled());
+    QTest::mouseClick(ventana->Cmd_Cp01, Qt::LeftButton);
+    ventana->Lvlist->setFilaActual(1);
+    emit ventana->Lvlist->clic();
+    EXPECT_EQ(TipoCuit(), 30);
+    QTest::mouseClick(ventana->Cmd_Cp01, Qt::LeftButton);
+    const std::vector<std::pair<bool, int>> esperados{{false, 1}, {false, 0}, {true, 1}};
+    EXPECT_EQ(abiertos, esperados);
+}
+
+TEST_F(Principal, IBG001SinInscripcionAvisa) {
+    alta("A PERSONA", "27-22333444-5");
+    bool abierta = false;
+    comandos().abrirDeclaraciones = [&](QWidget*) { abierta = true; };
+    abrir();
+    ventana->Cmd_Zup3->setEnabled(true);
+    QTest::mouseClick(ventana->Cmd_Zup3, Qt::LeftButton);
+    EXPECT_FALSE(abierta);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Debe cargar un registro"});
+}
+
+TEST_F(Principal, BorrarPreguntaYBorraTodoLoDelContribuyente) {
+    const auto a = alta("ANA", "27-22333444-5");
+    const auto b = alta("BETO", "20-12345678-6");
+    registrar(a, "REG. GRAL.");
+    abrir();
+    dialogs().responder(Respuesta::No);
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    EXPECT_EQ(nombres(), (QStringList{"ANA", "BETO"}));
+    const Pregunta p = dialogs().preguntas().back();
+    EXPECT_EQ(p.texto,
+              "Está seguro que desea borrar a ANA\r\nEsta operación destruirá toda la información "
+              "relacionada con el contribuyente y no podrá ser recuperada.\r\nDesea continuar de "
+              "igual modo ...");
+    EXPECT_EQ(p.botones, Botones::SiNo);
+    EXPECT_EQ(p.icono, Icono::Ninguno);
+
+    dialogs().responder(Respuesta::Si);
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    EXPECT_EQ(nombres(), QStringList{"BETO"});
+    EXPECT_EQ(IdContribuyente(), b);
+    EXPECT_EQ(ventana->lblIdentificacion->text(), "BETO");
+    EXPECT_FALSE(TieneCP01(a));
+
+    dialogs().responder(Respuesta::Si);
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    EXPECT_EQ(ventana->Lvlist->cantidadFilas(), 0);
+    EXPECT_FALSE(ventana->Cmd_Cp01->isEnabled());
+    EXPECT_FALSE(ventana->Cmd_Zup3->isEnabled());
+
+    dialogs().limpiar();
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+TEST_F(Principal, UnBorradoFallidoAvisaYNoBorraNada) {
+    alta("ANA", "27-22333444-5");
+    abrir();
+    db().exec("CREATE TRIGGER no_borrar BEFORE DELETE ON CMD BEGIN SELECT RAISE(ABORT, 'x'); END");
+    dialogs().responder(Respuesta::Si);
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    EXPECT_EQ(nombres(), QStringList{"ANA"});
+    ASSERT_EQ(dialogs().mensajes().size(), 2);
+    EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
+}
+
+TEST_F(Principal, CerrarDevuelveElSeparadorDeFechaDelUsuario) {
+    abrir();
+    EXPECT_EQ(RegionalSettings::instance().dateSeparator(), "/");
+    QTest::mouseClick(ventana->Salir, Qt::LeftButton);
+    EXPECT_EQ(RegionalSettings::instance().dateSeparator(), "-");
+    ventana.reset();
+
+    abrir();
+    ventana->close();
+    EXPECT_EQ(RegionalSettings::instance().dateSeparator(), "-");
+}
+
+TEST_F(Principal, SinFuenteLaVentanaCargaIgual) {
+    // The test binary's folder holds no font to install: the load must still finish.
+    alta("ANA", "27-22333444-5");
+    EXPECT_NO_THROW(abrir());
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+}
+
+TEST(Splash, UnClicJuntoALaImagenOUnaTeclaLoCierranYDevuelvenElCursor) {
+    for (int forma = 0; forma < 2; ++forma) {
+        Inicia splash;
+        splash.resize(800, 600);
+        splash.show();
+        EXPECT_EQ(splash.Timer1()->interval(), 3000);
+        EXPECT_TRUE(splash.Timer1()->isActive());
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        QSignalSpy terminado(&splash, &Inicia::terminado);
+        QTest::mouseClick(splash.Picture1(), Qt::LeftButton);
+        EXPECT_EQ(terminado.count(), 0);  // the picture itself ignores clicks
+        if (forma == 0)
+            QTest::mouseClick(&splash, Qt::LeftButton, {}, QPoint(5, 5));
+        else
+            QTest::keyClick(&splash, Qt::Key_A);
+        EXPECT_EQ(terminado.count(), 1);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_FALSE(splash.isVisible());
+    }
+}
+
+}  // namespace

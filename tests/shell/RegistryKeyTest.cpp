@@ -1,0 +1,201 @@
+// The registry key class over a temporary key store file.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "shell/RegistryKey.h"
+
+namespace orve {
+namespace {
+
+class RegistryKeyTest : public ::testing::Test {
+  protected:
+    QString archivo() const { return dir_.path() + QStringLiteral("/orve-tambrilo/registro.json"); }
+
+    QTemporaryDir dir_;
+    RegistryStore store_{archivo()};
+};
+
+// Runs `f` and returns the error it raised (fails the test when it raised none).
+template <typename F>
+RegistryError errorDe(F f) {
+    try {
+        f();
+    } catch (const RegistryError& e) {
+        return e;
+    }
+    ADD_FAILURE() << "no error raised";
+    return RegistryError(0, {}, {});
+}
+
+TEST_F(RegistryKeyTest, CreateKeyDiceSiLaClaveEraNuevaYLaDejaAbierta) {
+    RegistryKey key(store_);
+    EXPECT_TRUE(key.CreateKey(HKEY_CURRENT_USER, "Software\\Orve\\Prueba", "", 0, KEY_ALL_ACCESS));
+    EXPECT_NE(key.Handle(), 0u);
+    key.setValue("Nombre", "Valdora");
+    key.setValue("Veces", 3);
+
+    RegistryKey otra(store_);
+    EXPECT_FALSE(otra.CreateKey(HKEY_CURRENT_USER, "software\\ORVE\\prueba", "", 0, KEY_READ));
+    EXPECT_EQ(otra.Value("nombre"), "Valdora");
+    EXPECT_EQ(otra.Value("Veces"), "3");
+
+    // Another store over the same file sees what was written: it is on disk.
+    RegistryStore relectura(archivo());
+    RegistryKey tercera(relectura);
+    tercera.OpenKey(HKEY_CURRENT_USER, "Software\\Orve\\Prueba", KEY_READ);
+    EXPECT_FALSE(tercera.LastError().has_value());
+    EXPECT_EQ(tercera.Value("Nombre"), "Valdora");
+}
+
+TEST_F(RegistryKeyTest, ListaNombresDeValoresYSubclaves) {
+    RegistryKey key(store_);
+    key.CreateKey(HKEY_CURRENT_USER, "Software\\Orve", "", 0, KEY_ALL_ACCESS);
+    EXPECT_EQ(key.ValueNames(), QStringList());
+    EXPECT_EQ(key.SubKeyNames(), QStringList());
+
+    key.setValue("", "por defecto");
+    EXPECT_EQ(key.ValueNames(), QStringList{""});  // the default value has the empty name
+
+    key.setValue("B", "2");
+    key.setValue("A", "1");
+    EXPECT_EQ(key.ValueNames().size(), 3);
+    EXPECT_TRUE(key.ValueNames().contains("A"));
+
+    RegistryKey hija(store_);
+    hija.CreateKey(HKEY_CURRENT_USER, "Software\\Orve\\Uno", "", 0, KEY_ALL_ACCESS);
+    hija.CreateKey(HKEY_CURRENT_USER, "Software\\Orve\\Dos", "", 0, KEY_ALL_ACCESS);
+    QStringList subclaves = key.SubKeyNames();
+    subclaves.sort();
+    EXPECT_EQ(subclaves, (QStringList{"Dos", "Uno"}));
+}
+
+TEST_F(RegistryKeyTest, LeerUnValorQueFaltaDaTextoVacioSinError) {
+    RegistryKey key(store_);
+    key.CreateKey(HKEY_CURRENT_USER, "Software\\Orve", "", 0, KEY_ALL_ACCESS);
+    EXPECT_EQ(key.Value("NoEsta"), "");
+    ASSERT_TRUE(key.LastError().has_value());
+    EXPECT_EQ(key.LastError()->number(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.LastError()->source(), "RegistryKey.Get Value");
+    EXPECT_EQ(key.LastError()->description(),
+              "Unable to get the length of the registy value 'NoEsta'");
+
+    key.setValue("Vacio", "");
+    EXPECT_EQ(key.Value("Vacio"), "");
+    EXPECT_FALSE(key.LastError().has_value());
+
+    RegistryKey sinClave(store_);
+    EXPECT_EQ(sinClave.Value("X"), "");
+    EXPECT_EQ(sinClave.LastError()->number(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryKeyTest, OpenKeyNoLanzaYDejaSuCodigo) {
+    RegistryKey key(store_);
+    key.CreateKey(HKEY_CURRENT_USER, "Software", "", 0, KEY_ALL_ACCESS);
+    key.OpenKey(HKEY_CURRENT_USER, "No\\Existe", KEY_READ);
+    EXPECT_EQ(key.Handle(), 0u);
+    ASSERT_TRUE(key.LastError().has_value());
+    EXPECT_EQ(key.LastError()->number(), ERROR_FILE_NOT_FOUND);
+    key.OpenKey(0x1234, "Software", KEY_READ);
+    EXPECT_EQ(key.LastError()->number(), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryKeyTest, CadaMiembroLanzaConSuFuenteYDescripcion) {
+    RegistryKey lectura(store_);
+    lectura.CreateKey(HKEY_CURRENT_USER, "Software\\Orve\\Hija", "", 0, KEY_ALL_ACCESS);
+    lectura.OpenKey(HKEY_CURRENT_USER, "Software\\Orve", KEY_READ);
+    RegistryKey cerrada(store_);
+
+    const struct {
+        std::function<void()> llamada;
+        long numero;
+        const char* fuente;
+        QString descripcion;
+    } casos[] = {
+        {[&] { cerrada.CreateKey(0x999, "Nueva", "", 0, KEY_ALL_ACCESS); }, ERROR_INVALID_HANDLE,
+         "RegistryKey.CreateKey", "An error occurred while creating the registry key 'Nueva'"},
+        {[&] { lectura.setValue("V", "x"); }, ERROR_ACCESS_DENIED, "RegistryKey.SetValue",
+         "An error occurred while setting the registy value 'V'"},
+        {[&] { cerrada.ValueNames(); }, ERROR_INVALID_HANDLE, "RegistryKey.GetValues",
+         "Unable to retrieve value names for registry key"},
+        {[&] { cerrada.SubKeyNames(); }, ERROR_INVALID_HANDLE, "RegistryKey.GetValues",
+         "Unable to retrieve value names for registry key"},
+        {[&] { lectura.DeleteKey(HKEY_CURRENT_USER, "Software\\Nada"); }, ERROR_FILE_NOT_FOUND,
+         "RegistryKey.DeleteKey", "Unable to delete registry key 'Software\\Nada'"},
+        // A key that still has sub-keys cannot be deleted.
+        {[&] { lectura.DeleteKey(HKEY_CURRENT_USER, "Software\\Orve"); }, ERROR_ACCESS_DENIED,
+         "RegistryKey.DeleteKey", "Unable to delete registry key 'Software\\Orve'"},
+        {[&] { lectura.DeleteSubKey("Otra"); }, ERROR_FILE_NOT_FOUND, "RegistryKey.DeleteSubKey",
+         "Unable to delete registry subkey 'Otra'"},
+        {[&] { lectura.DeleteValue("V"); }, ERROR_ACCESS_DENIED, "RegistryKey.DeleteValue",
+         "Unable to delete registry value 'V'"},
+    };
+    for (const auto& caso : casos) {
+        const RegistryError e = errorDe(caso.llamada);
+        EXPECT_EQ(e.number(), caso.numero) << caso.fuente;
+        EXPECT_EQ(e.source(), caso.fuente);
+        EXPECT_EQ(e.description(), caso.descripcion);
+    }
+}
+
+TEST_F(RegistryKeyTest, BorraValoresYClaves) {
+    RegistryKey key(store_);
+    key.CreateKey(HKEY_CURRENT_USER, "Software\\Orve\\Hija", "", 0, KEY_ALL_ACCESS);
+    key.setValue("V", "1");
+    key.DeleteValue("v");
+    EXPECT_EQ(key.ValueNames(), QStringList());
+
+    RegistryKey padre(store_);
+    padre.OpenKey(HKEY_CURRENT_USER, "Software\\Orve", KEY_ALL_ACCESS);
+    padre.DeleteSubKey("Hija");
+    EXPECT_EQ(padre.SubKeyNames(), QStringList());
+    padre.DeleteKey(HKEY_CURRENT_USER, "Software\\Orve");
+    padre.OpenKey(HKEY_CURRENT_USER, "Software\\Orve", KEY_READ);
+    EXPECT_EQ(padre.LastError()->number(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(RegistryKeyTest, CerrarDosVecesYLiberarNoLlamanAlRegistro) {
+    {
+        RegistryKey key(store_);
+        key.CreateKey(HKEY_CURRENT_USER, "Software", "", 0, KEY_ALL_ACCESS);
+        key.CloseKey();
+        EXPECT_EQ(key.Handle(), 0u);
+        const int llamadas = store_.calls();
+        key.CloseKey();
+        EXPECT_EQ(store_.calls(), llamadas);
+    }
+    const int antes = store_.calls();
+    { RegistryKey nunca(store_); }
+    EXPECT_EQ(store_.calls(), antes);
+
+    // An open key is closed by the release: its handle no longer works.
+    HKEY handle = 0;
+    {
+        RegistryKey key(store_);
+        key.CreateKey(HKEY_CURRENT_USER, "Software", "", 0, KEY_ALL_ACCESS);
+        handle = key.Handle();
+    }
+    EXPECT_EQ(store_.closeKey(handle), ERROR_INVALID_HANDLE);
+}
+
+TEST_F(RegistryKeyTest, UnArchivoDanadoNoSeReemplaza) {
+    QFile::remove(archivo());
+    {
+        RegistryKey key(store_);
+        key.CreateKey(HKEY_CURRENT_USER, "Software", "", 0, KEY_ALL_ACCESS);
+    }
+    QFile f(archivo());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("{ roto");
+    f.close();
+    RegistryKey key(store_);
+    const RegistryError e =
+        errorDe([&] { key.CreateKey(HKEY_CURRENT_USER, "Software\\X", "", 0, KEY_ALL_ACCESS); });
+    EXPECT_EQ(e.number(), ERROR_BADDB);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "{ roto");
+}
+
+}  // namespace
+}  // namespace orve

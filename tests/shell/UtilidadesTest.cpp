@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QSettings>
+#include <QUrl>
+
+#include "platform/Configuracion.h"
+#include "shell/Utilidades.h"
+#include "support/FixedClock.h"
+
+namespace orve {
+namespace {
+
+struct CasoTexto {
+    const char* entrada;
+    bool esperado;
+};
+
+class ValidarCuitTest : public ::testing::TestWithParam<CasoTexto> {};
+
+TEST_P(ValidarCuitTest, ChecksElevenDigitsAndCheckDigit) {
+    EXPECT_EQ(ValidarCuit(QString::fromUtf8(GetParam().entrada)), GetParam().esperado)
+        << GetParam().entrada;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ValidarCuitTest,
+    ::testing::Values(CasoTexto{"20123456786", true},   // sum 154 = 14 x 11
+                      CasoTexto{"20123456785", false},  // sum 153
+                      CasoTexto{"27000000006", true},   // sum 44
+                      CasoTexto{"30500010912", true},
+                      CasoTexto{"2012345678", false},    // ten characters
+                      CasoTexto{"201234567860", false},  // twelve
+                      CasoTexto{"20_________", false},   // mask placeholders
+                      CasoTexto{"", false},
+                      // Eleven characters that a loose numeric read would accept.
+                      CasoTexto{" 2012345678", false}, CasoTexto{"+2012345678", false},
+                      CasoTexto{"2012345678 ", false}, CasoTexto{"20-12345678", false},
+                      CasoTexto{"2.123456786", false},
+                      // Non-ASCII digits (Arabic-Indic) are not CUIT digits.
+                      CasoTexto{"٢٠١٢٣٤٥٦٧٨٦", false}));
+
+class ValidarIngBrutTest : public ::testing::TestWithParam<CasoTexto> {};
+
+TEST_P(ValidarIngBrutTest, ChecksMod11CheckDigit) {
+    EXPECT_EQ(ValidarIngBrut(QString::fromUtf8(GetParam().entrada)), GetParam().esperado)
+        << GetParam().entrada;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ValidarIngBrutTest,
+    ::testing::Values(CasoTexto{"12345679", true},   // sum 112, r 2, check 9
+                      CasoTexto{"12345670", false},  //
+                      CasoTexto{"10000020", true},   // sum 12, r 1, check 0
+                      CasoTexto{"01000012", true},   // first seven 0100001, sum 9, check 2
+                      CasoTexto{"0100000", false},   // first seven below 100001
+                      CasoTexto{"01000002", false},  // 0100000 below 100001 too
+                      CasoTexto{"1000010", true},    // seven characters: 8 + 3 = 11, r 0
+                      CasoTexto{"1000011", false},   //
+                      CasoTexto{"99999", false},     // five digits never pass
+                      CasoTexto{"ABCDEFGH", false}, CasoTexto{"", false},
+                      CasoTexto{"1234567 9", false}, CasoTexto{"1234567-9", false},
+                      CasoTexto{" 12345679", false}, CasoTexto{"12345679 ", false},
+                      CasoTexto{"1234567A", false}, CasoTexto{"١٢٣٤٥٦٧٩", false}));
+
+TEST(QuitarGuionesTest, RemovesEveryHyphenOnly) {
+    EXPECT_EQ(QuitarGuiones(QStringLiteral("20-12345678-6")), QStringLiteral("20123456786"));
+    EXPECT_EQ(QuitarGuiones(QStringLiteral("")), QString());
+    EXPECT_EQ(QuitarGuiones(QStringLiteral("---")), QString());
+    EXPECT_EQ(QuitarGuiones(QStringLiteral(" 20-1_ ")), QStringLiteral(" 201_ "));
+    EXPECT_EQ(QuitarGuiones(QStringLiteral("__-________-_")), QStringLiteral("___________"));
+}
+
+TEST(EsTeclaNumericaTest, AcceptsBackspaceDigitsAndDecimalsWhenAllowed) {
+    struct Caso {
+        int tecla;
+        bool sinDecimales;
+        bool conDecimales;
+    };
+    const Caso casos[] = {{8, true, true},     {'0', true, true},   {'5', true, true},
+                          {'9', true, true},   {',', false, true},  {'.', false, true},
+                          {'-', false, false}, {13, false, false},  {'/', false, false},
+                          {':', false, false}, {'a', false, false}, {0, false, false},
+                          {' ', false, false}};
+    for (const Caso& c : casos) {
+        EXPECT_EQ(EsTeclaNumerica(c.tecla, false), c.sinDecimales) << c.tecla;
+        EXPECT_EQ(EsTeclaNumerica(c.tecla, true), c.conDecimales) << c.tecla;
+    }
+}
+
+TEST(GenerarNumCompTest, HourDigitDayDigitAndFiveTickDigits) {
+    struct Caso {
+        std::uint32_t ticks;
+        int hora;
+        int dia;
+        const char* esperado;
+    };
+    const Caso casos[] =
+        {
+            {123456789u, 14, 23, "4356789"},  {987u, 9, 5, "9500987"},
+            {4321u, 0, 1, "0104321"},         {0u, 23, 31, "3100000"},
+            {3000000000u, 10, 10, "0067296"},  // read as -1294967296: tail still digits
+            {4294967295u, 1, 2, "1200001"},    // read as -1: the sign is dropped
+            {4294960000u, 1, 2, "1207296"},    // read as -7296
+            {4294867297u, 1, 2, "1299999"},    // read as -99999
+        };
+    for (const Caso& c : casos) {
+        const QString num = GenerarNumComp(c.ticks, c.hora, c.dia);
+        EXPECT_EQ(num, QString::fromLatin1(c.esperado)) << c.ticks;
+        EXPECT_EQ(num.size(), 7);
+    }
+}
+
+TEST(GenerarNumCompTest, TakesTicksAndDayFromTheClock) {
+    test::FixedClock reloj(QDate(2024, 6, 23), 123456789u);
+    const QString num = GenerarNumComp();
+    ASSERT_EQ(num.size(), 7);
+    EXPECT_EQ(num.mid(1), QStringLiteral("356789"));
+    for (QChar c : num) EXPECT_TRUE(c.isDigit());
+}
+
+TEST(ConvertirFechaAAAAMMDDTest, ReordersByPosition) {
+    EXPECT_EQ(ConvertirFechaAAAAMMDD(QStringLiteral("05/11/2004")), QStringLiteral("20041105"));
+    EXPECT_EQ(ConvertirFechaAAAAMMDD(QStringLiteral("31/12/1999")), QStringLiteral("19991231"));
+    EXPECT_EQ(ConvertirFechaAAAAMMDD(QStringLiteral("05/11")), QStringLiteral("1105"));
+    EXPECT_EQ(ConvertirFechaAAAAMMDD(QString()), QString());
+}
+
+TEST(EsFinDeSemanaTest, SaturdayAndSundayOnly) {
+    EXPECT_FALSE(EsFinDeSemana(QDate(2024, 6, 14)));  // Friday
+    EXPECT_TRUE(EsFinDeSemana(QDate(2024, 6, 15)));   // Saturday
+    EXPECT_TRUE(EsFinDeSemana(QDate(2024, 6, 16)));   // Sunday
+    EXPECT_FALSE(EsFinDeSemana(QDate(2024, 6, 17)));  // Monday
+    EXPECT_FALSE(EsFinDeSemana(QDate()));
+}
+
+// Catches the URLs MostrarAyuda hands to the desktop.
+class AbridorDeAyuda : public QObject {
+    Q_OBJECT
+  public:
+    AbridorDeAyuda() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abrir"); }
+    ~AbridorDeAyuda() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> abiertas;
+  public slots:
+    void abrir(const QUrl& url) { abiertas.push_back(url); }
+};
+
+void configurarAyuda(const QString& archivo) {
+    QSettings settings(Configuracion::archivo(), QSettings::IniFormat);
+    if (archivo.isEmpty())
+        settings.remove(QStringLiteral("ayuda/archivo"));
+    else
+        settings.setValue(QStringLiteral("ayuda/archivo"), archivo);
+}
+
+TEST(MostrarAyudaTest, OpensTheConfiguredHelpFile) {
+    AbridorDeAyuda abridor;
+    const QString archivo = QDir::temp().filePath(QStringLiteral("ayuda orve.html"));
+    configurarAyuda(archivo);
+    MostrarAyuda(680);
+    configurarAyuda(QString());
+    ASSERT_EQ(abridor.abiertas.size(), 1);
+    EXPECT_EQ(abridor.abiertas.front().toLocalFile(), archivo);
+}
+
+TEST(MostrarAyudaTest, DoesNothingWithoutAHelpFile) {
+    AbridorDeAyuda abridor;
+    configurarAyuda(QString());
+    MostrarAyuda(680);
+    EXPECT_TRUE(abridor.abiertas.isEmpty());
+}
+
+}  // namespace
+}  // namespace orve
+
+#include "UtilidadesTest.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+namespace orve::test {
+
+// A clock that says what the test sets; installed for the lifetime of the object.
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(QDate today = QDate(2024, 6, 12), std::uint32_t ticks = 1234567)
+        : today_(today), ticks_(ticks), previous_(Clock::install(this)) {}
+    ~FixedClock() override { Clock::install(previous_); }
+    std::uint32_t tickCount() const override { return ticks_; }
+    QDate today() const override { return today_; }
+    void setToday(QDate d) { today_ = d; }
+    void setTicks(std::uint32_t t) { ticks_ = t; }
+
+private:
+    QDate today_;
+    std::uint32_t ticks_;
+    Clock* previous_;
+};
+
+}  // namespace orve::test

@@ -1,0 +1,71 @@
+#include "support/Harness.h"
+
+#include <QDir>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTimer>
+
+#include "db/Semilla.h"
+
+namespace orve::test {
+
+// The seeded template is shared by every test process of one build: it is made once (under a
+// lock, as CTest runs tests in parallel) and made again when the test program is newer.
+QString plantillaSembrada() {
+    static const QString ruta = [] {
+        const QString carpeta = QStringLiteral(ORVE_TEST_BIN_DIR);
+        const QString p = carpeta + QStringLiteral("/plantilla-pruebas.db");
+        QLockFile lock(p + QStringLiteral(".lock"));
+        lock.setStaleLockTime(60000);
+        lock.lock();
+        const QFileInfo plantilla(p);
+        const QFileInfo programa(QCoreApplication::applicationFilePath());
+        if (!plantilla.exists() || plantilla.lastModified() < programa.lastModified()) {
+            const QString nueva = p + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+            QFile::remove(nueva);
+            CrearBaseNueva(nueva, QString::fromLatin1(kClavePrueba));
+            QFile::remove(p);
+            QFile::rename(nueva, p);
+        }
+        return p;
+    }();
+    return ruta;
+}
+
+void BaseTemporal::SetUp() {
+    ASSERT_TRUE(dir_.isValid());
+    ruta_ = dir_.filePath(QStringLiteral("impuest.db"));
+    ASSERT_TRUE(QFile::copy(plantillaSembrada(), ruta_));
+    QFile::setPermissions(ruta_, QFile::ReadOwner | QFile::WriteOwner);
+    EstablecerBaseDatos(Database::open(ruta_, QString::fromLatin1(kClavePrueba)));
+    dialogos().limpiar();
+}
+
+void BaseTemporal::TearDown() {
+    EstablecerBaseDatos(nullptr);
+    dialogos().limpiar();
+}
+
+void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
+    auto* timer = new QTimer;
+    auto restante = std::make_shared<int>(esperaMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, accion, restante] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            accion(w);
+            return;
+        }
+        *restante -= 10;
+        if (*restante <= 0) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window opened";
+        }
+    });
+    timer->start(10);
+}
+
+}  // namespace orve::test

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "db/BaseDatos.h"
+#include "platform/RegionalSettings.h"
+#include "support/ScriptedDialogs.h"
+
+namespace orve::test {
+
+// The key every test database is created and opened with (the test main sets ORVE_DB_KEY).
+inline constexpr const char* kClavePrueba = "clave-de-prueba";
+
+// Path of a seeded database made once per test process; copy it, never write to it.
+QString plantillaSembrada();
+
+// A fresh copy of the seeded database, installed as the shared connection for one test.
+// The scripted dialogs are cleared, so each test starts with no answers and no record.
+class BaseTemporal : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    Database& db() { return *BaseDatos(); }
+    QString rutaBase() const { return ruta_; }
+    ScriptedDialogs& dialogs() { return dialogos(); }
+
+private:
+    QTemporaryDir dir_;
+    QString ruta_;
+};
+
+// Regional settings for the duration of a scope (decimal ',' thousands '.' date '/' by default).
+class RegionalFijo {
+public:
+    explicit RegionalFijo(QChar decimal = QLatin1Char(','), QChar miles = QLatin1Char('.'),
+                          QString fecha = QStringLiteral("/"))
+        : settings_(decimal, miles, std::move(fecha)), previous_(RegionalSettings::install(&settings_)) {}
+    ~RegionalFijo() { RegionalSettings::install(previous_); }
+
+private:
+    RegionalSettings settings_;
+    RegionalSettings* previous_;
+};
+
+// The child widget named `name` (its objectName); fails the test when there is none.
+template <typename T = QWidget>
+T* hijo(QObject* raiz, const QString& name) {
+    T* w = raiz->findChild<T*>(name);
+    if (!w) ADD_FAILURE() << "no widget named " << name.toStdString();
+    return w;
+}
+
+// Runs `accion` on the next modal widget that opens (polls the event loop), so a test can drive
+// a dialog the code under test shows with exec().
+void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs = 5000);
+
+// Processes pending events (focus changes, queued timers).
+inline void procesarEventos() {
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+}  // namespace orve::test
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
+}
