@@ -30,15 +30,25 @@ void BM_DeclaracionAPdf(benchmark::State& state) {
     QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
     EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
     const auto [cmd, cp01] = test::guardarContribuyente(*BaseDatos());
-    const std::int64_t zup =
-        test::guardarDeclaracion(*BaseDatos(), cp01, test::Operacion::DeclaracionYPago);
+    // Two returns printed in turn, so that no work is saved from one print to the next.
+    std::int64_t zups[2];
+    for (std::int64_t& zup : zups)
+        zup = test::guardarDeclaracion(*BaseDatos(), cp01, test::Operacion::DeclaracionYPago);
+    BaseDatos()
+        ->prepare(QStringLiteral("UPDATE %1 SET %2 = '5012346' WHERE %3 = ?1")
+                      .arg(QString::fromUtf8(tabla::Form_Zup3), QString::fromUtf8(col::Zup_NumComp),
+                           QString::fromUtf8(col::Zup_ID)))
+        .bind(1, zups[1])
+        .run();
     EstablecerSeleccion(std::int32_t(cmd), 30, 0);
 
     const QString pdf = dir.filePath(QStringLiteral("ibg001.pdf"));
     const QString imagen = dir.filePath(QStringLiteral("mancha.bmp"));
     ControlPDF417 control;
     IBG001& reporte = IBG001::instance();
+    int turno = 0;
     for (auto _ : state) {
+        const std::int64_t zup = zups[turno++ % 2];
         const QString cuit = ObtenerCuit(cmd);
         const QString datos = DatosPDF417(*LeerDeclaracionImpresa(*BaseDatos(), zup, cuit));
         control.setDatos(datos);
@@ -69,8 +79,12 @@ void BM_SimboloPDF417Ajustado(benchmark::State& state) {
         datos += QStringLiteral("0011111|0350|0001000000|0000035000|0000000000|0000035000|");
     for (int i = 0; i < 22; ++i) datos += QStringLiteral("0000012345|");
     datos += QString(38, QLatin1Char('0'));
+    // Two texts in turn, so that every fit encodes afresh.
+    const QString otros = QString(datos).replace(0, 2, QStringLiteral("22"));
+    int turno = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(orve::SimboloPDF417::ajustado(datos, QSizeF(7590, 2055)));
+        benchmark::DoNotOptimize(
+            orve::SimboloPDF417::ajustado(turno++ % 2 ? otros : datos, QSizeF(7590, 2055)));
 }
 BENCHMARK(BM_SimboloPDF417Ajustado)->Unit(benchmark::kMillisecond);
 

@@ -66,6 +66,13 @@ QString QtDialogs::entrada(const QString& texto, const Titulo& titulo, const QSt
     return ok ? valor : QString();
 }
 
+QString QtDialogs::entradaClave(const QString& texto, const Titulo& titulo) {
+    bool ok = false;
+    QString valor = QInputDialog::getText(QApplication::activeWindow(), tituloVisible(titulo),
+                                          texto, QLineEdit::Password, QString(), &ok);
+    return ok ? valor : QString();
+}
+
 QString QtDialogs::filtroQt(const QString& filtro) {
     const QStringList partes = filtro.split(QLatin1Char('|'));
     QStringList descripciones;

@@ -26,6 +26,8 @@ public:
     // An input box; cancel gives an empty text, as the desktop's own input box does.
     virtual QString entrada(const QString& texto, const Titulo& titulo = {},
                             const QString& inicial = {}) = 0;
+    // The same for a secret: what is typed shows as "*".
+    virtual QString entradaClave(const QString& texto, const Titulo& titulo = {}) = 0;
     // File dialogs; the filter is in the "Description (*.ext)|*.ext" form. Cancel gives
     // nullopt.
     virtual std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro,
@@ -53,6 +55,7 @@ public:
     Respuesta mensaje(const QString& texto, Botones botones, Icono icono,
                       const Titulo& titulo) override;
     QString entrada(const QString& texto, const Titulo& titulo, const QString& inicial) override;
+    QString entradaClave(const QString& texto, const Titulo& titulo) override;
     std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro,
                                         const QString& inicial) override;
     std::optional<QString> guardarArchivo(const QString& titulo, const QString& filtro,

@@ -45,25 +45,35 @@ LeaveChecks::LeaveChecks(QWidget* form) : QObject(form), form_(form) {
     qApp->installEventFilter(this);
 }
 
-LeaveChecks::~LeaveChecks() { instances().removeAll(this); }
-
-bool LeaveChecks::running() { return runningChecks > 0; }
-
-void LeaveChecks::holding(QWidget* box, Check check) { add(box, Kind::Holding, std::move(check)); }
-
-void LeaveChecks::returning(QWidget* box, Check check) {
-    add(box, Kind::Returning, std::move(check));
+LeaveChecks::~LeaveChecks() {
+    instances().removeAll(this);
 }
 
-void LeaveChecks::add(QWidget* box, Kind kind, Check check) {
+bool LeaveChecks::running() {
+    return runningChecks > 0;
+}
+
+// The two kinds end alike here: the message, the box's tab shown, the focus in the box. They
+// differ in when the desktop ran them, which no form relies on.
+void LeaveChecks::holding(QWidget* box, Check check) {
+    add(box, std::move(check));
+}
+
+void LeaveChecks::returning(QWidget* box, Check check) {
+    add(box, std::move(check));
+}
+
+void LeaveChecks::add(QWidget* box, Check check) {
     if (!box) return;
     // Events reach the checks through the application-wide filter installed by the constructor.
     if (!checks_.contains(box))
         connect(box, &QObject::destroyed, this, [this, box] { checks_.remove(box); });
-    checks_.insert(box, Entry{kind, std::move(check)});
+    checks_.insert(box, std::move(check));
 }
 
-void LeaveChecks::remove(QWidget* box) { checks_.remove(box); }
+void LeaveChecks::remove(QWidget* box) {
+    checks_.remove(box);
+}
 
 QWidget* LeaveChecks::boxHolding(QWidget* w) const {
     for (; w; w = w->parentWidget()) {
@@ -76,7 +86,7 @@ QWidget* LeaveChecks::boxHolding(QWidget* w) const {
 bool LeaveChecks::run(QWidget* box) {
     auto it = checks_.find(box);
     if (it == checks_.end()) return true;
-    const Check check = it->check;  // the check may register or remove checks
+    const Check check = *it;  // the check may register or remove checks
     QPointer<QWidget> guarded(box);
     RunningGuard guard;
     if (check()) return true;
@@ -144,18 +154,18 @@ bool LeaveChecks::tabAway() {
 }
 
 // The focus has just left `box`; the widget it went to already is QApplication::focusWidget().
-bool LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
+void LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
         reason == Qt::MenuBarFocusReason || running())
-        return false;
+        return;
     if (approved_ == box) {
         approved_ = nullptr;
-        return false;
+        return;
     }
     QWidget* now = QApplication::focusWidget();
-    if (now && (now == box || box->isAncestorOf(now))) return false;
-    if (now && now->window() != box->window()) return false;
+    if (now && (now == box || box->isAncestorOf(now))) return;
+    if (now && now->window() != box->window()) return;
 
     switch (reason) {
         case Qt::MouseFocusReason:
@@ -173,7 +183,6 @@ bool LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
             break;
         }
     }
-    return false;
 }
 
 // A mnemonic of another control of the form: the focused box is checked before the control

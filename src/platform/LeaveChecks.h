@@ -35,7 +35,7 @@ namespace orve {
 
 class LeaveChecks : public QObject {
     Q_OBJECT
-public:
+  public:
     using Check = std::function<bool()>;
 
     explicit LeaveChecks(QWidget* form);
@@ -51,26 +51,20 @@ public:
     // True while some check (of any form) runs, with its message and its refocus.
     static bool running();
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    enum class Kind { Holding, Returning };
-    struct Entry {
-        Kind kind;
-        Check check;
-    };
-
-    void add(QWidget* box, Kind kind, Check check);
+  private:
+    void add(QWidget* box, Check check);
     bool run(QWidget* box);
     QWidget* boxHolding(QWidget* w) const;
-    bool boxLeft(QWidget* box, QEvent* event);
+    void boxLeft(QWidget* box, QEvent* event);
     bool shortcutElsewhere(QObject* target);
     bool tabAway();
     void swallowMouseFor(QWidget* window);
 
     QPointer<QWidget> form_;
-    QHash<QWidget*, Entry> checks_;
+    QHash<QWidget*, Check> checks_;
     QPointer<QWidget> approved_;       // passed for the move now under way
     QPointer<QWidget> swallowWindow_;  // a refused click still on its way to its target
 };

@@ -100,7 +100,9 @@ void MaskedEdit::setPromptChar(QChar c) {
     }
 }
 
-QString MaskedEdit::emptyText() const { return mask_.isEmpty() ? QString() : emptyMaskText(mask_, prompt_); }
+QString MaskedEdit::emptyText() const {
+    return mask_.isEmpty() ? QString() : emptyMaskText(mask_, prompt_);
+}
 
 bool MaskedEdit::isBlank() const {
     const QString t = text();

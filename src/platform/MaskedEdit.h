@@ -23,7 +23,7 @@ namespace orve {
 
 class MaskedEdit : public QLineEdit {
     Q_OBJECT
-public:
+  public:
     explicit MaskedEdit(QWidget* parent = nullptr);
     explicit MaskedEdit(const QString& mask, QWidget* parent = nullptr);
 
@@ -42,10 +42,10 @@ public:
     QString emptyText() const;
     bool isBlank() const;
 
-protected:
+  protected:
     void focusInEvent(QFocusEvent* event) override;
 
-private:
+  private:
     void applyMask();
 
     QString mask_;

@@ -18,24 +18,33 @@ struct ZintDeleter {
 // The widest data column count zint accepts for PDF417.
 constexpr int kColumnasMaximas = 30;
 
-}  // namespace
+using Zint = std::unique_ptr<zint_symbol, ZintDeleter>;
 
-std::optional<SimboloPDF417> SimboloPDF417::codificar(const QString& datos, int columnas,
-                                                      int nivelSeguridad) {
-    const QByteArray bytes = datos.toLatin1();
-    if (bytes.isEmpty()) return std::nullopt;
-    std::unique_ptr<zint_symbol, ZintDeleter> z(ZBarcode_Create());
-    if (!z) return std::nullopt;
+// The encoded symbol's modules, without its drawing; null when zint refuses the data.
+Zint encode(const QByteArray& bytes, int columnas, int nivelSeguridad) {
+    if (bytes.isEmpty()) return nullptr;
+    Zint z(ZBarcode_Create());
+    if (!z) return nullptr;
     z->symbology = BARCODE_PDF417;
     z->option_1 = nivelSeguridad;
     z->option_2 = columnas;
     z->input_mode = DATA_MODE;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    if (ZBarcode_Encode(z.get(), data, bytes.size()) >= ZINT_ERROR) return std::nullopt;
-    if (ZBarcode_Buffer_Vector(z.get(), 0) >= ZINT_ERROR || !z->vector) return std::nullopt;
+    if (ZBarcode_Encode(z.get(), data, bytes.size()) >= ZINT_ERROR) return nullptr;
+    return z;
+}
 
+// The size that fits the area, for a symbol of `ancho` by `alto` modules.
+double moduloPara(double ancho, double alto, const QSizeF& area) {
+    return std::min(area.width() / ancho, area.height() / alto);
+}
+
+}  // namespace
+
+std::optional<SimboloPDF417> SimboloPDF417::desdeZint(zint_symbol* z) {
+    if (ZBarcode_Buffer_Vector(z, 0) >= ZINT_ERROR || !z->vector) return std::nullopt;
     SimboloPDF417 s;
-    s.columnas_ = columnas;
+    s.columnas_ = z->option_2;  // as zint settled them
     s.filas_ = z->rows;
     // zint's vector units are a fixed multiple of the module; bring them back to modules.
     const double unidad = z->vector->width / z->width;
@@ -45,28 +54,51 @@ std::optional<SimboloPDF417> SimboloPDF417::codificar(const QString& datos, int 
     return s;
 }
 
+std::optional<SimboloPDF417> SimboloPDF417::codificar(const QString& datos, int columnas,
+                                                      int nivelSeguridad) {
+    Zint z = encode(datos.toLatin1(), columnas, nivelSeguridad);
+    if (!z) return std::nullopt;
+    return desdeZint(z.get());
+}
+
 std::optional<SimboloPDF417> SimboloPDF417::ajustado(const QString& datos, const QSizeF& area,
                                                      int nivelSeguridad) {
-    std::optional<SimboloPDF417> mejor;
+    // The calling form's picture and the report draw the same data in the same area.
+    struct Ultimo {
+        QString datos;
+        QSizeF area;
+        int nivel = 0;
+        std::optional<SimboloPDF417> simbolo;
+    };
+    static Ultimo ultimo;
+    if (ultimo.simbolo && ultimo.datos == datos && ultimo.area == area &&
+        ultimo.nivel == nivelSeguridad)
+        return ultimo.simbolo;
+
+    // Encoding is cheap, drawing is not: measure every column count, draw only the best.
+    const QByteArray bytes = datos.toLatin1();
+    Zint mejor;
     double mejorModulo = 0;
     for (int c = 1; c <= kColumnasMaximas; ++c) {
         // Each data column adds 17 modules to the 69 of the start, stop and row indicators;
         // once the width alone allows no wider module than the best, no wider symbol wins.
         if (area.width() / (17.0 * c + 69) <= mejorModulo) break;
-        std::optional<SimboloPDF417> s = codificar(datos, c, nivelSeguridad);
-        if (!s) continue;  // too many rows for so few columns
-        const double m = s->modulo(area);
+        Zint z = encode(bytes, c, nivelSeguridad);
+        if (!z) continue;
+        const double m = moduloPara(z->width, z->height, area);
         if (m > mejorModulo) {
             mejorModulo = m;
-            mejor = std::move(s);
+            mejor = std::move(z);
         }
     }
-    return mejor;
+    if (!mejor) return std::nullopt;
+    ultimo = {datos, area, nivelSeguridad, desdeZint(mejor.get())};
+    return ultimo.simbolo;
 }
 
 double SimboloPDF417::modulo(const QSizeF& area) const {
     if (modulos_.isEmpty()) return 0;
-    return std::min(area.width() / modulos_.width(), area.height() / modulos_.height());
+    return moduloPara(modulos_.width(), modulos_.height(), area);
 }
 
 void SimboloPDF417::dibujar(QPainter& painter, const QRectF& area) const {

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QPainter;
+struct zint_symbol;
 
 namespace orve {
 
@@ -40,6 +41,8 @@ class SimboloPDF417 {
     QImage imagen(int pixelesPorModulo) const;
 
   private:
+    static std::optional<SimboloPDF417> desdeZint(zint_symbol* z);
+
     int columnas_ = 0;
     int filas_ = 0;
     QSizeF modulos_;

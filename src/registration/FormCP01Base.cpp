@@ -328,7 +328,7 @@ void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
     c->setValidator(new QRegularExpressionValidator(QRegularExpression(patron), c));
 }
 
-void FormCP01Base::alPresionarEnter(QWidget* c, std::function<void()> reaccion) {
+void FormCP01Base::alPresionarEnter(QWidget* c, std::function<bool()> reaccion) {
     enter_.insert(c, std::move(reaccion));
 }
 
@@ -359,10 +359,14 @@ void FormCP01Base::instalarReglasComunes() {
         return cp01::ChequearIngBrut(txtIngBrut->text(),
                                      variante_.personaFisica ? nullptr : &estado_.FechaCreInvalida);
     });
-    alPresionarEnter(TxtCorreoElect1, [this] { SSTab1->setCurrentIndex(kComercio); });
+    // Enter in the e-mail box shows "Comercio": the move to the next control shows its tab.
+    // Enter in the employees box shows "Domicilio Fiscal" the same way, except with a number of
+    // zero or less, where the tab must not change: the natural person's holding check then keeps
+    // the focus; on the legal-entity form, which has no such check, the focus stays too, since
+    // a control on a hidden tab cannot take it.
     alPresionarEnter(txtNumEmp, [this] {
         const QString t = txtNumEmp->text();
-        if (t.isEmpty() || cp01::NumeroInicialPositivo(t)) SSTab1->setCurrentIndex(kFiscal);
+        return variante_.personaFisica || t.isEmpty() || cp01::NumeroInicialPositivo(t);
     });
     enterEnCombo(cbCondIva, [this] { irA(txtNumero); });
     enterEnCombo(cbPcia1, [this] { irA(TxtCorreoElect1); });
@@ -409,9 +413,15 @@ bool FormCP01Base::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 bool FormCP01Base::manejarTecla(QWidget* control, QKeyEvent* e) {
+    // Tab walks the form's own focus order across the tabs, showing the next control's tab.
+    const bool sinModificador = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && sinModificador) {
+        moverFoco(control, e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
+        return true;
+    }
     if (esEnter(e)) {
         // The box's own reaction to Enter going down, then the form's.
-        if (auto r = enter_.find(control); r != enter_.end()) (*r)();
+        if (auto r = enter_.find(control); r != enter_.end() && !(*r)()) return true;
         QWidget* enfocado = QApplication::focusWidget();
         if (!enfocado || !isAncestorOf(enfocado)) enfocado = control;
         if (auto c = combosEnter_.find(enfocado); c != combosEnter_.end()) {
@@ -443,10 +453,9 @@ bool FormCP01Base::manejarTecla(QWidget* control, QKeyEvent* e) {
     return true;
 }
 
-bool FormCP01Base::focusNextPrevChild(bool siguiente) {
-    QWidget* actual = QApplication::focusWidget();
+bool FormCP01Base::moverFoco(QWidget* actual, bool siguiente) {
     const int desde = ordenFoco_.indexOf(actual);
-    if (desde < 0) return QDialog::focusNextPrevChild(siguiente);
+    if (desde < 0) return focusNextPrevChild(siguiente);
     const int n = ordenFoco_.size();
     for (int paso = 1; paso < n; ++paso) {
         QWidget* w = ordenFoco_[((desde + (siguiente ? paso : -paso)) % n + n) % n];

@@ -98,7 +98,8 @@ protected:
     void retener(QWidget* caja, std::function<std::optional<cp01::Aviso>()> regla);
     void devolver(QWidget* caja, std::function<cp01::Resultado()> regla);
     void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
-    void alPresionarEnter(QWidget* caja, std::function<void()> reaccion);
+    // The box's own reaction to Enter, before the form's; false stops the form's handling.
+    void alPresionarEnter(QWidget* caja, std::function<bool()> reaccion);
     void enterEnCombo(QComboBox* c, std::function<void()> destino);
     // Shows the tab that holds `destino` and puts the focus there; false when a leaving check
     // kept the focus where it was.
@@ -113,7 +114,6 @@ protected:
     static QString textoDe(const QWidget* w);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
-    bool focusNextPrevChild(bool siguiente) override;
     void keyPressEvent(QKeyEvent* evento) override;
     void resizeEvent(QResizeEvent* evento) override;
     void changeEvent(QEvent* evento) override;
@@ -147,6 +147,7 @@ private:
     void instalarReglasComunes();
     void GuardarActividades();
     bool manejarTecla(QWidget* control, QKeyEvent* evento);
+    bool moverFoco(QWidget* actual, bool siguiente);
     void aplicarBloqueoTamano();
     static bool lineaDeComandos();
 
@@ -154,7 +155,7 @@ private:
     GrillaActividades* actividades_ = nullptr;
     QList<QWidget*> ordenFoco_;
     QHash<QWidget*, bool> filtros_;
-    QHash<QWidget*, std::function<void()>> enter_;
+    QHash<QWidget*, std::function<bool()>> enter_;
     QHash<QWidget*, std::function<void()>> combosEnter_;
     bool reenviando_ = false;
     bool ajustandoTamano_ = false;

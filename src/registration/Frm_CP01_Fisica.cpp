@@ -65,10 +65,8 @@ void Frm_CP01_Fisica::instalarReglas() {
     enterEnCombo(cbTipoDoc, [this] { irA(txtFechaNac); });
     enterEnCombo(cbSexo, [this] { irA(cbPais); });
     enterEnCombo(cbPais, [this] { irA(cbEstadoCivil); });
-    enterEnCombo(cbEstadoCivil, [this] {
-        SSTab1->setCurrentIndex(1);
-        irA(txtIngBrut);
-    });
+    // "Inf. Complementaria" comes up with the registration number.
+    enterEnCombo(cbEstadoCivil, [this] { irA(txtIngBrut); });
 }
 
 void Frm_CP01_Fisica::Form_Load() {

@@ -48,8 +48,12 @@ void Frm_CP01_Juridica::instalarReglas() {
         return cp01::ChequearFechaCreacion(txtFecCre->text(), txtFechaIni->text(), hoy(),
                                            estado_.FechaCreInvalida);
     });
-    alPresionarEnter(txtFecCre, [this] { SSTab1->setCurrentIndex(1); });
-    alPresionarEnter(txtTomo, [this] { irA(txtFolio); });
+    // Enter in the creation date shows "Inf. Complementaria" through the move to its next
+    // control; Enter in "Tomo" goes to "Folio", and the form's Enter then moves on from there.
+    alPresionarEnter(txtTomo, [this] {
+        irA(txtFolio);
+        return true;
+    });
     enterEnCombo(cbNatJurid, [this] { irA(txtFecCre); });
     // The registration number always shows its own tab when it gets the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {

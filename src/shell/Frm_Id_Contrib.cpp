@@ -154,7 +154,7 @@ bool Frm_Id_Contrib::txtCuit_Validate() {
 }
 
 bool Frm_Id_Contrib::claveConfirmada(const QString& clave) {
-    const QString respuesta = Dialogs::instance().entrada(
+    const QString respuesta = Dialogs::instance().entradaClave(
         QStringLiteral("Reingrese la clave de acceso.\n\nSi desea anular la clave deje el campo en "
                        "blanco..."),
         QStringLiteral("Confirme la clave"));

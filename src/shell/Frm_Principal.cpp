@@ -15,6 +15,7 @@
 #include "shell/Imagenes.h"
 #include "shell/Seleccion.h"
 #include "shell/configrg.h"
+#include "shell/Frm_Id_Contrib.h"
 #include "shell/frmContrasena.h"
 #include "shell/vqInstalarFuente.h"
 
@@ -45,9 +46,6 @@ std::optional<std::int16_t> tipoDeCuit(const QString& cuit) {
         return std::nullopt;
     return std::int16_t((cuit[0].unicode() - '0') * 10 + (cuit[1].unicode() - '0'));
 }
-
-// Placeholder until the identity dialog is wired.
-void MostrarIdContribuyente(QWidget*, int, int) { MostrarEnConstruccion(); }
 
 }  // namespace
 

@@ -1,12 +1,12 @@
-#include "monthly_return/grid/Grilla.h"
+#include <gtest/gtest.h>
 
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
 #include "monthly_return/grid/FormatoNumero.h"
+#include "monthly_return/grid/Grilla.h"
 #include "support/Harness.h"
 
 namespace orve {
@@ -17,7 +17,7 @@ enum Col { kCodigo, kNombre, kAlic, kBase, kFecha, kExento, kOculta };
 // A window with a grid shaped like the program's: locked texts, amount columns, a masked date,
 // a check box and a hidden column; and a box to take the focus away.
 class GrillaTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto* layout = new QVBoxLayout(&ventana);
         grilla = new Grilla(&ventana);
@@ -27,14 +27,17 @@ protected:
         layout->addWidget(otra);
         ColumnaGrilla codigo{.titulo = QStringLiteral("CodActividad"), .bloqueada = true};
         ColumnaGrilla nombre{.titulo = QStringLiteral("Actividad"), .bloqueada = true};
-        ColumnaGrilla alic{.titulo = QStringLiteral("Alic."), .tipo = TipoDato::Numero,
-                           .formato = QStringLiteral("##,##0.00"), .largoMaximo = 5};
-        ColumnaGrilla base{.titulo = QStringLiteral("Base Imp."), .tipo = TipoDato::Numero,
+        ColumnaGrilla alic{.titulo = QStringLiteral("Alic."),
+                           .tipo = TipoDato::Numero,
+                           .formato = QStringLiteral("##,##0.00"),
+                           .largoMaximo = 5};
+        ColumnaGrilla base{.titulo = QStringLiteral("Base Imp."),
+                           .tipo = TipoDato::Numero,
                            .formato = QStringLiteral("##,##0.00")};
         ColumnaGrilla fecha{.titulo = QStringLiteral("Fecha Inicio"),
                             .mascara = QStringLiteral("99/99/9999")};
-        ColumnaGrilla exento{.titulo = QStringLiteral("Exento"), .tipo = TipoDato::Booleano,
-                             .casilla = true};
+        ColumnaGrilla exento{
+            .titulo = QStringLiteral("Exento"), .tipo = TipoDato::Booleano, .casilla = true};
         ColumnaGrilla oculta{.titulo = QStringLiteral("Id"), .visible = false};
         grilla->setColumnas({codigo, nombre, alic, base, fecha, exento, oculta});
         ventana.resize(900, 400);
@@ -132,10 +135,10 @@ TEST_F(GrillaTest, NumberDisplayFormat) {
         const char* valor;
         const char* texto;
     };
-    for (const Caso& c : {Caso{"1234,5", "1.234,50"}, Caso{"9,9999", "10,00"},
-                          Caso{"-0,004", "0,00"}, Caso{"-1234567,125", "-1.234.567,13"},
-                          Caso{"0,005", "0,01"}, Caso{",5", "0,50"}, Caso{"12", "12,00"},
-                          Caso{"abc", "abc"}, Caso{"1.5", "1.5"}, Caso{"", ""}}) {
+    for (const Caso& c :
+         {Caso{"1234,5", "1.234,50"}, Caso{"9,9999", "10,00"}, Caso{"-0,004", "0,00"},
+          Caso{"-1234567,125", "-1.234.567,13"}, Caso{"0,005", "0,01"}, Caso{",5", "0,50"},
+          Caso{"12", "12,00"}, Caso{"abc", "abc"}, Caso{"1.5", "1.5"}, Caso{"", ""}}) {
         EXPECT_EQ(formatearNumero(QString::fromLatin1(c.valor), QStringLiteral("##,##0.00"),
                                   QLatin1Char(','), QLatin1Char('.')),
                   QString::fromLatin1(c.texto))
@@ -156,11 +159,12 @@ TEST_F(GrillaTest, TypedValueIsReadWhileEditingAndTakenOnLeavingTheCell) {
         vistos << grilla->valor(kBase);
     });
     QString anterior, nuevo;
-    QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&](int col, const QString& viejo, bool&) {
-        EXPECT_EQ(col, kBase);
-        anterior = viejo;
-        nuevo = grilla->valor(col);
-    });
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int col, const QString& viejo, bool&) {
+                         EXPECT_EQ(col, kBase);
+                         anterior = viejo;
+                         nuevo = grilla->valor(col);
+                     });
     QSignalSpy despues(grilla, &Grilla::despuesDeActualizarColumna);
 
     tipear(QStringLiteral("25"));
@@ -180,11 +184,13 @@ TEST_F(GrillaTest, TypedValueIsReadWhileEditingAndTakenOnLeavingTheCell) {
 TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
     llenar();
     bool escribir = false;
-    QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&](int col, const QString&, bool& cancelar) {
-        if (col == kAlic && escribir) grilla->setValor(kAlic, QString());
-        if (col == kBase) grilla->setValor(kAlic, QStringLiteral("0"));  // another cell
-        cancelar = true;
-    });
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int col, const QString&, bool& cancelar) {
+                         if (col == kAlic && escribir) grilla->setValor(kAlic, QString());
+                         if (col == kBase)
+                             grilla->setValor(kAlic, QStringLiteral("0"));  // another cell
+                         cancelar = true;
+                     });
     QSignalSpy despues(grilla, &Grilla::despuesDeActualizarColumna);
     QList<int> cambiadas;
     QObject::connect(grilla, &Grilla::celdaCambiada, [&](int, int col) { cambiadas << col; });
@@ -236,10 +242,37 @@ TEST_F(GrillaTest, KeyEventsChangeOrDropKeys) {
     EXPECT_EQ(grilla->columnaActual(), kFecha);
 }
 
+TEST_F(GrillaTest, EnterHandlerMovingTheCurrentColumnTakesTheEdit) {
+    llenar();
+    // The activities grid's Enter rule: one column to the right, the key itself kept.
+    QObject::connect(grilla, &Grilla::teclaPresionada, [&](int& c) {
+        if (c == 13) grilla->setColumnaActual(grilla->columnaActual() + 1);
+    });
+    irA(0, kAlic);
+    tipear(QStringLiteral("7"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(0, kAlic), QStringLiteral("7"));
+    EXPECT_EQ(grilla->columnaActual(), kBase);
+    EXPECT_FALSE(grilla->editando());
+    tecla(Qt::Key_Return);  // not editing: the handler moves on all the same
+    EXPECT_EQ(grilla->columnaActual(), kFecha);
+}
+
+TEST_F(GrillaTest, GridDeletedWhileEditingWithTheFocus) {
+    llenar();
+    irA(0, kBase);
+    tipear(QStringLiteral("5"));
+    delete grilla;
+    grilla = nullptr;
+    test::procesarEventos();
+    SUCCEED();
+}
+
 TEST_F(GrillaTest, TypedLettersCanBeUpperCased) {
     grilla->setColumna(kNombre, ColumnaGrilla{.titulo = QStringLiteral("Actividad")});
     llenar();
-    QObject::connect(grilla, &Grilla::teclaPresionada, [](int& c) { c = QChar(c).toUpper().unicode(); });
+    QObject::connect(grilla, &Grilla::teclaPresionada,
+                     [](int& c) { c = QChar(c).toUpper().unicode(); });
     irA(2, kNombre);
     tipear(QStringLiteral("ab"));
     tecla(Qt::Key_Return);
@@ -250,12 +283,13 @@ TEST_F(GrillaTest, CheckBoxColumnTogglesThroughBeforeUpdate) {
     llenar();
     bool rechazar = false;
     QString anterior, nuevo;
-    QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&](int col, const QString& v, bool& c) {
-        EXPECT_EQ(col, kExento);
-        anterior = v;
-        nuevo = grilla->valor(col);
-        c = rechazar;
-    });
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int col, const QString& v, bool& c) {
+                         EXPECT_EQ(col, kExento);
+                         anterior = v;
+                         nuevo = grilla->valor(col);
+                         c = rechazar;
+                     });
     auto clicCasilla = [&](int fila) {
         const QRect r = grilla->visualRect(grilla->model()->index(fila, kExento));
         QStyleOptionViewItem op;

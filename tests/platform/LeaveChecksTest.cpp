@@ -1,4 +1,4 @@
-#include "platform/LeaveChecks.h"
+#include <gtest/gtest.h>
 
 #include <QDialog>
 #include <QLineEdit>
@@ -6,8 +6,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
-#include <gtest/gtest.h>
 
+#include "platform/LeaveChecks.h"
 #include "support/Harness.h"
 
 namespace orve {
@@ -15,7 +15,7 @@ namespace {
 
 // Two tabs of two boxes each, and a "&Grabar" command that asks for the pending check first.
 class CheckForm : public QDialog {
-public:
+  public:
     CheckForm() {
         auto* layout = new QVBoxLayout(this);
         tabs = new QTabWidget(this);
@@ -47,7 +47,7 @@ public:
 };
 
 class LeaveChecksTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         form.show();
         QApplication::setActiveWindow(&form);

@@ -1,8 +1,8 @@
-#include "platform/MaskedEdit.h"
-
-#include <QTest>
 #include <gtest/gtest.h>
 
+#include <QTest>
+
+#include "platform/MaskedEdit.h"
 #include "support/Harness.h"
 
 namespace orve {

@@ -80,6 +80,13 @@ class ImpresionTest : public test::BaseTemporal {
 TEST_F(ImpresionTest, DeclaracionYPagoSeExportaYSusCodigosSeLeen) {
     const std::int64_t zup = guardarDeclaracion(Operacion::DeclaracionYPago);
     const QString pdf = salida_.filePath(QStringLiteral("ibg001.pdf"));
+    // A working picture left by an earlier run.
+    const QString mancha = QDir(carpeta_).filePath(QStringLiteral("mancha.man"));
+    QDir().mkpath(carpeta_);
+    QFile viejo(mancha);
+    ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
+    viejo.write("anterior");
+    viejo.close();
     imprimirYExportar(zup, pdf);
 
     // The warning, exactly, as a Yes/No question with no title of its own.
@@ -91,12 +98,15 @@ TEST_F(ImpresionTest, DeclaracionYPagoSeExportaYSusCodigosSeLeen) {
     EXPECT_FALSE(aviso.titulo.has_value());
     EXPECT_EQ(dialogs().preguntas().back().filtro, IBG001::kFiltroPDF);
 
-    // The working picture lies in the cache folder, renamed; nothing in the current folder.
-    EXPECT_TRUE(QFile::exists(QDir(carpeta_).filePath(QStringLiteral("mancha.man"))));
+    // The working picture lies in the cache folder, renamed and replaced; nothing in the
+    // current folder.
     EXPECT_FALSE(QFile::exists(QDir(carpeta_).filePath(QStringLiteral("mancha.bmp"))));
     EXPECT_FALSE(QFile::exists(QStringLiteral("mancha.man")));
     const QString datos = datosEsperados(zup);
     EXPECT_EQ(control_.datos(), datos);
+    const std::vector<test::CodigoLeido> enImagen = test::leerCodigos(QImage(mancha, "BMP"));
+    ASSERT_EQ(enImagen.size(), 1u);
+    EXPECT_EQ(enImagen[0].texto, datos);
 
     ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_EQ(test::paginasPdf(pdf), 1);

@@ -37,8 +37,11 @@ std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi) {
     ejecutar(QStringLiteral("pdftoppm"),
              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
               QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), pdf, base});
-    const QImage img =
-        QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+    return leerCodigos(QImage(base + QStringLiteral(".png")));
+}
+
+std::vector<CodigoLeido> leerCodigos(const QImage& imagen) {
+    const QImage img = imagen.convertToFormat(QImage::Format_Grayscale8);
     if (img.isNull()) return {};
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::PDF417 | ZXing::BarcodeFormat::ITF);

@@ -2,6 +2,7 @@
 
 // Reading back an exported PDF the way a bank's reader would: its page count and text through
 // poppler's tools, its barcodes through zxing-cpp from a 300 dpi rendering.
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -19,5 +20,6 @@ int paginasPdf(const QString& pdf);
 QString textoPdf(const QString& pdf);
 // Every PDF417 and ITF symbol found on the first page rendered at `dpi`.
 std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi = 300);
+std::vector<CodigoLeido> leerCodigos(const QImage& imagen);
 
 }  // namespace orve::test

@@ -10,6 +10,8 @@
 #include "monthly_return/grid/Grilla.h"
 #include "platform/LeaveChecks.h"
 #include "platform/MaskedEdit.h"
+#include "db/Semilla.h"
+#include "registration/AbrirCP01.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
 #include "shell/Seleccion.h"
@@ -61,6 +63,18 @@ protected:
         focusInItsTab(w);
         QTest::keyClicks(w, texto);
     }
+    // Types any text, accented letters included, one key event per character.
+    static void teclear(QWidget* w, const QString& texto) {
+        for (QChar c : texto) {
+            QKeyEvent abajo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &abajo);
+        }
+    }
+    // A key that moves the focus, then the checks that run once it has left.
+    static void tecla(Qt::Key k) {
+        QTest::keyClick(QApplication::focusWidget(), k);
+        procesarEventos();
+    }
     static QString texto(QWidget* form, const char* nombre) {
         QWidget* w = hijo(form, QString::fromLatin1(nombre));
         if (auto* m = qobject_cast<MaskedEdit*>(w)) return m->text();
@@ -104,6 +118,8 @@ protected:
             QTest::mouseClick(hijo<QPushButton>(picker, QStringLiteral("Command1")), Qt::LeftButton);
         });
         QTest::mouseClick(form->cmdAgreAct, Qt::LeftButton);
+        // The offscreen platform has no window manager to give the form its activation back.
+        QApplication::setActiveWindow(form);
         Grilla* g = form->SSDBGrid1;
         g->setValor(g->cantidadFilas() - 1, actividades::kFechaInicio, inicio);
     }
@@ -311,7 +327,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
 
     // Holding: the focus stays, the text stays.
     escribir(f.get(), "txtAnio", QStringLiteral("199"));
-    QTest::keyClick(foco(), Qt::Key_Tab);
+    tecla(Qt::Key_Tab);
     EXPECT_EQ(dialogs().preguntas().back().texto, cp01::msg::AnioCuatroDigitos);
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Ninguno);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
@@ -319,7 +335,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     QTest::keyClick(foco(), Qt::Key_Backspace);
     QTest::keyClicks(foco(), QStringLiteral("99"));  // 1999
     dialogs().limpiar();
-    QTest::keyClick(foco(), Qt::Key_Tab);
+    tecla(Qt::Key_Tab);
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
     EXPECT_NE(nombreFoco(), QStringLiteral("txtAnio"));
 
@@ -347,7 +363,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     numEmp->clear();
     escribir(f.get(), "txtNumEmp", QStringLiteral("0"));
     dialogs().limpiar();
-    QTest::keyClick(numEmp, Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::NumeroMayorCero);
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtNumEmp"));
@@ -364,20 +380,20 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     focusInItsTab(ini);
     ini->selectAll();
     QTest::keyClicks(ini, QStringLiteral("01032020"));
-    QTest::keyClick(ini, Qt::Key_Return);
+    tecla(Qt::Key_Return);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
     EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::AvisoFechaIni);
     EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Exclamacion);
     EXPECT_EQ(nombreFoco(), QStringLiteral("cbCondIva"));
     // Leaving again without typing gives no second notice.
     focusInItsTab(ini);
-    QTest::keyClick(ini, Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(dialogs().preguntas().size(), 1u);
 
     // A creation date after the start of activities: the plain box and the focus back.
     dialogs().limpiar();
     escribir(f.get(), "txtFecCre", QStringLiteral("02032020"));
-    QTest::keyClick(foco(), Qt::Key_Return);
+    tecla(Qt::Key_Return);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
     EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::FechaCreMayorInicio);
     EXPECT_EQ(f->SSTab1->currentIndex(), 0);
@@ -387,7 +403,7 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     f->txtFecCre->clear();
     QTest::keyClicks(f->txtFecCre, QStringLiteral("31022020"));
     dialogs().limpiar();
-    QTest::keyClick(foco(), Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(dialogs().mensajes(), QStringList{cp01::msg::FechaInvalida});
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
     EXPECT_TRUE(Frm_CP01_Juridica::estado().FechaCreInvalida);
@@ -396,36 +412,37 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
 TEST_F(FormulariosCP01, TecladoMayusculasEnterYCombos) {
     const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
     auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
-    escribir(f.get(), "txtLocalidad1", QStringLiteral("córdoba ñ"));
+    focusInItsTab(hijo(f.get(), QStringLiteral("txtLocalidad1")));
+    teclear(foco(), QStringLiteral("córdoba ñ"));
     EXPECT_EQ(texto(f.get(), "txtLocalidad1"), QStringLiteral("CÓRDOBA Ñ"));
     escribir(f.get(), "TxtCorreoElect1", QStringLiteral("a@b.com"));
     EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
     // Enter in the e-mail shows "Comercio" and moves on to the next box.
-    QTest::keyClick(foco(), Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(f->SSTab1->currentIndex(), 3);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtNomFant"));
     EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
 
     // Enter in a masked date box moves on and leaves nothing behind.
     escribir(f.get(), "txtFecha", QStringLiteral("01012020"));
-    QTest::keyClick(foco(), Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtTomo"));
     EXPECT_EQ(texto(f.get(), "txtFecha"), QStringLiteral("01/01/2020"));
     // Enter in "Tomo" goes to "Folio", and the form's Enter on from there.
-    QTest::keyClick(foco(), Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtDiaMes"));
 
     // Combo boxes: letters are ignored, Enter jumps by the table.
     focusInItsTab(f->cbCondIva);
     QTest::keyClicks(f->cbCondIva, QStringLiteral("xyz"));
     EXPECT_EQ(f->cbCondIva->currentText(), QStringLiteral("REG. GRAL."));
-    QTest::keyClick(f->cbCondIva, Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtNumero"));
     focusInItsTab(f->cbNatJurid);
-    QTest::keyClick(f->cbNatJurid, Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
     focusInItsTab(f->cbPcia);
-    QTest::keyClick(f->cbPcia, Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_EQ(f->SSTab1->currentIndex(), 4);
 
     // Employees 0: no message on this form, and Enter does not show "Domicilio Fiscal".
@@ -433,9 +450,10 @@ TEST_F(FormulariosCP01, TecladoMayusculasEnterYCombos) {
     numEmp->clear();
     escribir(f.get(), "txtNumEmp", QStringLiteral("0"));
     dialogs().limpiar();
-    QTest::keyClick(numEmp, Qt::Key_Return);
+    tecla(Qt::Key_Return);
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtNumEmp"));
 
     // The registration number gets its tab whenever it gets the focus; letters are refused.
     f->SSTab1->setCurrentIndex(0);
@@ -457,7 +475,7 @@ TEST_F(FormulariosCP01, CombosDeLaPersonaFisica) {
                   {f->cbEstadoCivil, "txtIngBrut"}};
     for (const auto& s : saltos) {
         focusInItsTab(s.combo);
-        QTest::keyClick(s.combo, Qt::Key_Return);
+        tecla(Qt::Key_Return);
         EXPECT_EQ(nombreFoco(), QString::fromLatin1(s.destino)) << s.combo->objectName().toStdString();
     }
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
@@ -506,6 +524,97 @@ TEST_F(FormulariosCP01, TamanoBloqueadoSoloConLineaDeComandos) {
     EXPECT_EQ(f->size(), inicial);
     f->resize(inicial - QSize(50, 50));
     EXPECT_EQ(f->size(), inicial - QSize(50, 50));
+    f->showMaximized();
+    procesarEventos();
+    EXPECT_FALSE(f->isMaximized());
+    EXPECT_EQ(f->size(), inicial);
+}
+
+TEST_F(FormulariosCP01, ListasDesdeLasTablasSembradas) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+    auto items = [](QComboBox* c) {
+        QStringList l;
+        for (int i = 0; i < c->count(); ++i) l << c->itemText(i);
+        return l;
+    };
+    EXPECT_EQ(items(f->cbCondIva), SemillaCondIva());
+    EXPECT_EQ(items(f->cbTipoDoc), SemillaTipoDoc());
+    EXPECT_EQ(items(f->cbEstadoCivil), SemillaEstadoCivil());
+    EXPECT_EQ(items(f->cbPcia1), SemillaProvincias());
+    QStringList paises = SemillaPaises();
+    EXPECT_EQ(items(f->cbPais).size(), paises.size());
+    EXPECT_TRUE(items(f->cbPais).contains(QStringLiteral("Argentina")));
+    EXPECT_EQ(items(f->cbSexo), (QStringList{QStringLiteral("M"), QStringLiteral("F")}));
+}
+
+TEST_F(FormulariosCP01, ElMnemonicoNoSaltaLosChequeosDeLaCaja) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+    completarObligatorios(f.get());
+    agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+
+    // A holding check: Alt+G shows the box's message and saves nothing.
+    escribir(f.get(), "txtAnio", QStringLiteral("199"));
+    dialogs().limpiar();
+    QTest::keyClick(foco(), Qt::Key_G, Qt::AltModifier);
+    procesarEventos();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{cp01::msg::AnioCuatroDigitos});
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(filasCP01(), 0);
+
+    // A returning check: the register date beyond 60 days is refused before the save acts.
+    QTest::keyClicks(foco(), QStringLiteral("9"));
+    escribir(f.get(), "txtFecha", QStringLiteral("12082024"));
+    dialogs().limpiar();
+    QTest::keyClick(foco(), Qt::Key_G, Qt::AltModifier);
+    procesarEventos();
+    ASSERT_FALSE(dialogs().mensajes().isEmpty());
+    EXPECT_EQ(dialogs().mensajes().first(), cp01::msg::Fecha60Dias);
+    EXPECT_EQ(filasCP01(), 0);
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FormulariosCP01, GrillaSinFechaDeInicioAlGuardar) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    completarObligatorios(f.get());
+    agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+    agregarActividad(f.get(), QStringLiteral("011112"), QString());
+    agregarActividad(f.get(), QStringLiteral("011119"), QStringLiteral("01/03/2020"));
+    f->SSTab1->setCurrentIndex(0);
+    f->SSDBGrid1->setFilaActual(0);
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().ultimoMensaje(), actividades::msg::FaltaFechaInicio);
+    EXPECT_EQ(f->SSTab1->currentIndex(), 4);
+    EXPECT_EQ(f->SSDBGrid1->filaActual(), 1);
+    EXPECT_EQ(filasCP01(), 0);
+}
+
+TEST_F(FormulariosCP01, AbrirCP01EligeElFormularioPorTipoDeCuit) {
+    const auto fisica = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    const auto juridica = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    db().prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut) VALUES (?1, '12345679')")
+        .bind(1, std::int64_t(juridica))
+        .run();
+    const struct {
+        std::int32_t id;
+        std::int16_t tipo;
+        const char* formulario;
+        std::int16_t alta;
+    } casos[] = {{fisica, 20, "Frm_CP01_Fisica", 1}, {juridica, 30, "Frm_CP01_Juridica", 0}};
+    for (const auto& c : casos) {
+        EstablecerSeleccion(c.id, c.tipo, 7);
+        QString abierto;
+        test::alAbrirModal([&abierto](QWidget* w) {
+            abierto = w->objectName();
+            static_cast<QDialog*>(w)->reject();
+        });
+        AbrirCP01(nullptr);
+        EXPECT_EQ(abierto, QString::fromLatin1(c.formulario));
+        EXPECT_EQ(AltaCP01(), c.alta);
+    }
 }
 
 }  // namespace

@@ -93,6 +93,7 @@ TEST_F(FrmIdContrib, AltaGuardaLoTecleadoYLaClaveComoHash) {
               "Reingrese la clave de acceso.\n\nSi desea anular la clave deje el campo "
               "en blanco...");
     EXPECT_EQ(p.titulo, Titulo(QStringLiteral("Confirme la clave")));
+    EXPECT_TRUE(p.oculta);
 
     const QVector<Contribuyente> todos = ListarContribuyentes();
     ASSERT_EQ(todos.size(), 1);
@@ -225,12 +226,19 @@ TEST_F(FrmIdContrib, SalirDelCuitIncompletoLoRechazaYVuelveALaCaja) {
 // Pressed by its mnemonic the button never takes the focus from the CUIT box; a wrong check
 // digit is still refused, and nothing is stored.
 TEST_F(FrmIdContrib, AceptarPorMnemonicoRechazaUnCuitInvalidoSinSalirDeLaCaja) {
-    for (const QString cuit : {QStringLiteral("20123456785"), QStringLiteral("2012345")}) {
+    const struct {
+        const char* cuit;
+        bool conRaton;  // a click takes the focus out of the box first: one message all the same
+    } casos[] = {{"20123456785", false}, {"2012345", false}, {"20123456785", true}};
+    for (const auto& [cuit, conRaton] : casos) {
         dialogs().limpiar();
         auto dlg = abrir(0);
         llenar(dlg.get(), QStringLiteral("Uno"), QString());
         teclear(dlg->txtCuit, cuit);
-        mnemonico(dlg.get(), Qt::Key_A);
+        if (conRaton)
+            QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+        else
+            mnemonico(dlg.get(), Qt::Key_A);
         test::procesarEventos();
         EXPECT_EQ(dialogs().mensajes(), QStringList{kMensajeCuit});
         EXPECT_EQ(QApplication::focusWidget(), dlg->txtCuit);

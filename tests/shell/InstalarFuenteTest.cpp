@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "shell/vqInstalarFuente.h"
@@ -153,6 +155,23 @@ TEST_F(InstalarFuente, LaEntradaDeLaVentanaPrincipalNuncaFalla) {
     InstalarFuenteCodigoBarras(programa_.path(), carpetaFuentes());
     EXPECT_TRUE(QFile::exists(carpetaFuentes() + "/i2of5txt.ttf"));
     desinstalarSiQueda();
+}
+
+}  // namespace
+}  // namespace orve
+
+namespace orve {
+namespace {
+
+// At a start the font comes from beside the executable into the user's fonts folder (the test
+// main points XDG_DATA_HOME at a temporary folder), and Qt then resolves its family.
+TEST(InstalarFuenteAlIniciar, DejaLaFuenteEnLaCarpetaDelUsuarioYResuelveSuFamilia) {
+    const QString carpeta =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/fonts";
+    ASSERT_TRUE(carpeta.startsWith(qEnvironmentVariable("XDG_DATA_HOME")));
+    InstalarFuenteCodigoBarras();
+    EXPECT_TRUE(QFile::exists(carpeta + "/i2of5txt.ttf"));
+    EXPECT_EQ(QFontInfo(QFont(QStringLiteral("I2OF5TXT"))).family(), "I2OF5TXT");
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ QString ScriptedDialogs::entrada(const QString& texto, const Titulo& titulo, con
     return r;
 }
 
+QString ScriptedDialogs::entradaClave(const QString& texto, const Titulo& titulo) {
+    const QString r = entrada(texto, titulo, QString());
+    preguntas_.back().oculta = true;
+    return r;
+}
+
 std::optional<QString> ScriptedDialogs::abrirArchivo(const QString& titulo, const QString& filtro,
                                                      const QString&) {
     preguntas_.push_back({Pregunta::Tipo::AbrirArchivo, titulo, titulo, Icono::Ninguno, Botones::AceptarCancelar, filtro});

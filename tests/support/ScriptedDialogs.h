@@ -19,6 +19,7 @@ struct Pregunta {
     Icono icono = Icono::Ninguno;
     Botones botones = Botones::Aceptar;
     QString filtro;
+    bool oculta = false;  // an input box whose text shows as "*"
 };
 
 // Answers every box from a script and records it. With nothing scripted a message box is
@@ -29,6 +30,8 @@ public:
     Respuesta mensaje(const QString& texto, Botones botones, Icono icono,
                       const Titulo& titulo) override;
     QString entrada(const QString& texto, const Titulo& titulo, const QString& inicial) override;
+    // Recorded as an input box with `oculta` set; answered from the same queue.
+    QString entradaClave(const QString& texto, const Titulo& titulo) override;
     std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro,
                                         const QString& inicial) override;
     std::optional<QString> guardarArchivo(const QString& titulo, const QString& filtro,

@@ -29,7 +29,7 @@ struct Grilla::Pendiente {
 // batch (sincronizar), so filling thousands of rows costs one insert notification.
 
 class GrillaModelo : public QAbstractTableModel {
-public:
+  public:
     explicit GrillaModelo(Grilla* grilla) : QAbstractTableModel(grilla), grilla_(grilla) {}
 
     int rowCount(const QModelIndex& parent = {}) const override {
@@ -69,7 +69,8 @@ public:
         if (!index.isValid()) return Qt::NoItemFlags;
         Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
         const ColumnaGrilla& c = columnas[index.column()];
-        if (!bloqueada && !c.bloqueada) f |= c.casilla ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+        if (!bloqueada && !c.bloqueada)
+            f |= c.casilla ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
         return f;
     }
 
@@ -123,13 +124,14 @@ public:
 // their commits through the grid's events.
 
 class GrillaDelegado : public QStyledItemDelegate {
-public:
+  public:
     explicit GrillaDelegado(Grilla* grilla) : QStyledItemDelegate(grilla), grilla_(grilla) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
         const ColumnaGrilla& c = grilla_->modelo_->columnas[index.column()];
-        QLineEdit* e = c.mascara.isEmpty() ? new QLineEdit(parent) : new MaskedEdit(c.mascara, parent);
+        QLineEdit* e =
+            c.mascara.isEmpty() ? new QLineEdit(parent) : new MaskedEdit(c.mascara, parent);
         e->setFrame(false);
         e->setAlignment(c.alineacion);
         if (c.largoMaximo > 0) e->setMaxLength(c.largoMaximo);
@@ -137,7 +139,8 @@ public:
             static const QRegularExpression kEntero(QStringLiteral("\\s*[+-]?\\d*\\s*"));
             e->setValidator(new QRegularExpressionValidator(kEntero, e));
         }
-        QObject::connect(e, &QLineEdit::textEdited, grilla_, [g = grilla_] { g->editorCambiado(); });
+        QObject::connect(e, &QLineEdit::textEdited, grilla_,
+                         [g = grilla_] { g->editorCambiado(); });
         editor_ = e;
         indice_ = index;
         return e;
@@ -151,7 +154,8 @@ public:
             e->setText(v);
     }
 
-    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override {
+    void setModelData(QWidget* editor, QAbstractItemModel*,
+                      const QModelIndex& index) const override {
         if (editor != editor_ || !index.isValid()) return;
         const QString t = texto();
         grilla_->confirmar(index.row(), index.column(), t, t);
@@ -188,7 +192,7 @@ public:
     mutable QPointer<QLineEdit> editor_;
     mutable QPersistentModelIndex indice_;
 
-protected:
+  protected:
     bool eventFilter(QObject* objeto, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && event != grilla_->teclaProcesada_) {
             QKeyEvent* reemplazo = nullptr;
@@ -215,8 +219,11 @@ protected:
             const int k = static_cast<QKeyEvent*>(event)->key();
             auto* editor = qobject_cast<QWidget*>(objeto);
             if ((k == Qt::Key_Return || k == Qt::Key_Enter) && editor) {
-                emit commitData(editor);
-                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                // A handler of the same key may already have ended the edit (moving the cell).
+                if (editor == editor_) {
+                    emit commitData(editor);
+                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                }
                 return true;
             }
         }
@@ -231,7 +238,7 @@ protected:
         return QStyledItemDelegate::eventFilter(objeto, event);
     }
 
-private:
+  private:
     Grilla* grilla_;
 };
 
@@ -241,12 +248,17 @@ namespace {
 
 QString textoDeTecla(int tecla) {
     switch (tecla) {
-        case Qt::Key_Tab: return QStringLiteral("\t");
+        case Qt::Key_Tab:
+            return QStringLiteral("\t");
         case Qt::Key_Return:
-        case Qt::Key_Enter: return QStringLiteral("\r");
-        case Qt::Key_Backspace: return QStringLiteral("\b");
-        case Qt::Key_Escape: return QStringLiteral("\x1b");
-        default: break;
+        case Qt::Key_Enter:
+            return QStringLiteral("\r");
+        case Qt::Key_Backspace:
+            return QStringLiteral("\b");
+        case Qt::Key_Escape:
+            return QStringLiteral("\x1b");
+        default:
+            break;
     }
     if (tecla >= 0x20 && tecla < 0x7f) return QString(QChar(tecla));
     return {};
@@ -263,11 +275,16 @@ int codigoDeTexto(const QString& texto) {
 
 int teclaDeCodigo(int c) {
     switch (c) {
-        case 8: return Qt::Key_Backspace;
-        case 9: return Qt::Key_Tab;
-        case 13: return Qt::Key_Return;
-        case 27: return Qt::Key_Escape;
-        default: break;
+        case 8:
+            return Qt::Key_Backspace;
+        case 9:
+            return Qt::Key_Tab;
+        case 13:
+            return Qt::Key_Return;
+        case 27:
+            return Qt::Key_Escape;
+        default:
+            break;
     }
     if (c >= 'a' && c <= 'z') return Qt::Key_A + (c - 'a');
     if (c >= 0x20 && c < 0x7f) return c;
@@ -291,7 +308,10 @@ Grilla::Grilla(QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, &Grilla::alCambiarFoco);
 }
 
-Grilla::~Grilla() = default;
+Grilla::~Grilla() {
+    // The view's own teardown moves the focus; this part of the object is gone by then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 // --- columns ---------------------------------------------------------------------------------
 
@@ -311,7 +331,8 @@ void Grilla::setColumna(int col, const ColumnaGrilla& columna) {
     modelo_->columnas[col] = columna;
     emit modelo_->headerDataChanged(Qt::Horizontal, col, col);
     if (modelo_->avisadas > 0)
-        emit modelo_->dataChanged(modelo_->index(0, col), modelo_->index(modelo_->avisadas - 1, col));
+        emit modelo_->dataChanged(modelo_->index(0, col),
+                                  modelo_->index(modelo_->avisadas - 1, col));
     aplicarColumna(col);
 }
 
@@ -319,7 +340,9 @@ ColumnaGrilla Grilla::columna(int col) const {
     return (col >= 0 && col < cantidadColumnas()) ? modelo_->columnas[col] : ColumnaGrilla{};
 }
 
-int Grilla::cantidadColumnas() const { return int(modelo_->columnas.size()); }
+int Grilla::cantidadColumnas() const {
+    return int(modelo_->columnas.size());
+}
 
 void Grilla::setTituloColumna(int col, const QString& titulo) {
     ColumnaGrilla c = columna(col);
@@ -345,9 +368,13 @@ void Grilla::setAnchoColumna(int col, int twips) {
     setColumna(col, c);
 }
 
-void Grilla::setBloqueada(bool bloqueada) { modelo_->bloqueada = bloqueada; }
+void Grilla::setBloqueada(bool bloqueada) {
+    modelo_->bloqueada = bloqueada;
+}
 
-bool Grilla::bloqueada() const { return modelo_->bloqueada; }
+bool Grilla::bloqueada() const {
+    return modelo_->bloqueada;
+}
 
 void Grilla::setSeleccionPorFila(bool porFila) {
     setSelectionBehavior(porFila ? SelectRows : SelectItems);
@@ -411,7 +438,9 @@ void Grilla::quitarTodas() {
     --porCodigo_;
 }
 
-int Grilla::cantidadFilas() const { return int(modelo_->filas.size()); }
+int Grilla::cantidadFilas() const {
+    return int(modelo_->filas.size());
+}
 
 void Grilla::programarSincronizacion() {
     if (sincronizacionProgramada_) return;
@@ -493,11 +522,17 @@ void Grilla::setColumnaActual(int col) {
 
 // --- cells -----------------------------------------------------------------------------------
 
-QString Grilla::valor(int col) const { return valor(filaActual(), col); }
+QString Grilla::valor(int col) const {
+    return valor(filaActual(), col);
+}
 
-void Grilla::setValor(int col, const QString& valor) { setValor(filaActual(), col, valor); }
+void Grilla::setValor(int col, const QString& valor) {
+    setValor(filaActual(), col, valor);
+}
 
-QString Grilla::texto(int col) const { return texto(filaActual(), col); }
+QString Grilla::texto(int col) const {
+    return texto(filaActual(), col);
+}
 
 QString Grilla::valor(int fila, int col) const {
     if (fila < 0 || fila >= cantidadFilas() || col < 0 || col >= cantidadColumnas()) return {};
@@ -530,7 +565,9 @@ void Grilla::setValor(int fila, int col, const QString& valor) {
     if (antes != valor) emit celdaCambiada(fila, col);
 }
 
-bool Grilla::editando() const { return delegado_->editor_ != nullptr; }
+bool Grilla::editando() const {
+    return delegado_->editor_ != nullptr;
+}
 
 void Grilla::escribir(int fila, int col, const QString& valor) {
     QString& celda = modelo_->filas[fila][col];
@@ -566,7 +603,9 @@ void Grilla::editorCambiado() {
     emit celdaCambiada(delegado_->indice_.row(), delegado_->indice_.column());
 }
 
-QString Grilla::textoEditor() const { return delegado_->texto(); }
+QString Grilla::textoEditor() const {
+    return delegado_->texto();
+}
 
 // --- events ----------------------------------------------------------------------------------
 
@@ -633,7 +672,8 @@ bool Grilla::event(QEvent* event) {
 void Grilla::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
     QTableView::currentChanged(actual, anterior);
     if (porCodigo_ > 0 || !actual.isValid()) return;
-    if (anterior.isValid() && actual.row() == anterior.row() && actual.column() == anterior.column())
+    if (anterior.isValid() && actual.row() == anterior.row() &&
+        actual.column() == anterior.column())
         return;
     emit filaColumnaCambiada(anterior.isValid() ? anterior.row() : -1,
                              anterior.isValid() ? anterior.column() : -1);
@@ -653,7 +693,9 @@ void Grilla::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     }
 }
 
-bool Grilla::contiene(const QWidget* w) const { return w && (w == this || isAncestorOf(w)); }
+bool Grilla::contiene(const QWidget* w) const {
+    return w && (w == this || isAncestorOf(w));
+}
 
 void Grilla::alCambiarFoco(QWidget* anterior, QWidget* actual) {
     if (contiene(anterior) && actual && !contiene(actual) && actual->window() == window())

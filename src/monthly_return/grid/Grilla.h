@@ -21,8 +21,10 @@
 //   user's separators, check-box columns "1" or "0"). While a cell is being edited both read
 //   the text in its editor (an untouched masked cell reads ""). setTexto writes like setValor.
 //   Check-box cells hold "1"/"0"; "" and "0" show unchecked.
-// Editing: editando(); a cell's edit is taken when the user leaves it (Tab, Enter, click,
-//   focus), or when code moves the current cell.
+// Editing: editando(); a typed key, F2, a double click or a click on the current cell opens
+//   the cell. The edit is taken on Enter (the cell stays current), Tab / Shift+Tab (the next /
+//   previous cell becomes current, not opened), a click elsewhere, the focus leaving the grid,
+//   or code moving the current cell. Esc drops it. Message boxes do not end it.
 // Signals (direct connections; reference arguments may be changed by the handler):
 //   antesDeActualizarColumna(col, valorAnterior, cancelar&): a new value is about to be taken;
 //       valor(col) reads the new value. cancelar = true refuses it: the cell gets back its old
@@ -51,12 +53,12 @@ struct ColumnaGrilla {
     TipoDato tipo = TipoDato::Texto;  // Entero cells take only an optional sign and digits
     bool visible = true;
     bool bloqueada = false;
-    bool casilla = false;   // a check box over "1"/"0"
-    QString mascara{};      // Qt input mask with 9 for a digit: "99/99/9999"
-    QString formato{};      // "##,##0.00": the shown text of a number; empty: as stored
-    int ancho = 0;          // twips; 0 keeps the default
+    bool casilla = false;  // a check box over "1"/"0"
+    QString mascara{};     // Qt input mask with 9 for a digit: "99/99/9999"
+    QString formato{};     // "##,##0.00": the shown text of a number; empty: as stored
+    int ancho = 0;         // twips; 0 keeps the default
     Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
-    int largoMaximo = 0;    // most characters typed in a cell; 0 no limit
+    int largoMaximo = 0;  // most characters typed in a cell; 0 no limit
 };
 
 class GrillaModelo;
@@ -64,7 +66,7 @@ class GrillaDelegado;
 
 class Grilla : public QTableView {
     Q_OBJECT
-public:
+  public:
     explicit Grilla(QWidget* parent = nullptr);
     ~Grilla() override;
 
@@ -103,7 +105,7 @@ public:
     QString texto(int fila, int col) const;
     bool editando() const;
 
-signals:
+  signals:
     void antesDeActualizarColumna(int columna, const QString& valorAnterior, bool& cancelar);
     void despuesDeActualizarColumna(int columna);
     void celdaCambiada(int fila, int columna);
@@ -114,12 +116,12 @@ signals:
     void teclaPresionada(int& codigo);
     void focoPerdido();
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
-private:
+  private:
     friend class GrillaModelo;
     friend class GrillaDelegado;
 

@@ -1,0 +1,73 @@
+// Filling the grid component: 10,000 rows of 5 columns into a shown grid, up to the view
+// knowing every row (the goal is well under 100 ms), one row at a time and in one batch.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "monthly_return/grid/Grilla.h"
+
+namespace {
+
+constexpr int kFilas = 10000;
+
+QStringList filasDePrueba() {
+    QStringList filas;
+    filas.reserve(kFilas);
+    for (int i = 0; i < kFilas; ++i)
+        filas << QStringLiteral("%1\tContribuyente %1\t20-%2-3\t4444-5555\tCalle %1")
+                     .arg(i)
+                     .arg(10000000 + i);
+    return filas;
+}
+
+orve::Grilla* grillaMostrada() {
+    auto* g = new orve::Grilla;
+    QList<orve::ColumnaGrilla> columnas;
+    for (const char* t : {"Id", "Identificación", "N° Cuit", "Teléfono", "Domicilio"})
+        columnas.append(orve::ColumnaGrilla{.titulo = QString::fromUtf8(t)});
+    g->setColumnas(columnas);
+    g->resize(800, 600);
+    g->show();
+    return g;
+}
+
+void BM_LlenarFilaPorFila(benchmark::State& state) {
+    const QStringList filas = filasDePrueba();
+    orve::Grilla* g = grillaMostrada();
+    for (auto _ : state) {
+        g->quitarTodas();
+        for (const QString& f : filas) g->agregarFila(f);
+        benchmark::DoNotOptimize(g->filaActual());  // the view now knows every row
+        QApplication::processEvents();
+    }
+    delete g;
+}
+BENCHMARK(BM_LlenarFilaPorFila)->Unit(benchmark::kMillisecond);
+
+void BM_LlenarEnBloque(benchmark::State& state) {
+    const QStringList filas = filasDePrueba();
+    orve::Grilla* g = grillaMostrada();
+    for (auto _ : state) {
+        g->quitarTodas();
+        g->agregarFilas(filas);
+        benchmark::DoNotOptimize(g->filaActual());
+        QApplication::processEvents();
+    }
+    delete g;
+}
+BENCHMARK(BM_LlenarEnBloque)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        qputenv(var, (home.path() + QLatin1Char('/') + QLatin1String(var)).toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,86 @@
+// The main window with a roster of 10,000 taxpayers: filling its grid and running a search.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "db/BaseDatos.h"
+#include "db/Semilla.h"
+#include "platform/Configuracion.h"
+#include "shell/Frm_Principal.h"
+
+namespace {
+
+constexpr int kContribuyentes = 10000;
+
+void poblar(orve::Database& db) {
+    orve::Transaction tx(db);
+    auto st = db.prepare(
+        "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef, CMD_Te, CMD_Domicilio, CMD_Password) "
+        "VALUES (?1, ?2, ?3, ?4, '')");
+    for (int i = 0; i < kContribuyentes; ++i) {
+        const QString cuit = QStringLiteral("%1-%2-%3")
+                                 .arg(i % 2 ? 20 : 30)
+                                 .arg(10000000 + i * 7919 % 89999999, 8, 10, QLatin1Char('0'))
+                                 .arg(i % 10);
+        st.bindAll(QStringLiteral("CONTRIBUYENTE %1 PÉREZ").arg(i), cuit,
+                   QStringLiteral("0351-%1").arg(i), QStringLiteral("CALLE %1").arg(i));
+        st.run();
+        st.reset();
+    }
+    tx.commit();
+}
+
+struct Entorno {
+    QTemporaryDir dir;
+    std::unique_ptr<orve::Frm_Principal> ventana;
+    Entorno() {
+        const QString ruta = dir.filePath("bench.db");
+        orve::CrearBaseNueva(ruta, QStringLiteral("bench"));
+        orve::EstablecerBaseDatos(orve::Database::open(ruta, QStringLiteral("bench")));
+        poblar(*orve::BaseDatos());
+        ventana = std::make_unique<orve::Frm_Principal>();
+    }
+};
+
+Entorno& entorno() {
+    static Entorno e;
+    return e;
+}
+
+void BM_LlenarGrilla(benchmark::State& state) {
+    auto& v = *entorno().ventana;
+    v.Txt_Buscar->clear();
+    for (auto _ : state) {
+        v.CargarGrilla();
+        benchmark::DoNotOptimize(v.Lvlist->cantidadFilas());
+    }
+    state.counters["filas"] = v.Lvlist->cantidadFilas();
+}
+BENCHMARK(BM_LlenarGrilla)->Unit(benchmark::kMillisecond);
+
+void BM_Buscar(benchmark::State& state) {
+    auto& v = *entorno().ventana;
+    v.Txt_Buscar->setText(QStringLiteral("1 pérez"));
+    for (auto _ : state) {
+        v.CargarGrilla();
+        benchmark::DoNotOptimize(v.Lvlist->cantidadFilas());
+    }
+    state.counters["filas"] = v.Lvlist->cantidadFilas();
+}
+BENCHMARK(BM_Buscar)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // Resident memory after both runs, for the record.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& linea : status.readAll().split('\n'))
+            if (linea.startsWith("VmHWM")) std::printf("%s\n", linea.constData());
+    return 0;
+}
