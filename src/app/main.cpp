@@ -6,6 +6,8 @@
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/frmlogin.h"
+#include "shell/Comandos.h"
+#include "registration/AbrirCP01.h"
 
 
 int main(int argc, char** argv) {
@@ -13,18 +15,19 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     QApplication::setApplicationDisplayName(QStringLiteral("ORVE-TAMBRILO"));
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
+    orve::comandos().abrirCP01 = orve::AbrirCP01;
 
     {
         orve::Inicia splash;
         QEventLoop espera;
         QObject::connect(&splash, &orve::Inicia::terminado, &espera, &QEventLoop::quit);
-        splash.show();
+        splash.showMaximized();
         if (!splash.cerrado()) espera.exec();
     }
 
     orve::frmlogin login;
     if (login.exec() != QDialog::Accepted) return 0;
     std::unique_ptr<orve::Frm_Principal> principal = login.tomarVentanaPrincipal();
-    principal->show();
+    principal->showMaximized();
     return app.exec();
 }

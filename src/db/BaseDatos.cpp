@@ -10,6 +10,12 @@ std::unique_ptr<Database>& conexion() {
 
 Database* BaseDatos() { return conexion().get(); }
 
+Database& BaseAbierta() {
+    Database* db = conexion().get();
+    if (!db) throw DbError("no database is open");
+    return *db;
+}
+
 void EstablecerBaseDatos(std::unique_ptr<Database> db) { conexion() = std::move(db); }
 
 }  // namespace orve

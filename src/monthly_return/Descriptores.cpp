@@ -10,12 +10,6 @@ namespace orve {
 
 namespace {
 
-Database& conexion() {
-    Database* db = BaseDatos();
-    if (!db) throw DbError("no hay una base de datos abierta");
-    return *db;
-}
-
 // The value of `columna` in the return's row: no row gives nullopt, a Null column an empty
 // inner value.
 std::optional<std::optional<std::int64_t>> leerColumna(Database& db, const char* columna,
@@ -49,7 +43,7 @@ QString ObtenerOperacion(Database& db, std::int32_t idDeclaracion, std::int32_t 
 }
 
 QString ObtenerOperacion(std::int32_t idDeclaracion, std::int32_t idCP01) {
-    return ObtenerOperacion(conexion(), idDeclaracion, idCP01);
+    return ObtenerOperacion(BaseAbierta(), idDeclaracion, idCP01);
 }
 
 QString ObtenerOrden(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01) {
@@ -59,7 +53,7 @@ QString ObtenerOrden(Database& db, std::int32_t idDeclaracion, std::int32_t idCP
 }
 
 QString ObtenerOrden(std::int32_t idDeclaracion, std::int32_t idCP01) {
-    return ObtenerOrden(conexion(), idDeclaracion, idCP01);
+    return ObtenerOrden(BaseAbierta(), idDeclaracion, idCP01);
 }
 
 }  // namespace orve

@@ -2,23 +2,21 @@
 
 #include <memory>
 
-#include "db/BaseDatos.h"
 #include "platform/Dialogs.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
-#include "shell/Seleccion.h"
 
 namespace orve {
 
-void AbrirCP01(QWidget* parent) {
+void AbrirCP01(QWidget* parent, bool juridica) {
     std::unique_ptr<FormCP01Base> form;
     try {
-        EstablecerAltaCP01(cp01::LeerCP01(*BaseDatos(), IdContribuyente()) ? 0 : 1);
-        if (TipoCuit() >= 30)
+        if (juridica)
             form = std::make_unique<Frm_CP01_Juridica>(parent);
         else
             form = std::make_unique<Frm_CP01_Fisica>(parent);
     } catch (const DbError& e) {
+        // The form cannot show a registration it could not read.
         mensajeError(QStringLiteral("No se pudieron leer los datos de la inscripción.\r\n") +
                      QString::fromUtf8(e.what()));
         return;

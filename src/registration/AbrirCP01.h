@@ -4,9 +4,9 @@ class QWidget;
 
 namespace orve {
 
-// "&Datos de la Inscripción": works out whether the selected taxpayer already has a CP01
-// registration (AltaCP01) and opens, modally, the legal-entity form for a CUIT prefix of 30 and
-// above or the natural-person form otherwise.
-void AbrirCP01(QWidget* parent);
+// "&Datos de la Inscripción": opens, modally, the selected taxpayer's CP01 registration form,
+// the legal-entity one or the natural-person one. The main window has set IdContribuyente and
+// AltaCP01 before; the signature is that of Comandos::abrirCP01.
+void AbrirCP01(QWidget* parent, bool juridica);
 
 }  // namespace orve

@@ -8,14 +8,16 @@ namespace {
 QString nombre(const QString& identificador) {
     return QLatin1Char('"') + identificador + QLatin1Char('"');
 }
-QString nombre(const char* identificador) { return nombre(QString::fromUtf8(identificador)); }
+QString nombre(const char* identificador) {
+    return nombre(QString::fromUtf8(identificador));
+}
 
 }  // namespace
 
 std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente) {
-    Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 ORDER BY %3 LIMIT 1")
-                                  .arg(nombre(tabla::Form_Cp01), nombre(col::Cmd_ID),
-                                       nombre(col::CP01_ID)));
+    Statement st =
+        db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 ORDER BY %3 LIMIT 1")
+                       .arg(nombre(tabla::Form_Cp01), nombre(col::Cmd_ID), nombre(col::CP01_ID)));
     st.bind(1, idContribuyente);
     if (!st.step()) return std::nullopt;
     RegistroCP01 r;
@@ -24,7 +26,8 @@ std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente)
     return r;
 }
 
-std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id, const ValoresCP01& valores) {
+std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id,
+                          const ValoresCP01& valores) {
     QStringList columnas, parametros;
     for (std::size_t i = 0; i < valores.size(); ++i) {
         columnas << nombre(valores[i].first);
@@ -51,11 +54,11 @@ std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id, const Va
     return id ? *id : db.lastInsertId();
 }
 
-QStringList LeerLista(Database& db, const char* tabla, const char* columna,
-                      bool ordenadaPorTexto) {
-    Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                  .arg(nombre(columna), nombre(tabla),
-                                       ordenadaPorTexto ? nombre(columna) : QStringLiteral("rowid")));
+QStringList LeerLista(Database& db, const char* tabla, const char* columna, bool ordenadaPorTexto) {
+    Statement st =
+        db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                       .arg(nombre(columna), nombre(tabla),
+                            ordenadaPorTexto ? nombre(columna) : QStringLiteral("rowid")));
     QStringList textos;
     while (st.step()) textos << st.text(0);
     return textos;

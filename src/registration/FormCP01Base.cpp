@@ -15,10 +15,10 @@
 #include "db/Columnas.h"
 #include "db/Fecha.h"
 #include "monthly_return/grid/Grilla.h"
-#include "platform/LeaveChecks.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
+#include "platform/LeaveChecks.h"
 #include "registration/GrillaActividades.h"
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
@@ -32,9 +32,10 @@ namespace {
 enum Solapa { kPersona = 0, kInfComplementaria = 1, kFiscal = 2, kComercio = 3, kActividades = 4 };
 
 const QString kFondoCaja = QStringLiteral("background-color: rgb(255, 255, 192);");
-const QString kMascaraFecha = QStringLiteral("99/99/9999");
 
-bool esEnter(const QKeyEvent* e) { return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter; }
+bool esEnter(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
 
 // The character a key types, as the form-wide key handling sees it (0 for none).
 int caracter(const QKeyEvent* e) {
@@ -126,7 +127,8 @@ void FormCP01Base::construirSolapas() {
         return b;
     };
     botones->addStretch();
-    Guardar = boton("Guardar", QStringLiteral("&Guardar"), QStringLiteral("Guardar datos del CP01"));
+    Guardar =
+        boton("Guardar", QStringLiteral("&Guardar"), QStringLiteral("Guardar datos del CP01"));
     Cmd_Aceptar = boton("Cmd_Aceptar", QStringLiteral("&Salir"),
                         QStringLiteral("Salir del Formmulario CP01"));
     Com_Help = boton("Com_Help", QStringLiteral("&Ayuda"), QStringLiteral("Ingresar a la Ayuda"));
@@ -142,29 +144,26 @@ void FormCP01Base::construirInfComplementaria(QWidget* pagina) {
     txtCuit = caja("txtCuit", 80);
     txtCuit->setEnabled(false);
     txtIngBrut = caja("txtIngBrut", 8);
-    txtFechaIni = cajaMascara("txtFechaIni", "99/99/9999");
+    txtFechaIni = cajaMascara("txtFechaIni", kMascaraFecha);
     cbCondIva = combo("cbCondIva");
     txtNumero = caja("txtNumero", 10);
     txtAnio = caja("txtAnio", 4);
-    txtFecha = cajaMascara("txtFecha", "99/99/9999");
+    txtFecha = cajaMascara("txtFecha", kMascaraFecha);
     txtTomo = caja("txtTomo", 10);
     txtFolio = caja("txtFolio", 10);
     txtDiaMes = cajaMascara("txtDiaMes", "99/99");
     txtNumEmp = caja("txtNumEmp", 10);
     txtNumEmp->setText(QStringLiteral("1"));
-    for (QWidget* w : {static_cast<QWidget*>(txtCuit), static_cast<QWidget*>(txtIngBrut),
-                       static_cast<QWidget*>(txtFechaIni), static_cast<QWidget*>(cbCondIva),
-                       static_cast<QWidget*>(txtNumero), static_cast<QWidget*>(txtAnio),
-                       static_cast<QWidget*>(txtFecha), static_cast<QWidget*>(txtTomo),
-                       static_cast<QWidget*>(txtFolio), static_cast<QWidget*>(txtDiaMes),
-                       static_cast<QWidget*>(txtNumEmp)})
+    for (QWidget* w : std::initializer_list<QWidget*>{txtCuit, txtIngBrut, txtFechaIni, cbCondIva,
+                                                      txtNumero, txtAnio, txtFecha, txtTomo,
+                                                      txtFolio, txtDiaMes, txtNumEmp})
         w->setParent(pagina);
     ubicar(g, 0, 0, QStringLiteral("CUIT"), txtCuit, 2);
     ubicar(g, 0, 2, QStringLiteral("Ingresos Brutos"), txtIngBrut);
     ubicar(g, 0, 3, QStringLiteral("Fecha Inicio Actividades"), txtFechaIni);
     ubicar(g, 0, 4, QStringLiteral("Cond. ante Rentas"), cbCondIva);
-    auto* registro = new QLabel(QStringLiteral("Inscripción en el registro público de comercio"),
-                                pagina);
+    auto* registro =
+        new QLabel(QStringLiteral("Inscripción en el registro público de comercio"), pagina);
     g->addWidget(registro, 3, 0, 1, 5, Qt::AlignBottom);
     ubicar(g, 2, 0, QStringLiteral("Número"), txtNumero);
     ubicar(g, 2, 1, QStringLiteral("Año"), txtAnio);
@@ -287,9 +286,9 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
     ordenFoco_ << txtDomFisc1 << txtNumDomFisc << txtMonoBlock1 << txtPTA1 << txtPiso << txtDto1
                << txtOficina1 << txtCaracTel1 << txtNumTel1 << txtCodPost1 << txtLocalidad1
                << cbPcia1 << TxtCorreoElect1;
-    ordenFoco_ << txtNomFant << txtComN << txtDomFisc2 << txtNumDomCom << txtMonoBlock2
-               << txtPTA2 << txtPiso2 << txtDto2 << txtOficina2 << txtCaracTel2 << txtNumTel2
-               << txtCodPost2 << txtLocalidad2 << cbPcia << cmdCopiar;
+    ordenFoco_ << txtNomFant << txtComN << txtDomFisc2 << txtNumDomCom << txtMonoBlock2 << txtPTA2
+               << txtPiso2 << txtDto2 << txtOficina2 << txtCaracTel2 << txtNumTel2 << txtCodPost2
+               << txtLocalidad2 << cbPcia << cmdCopiar;
     ordenFoco_ << SSDBGrid1 << cmdAgreAct << cmdBorrAct << Guardar << Cmd_Aceptar << Com_Help;
     for (int i = 0; i + 1 < ordenFoco_.size(); ++i)
         QWidget::setTabOrder(ordenFoco_[i], ordenFoco_[i + 1]);
@@ -349,10 +348,8 @@ void FormCP01Base::instalarReglasComunes() {
     retener(txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
     devolver(txtFecha, [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
     devolver(txtFechaIni, [this] {
-        cp01::EntradaFechaIni e{txtFechaIni->text(), hoy(), editando(), variante_.personaFisica,
-                                {}};
-        if (auto* fecCre = findChild<MaskedEdit*>(QStringLiteral("txtFecCre")))
-            e.fechaCreacion = fecCre->text();
+        const cp01::EntradaFechaIni e{txtFechaIni->text(), hoy(), editando(),
+                                      variante_.personaFisica, fechaCreacion()};
         return cp01::ChequearFechaIni(e, estado_.FechaIniModificada);
     });
     devolver(txtIngBrut, [this] {
@@ -377,9 +374,13 @@ void FormCP01Base::mostrar(const cp01::Aviso& aviso) {
     Dialogs::instance().mensaje(aviso.texto, Botones::Aceptar, aviso.icono, aviso.titulo);
 }
 
-QDate FormCP01Base::hoy() const { return Clock::instance().today(); }
+QDate FormCP01Base::hoy() const {
+    return Clock::instance().today();
+}
 
-bool FormCP01Base::editando() const { return AltaCP01() == 0; }
+bool FormCP01Base::editando() const {
+    return AltaCP01() == 0;
+}
 
 int FormCP01Base::solapaDe(const QWidget* w) const {
     for (int i = 0; i < SSTab1->count(); ++i)
@@ -612,7 +613,8 @@ void FormCP01Base::GuardarCP01() {
                 if (!texto.isEmpty()) valores.emplace_back(columna, texto.toLongLong());
                 break;
             case Clase::Fecha:
-                if (const auto iso = Fecha::ddmmaaaaAISO(texto)) valores.emplace_back(columna, *iso);
+                if (const auto iso = Fecha::ddmmaaaaAISO(texto))
+                    valores.emplace_back(columna, *iso);
                 break;
         }
     }
@@ -662,10 +664,10 @@ void FormCP01Base::Cmd_Aceptar_Click() {
 void FormCP01Base::cmdCopiar_Click() {
     if (!chequeos_->runPending()) return;
     const std::pair<QLineEdit*, QLineEdit*> pares[] = {
-        {txtDomFisc1, txtDomFisc2},   {txtNumDomFisc, txtNumDomCom}, {txtMonoBlock1, txtMonoBlock2},
-        {txtPTA1, txtPTA2},           {txtPiso, txtPiso2},           {txtDto1, txtDto2},
-        {txtOficina1, txtOficina2},   {txtCaracTel1, txtCaracTel2},  {txtNumTel1, txtNumTel2},
-        {txtCodPost1, txtCodPost2},   {txtLocalidad1, txtLocalidad2}};
+        {txtDomFisc1, txtDomFisc2}, {txtNumDomFisc, txtNumDomCom}, {txtMonoBlock1, txtMonoBlock2},
+        {txtPTA1, txtPTA2},         {txtPiso, txtPiso2},           {txtDto1, txtDto2},
+        {txtOficina1, txtOficina2}, {txtCaracTel1, txtCaracTel2},  {txtNumTel1, txtNumTel2},
+        {txtCodPost1, txtCodPost2}, {txtLocalidad1, txtLocalidad2}};
     for (const auto& [fiscal, comercial] : pares) comercial->setText(fiscal->text());
     cbPcia->setEditText(cbPcia1->currentText());
 }

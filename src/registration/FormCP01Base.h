@@ -37,7 +37,7 @@ struct EstadoFormularioCP01 {
 // own first tab, its own lists and its own differences.
 class FormCP01Base : public QDialog {
     Q_OBJECT
-public:
+  public:
     ~FormCP01Base() override;
 
     // Stores the registration row; throws DbError. Public, as the save command's writer.
@@ -50,7 +50,7 @@ public:
     // Tests stand in for the command line: nullopt reads the real one.
     static void forzarLineaDeComandos(std::optional<bool> conArgumentos);
 
-protected:
+  protected:
     // How the two forms differ in the shared part.
     struct Variante {
         bool personaFisica = false;
@@ -68,6 +68,7 @@ protected:
     // Building, in order: the first tab's page is SSTab1's page 0.
     QWidget* paginaPersona() const { return SSTab1->widget(0); }
     QLineEdit* caja(const char* nombre, int largo);
+    static constexpr const char* kMascaraFecha = "99/99/9999";
     MaskedEdit* cajaMascara(const char* nombre, const char* mascara);
     QComboBox* combo(const char* nombre);
     void ubicar(QGridLayout* grilla, int fila, int columna, const QString& etiqueta, QWidget* w,
@@ -91,7 +92,6 @@ protected:
     void llenarCombo(QComboBox* c, const QStringList& items, const QString& texto);
     void CargarCP01();
     void CargarActividades(const QString& cuit);
-    void prefijar(QLineEdit* c, const QString& texto) { c->setText(texto); }
 
     // The field rules. A holding check keeps the focus in the box; a returning check puts it
     // back, on the box's tab.
@@ -111,6 +111,8 @@ protected:
 
     // What the save checks read of the form (each form adds its own boxes).
     virtual cp01::DatosGuardar datosGuardar() const;
+    // The legal entity's creation date, which its start of activities may not precede.
+    virtual QString fechaCreacion() const { return {}; }
     static QString textoDe(const QWidget* w);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -126,7 +128,7 @@ protected:
     EstadoFormularioCP01& estado_;
     std::optional<std::int64_t> idCP01_;  // the stored row being edited
 
-public:
+  public:
     // Shared controls, named as the system names them.
     QLineEdit *txtCuit, *txtIngBrut, *txtNumero, *txtAnio, *txtTomo, *txtFolio, *txtNumEmp;
     MaskedEdit *txtFechaIni, *txtFecha, *txtDiaMes;
@@ -134,11 +136,10 @@ public:
     QLineEdit *txtDomFisc1, *txtNumDomFisc, *txtMonoBlock1, *txtPTA1, *txtPiso, *txtDto1,
         *txtOficina1, *txtCaracTel1, *txtNumTel1, *txtCodPost1, *txtLocalidad1, *TxtCorreoElect1;
     QLineEdit *txtNomFant, *txtComN, *txtDomFisc2, *txtNumDomCom, *txtMonoBlock2, *txtPTA2,
-        *txtPiso2, *txtDto2, *txtOficina2, *txtCaracTel2, *txtNumTel2, *txtCodPost2,
-        *txtLocalidad2;
+        *txtPiso2, *txtDto2, *txtOficina2, *txtCaracTel2, *txtNumTel2, *txtCodPost2, *txtLocalidad2;
     QPushButton *cmdCopiar, *cmdAgreAct, *cmdBorrAct, *Guardar, *Cmd_Aceptar, *Com_Help;
 
-private:
+  private:
     void construirSolapas();
     void construirInfComplementaria(QWidget* pagina);
     void construirDomicilioFiscal(QWidget* pagina);

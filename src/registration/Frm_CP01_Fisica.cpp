@@ -10,15 +10,14 @@
 namespace orve {
 
 Frm_CP01_Fisica::Frm_CP01_Fisica(QWidget* parent)
-    : FormCP01Base(
-          Variante{.personaFisica = true,
-                   .titulo = QStringLiteral("Actualización de Datos "),
-                   .solapaPersona = QStringLiteral("Personas Físicas"),
-                   .etiquetaNumEmp = QStringLiteral("Num Emple/Titu"),
-                   .largoNomFant = 50,
-                   .formOrigen = GrillaActividades::kFisica,
-                   .nuloConservaCarga = true},
-          estado(), parent) {
+    : FormCP01Base(Variante{.personaFisica = true,
+                            .titulo = QStringLiteral("Actualización de Datos "),
+                            .solapaPersona = QStringLiteral("Personas Físicas"),
+                            .etiquetaNumEmp = QStringLiteral("Num Emple/Titu"),
+                            .largoNomFant = 50,
+                            .formOrigen = GrillaActividades::kFisica,
+                            .nuloConservaCarga = true},
+                   estado(), parent) {
     setObjectName(QStringLiteral("Frm_CP01_Fisica"));
     construirPersonasFisicas();
     completar({txtApelNombre, cbTipoDoc, txtDNI, txtFechaNac, cbSexo, cbPais, cbEstadoCivil});
@@ -38,7 +37,7 @@ void Frm_CP01_Fisica::construirPersonasFisicas() {
     txtApelNombre->setEnabled(false);
     cbTipoDoc = combo("cbTipoDoc");
     txtDNI = caja("txtDNI", 10);
-    txtFechaNac = cajaMascara("txtFechaNac", "99/99/9999");
+    txtFechaNac = cajaMascara("txtFechaNac", kMascaraFecha);
     cbSexo = combo("cbSexo");
     cbPais = combo("cbPais");
     cbEstadoCivil = combo("cbEstadoCivil");

@@ -35,7 +35,7 @@ void Frm_CP01_Juridica::construirPersonasJuridicas() {
     QWidget* pagina = paginaPersona();
     auto* g = new QGridLayout(pagina);
     cbNatJurid = combo("cbNatJurid");
-    txtFecCre = cajaMascara("txtFecCre", "99/99/9999");
+    txtFecCre = cajaMascara("txtFecCre", kMascaraFecha);
     cbNatJurid->setParent(pagina);
     txtFecCre->setParent(pagina);
     ubicar(g, 0, 0, QStringLiteral("Naturaleza Júridica"), cbNatJurid, 3);

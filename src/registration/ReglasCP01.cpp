@@ -5,11 +5,17 @@
 
 namespace orve::cp01 {
 
-bool FechaVacia(const QString& texto) { return texto.isEmpty() || texto == kFechaVacia; }
+bool FechaVacia(const QString& texto) {
+    return texto.isEmpty() || texto == kFechaVacia;
+}
 
-bool DiaMesVacio(const QString& texto) { return texto.isEmpty() || texto == kDiaMesVacio; }
+bool DiaMesVacio(const QString& texto) {
+    return texto.isEmpty() || texto == kDiaMesVacio;
+}
 
-std::optional<QDate> FechaValida(const QString& texto) { return Fecha::leerDDMMAAAA(texto); }
+std::optional<QDate> FechaValida(const QString& texto) {
+    return Fecha::leerDDMMAAAA(texto);
+}
 
 bool NumeroInicialPositivo(const QString& texto) {
     bool negativo = false, signoLeido = false, puntoLeido = false, algunaCifra = false;
@@ -54,7 +60,9 @@ std::optional<Aviso> ChequearDiaMes(const QString& texto) {
 
 namespace {
 
-Resultado volver(Aviso aviso) { return Resultado{{std::move(aviso)}, true}; }
+Resultado volver(Aviso aviso) {
+    return Resultado{{std::move(aviso)}, true};
+}
 
 }  // namespace
 
@@ -130,7 +138,9 @@ FallaGuardar falla(const QString& texto, int solapa, const QString& foco, Titulo
     return FallaGuardar{Error(texto, std::move(titulo)), solapa, foco, -1};
 }
 
-bool fechaInvalida(const QString& texto) { return !FechaVacia(texto) && !FechaValida(texto); }
+bool fechaInvalida(const QString& texto) {
+    return !FechaVacia(texto) && !FechaValida(texto);
+}
 
 // The grid's own save check: the first row without a valid start date, then no rows at all.
 std::optional<FallaGuardar> chequearGrilla(const std::vector<FilaActividad>& filas) {
@@ -148,8 +158,7 @@ std::optional<FallaGuardar> chequearDomicilios(const DatosGuardar& d) {
     } casillas[] = {
         {d.domFisc1, "Debe ingresar el domicilio fiscal ", kFiscal, "txtDomFisc1"},
         {d.domFisc2, "Debe ingresar el domicilio de comercio ", kComercio, "txtDomFisc2"},
-        {d.numDomFisc, "Debe ingresar el número del domicilio fiscal ", kFiscal,
-         "txtNumDomFisc"},
+        {d.numDomFisc, "Debe ingresar el número del domicilio fiscal ", kFiscal, "txtNumDomFisc"},
         {d.numDomCom, "Debe ingresar el número del domicilio comercial ", kComercio,
          "txtNumDomCom"},
         {d.codPost1, "Debe ingresar el código postal del domicilio fiscal ", kFiscal,

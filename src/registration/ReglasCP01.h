@@ -28,12 +28,13 @@ inline const QString FechaIni60Dias = QStringLiteral(
     "La fecha de inicio de Actividades no debe superar los 60 día de la fecha de hoy");
 inline const QString FechaIni1900 =
     QStringLiteral("El año de inicio de Actividades no ser menor al 1900");
-inline const QString AvisoFechaIni =
-    QStringLiteral("Aviso: \r\nsi modifico la fecha de inicio de actividades verifique las "
-                   "fechas de inicio en la solapa Actividades ");
+inline const QString AvisoFechaIni = QStringLiteral(
+    "Aviso: \r\nsi modifico la fecha de inicio de actividades verifique las "
+    "fechas de inicio en la solapa Actividades ");
 inline const QString FechaIniMenorCreacion =
     QStringLiteral("La fecha de inicio de actividades debe ser mayor o igual a la de creación");
-inline const QString FechaInferiorHoy = QStringLiteral("La fecha debe ser inferior a la fecha de hoy");
+inline const QString FechaInferiorHoy =
+    QStringLiteral("La fecha debe ser inferior a la fecha de hoy");
 inline const QString FechaCreMayorInicio =
     QStringLiteral("La fecha de creación debe ser menor o igual al inicio de actividades");
 inline const QString IngBrutErroneo = QStringLiteral("Número de Ingresos Brutos erroneo ");
@@ -55,8 +56,12 @@ struct Aviso {
 inline Aviso Error(const QString& texto, Titulo titulo = {}) {
     return {texto, Icono::Critico, std::move(titulo)};
 }
-inline Aviso Plano(const QString& texto) { return {texto, Icono::Ninguno, {}}; }
-inline Aviso Noticia(const QString& texto) { return {texto, Icono::Exclamacion, {}}; }
+inline Aviso Plano(const QString& texto) {
+    return {texto, Icono::Ninguno, {}};
+}
+inline Aviso Noticia(const QString& texto) {
+    return {texto, Icono::Exclamacion, {}};
+}
 
 // What a leaving check says: the messages in the order they are shown, and whether the focus
 // goes back into the box.
@@ -116,8 +121,7 @@ struct DatosGuardar {
     bool personaFisica = false;
     QString ingBrut, fechaNac, fecCre, fecha, fechaIni, diaMes, numEmp;
     std::vector<FilaActividad> filasGrilla;  // the activities grid, as the save reads it
-    QString domFisc1, domFisc2, numDomFisc, numDomCom, codPost1, codPost2, localidad1,
-        localidad2;
+    QString domFisc1, domFisc2, numDomFisc, numDomCom, codPost1, codPost2, localidad1, localidad2;
 };
 
 // The first failed save check: its message, the tab to show, the box to focus ("" for none)

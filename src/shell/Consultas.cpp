@@ -9,12 +9,6 @@
 namespace orve {
 namespace {
 
-Database& base() {
-    Database* db = BaseDatos();
-    if (!db) throw DbError("no hay una base de datos abierta");
-    return *db;
-}
-
 // The column of the first row whose key equals the id; nullopt when there is no row, "" for
 // a Null.
 std::optional<QString> primerTexto(const char* tablaNombre, const char* columna, const char* clave,
@@ -22,7 +16,7 @@ std::optional<QString> primerTexto(const char* tablaNombre, const char* columna,
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1")
                             .arg(QString::fromUtf8(columna), QString::fromUtf8(tablaNombre),
                                  QString::fromUtf8(clave));
-    Statement st = base().prepare(sql);
+    Statement st = BaseAbierta().prepare(sql);
     st.bind(1, id);
     if (!st.step()) return std::nullopt;
     return st.text(0);
@@ -63,7 +57,7 @@ QString ObtenerIdCP01(std::int64_t idCmd) {
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1")
             .arg(QString::fromUtf8(col::CP01_ID), QString::fromUtf8(tabla::Form_Cp01),
                  QString::fromUtf8(col::Cmd_ID));
-    Statement st = base().prepare(sql);
+    Statement st = BaseAbierta().prepare(sql);
     st.bind(1, idCmd);
     if (!st.step() || st.isNull(0)) return QString();
     return QString::number(st.integer(0));

@@ -10,12 +10,6 @@
 namespace orve {
 namespace {
 
-Database& base() {
-    Database* db = BaseDatos();
-    if (!db) throw DbError("no hay una base de datos abierta");
-    return *db;
-}
-
 QString n(const char* nombre) {
     return QString::fromUtf8(nombre);
 }
@@ -99,7 +93,7 @@ QVector<Contribuyente> ListarContribuyentes(const QString& busqueda) {
                    .con("NumRef", col::CMD_NumRef);
     }
 
-    Statement st = base().prepare(sql);
+    Statement st = BaseAbierta().prepare(sql);
     if (!buscado.isEmpty()) st.bind(1, QStringLiteral("*") + buscado + QStringLiteral("*"));
     std::vector<EnOrden> filas;
     while (st.step()) {
@@ -114,7 +108,7 @@ QVector<Contribuyente> ListarContribuyentes(const QString& busqueda) {
 }
 
 std::optional<Contribuyente> LeerContribuyente(std::int64_t id) {
-    Statement st = base().prepare(
+    Statement st = BaseAbierta().prepare(
         Sql(QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% FROM %CMD% "
                            "WHERE %CMD_ID% = ?1"))
             .con("CMD_ID", col::CMD_ID)
@@ -130,7 +124,7 @@ std::optional<Contribuyente> LeerContribuyente(std::int64_t id) {
 
 bool ExisteContribuyenteConCuit(const QString& cuit) {
     Statement st =
-        base().prepare(Sql(QStringLiteral("SELECT 1 FROM %CMD% WHERE TRIM(%NumRef%) = ?1 LIMIT 1"))
+        BaseAbierta().prepare(Sql(QStringLiteral("SELECT 1 FROM %CMD% WHERE TRIM(%NumRef%) = ?1 LIMIT 1"))
                            .con("CMD", tabla::CMD)
                            .con("NumRef", col::CMD_NumRef));
     st.bind(1, cuit.trimmed());
@@ -139,7 +133,7 @@ bool ExisteContribuyenteConCuit(const QString& cuit) {
 
 std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& clave) {
     const QString hash = protegerClave(clave);
-    Database& db = base();
+    Database& db = BaseAbierta();
     Statement st = db.prepare(
         Sql(QStringLiteral("INSERT INTO %CMD% (%Nombre%, %Domicilio%, %Te%, %NumRef%, %Password%) "
                            "VALUES (?1, ?2, ?3, ?4, ?5)"))
@@ -156,7 +150,7 @@ std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& cla
 
 void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave) {
     const QString hash = protegerClave(clave);
-    Statement st = base().prepare(
+    Statement st = BaseAbierta().prepare(
         Sql(QStringLiteral("UPDATE %CMD% SET %Nombre% = ?1, %Domicilio% = ?2, %Te% = ?3, "
                            "%NumRef% = ?4, %Password% = ?5 WHERE %CMD_ID% = ?6"))
             .con("CMD_ID", col::CMD_ID)
@@ -171,7 +165,7 @@ void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const Q
 }
 
 void BorrarContribuyente(std::int64_t id) {
-    Database& db = base();
+    Database& db = BaseAbierta();
     Transaction tx(db);
 
     // The registered activities and the returns are keyed by the CUIT text; a taxpayer without
@@ -237,7 +231,7 @@ void BorrarContribuyente(std::int64_t id) {
 
 bool TieneCP01(std::int64_t id) {
     Statement st =
-        base().prepare(Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))
+        BaseAbierta().prepare(Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))
                            .con("Cp01", tabla::Form_Cp01)
                            .con("Cmd_ID", col::Cmd_ID));
     st.bind(1, id);
@@ -245,7 +239,7 @@ bool TieneCP01(std::int64_t id) {
 }
 
 int EstadoCP01(std::int64_t id) {
-    Statement st = base().prepare(
+    Statement st = BaseAbierta().prepare(
         Sql(QStringLiteral("SELECT %Estado% FROM %CMD% LEFT JOIN %Cp01% ON %CMD%.%CMD_ID% = "
                            "%Cp01%.%Cmd_ID% WHERE %CMD%.%CMD_ID% = ?1 LIMIT 1"))
             .con("Estado", col::CP01_FormCP01)

@@ -47,6 +47,14 @@ std::optional<std::int16_t> tipoDeCuit(const QString& cuit) {
     return std::int16_t((cuit[0].unicode() - '0') * 10 + (cuit[1].unicode() - '0'));
 }
 
+// The panels stand out light on the window's dark background; the colour is set explicitly so
+// it is not taken from the parent.
+QPalette paletaClara() {
+    QPalette p = QApplication::palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Window).lighter(102));
+    return p;
+}
+
 }  // namespace
 
 QString Frm_Principal::Titulo() {
@@ -74,7 +82,7 @@ void Frm_Principal::construir() {
     auto* tira = new QFrame(this);
     tira->setObjectName(QStringLiteral("Lab_Contribuyente_Selecc"));
     tira->setAutoFillBackground(true);
-    tira->setPalette(QApplication::palette());
+    tira->setPalette(paletaClara());
     auto* tiraLayout = new QHBoxLayout(tira);
     lblIdentificacion = new QLabel(tira);
     lblIdentificacion->setObjectName(QStringLiteral("lblIdentificacion"));
@@ -87,12 +95,14 @@ void Frm_Principal::construir() {
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setAutoFillBackground(true);
-    Frame1->setPalette(QApplication::palette());
+    Frame1->setPalette(paletaClara());
     Frame1->setFrameShape(QFrame::StyledPanel);
     auto* marco = new QHBoxLayout(Frame1);
 
     auto* picture1 = new QFrame(Frame1);
     picture1->setObjectName(QStringLiteral("Picture1"));
+    picture1->setAutoFillBackground(true);
+    picture1->setPalette(paletaClara());
     auto* panel = new QGridLayout(picture1);
     auto* label1 = new QLabel(
         QStringLiteral("Ingrese el contribuyente que desea seleccionar en la grilla"), picture1);
@@ -125,7 +135,7 @@ void Frm_Principal::construir() {
     Lvlist->setColumnas({id, nombre, cuit, tel, dom});
     Lvlist->setBloqueada(true);
     Lvlist->setSeleccionPorFila(true);
-    Lvlist->setMinimumSize(520, 320);
+    Lvlist->setMinimumSize(760, 340);
 
     Cmd_Alta = boton(picture1, "Cmd_Alta", QStringLiteral("Alta"));
     Cmd_BajaContrib = boton(picture1, "Cmd_BajaContrib", QStringLiteral("Borrar"));
@@ -148,6 +158,8 @@ void Frm_Principal::construir() {
 
     auto* picture2 = new QFrame(Frame1);
     picture2->setObjectName(QStringLiteral("Picture2"));
+    picture2->setAutoFillBackground(true);
+    picture2->setPalette(paletaClara());
     auto* barra = new QVBoxLayout(picture2);
     cmdContrasena = boton(picture2, "cmdContraseña", QStringLiteral("&Contraseña"),
                           QStringLiteral("Cambio de Contraseñas"));
@@ -183,7 +195,7 @@ void Frm_Principal::construir() {
     auto* miMsg = new QFrame(this);
     miMsg->setObjectName(QStringLiteral("MiMsg"));
     miMsg->setAutoFillBackground(true);
-    miMsg->setPalette(QApplication::palette());
+    miMsg->setPalette(paletaClara());
     miMsg->setFixedHeight(40);
     for (int i = 0; i < 2; ++i) {
         Pict_Ojos[i] = new QLabel(miMsg);

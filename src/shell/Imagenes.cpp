@@ -37,7 +37,7 @@ QPixmap splash() {
     p.drawRect(pm.rect().adjusted(2, 2, -3, -3));
     p.drawPixmap(40, 60, emblema(140));
     p.setPen(kGranate);
-    p.setFont(QFont(QStringLiteral("Liberation Sans"), 30, QFont::Bold));
+    p.setFont(QFont(QStringLiteral("Liberation Sans"), 24, QFont::Bold));
     p.drawText(QRect(200, 70, 290, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ORVE-TAMBRILO"));
     p.setFont(QFont(QStringLiteral("Liberation Sans"), 13));
     p.drawText(QRect(200, 130, 290, 80), Qt::AlignLeft | Qt::TextWordWrap,

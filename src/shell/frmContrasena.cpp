@@ -16,12 +16,6 @@
 namespace orve {
 namespace {
 
-Database& base() {
-    Database* db = BaseDatos();
-    if (!db) throw DbError("no hay una base de datos abierta");
-    return *db;
-}
-
 QString n(const char* nombre) {
     return QString::fromUtf8(nombre);
 }
@@ -42,7 +36,7 @@ QLineEdit* cajaClave(QWidget* padre, const QString& nombre, int maximo) {
 }  // namespace
 
 std::optional<UsuarioPrograma> LeerUsuarioPrograma() {
-    Statement st = base().prepare(
+    Statement st = BaseAbierta().prepare(
         QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
             .arg(n(col::Usuario), n(col::Contrasena), n(tabla::Usuario), primeraFila()));
     if (!st.step()) return std::nullopt;
@@ -50,7 +44,7 @@ std::optional<UsuarioPrograma> LeerUsuarioPrograma() {
 }
 
 void GrabarUsuarioPrograma(const QString& usuario, const QString& contrasenaNueva) {
-    Database& db = base();
+    Database& db = BaseAbierta();
     db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2 WHERE rowid = %4")
                    .arg(n(tabla::Usuario), n(col::Usuario), n(col::Contrasena), primeraFila()))
         .bindAll(usuario, hashClave(contrasenaNueva))

@@ -12,6 +12,9 @@ struct CasoFormato {
     const char* digitos;
 };
 
+// Names the case in the test listing.
+void PrintTo(const CasoFormato& c, std::ostream* os) { *os << c.importe << " en " << c.ancho; }
+
 class FormatoCodBarraTest : public ::testing::TestWithParam<CasoFormato> {};
 
 TEST_P(FormatoCodBarraTest, EscribeDigitosConDosDecimalesImplicitos) {

@@ -205,6 +205,9 @@ struct CasoSaldo {
     const char* importe19;
 };
 
+// Names the case in the test listing.
+void PrintTo(const CasoSaldo& c, std::ostream* os) { *os << (c.subtotalXar ? c.subtotalXar : "vacío") << " / " << c.subtotalContribuyente; }
+
 class SaldoResultanteTest : public ::testing::TestWithParam<CasoSaldo> {};
 
 TEST_P(SaldoResultanteTest, ImportesDieciochoYDiecinueve) {

@@ -10,6 +10,9 @@ struct CasoLetras {
     const char* letras;
 };
 
+// Names the case in the test listing.
+void PrintTo(const CasoLetras& c, std::ostream* os) { *os << c.importe; }
+
 class NumeroALetrasTest : public ::testing::TestWithParam<CasoLetras> {};
 
 TEST_P(NumeroALetrasTest, EscribeElImporteEnPalabras) {

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "db/Columnas.h"
+#include "db/Semilla.h"
 #include "monthly_return/grid/Grilla.h"
 #include "platform/LeaveChecks.h"
 #include "platform/MaskedEdit.h"
-#include "db/Semilla.h"
 #include "registration/AbrirCP01.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
@@ -25,7 +25,7 @@ using test::hijo;
 using test::procesarEventos;
 
 class FormulariosCP01 : public test::BaseTemporal {
-protected:
+  protected:
     test::FixedClock reloj{QDate(2024, 6, 12)};
 
     void SetUp() override {
@@ -40,8 +40,9 @@ protected:
     }
 
     std::int32_t contribuyente(const QString& nombre, const QString& cuit) {
-        db().prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_Domicilio, CMD_Te, CMD_NumRef) "
-                     "VALUES (?1, 'SAN MARTIN 100', '155123456', ?2)")
+        db().prepare(
+                "INSERT INTO CMD (CMD_Contribuyente, CMD_Domicilio, CMD_Te, CMD_NumRef) "
+                "VALUES (?1, 'SAN MARTIN 100', '155123456', ?2)")
             .bindAll(nombre, cuit)
             .run();
         return std::int32_t(db().lastInsertId());
@@ -105,7 +106,8 @@ protected:
         st.bind(1, cuit);
         QStringList filas;
         while (st.step())
-            filas << QStringList{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)}.join('|');
+            filas << QStringList{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)}.join(
+                '|');
         return filas;
     }
 
@@ -115,7 +117,8 @@ protected:
         test::alAbrirModal([codigo](QWidget* picker) {
             QTest::keyClicks(hijo<QLineEdit>(picker, QStringLiteral("MiActividad")), codigo);
             hijo<Grilla>(picker, QStringLiteral("Lvlist"))->setFilaActual(0);
-            QTest::mouseClick(hijo<QPushButton>(picker, QStringLiteral("Command1")), Qt::LeftButton);
+            QTest::mouseClick(hijo<QPushButton>(picker, QStringLiteral("Command1")),
+                              Qt::LeftButton);
         });
         QTest::mouseClick(form->cmdAgreAct, Qt::LeftButton);
         // The offscreen platform has no window manager to give the form its activation back.
@@ -134,7 +137,9 @@ protected:
     }
 };
 
-bool esNulo(const Valor& v) { return std::holds_alternative<std::monostate>(v); }
+bool esNulo(const Valor& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 QString comoTexto(const Valor& v) {
     if (auto* t = std::get_if<QString>(&v)) return *t;
     if (auto* n = std::get_if<std::int64_t>(&v)) return QString::number(*n);
@@ -150,15 +155,16 @@ TEST_F(FormulariosCP01, PersonaFisicaSeRegistraReabreYCambia) {
     const struct {
         const char* caja;
         const char* valor;
-    } iniciales[] = {{"cbTipoDoc", "DNI"},          {"cbSexo", "M"},
-                     {"cbPais", "Argentina"},       {"cbEstadoCivil", "Casado"},
-                     {"cbCondIva", "REG. GRAL."},   {"cbPcia1", "VALDORA"},
-                     {"cbPcia", "VALDORA"},         {"txtCuit", "20-12345678-6"},
-                     {"txtDNI", "12345678"},        {"txtDomFisc1", "SAN MARTIN 100"},
-                     {"txtNumTel1", "155123456"},   {"txtApelNombre", "PEREZ JUAN"},
-                     {"txtNumEmp", "1"},            {"txtFechaNac", "__/__/____"},
+    } iniciales[] = {{"cbTipoDoc", "DNI"},        {"cbSexo", "M"},
+                     {"cbPais", "Argentina"},     {"cbEstadoCivil", "Casado"},
+                     {"cbCondIva", "REG. GRAL."}, {"cbPcia1", "VALDORA"},
+                     {"cbPcia", "VALDORA"},       {"txtCuit", "20-12345678-6"},
+                     {"txtDNI", "12345678"},      {"txtDomFisc1", "SAN MARTIN 100"},
+                     {"txtNumTel1", "155123456"}, {"txtApelNombre", "PEREZ JUAN"},
+                     {"txtNumEmp", "1"},          {"txtFechaNac", "__/__/____"},
                      {"txtDiaMes", "__/__"}};
-    for (const auto& c : iniciales) EXPECT_EQ(texto(f.get(), c.caja), QString::fromUtf8(c.valor)) << c.caja;
+    for (const auto& c : iniciales)
+        EXPECT_EQ(texto(f.get(), c.caja), QString::fromUtf8(c.valor)) << c.caja;
     EXPECT_FALSE(f->cbPcia1->isEnabled());
 
     completarObligatorios(f.get());
@@ -222,7 +228,8 @@ TEST_F(FormulariosCP01, PersonaFisicaSeRegistraReabreYCambia) {
 
 TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
     const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
-    db().prepare("INSERT INTO CP01_Actividades (Cuit, Id_actividad) VALUES ('30-12345678-1', 'X')").run();
+    db().prepare("INSERT INTO CP01_Actividades (Cuit, Id_actividad) VALUES ('30-12345678-1', 'X')")
+        .run();
     auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Actualización de Datos"));
     EXPECT_EQ(texto(f.get(), "cbNatJurid"), QString());
@@ -266,13 +273,37 @@ TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
     EXPECT_EQ(filasCP01(), 1);
 }
 
+TEST_F(FormulariosCP01, CargaDeUnaFilaConNulosYTextosFueraDeLista) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    db().prepare(
+            "INSERT INTO Form_Cp01 (Cmd_ID, CP01_RegPubCom_CondIVA, "
+            "CP01_RegPubCom_FechaCierre, CP01_DomFisc_Domicilio, CP01_PerFis_NumDoc) "
+            "VALUES (?1, 'OTRA CONDICION', '__/__', '', '999')")
+        .bind(1, std::int64_t(id))
+        .run();
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 0);
+    EXPECT_EQ(texto(f.get(), "txtNumEmp"), QStringLiteral("1"));  // Null keeps the load's "1"
+    EXPECT_EQ(texto(f.get(), "cbTipoDoc"), QStringLiteral("DNI"));
+    EXPECT_EQ(texto(f.get(), "cbCondIva"), QStringLiteral("OTRA CONDICION"));
+    EXPECT_EQ(texto(f.get(), "txtDiaMes"), QStringLiteral("__/__"));
+    EXPECT_EQ(texto(f.get(), "txtDomFisc1"), QString());  // stored empty beats the taxpayer's
+    EXPECT_EQ(texto(f.get(), "txtDNI"), QStringLiteral("999"));
+    EXPECT_EQ(texto(f.get(), "txtApelNombre"), QStringLiteral("PEREZ JUAN"));
+
+    auto g = abrir<Frm_CP01_Juridica>(id, 30, 0);
+    EXPECT_EQ(texto(g.get(), "txtNumEmp"), QString());  // this form empties a Null box
+    EXPECT_EQ(texto(g.get(), "txtFechaIni"), QStringLiteral("__/__/____"));
+}
+
 TEST_F(FormulariosCP01, GuardarFallidoDeshaceTodoYDejaElFormularioAbierto) {
     const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
-    db().prepare("INSERT INTO CP01_Actividades (Cuit, Id_actividad, FechaInicio) "
-                 "VALUES ('30-12345678-1', '011111', '2019-01-01')")
+    db().prepare(
+            "INSERT INTO CP01_Actividades (Cuit, Id_actividad, FechaInicio) "
+            "VALUES ('30-12345678-1', '011111', '2019-01-01')")
         .run();
-    db().exec("CREATE TRIGGER falla BEFORE INSERT ON CP01_Actividades "
-              "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
+    db().exec(
+        "CREATE TRIGGER falla BEFORE INSERT ON CP01_Actividades "
+        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
     auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
     completarObligatorios(f.get());
     agregarActividad(f.get(), QStringLiteral("011112"), QStringLiteral("01/03/2020"));
@@ -371,8 +402,9 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
 
 TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
-    db().prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut, CP01_Activ_FhInicio) "
-                 "VALUES (?1, '12345679', '2020-02-01')")
+    db().prepare(
+            "INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut, CP01_Activ_FhInicio) "
+            "VALUES (?1, '12345679', '2020-02-01')")
         .bind(1, std::int64_t(id))
         .run();
     auto f = abrir<Frm_CP01_Juridica>(id, 30, 0);
@@ -455,6 +487,12 @@ TEST_F(FormulariosCP01, TecladoMayusculasEnterYCombos) {
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtNumEmp"));
 
+    // Number boxes: digits, and "." and "," where decimals are allowed.
+    escribir(f.get(), "txtNumero", QStringLiteral("1a.2,3-"));
+    EXPECT_EQ(texto(f.get(), "txtNumero"), QStringLiteral("1.2,3"));
+    escribir(f.get(), "txtAnio", QStringLiteral("2,0x01"));
+    EXPECT_EQ(texto(f.get(), "txtAnio"), QStringLiteral("2001"));
+
     // The registration number gets its tab whenever it gets the focus; letters are refused.
     f->SSTab1->setCurrentIndex(0);
     f->txtIngBrut->setFocus();
@@ -476,7 +514,8 @@ TEST_F(FormulariosCP01, CombosDeLaPersonaFisica) {
     for (const auto& s : saltos) {
         focusInItsTab(s.combo);
         tecla(Qt::Key_Return);
-        EXPECT_EQ(nombreFoco(), QString::fromLatin1(s.destino)) << s.combo->objectName().toStdString();
+        EXPECT_EQ(nombreFoco(), QString::fromLatin1(s.destino))
+            << s.combo->objectName().toStdString();
     }
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
 }
@@ -487,7 +526,7 @@ TEST_F(FormulariosCP01, CopiarDelFiscalYSalir) {
     escribir(f.get(), "txtDomFisc2", QStringLiteral("OTRA CALLE"));
     escribir(f.get(), "txtNomFant", QStringLiteral("FANTASIA"));
     hijo<QLineEdit>(f.get(), QStringLiteral("txtDomFisc1"))->clear();
-    escribir(f.get(), "txtNumTel1", QStringLiteral("")); // keeps the taxpayer's nine digits
+    escribir(f.get(), "txtNumTel1", QStringLiteral(""));  // keeps the taxpayer's nine digits
     f->cbPcia1->setCurrentIndex(2);
     escribir(f.get(), "TxtCorreoElect1", QStringLiteral("x@y"));
     QTest::mouseClick(f->cmdCopiar, Qt::LeftButton);
@@ -592,28 +631,18 @@ TEST_F(FormulariosCP01, GrillaSinFechaDeInicioAlGuardar) {
     EXPECT_EQ(filasCP01(), 0);
 }
 
-TEST_F(FormulariosCP01, AbrirCP01EligeElFormularioPorTipoDeCuit) {
-    const auto fisica = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
-    const auto juridica = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
-    db().prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut) VALUES (?1, '12345679')")
-        .bind(1, std::int64_t(juridica))
-        .run();
-    const struct {
-        std::int32_t id;
-        std::int16_t tipo;
-        const char* formulario;
-        std::int16_t alta;
-    } casos[] = {{fisica, 20, "Frm_CP01_Fisica", 1}, {juridica, 30, "Frm_CP01_Juridica", 0}};
-    for (const auto& c : casos) {
-        EstablecerSeleccion(c.id, c.tipo, 7);
+TEST_F(FormulariosCP01, AbrirCP01AbreElFormularioPedido) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    EstablecerSeleccion(id, 30, 1);
+    for (const bool juridica : {false, true}) {
         QString abierto;
         test::alAbrirModal([&abierto](QWidget* w) {
             abierto = w->objectName();
             static_cast<QDialog*>(w)->reject();
         });
-        AbrirCP01(nullptr);
-        EXPECT_EQ(abierto, QString::fromLatin1(c.formulario));
-        EXPECT_EQ(AltaCP01(), c.alta);
+        AbrirCP01(nullptr, juridica);
+        EXPECT_EQ(abierto, juridica ? QStringLiteral("Frm_CP01_Juridica")
+                                    : QStringLiteral("Frm_CP01_Fisica"));
     }
 }
 

@@ -1,21 +1,23 @@
-#include "registration/ReglasCP01.h"
-
 #include <gtest/gtest.h>
+
+#include "registration/ReglasCP01.h"
 
 namespace orve::cp01 {
 namespace {
 
 const QDate kHoy(2024, 6, 12);
 
-QString textoDe(const std::optional<Aviso>& a) { return a ? a->texto : QString(); }
+QString textoDe(const std::optional<Aviso>& a) {
+    return a ? a->texto : QString();
+}
 
 TEST(NumeroInicial, LeeComoElFormularioOriginal) {
     const struct {
         const char* texto;
         bool positivo;
-    } casos[] = {{"0", false},   {"0,5", false}, {"0.5", true}, {"2,5", true}, {"12", true},
-                 {"-3", false},  {"", false},    {" 7", true},  {"abc", false}, {".0", false},
-                 {"0007", true}, {"1 2", true}};
+    } casos[] = {{"0", false},   {"0,5", false}, {"0.5", true},  {"2,5", true},
+                 {"12", true},   {"-3", false},  {"", false},    {" 7", true},
+                 {"abc", false}, {".0", false},  {"0007", true}, {"1 2", true}};
     for (const auto& c : casos)
         EXPECT_EQ(NumeroInicialPositivo(QString::fromUtf8(c.texto)), c.positivo) << c.texto;
     EXPECT_FALSE(ChequearNumeroPositivo(QString()));
@@ -89,7 +91,8 @@ TEST(ReglasSalida, AvisoUnaVezPorTandaDeTecleoAlEditar) {
 
 TEST(ReglasSalida, InicioYCreacionPersonaJuridica) {
     bool modificada = false;
-    EntradaFechaIni e{QStringLiteral("09/03/2020"), kHoy, false, false, QStringLiteral("10/03/2020")};
+    EntradaFechaIni e{QStringLiteral("09/03/2020"), kHoy, false, false,
+                      QStringLiteral("10/03/2020")};
     Resultado r = ChequearFechaIni(e, modificada);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.avisos.at(0), Plano(msg::FechaIniMenorCreacion));
@@ -106,7 +109,8 @@ TEST(ReglasSalida, InicioYCreacionPersonaJuridica) {
     r = ChequearFechaCreacion(QStringLiteral("12/06/2024"), kFechaVacia, kHoy, invalida);
     EXPECT_EQ(r.avisos.at(0), Error(msg::FechaInferiorHoy));
     EXPECT_FALSE(invalida);
-    EXPECT_TRUE(ChequearFechaCreacion(QStringLiteral("11/06/2024"), kFechaVacia, kHoy, invalida).ok());
+    EXPECT_TRUE(
+        ChequearFechaCreacion(QStringLiteral("11/06/2024"), kFechaVacia, kHoy, invalida).ok());
     r = ChequearFechaCreacion(QStringLiteral("11/03/2020"), QStringLiteral("10/03/2020"), kHoy,
                               invalida);
     EXPECT_EQ(r.avisos.at(0), Plano(msg::FechaCreMayorInicio));
@@ -174,38 +178,121 @@ void probarOrden(bool fisica, const std::vector<CasoGuardar>& casos) {
 
 TEST(ChequeoGuardar, OrdenPersonaFisica) {
     const QString hoy = QStringLiteral("12/06/2024");
-    probarOrden(true, {
-        {"N1 before everything", [](auto& d) { d = DatosGuardar{true}; d.fechaNac = d.fechaIni = kFechaVacia; },
-         msg::CargarIngBrut, 1, "txtIngBrut"},
-        {"N2", [](auto& d) { d.fechaNac = "31/02/2000"; d.ingBrut = "1"; }, msg::FechaInvalida, 0, "txtFechaNac"},
-        {"N3 before N6", [&](auto& d) { d.fechaNac = hoy; d.fechaIni = kFechaVacia; }, msg::FechaInferiorHoy, 0, "txtFechaNac"},
-        {"N4", [](auto& d) { d.ingBrut = "12345670"; d.fecha = "3_/01/2000"; }, msg::IngBrutErroneo, 1, "txtIngBrut"},
-        {"N5", [](auto& d) { d.fecha = "3_/01/2000"; d.fechaIni = kFechaVacia; }, msg::FechaInvalida, 1, "txtFecha"},
-        {"N6", [](auto& d) { d.fechaIni = kFechaVacia; d.filasGrilla.clear(); }, msg::FaltaFechaIni, 1, "txtFechaIni"},
-        {"partly typed start", [](auto& d) { d.fechaIni = "01/02/20__"; }, msg::FechaInvalida, 1, "txtFechaIni"},
-        {"closing day", [](auto& d) { d.diaMes = "31/0_"; }, msg::DiaMesInvalido, 1, "txtDiaMes"},
-        {"employees beyond the column", [](auto& d) { d.numEmp = "2147483648"; }, msg::NumEmpExcedido, 1, "txtNumEmp"},
-        {"N7", [](auto& d) { d.filasGrilla = {fila("01/02/2020"), fila(""), fila("")}; d.domFisc1 = ""; }, actividades::msg::FaltaFechaInicio, 4, ""},
-        {"N8", [](auto& d) { d.filasGrilla.clear(); d.domFisc1 = ""; }, actividades::msg::FaltanActividades, 4, ""},
-        {"N9 blanks are empty", [](auto& d) { d.domFisc1 = "  "; d.domFisc2 = ""; }, "Debe ingresar el domicilio fiscal ", 2, "txtDomFisc1"},
-        {"N16", [](auto& d) { d.localidad2 = ""; }, "Debe ingresar la localidad del domicilio comercial ", 3, "txtLocalidad2"},
-    });
+    probarOrden(true,
+                {
+                    {"N1 before everything",
+                     [](auto& d) {
+                         d = DatosGuardar();
+                         d.personaFisica = true;
+                         d.fechaNac = d.fechaIni = kFechaVacia;
+                     },
+                     msg::CargarIngBrut, 1, "txtIngBrut"},
+                    {"N2",
+                     [](auto& d) {
+                         d.fechaNac = "31/02/2000";
+                         d.ingBrut = "1";
+                     },
+                     msg::FechaInvalida, 0, "txtFechaNac"},
+                    {"N3 before N6",
+                     [&](auto& d) {
+                         d.fechaNac = hoy;
+                         d.fechaIni = kFechaVacia;
+                     },
+                     msg::FechaInferiorHoy, 0, "txtFechaNac"},
+                    {"N4",
+                     [](auto& d) {
+                         d.ingBrut = "12345670";
+                         d.fecha = "3_/01/2000";
+                     },
+                     msg::IngBrutErroneo, 1, "txtIngBrut"},
+                    {"N5",
+                     [](auto& d) {
+                         d.fecha = "3_/01/2000";
+                         d.fechaIni = kFechaVacia;
+                     },
+                     msg::FechaInvalida, 1, "txtFecha"},
+                    {"N6",
+                     [](auto& d) {
+                         d.fechaIni = kFechaVacia;
+                         d.filasGrilla.clear();
+                     },
+                     msg::FaltaFechaIni, 1, "txtFechaIni"},
+                    {"partly typed start", [](auto& d) { d.fechaIni = "01/02/20__"; },
+                     msg::FechaInvalida, 1, "txtFechaIni"},
+                    {"closing day", [](auto& d) { d.diaMes = "31/0_"; }, msg::DiaMesInvalido, 1,
+                     "txtDiaMes"},
+                    {"employees beyond the column", [](auto& d) { d.numEmp = "2147483648"; },
+                     msg::NumEmpExcedido, 1, "txtNumEmp"},
+                    {"N7",
+                     [](auto& d) {
+                         d.filasGrilla = {fila("01/02/2020"), fila(""), fila("")};
+                         d.domFisc1 = "";
+                     },
+                     actividades::msg::FaltaFechaInicio, 4, ""},
+                    {"N8",
+                     [](auto& d) {
+                         d.filasGrilla.clear();
+                         d.domFisc1 = "";
+                     },
+                     actividades::msg::FaltanActividades, 4, ""},
+                    {"N9 blanks are empty",
+                     [](auto& d) {
+                         d.domFisc1 = "  ";
+                         d.domFisc2 = "";
+                     },
+                     "Debe ingresar el domicilio fiscal ", 2, "txtDomFisc1"},
+                    {"N16", [](auto& d) { d.localidad2 = ""; },
+                     "Debe ingresar la localidad del domicilio comercial ", 3, "txtLocalidad2"},
+                });
     DatosGuardar d = completos(true);
     d.ingBrut.clear();
     EXPECT_EQ(ChequearGuardar(d, kHoy)->aviso.titulo, Titulo(msg::TituloValidacion));
 }
 
 TEST(ChequeoGuardar, OrdenPersonaJuridica) {
-    probarOrden(false, {
-        {"J1 empty number", [](auto& d) { d.ingBrut = ""; d.fechaIni = kFechaVacia; }, msg::IngBrutErroneo, 1, "txtIngBrut"},
-        {"creation date partly typed", [](auto& d) { d.fecCre = "01/01/2___"; d.fechaIni = kFechaVacia; }, msg::FechaInvalida, 0, "txtFecCre"},
-        {"register date partly typed", [](auto& d) { d.fecha = "01/01/2___"; d.fechaIni = kFechaVacia; }, msg::FechaInvalida, 1, "txtFecha"},
-        {"J2", [](auto& d) { d.fechaIni = kFechaVacia; d.filasGrilla.clear(); }, msg::FaltaFechaIni, 1, "txtFechaIni"},
-        {"J3", [](auto& d) { d.filasGrilla = {fila("__/__/____")}; }, actividades::msg::FaltaFechaInicio, 4, ""},
-        {"J4", [](auto& d) { d.filasGrilla.clear(); }, actividades::msg::FaltanActividades, 4, ""},
-        {"J6 alternates fiscal/commercial", [](auto& d) { d.domFisc2 = ""; d.numDomFisc = ""; }, "Debe ingresar el domicilio de comercio ", 3, "txtDomFisc2"},
-        {"J9", [](auto& d) { d.codPost1 = ""; d.localidad1 = ""; }, "Debe ingresar el código postal del domicilio fiscal ", 2, "txtCodPost1"},
-    });
+    probarOrden(false,
+                {
+                    {"J1 empty number",
+                     [](auto& d) {
+                         d.ingBrut = "";
+                         d.fechaIni = kFechaVacia;
+                     },
+                     msg::IngBrutErroneo, 1, "txtIngBrut"},
+                    {"creation date partly typed",
+                     [](auto& d) {
+                         d.fecCre = "01/01/2___";
+                         d.fechaIni = kFechaVacia;
+                     },
+                     msg::FechaInvalida, 0, "txtFecCre"},
+                    {"register date partly typed",
+                     [](auto& d) {
+                         d.fecha = "01/01/2___";
+                         d.fechaIni = kFechaVacia;
+                     },
+                     msg::FechaInvalida, 1, "txtFecha"},
+                    {"J2",
+                     [](auto& d) {
+                         d.fechaIni = kFechaVacia;
+                         d.filasGrilla.clear();
+                     },
+                     msg::FaltaFechaIni, 1, "txtFechaIni"},
+                    {"J3", [](auto& d) { d.filasGrilla = {fila("__/__/____")}; },
+                     actividades::msg::FaltaFechaInicio, 4, ""},
+                    {"J4", [](auto& d) { d.filasGrilla.clear(); },
+                     actividades::msg::FaltanActividades, 4, ""},
+                    {"J6 alternates fiscal/commercial",
+                     [](auto& d) {
+                         d.domFisc2 = "";
+                         d.numDomFisc = "";
+                     },
+                     "Debe ingresar el domicilio de comercio ", 3, "txtDomFisc2"},
+                    {"J9",
+                     [](auto& d) {
+                         d.codPost1 = "";
+                         d.localidad1 = "";
+                     },
+                     "Debe ingresar el código postal del domicilio fiscal ", 2, "txtCodPost1"},
+                });
     // No date against today on this form, and no registry date on the natural-person form's terms.
     DatosGuardar d = completos(false);
     d.fecCre = QStringLiteral("12/06/2024");
