@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "monthly_return/grid/Grilla.h"
+#include "support/CarpetasPrivadas.h"
 
 namespace {
 
@@ -61,10 +62,8 @@ BENCHMARK(BM_LlenarEnBloque)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(var, (home.path() + QLatin1Char('/') + QLatin1String(var)).toUtf8());
+    orve::test::usarCarpetasPrivadas(home);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -18,6 +18,7 @@
 #include "printing/SimboloPDF417.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
+#include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
 
 namespace {
@@ -91,10 +92,8 @@ BENCHMARK(BM_SimboloPDF417Ajustado)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir home;
-    for (const char* var : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
-        qputenv(var, (home.path() + QLatin1Char('/') + QLatin1String(var)).toUtf8());
+    orve::test::usarCarpetasPrivadas(home);
     QGuiApplication app(argc, argv);
     // The separators of the form's own users, so the kept PDF reads as they see it.
     orve::RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));

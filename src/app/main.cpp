@@ -2,18 +2,18 @@
 // (a non-empty command line only keeps some forms at their initial size).
 #include <QApplication>
 #include <QEventLoop>
+#include <QScreen>
 
+#include "registration/AbrirCP01.h"
+#include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/frmlogin.h"
-#include "shell/Comandos.h"
-#include "registration/AbrirCP01.h"
-
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ORVE-TAMBRILO"));
+    // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
     orve::comandos().abrirCP01 = orve::AbrirCP01;
 
@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     orve::frmlogin login;
     if (login.exec() != QDialog::Accepted) return 0;
     std::unique_ptr<orve::Frm_Principal> principal = login.tomarVentanaPrincipal();
+    // Restored from maximised, the window stands centred on the screen.
+    QRect normal({}, principal->sizeHint());
+    normal.moveCenter(principal->screen()->availableGeometry().center());
+    principal->setGeometry(normal);
     principal->showMaximized();
     return app.exec();
 }

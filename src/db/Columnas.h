@@ -6,7 +6,14 @@
 // both spellings appear. Non-ASCII names (Contraseña, Zup_Año, ...) are UTF-8; their C++
 // identifiers use ASCII (Contrasena, Zup_Anio).
 
+#include <QString>
+
 namespace orve {
+
+// A name below as SQL text.
+inline QString nombreSql(const char* nombre) {
+    return QString::fromUtf8(nombre);
+}
 
 namespace tabla {
 inline constexpr char Usuario[] = "Usuario";

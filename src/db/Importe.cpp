@@ -26,12 +26,13 @@ std::int64_t dividirRedondeando(int128 num, int128 den, Redondeo modo) {
     int128 q = a / den;
     const int128 r = a % den;
     const int128 doble = 2 * r;
-    if (doble > den || (doble == den && (modo == Redondeo::MitadLejosDeCero || (q % 2) != 0)))
-        ++q;
+    if (doble > den || (doble == den && (modo == Redondeo::MitadLejosDeCero || (q % 2) != 0))) ++q;
     return static_cast<std::int64_t>(negativo ? -q : q);
 }
 
-QString agrupar(const QString& digitos, QChar miles) {
+}  // namespace
+
+QString agruparMiles(const QString& digitos, QChar miles) {
     QString out;
     const qsizetype n = digitos.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -40,8 +41,6 @@ QString agrupar(const QString& digitos, QChar miles) {
     }
     return out;
 }
-
-}  // namespace
 
 std::optional<Importe> Importe::leer(const QString& entrada, QChar decimal, QChar miles) {
     const QString texto = entrada.trimmed();
@@ -131,7 +130,7 @@ QString Importe::formatear(int decimales) const {
 QString Importe::formatear(int decimales, QChar decimal, QChar miles) const {
     const Importe r = redondear(decimales);
     const std::int64_t a = r.v_ < 0 ? -r.v_ : r.v_;
-    QString s = agrupar(QString::number(a / kEscala), miles);
+    QString s = agruparMiles(QString::number(a / kEscala), miles);
     if (decimales > 0) {
         const std::int64_t frac = (a % kEscala) / potencia10(4 - decimales);
         s += decimal;
@@ -141,7 +140,8 @@ QString Importe::formatear(int decimales, QChar decimal, QChar miles) const {
 }
 
 Importe Importe::operator*(Importe o) const {
-    return desdeUnidades(dividirRedondeando(int128(v_) * o.v_, kEscala, Redondeo::MitadLejosDeCero));
+    return desdeUnidades(
+        dividirRedondeando(int128(v_) * o.v_, kEscala, Redondeo::MitadLejosDeCero));
 }
 
 Importe Importe::operator/(Importe o) const {

@@ -12,7 +12,7 @@ enum class Redondeo { MitadLejosDeCero, MitadAPar };
 // An exact amount, rate or interest: a signed 64-bit count of ten-thousandths. Stored as an
 // INTEGER column at the same scale (1234.5 is 12345000). No binary floating point anywhere.
 class Importe {
-public:
+  public:
     static constexpr std::int64_t kEscala = 10000;
 
     constexpr Importe() = default;
@@ -47,8 +47,14 @@ public:
     constexpr Importe operator-() const { return desdeUnidades(-v_); }
     constexpr Importe operator+(Importe o) const { return desdeUnidades(v_ + o.v_); }
     constexpr Importe operator-(Importe o) const { return desdeUnidades(v_ - o.v_); }
-    Importe& operator+=(Importe o) { v_ += o.v_; return *this; }
-    Importe& operator-=(Importe o) { v_ -= o.v_; return *this; }
+    Importe& operator+=(Importe o) {
+        v_ += o.v_;
+        return *this;
+    }
+    Importe& operator-=(Importe o) {
+        v_ -= o.v_;
+        return *this;
+    }
     // Product and quotient are rounded to the scale half away from zero.
     Importe operator*(Importe o) const;
     Importe operator/(Importe o) const;  // throws std::domain_error on zero
@@ -57,8 +63,12 @@ public:
 
     constexpr auto operator<=>(const Importe&) const = default;
 
-private:
+  private:
     std::int64_t v_ = 0;
 };
+
+// A string of decimal digits with the separator between groups of three ("1234567" ->
+// "1.234.567"); what every grouped amount or count shows.
+QString agruparMiles(const QString& digitos, QChar miles);
 
 }  // namespace orve

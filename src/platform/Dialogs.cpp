@@ -47,6 +47,10 @@ Respuesta QtDialogs::mensaje(const QString& texto, Botones botones, Icono icono,
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
         case Botones::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Botones::SiNoPorDefectoNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::No);
+            break;
         case Botones::SiNoCancelar:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
             break;
@@ -55,7 +59,10 @@ Respuesta QtDialogs::mensaje(const QString& texto, Botones botones, Icono icono,
         case QMessageBox::Yes: return Respuesta::Si;
         case QMessageBox::No: return Respuesta::No;
         case QMessageBox::Ok: return Respuesta::Aceptar;
-        default: return botones == Botones::SiNo ? Respuesta::No : Respuesta::Cancelar;
+        default:
+            return botones == Botones::SiNo || botones == Botones::SiNoPorDefectoNo
+                       ? Respuesta::No
+                       : Respuesta::Cancelar;
     }
 }
 

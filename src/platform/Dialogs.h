@@ -6,7 +6,7 @@
 namespace orve {
 
 enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
-enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoCancelar };
+enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoPorDefectoNo, SiNoCancelar };
 enum class Respuesta { Aceptar, Cancelar, Si, No };
 
 // The title of a message box: none of its own shows the application title; an empty text

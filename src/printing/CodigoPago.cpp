@@ -1,17 +1,11 @@
 #include "printing/CodigoPago.h"
 
 #include "printing/DatosPDF417.h"
+#include "shell/Utilidades.h"
 
 namespace orve {
 
 namespace {
-
-bool sonDigitos(const QString& texto) {
-    for (QChar c : texto) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return true;
-}
 
 QString ultimos(const QString& texto, int n) {
     return texto.size() <= n ? texto : texto.right(n);
@@ -33,7 +27,7 @@ QString FormatoCodBarra(const std::optional<Importe>& importe, int ancho) {
 
 std::optional<int> DigitoVerificador(const QString& codigo) {
     constexpr int kLargo = 53;
-    if (codigo.size() < kLargo || !sonDigitos(codigo.left(kLargo))) return std::nullopt;
+    if (codigo.size() < kLargo || !SonDigitos(codigo.left(kLargo))) return std::nullopt;
     int suma = 0;
     for (int i = 1; i <= kLargo; ++i) suma += codigo.at(i - 1).digitValue() * (55 - i);
     const int resto = suma % 11;
@@ -41,7 +35,7 @@ std::optional<int> DigitoVerificador(const QString& codigo) {
 }
 
 QString CodificarI2of5(const QString& digitos) {
-    if (digitos.isEmpty() || !sonDigitos(digitos)) return QString();
+    if (digitos.isEmpty() || !SonDigitos(digitos)) return QString();
     QString barras(QLatin1Char('('));
     for (int i = 0; i < digitos.size(); i += 2) {
         int par = digitos.at(i).digitValue();
@@ -60,7 +54,7 @@ QString FechaAAMMDD(const std::optional<QDate>& fecha) {
 QString FormatoNumero(const QString& texto, int minimo) {
     const QString limpio = texto.trimmed();
     if (limpio.isEmpty()) return QString();
-    if (!sonDigitos(limpio)) return limpio;
+    if (!SonDigitos(limpio)) return limpio;
     int primero = 0;
     while (primero < limpio.size() - 1 && limpio.at(primero) == QLatin1Char('0')) ++primero;
     return limpio.mid(primero).rightJustified(minimo, QLatin1Char('0'));
@@ -74,7 +68,7 @@ std::optional<QString> CodigoPago(const DeclaracionImpresa& d) {
     const QString mes = d.mes.trimmed();
     const QString comprobante = ultimos(d.numComp.trimmed(), 7);
     const auto campoValido = [](const QString& campo, int ancho) {
-        return campo.size() == ancho && sonDigitos(campo);
+        return campo.size() == ancho && SonDigitos(campo);
     };
     if (!campoValido(inscripcion, 9) || !campoValido(anio, 2) || !campoValido(mes, 2) ||
         !campoValido(comprobante, 7)) {

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/Utilidades.h"
+
 namespace orve {
 
 namespace {
@@ -57,13 +59,6 @@ QString grupoEnLetras(int c, int d, int u, bool finalDelNumero) {
     return palabras;
 }
 
-bool sonDigitos(const QString& texto) {
-    for (QChar c : texto) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 QString NormalizarDecimal(const QString& importe) {
@@ -87,7 +82,7 @@ QString NumeroALetras(const QString& importe) {
 
     const bool negativo = entero.startsWith(QLatin1Char('-'));
     if (negativo) entero.remove(0, 1);
-    if (!sonDigitos(entero)) return QString();
+    if (!SonDigitos(entero)) return QString();
     int primero = 0;
     while (primero < entero.size() && entero.at(primero) == QLatin1Char('0')) ++primero;
     entero = entero.mid(primero);

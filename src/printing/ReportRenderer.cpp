@@ -40,16 +40,6 @@ ReportRow ReportRow::fromStatement(const Statement& st) {
 
 namespace {
 
-QString agruparMiles(const QString& digitos, QChar miles) {
-    QString out;
-    const int n = digitos.size();
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += miles;
-        out += digitos[i];
-    }
-    return out;
-}
-
 std::optional<Importe> comoImporte(const Valor& v, const RegionalSettings& rs) {
     if (const auto* n = std::get_if<std::int64_t>(&v)) return Importe::desdeUnidades(*n);
     if (const auto* s = std::get_if<QString>(&v))

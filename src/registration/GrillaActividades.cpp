@@ -25,10 +25,6 @@ bool FechaIniVacia(const QString& texto) {
     return NormalizarFechaCelda(texto).isEmpty();
 }
 
-QString S(const char* nombre) {
-    return QString::fromUtf8(nombre);
-}
-
 }  // namespace
 
 QString NormalizarFechaCelda(const QString& texto) {
@@ -111,10 +107,11 @@ std::vector<FilaActividad> LeerActividades(Database& db, const QString& cuit) {
         QStringLiteral(
             "SELECT a.%1, n.%2, a.%3, a.%4, a.%5, a.%6 FROM %7 a INNER JOIN %8 n ON a.%1 = n.%9 "
             "WHERE a.%10 = ?1 ORDER BY a.%1")
-            .arg(S(col::Id_actividad), S(col::ACTIVIDAD), S(col::Unidades), S(col::FechaInicio),
-                 S(col::FechaCese), S(col::Exento), S(tabla::CP01_Actividades), S(tabla::Nomencla),
-                 S(col::CODIGO))
-            .arg(S(col::Cuit));
+            .arg(nombreSql(col::Id_actividad), nombreSql(col::ACTIVIDAD), nombreSql(col::Unidades),
+                 nombreSql(col::FechaInicio), nombreSql(col::FechaCese), nombreSql(col::Exento),
+                 nombreSql(tabla::CP01_Actividades), nombreSql(tabla::Nomencla),
+                 nombreSql(col::CODIGO))
+            .arg(nombreSql(col::Cuit));
     Statement st = db.prepare(sql);
     st.bind(1, cuit.trimmed());
     std::vector<FilaActividad> filas;
@@ -135,14 +132,15 @@ void EscribirActividades(Database& db, const QString& cuit,
                          const std::vector<FilaActividad>& filas) {
     const QString clave = cuit.trimmed();
     db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
-                   .arg(S(tabla::CP01_Actividades), S(col::Cuit)))
+                   .arg(nombreSql(tabla::CP01_Actividades), nombreSql(col::Cuit)))
         .bind(1, clave)
         .run();
 
     Statement insertar = db.prepare(
         QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            .arg(S(tabla::CP01_Actividades), S(col::Cuit), S(col::Id_actividad), S(col::Unidades),
-                 S(col::FechaInicio), S(col::FechaCese), S(col::Exento)));
+            .arg(nombreSql(tabla::CP01_Actividades), nombreSql(col::Cuit),
+                 nombreSql(col::Id_actividad), nombreSql(col::Unidades),
+                 nombreSql(col::FechaInicio), nombreSql(col::FechaCese), nombreSql(col::Exento)));
     auto fecha = [](const QString& texto) -> Valor {
         if (const auto iso = Fecha::ddmmaaaaAISO(texto)) return *iso;
         return {};

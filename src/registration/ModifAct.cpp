@@ -24,16 +24,13 @@ namespace orve {
 
 namespace {
 
-QString S(const char* nombre) {
-    return QString::fromUtf8(nombre);
-}
-
 QString consultaNomencla(const QString& condicion, const char* orden) {
     QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                      .arg(S(col::CODIGO), S(col::ACTIVIDAD), S(col::ALICUOTA), S(tabla::Nomencla));
+                      .arg(nombreSql(col::CODIGO), nombreSql(col::ACTIVIDAD),
+                           nombreSql(col::ALICUOTA), nombreSql(tabla::Nomencla));
     if (!condicion.isEmpty()) sql += QStringLiteral(" WHERE ") + condicion;
     // Descriptions sort as the user reads them: letter case and accents do not scatter them.
-    sql += QStringLiteral(" ORDER BY %1 COLLATE UNICODE_NOCASE, %1").arg(S(orden));
+    sql += QStringLiteral(" ORDER BY %1 COLLATE UNICODE_NOCASE, %1").arg(nombreSql(orden));
     return sql;
 }
 
@@ -60,13 +57,13 @@ QStringList BuscarNomenclaFilas(Database& db, const QString& texto) {
     // here.
     const QString literal = escaparLike(texto);
     if (LeeComoNumero(texto)) {
-        Statement st = db.prepare(
-            consultaNomencla(QStringLiteral("%1 LIKE ?1").arg(S(col::CODIGO)), col::CODIGO));
+        Statement st = db.prepare(consultaNomencla(
+            QStringLiteral("%1 LIKE ?1").arg(nombreSql(col::CODIGO)), col::CODIGO));
         st.bind(1, literal + QLatin1Char('*'));
         return leerFilas(st);
     }
-    Statement st = db.prepare(
-        consultaNomencla(QStringLiteral("%1 LIKE ?1").arg(S(col::ACTIVIDAD)), col::ACTIVIDAD));
+    Statement st = db.prepare(consultaNomencla(
+        QStringLiteral("%1 LIKE ?1").arg(nombreSql(col::ACTIVIDAD)), col::ACTIVIDAD));
     st.bind(1, QLatin1Char('*') + literal + QLatin1Char('*'));
     return leerFilas(st);
 }

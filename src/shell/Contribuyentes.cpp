@@ -10,17 +10,14 @@
 namespace orve {
 namespace {
 
-QString n(const char* nombre) {
-    return QString::fromUtf8(nombre);
-}
-
 // Builds SQL text from the schema's names: "%CMD%" becomes CMD, and so on. Only names from
 // Columnas.h ever enter the text; every value is a bound parameter.
 class Sql {
   public:
     explicit Sql(QString plantilla) : texto_(std::move(plantilla)) {}
     Sql& con(const char* clave, const char* nombre) {
-        texto_.replace(QLatin1Char('%') + QLatin1String(clave) + QLatin1Char('%'), n(nombre));
+        texto_.replace(QLatin1Char('%') + QLatin1String(clave) + QLatin1Char('%'),
+                       nombreSql(nombre));
         return *this;
     }
     operator QString() const { return texto_; }
@@ -28,6 +25,24 @@ class Sql {
   private:
     QString texto_;
 };
+
+// SQL over the taxpayer table: %CMD% and its columns %CMD_ID%, %Nombre%, %Domicilio%, %Te%,
+// %NumRef% and %Password%.
+Sql sqlContribuyentes(QString plantilla) {
+    return Sql(std::move(plantilla))
+        .con("CMD_ID", col::CMD_ID)
+        .con("CMD", tabla::CMD)
+        .con("Nombre", col::CMD_Contribuyente)
+        .con("Domicilio", col::CMD_Domicilio)
+        .con("Te", col::CMD_Te)
+        .con("NumRef", col::CMD_NumRef)
+        .con("Password", col::CMD_Password);
+}
+
+// Reads a row selected as %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef%.
+Contribuyente leerContribuyente(const Statement& st) {
+    return Contribuyente{st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+}
 
 QString protegerClave(const QString& clave) {
     return clave.isEmpty() ? QString() : hashClave(clave);
@@ -79,25 +94,15 @@ struct EnOrden {
 
 QVector<Contribuyente> ListarContribuyentes(const QString& busqueda) {
     const QString buscado = busqueda.trimmed();
-    QString sql = Sql(QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% "
-                                     "FROM %CMD%"))
-                      .con("CMD_ID", col::CMD_ID)
-                      .con("Nombre", col::CMD_Contribuyente)
-                      .con("Domicilio", col::CMD_Domicilio)
-                      .con("Te", col::CMD_Te)
-                      .con("NumRef", col::CMD_NumRef)
-                      .con("CMD", tabla::CMD);
-    if (!buscado.isEmpty()) {
-        sql += Sql(QStringLiteral(" WHERE %Nombre% LIKE ?1 OR %NumRef% LIKE ?1"))
-                   .con("Nombre", col::CMD_Contribuyente)
-                   .con("NumRef", col::CMD_NumRef);
-    }
+    QString sql =
+        QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% FROM %CMD%");
+    if (!buscado.isEmpty()) sql += QStringLiteral(" WHERE %Nombre% LIKE ?1 OR %NumRef% LIKE ?1");
 
-    Statement st = BaseAbierta().prepare(sql);
+    Statement st = BaseAbierta().prepare(sqlContribuyentes(sql));
     if (!buscado.isEmpty()) st.bind(1, QStringLiteral("*") + buscado + QStringLiteral("*"));
     std::vector<EnOrden> filas;
     while (st.step()) {
-        Contribuyente c{st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+        Contribuyente c = leerContribuyente(st);
         filas.push_back(EnOrden{claveDeOrden(c.nombre), std::move(c)});
     }
     std::sort(filas.begin(), filas.end());
@@ -109,24 +114,16 @@ QVector<Contribuyente> ListarContribuyentes(const QString& busqueda) {
 
 std::optional<Contribuyente> LeerContribuyente(std::int64_t id) {
     Statement st = BaseAbierta().prepare(
-        Sql(QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% FROM %CMD% "
-                           "WHERE %CMD_ID% = ?1"))
-            .con("CMD_ID", col::CMD_ID)
-            .con("Nombre", col::CMD_Contribuyente)
-            .con("Domicilio", col::CMD_Domicilio)
-            .con("Te", col::CMD_Te)
-            .con("NumRef", col::CMD_NumRef)
-            .con("CMD", tabla::CMD));
+        sqlContribuyentes(QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% "
+                                         "FROM %CMD% WHERE %CMD_ID% = ?1")));
     st.bind(1, id);
     if (!st.step()) return std::nullopt;
-    return Contribuyente{st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+    return leerContribuyente(st);
 }
 
 bool ExisteContribuyenteConCuit(const QString& cuit) {
-    Statement st =
-        BaseAbierta().prepare(Sql(QStringLiteral("SELECT 1 FROM %CMD% WHERE TRIM(%NumRef%) = ?1 LIMIT 1"))
-                           .con("CMD", tabla::CMD)
-                           .con("NumRef", col::CMD_NumRef));
+    Statement st = BaseAbierta().prepare(
+        sqlContribuyentes(QStringLiteral("SELECT 1 FROM %CMD% WHERE TRIM(%NumRef%) = ?1 LIMIT 1")));
     st.bind(1, cuit.trimmed());
     return st.step();
 }
@@ -135,14 +132,8 @@ std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& cla
     const QString hash = protegerClave(clave);
     Database& db = BaseAbierta();
     Statement st = db.prepare(
-        Sql(QStringLiteral("INSERT INTO %CMD% (%Nombre%, %Domicilio%, %Te%, %NumRef%, %Password%) "
-                           "VALUES (?1, ?2, ?3, ?4, ?5)"))
-            .con("CMD", tabla::CMD)
-            .con("Nombre", col::CMD_Contribuyente)
-            .con("Domicilio", col::CMD_Domicilio)
-            .con("Te", col::CMD_Te)
-            .con("NumRef", col::CMD_NumRef)
-            .con("Password", col::CMD_Password));
+        sqlContribuyentes(QStringLiteral("INSERT INTO %CMD% (%Nombre%, %Domicilio%, %Te%, "
+                                         "%NumRef%, %Password%) VALUES (?1, ?2, ?3, ?4, ?5)")));
     st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash);
     st.run();
     return db.lastInsertId();
@@ -151,15 +142,9 @@ std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& cla
 void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave) {
     const QString hash = protegerClave(clave);
     Statement st = BaseAbierta().prepare(
-        Sql(QStringLiteral("UPDATE %CMD% SET %Nombre% = ?1, %Domicilio% = ?2, %Te% = ?3, "
-                           "%NumRef% = ?4, %Password% = ?5 WHERE %CMD_ID% = ?6"))
-            .con("CMD_ID", col::CMD_ID)
-            .con("CMD", tabla::CMD)
-            .con("Nombre", col::CMD_Contribuyente)
-            .con("Domicilio", col::CMD_Domicilio)
-            .con("Te", col::CMD_Te)
-            .con("NumRef", col::CMD_NumRef)
-            .con("Password", col::CMD_Password));
+        sqlContribuyentes(QStringLiteral("UPDATE %CMD% SET %Nombre% = ?1, %Domicilio% = ?2, "
+                                         "%Te% = ?3, %NumRef% = ?4, %Password% = ?5 "
+                                         "WHERE %CMD_ID% = ?6")));
     st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash, id);
     st.run();
 }
@@ -172,11 +157,8 @@ void BorrarContribuyente(std::int64_t id) {
     // one (data written elsewhere) must not take the rows of every blank CUIT with it.
     QString cuit;
     {
-        Statement st =
-            db.prepare(Sql(QStringLiteral("SELECT %NumRef% FROM %CMD% WHERE %CMD_ID% = ?1"))
-                           .con("CMD_ID", col::CMD_ID)
-                           .con("CMD", tabla::CMD)
-                           .con("NumRef", col::CMD_NumRef));
+        Statement st = db.prepare(
+            sqlContribuyentes(QStringLiteral("SELECT %NumRef% FROM %CMD% WHERE %CMD_ID% = ?1")));
         st.bind(1, id);
         if (st.step()) cuit = st.text(0).trimmed();
     }
@@ -212,7 +194,7 @@ void BorrarContribuyente(std::int64_t id) {
     borrar(deLasDeclaraciones(tabla::Retenciones), {id, claveCuit});
     borrar(deLasDeclaraciones(tabla::Percepciones), {id, claveCuit});
     borrar(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-               .arg(n(tabla::Form_Zup3), n(col::Zup_ID), declaraciones),
+               .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_ID), declaraciones),
            {id, claveCuit});
     borrar(Sql(QStringLiteral("DELETE FROM %Act% WHERE TRIM(%Cuit%) = ?1"))
                .con("Act", tabla::CP01_Actividades)
@@ -222,30 +204,26 @@ void BorrarContribuyente(std::int64_t id) {
                .con("Cp01", tabla::Form_Cp01)
                .con("Cmd_ID", col::Cmd_ID),
            {id});
-    borrar(Sql(QStringLiteral("DELETE FROM %CMD% WHERE %CMD_ID% = ?1"))
-               .con("CMD_ID", col::CMD_ID)
-               .con("CMD", tabla::CMD),
-           {id});
+    borrar(sqlContribuyentes(QStringLiteral("DELETE FROM %CMD% WHERE %CMD_ID% = ?1")), {id});
     tx.commit();
 }
 
 bool TieneCP01(std::int64_t id) {
-    Statement st =
-        BaseAbierta().prepare(Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))
-                           .con("Cp01", tabla::Form_Cp01)
-                           .con("Cmd_ID", col::Cmd_ID));
+    Statement st = BaseAbierta().prepare(
+        Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))
+            .con("Cp01", tabla::Form_Cp01)
+            .con("Cmd_ID", col::Cmd_ID));
     st.bind(1, id);
     return st.step();
 }
 
 int EstadoCP01(std::int64_t id) {
     Statement st = BaseAbierta().prepare(
-        Sql(QStringLiteral("SELECT %Estado% FROM %CMD% LEFT JOIN %Cp01% ON %CMD%.%CMD_ID% = "
-                           "%Cp01%.%Cmd_ID% WHERE %CMD%.%CMD_ID% = ?1 LIMIT 1"))
+        sqlContribuyentes(QStringLiteral("SELECT %Estado% FROM %CMD% LEFT JOIN %Cp01% ON "
+                                         "%CMD%.%CMD_ID% = %Cp01%.%Cmd_ID% "
+                                         "WHERE %CMD%.%CMD_ID% = ?1 LIMIT 1"))
             .con("Estado", col::CP01_FormCP01)
-            .con("CMD_ID", col::CMD_ID)
             .con("Cmd_ID", col::Cmd_ID)
-            .con("CMD", tabla::CMD)
             .con("Cp01", tabla::Form_Cp01));
     st.bind(1, id);
     if (!st.step() || st.isNull(0)) return 2;

@@ -7,16 +7,19 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "db/BaseDatos.h"
 #include "db/Database.h"
+#include "platform/Configuracion.h"
 #include "platform/Dialogs.h"
 #include "shell/Comandos.h"
 #include "shell/Consultas.h"
 #include "shell/Contribuyentes.h"
+#include "shell/Frm_Id_Contrib.h"
 #include "shell/Imagenes.h"
 #include "shell/Seleccion.h"
 #include "shell/configrg.h"
-#include "shell/Frm_Id_Contrib.h"
 #include "shell/frmContrasena.h"
+#include "shell/frmlogin.h"
 #include "shell/vqInstalarFuente.h"
 
 namespace orve {
@@ -24,6 +27,7 @@ namespace {
 
 enum ColumnaLvlist { kId = 0, kIdentificacion = 1, kCuit = 2, kTelefono = 3, kDomicilio = 4 };
 
+const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
 const QString kPreguntaBorrar1 = QStringLiteral("Está seguro que desea borrar a ");
 const QString kPreguntaBorrar2 = QStringLiteral(
     "Esta operación destruirá toda la información relacionada con el contribuyente y no podrá "
@@ -67,6 +71,7 @@ QString Frm_Principal::Titulo() {
 Frm_Principal::Frm_Principal(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Frm_Principal"));
     setWindowTitle(QStringLiteral("Menú Principal"));
+    rutaBaseFija = CarpetaPrograma() + QStringLiteral("impuest.db");
     construir();
 }
 
@@ -117,7 +122,15 @@ void Frm_Principal::construir() {
 
     Lvlist = new Grilla(picture1);
     Lvlist->setObjectName(QStringLiteral("Lvlist"));
-    Lvlist->setToolTip(QStringLiteral("Nick de Contribuyentes"));
+    // The grid's caption bar, drawn above it as the grid control shows its own.
+    auto* tituloGrilla = new QLabel(QStringLiteral("Nick de Contribuyentes"), picture1);
+    tituloGrilla->setObjectName(QStringLiteral("Lvlist_Caption"));
+    tituloGrilla->setAlignment(Qt::AlignCenter);
+    tituloGrilla->setAutoFillBackground(true);
+    QPalette barraTitulo = tituloGrilla->palette();
+    barraTitulo.setColor(QPalette::Window, barraTitulo.color(QPalette::Highlight));
+    barraTitulo.setColor(QPalette::WindowText, barraTitulo.color(QPalette::HighlightedText));
+    tituloGrilla->setPalette(barraTitulo);
     ColumnaGrilla oculta;
     oculta.visible = false;
     ColumnaGrilla nombre;
@@ -147,14 +160,15 @@ void Frm_Principal::construir() {
     panel->addWidget(label1, 0, 0, 1, 3);
     panel->addWidget(Txt_Buscar, 1, 0, 1, 2);
     panel->addWidget(Cmd_BuscarGrilla, 1, 2);
-    panel->addWidget(Lvlist, 2, 0, 1, 3);
+    panel->addWidget(tituloGrilla, 2, 0, 1, 3);
+    panel->addWidget(Lvlist, 3, 0, 1, 3);
     auto* abm = new QHBoxLayout;
     abm->addWidget(image1);
     abm->addStretch();
     abm->addWidget(Cmd_Alta);
     abm->addWidget(Cmd_BajaContrib);
     abm->addWidget(Cmd_ModifContrib);
-    panel->addLayout(abm, 3, 0, 1, 3);
+    panel->addLayout(abm, 4, 0, 1, 3);
 
     auto* picture2 = new QFrame(Frame1);
     picture2->setObjectName(QStringLiteral("Picture2"));
@@ -171,7 +185,8 @@ void Frm_Principal::construir() {
                      QStringLiteral("Presentación Anual"));
     Com_Help = boton(picture2, "Com_Help", QStringLiteral("&Ayuda"),
                      QStringLiteral("Ingresar a la Ayuda"));
-    Salir = boton(picture2, "Salir", QStringLiteral("&Salir"), QStringLiteral("Salir del Programa"));
+    Salir =
+        boton(picture2, "Salir", QStringLiteral("&Salir"), QStringLiteral("Salir del Programa"));
     for (QPushButton* b : {cmdContrasena, Cmd_Cp01, Cmd_Zup3, Cmd_Cp02, Com_Help, Salir}) {
         b->setMinimumHeight(44);
         barra->addWidget(b);
@@ -213,7 +228,7 @@ void Frm_Principal::construir() {
         try {
             CargarGrilla();
         } catch (const DbError&) {
-            mensajeError(QStringLiteral("No se pudo leer la lista de contribuyentes."));
+            mensajeError(kErrorLectura);
         }
     });
     connect(Lvlist, &Grilla::clic, this, [this] { actualizarSeleccion(false); });
@@ -234,6 +249,7 @@ void Frm_Principal::construir() {
 void Frm_Principal::Form_Load() {
     SeparadorFechaOriginal = ObtenerValorLocale(kLocaleSeparadorFecha);
     CambiarSeparadorFecha(QStringLiteral("/"));
+    separadorCambiado_ = true;
     Pict_Ojos[0]->setVisible(true);
     Pict_Ojos[1]->setVisible(false);
     setWindowTitle(Titulo());
@@ -266,6 +282,7 @@ void Frm_Principal::CargarGrilla() {
         Cmd_Zup3->setEnabled(false);
         return;
     }
+    Cmd_Cp01->setEnabled(true);
     actualizarSeleccion(true);
 }
 
@@ -305,6 +322,18 @@ void Frm_Principal::Estado_CP01() {
     }
 }
 
+bool Frm_Principal::Conectar_Base() {
+    try {
+        EstablecerBaseDatos(Database::open(rutaBaseFija, Configuracion::claveBase()));
+        return true;
+    } catch (const DbError&) {
+        Dialogs::instance().mensaje(
+            QStringLiteral("No se ha podido realizar la conexión al servidor"), Botones::Aceptar,
+            Icono::Informacion, QStringLiteral("Atención"));
+        return false;
+    }
+}
+
 void Frm_Principal::Form_Activate() {
     Timer1->start(350);
     Salir->setFocus();
@@ -312,8 +341,13 @@ void Frm_Principal::Form_Activate() {
     actualizarBotonesCP01();
 }
 
+// The window is activated when it first shows and each time one of its dialogs closes
+// (trasDialogo); a message box or another program does not count.
 bool Frm_Principal::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate && !unloaded_) Form_Activate();
+    if (e->type() == QEvent::Show && !activada_ && !unloaded_) {
+        activada_ = true;
+        Form_Activate();
+    }
     return QWidget::event(e);
 }
 
@@ -332,7 +366,7 @@ bool Frm_Principal::eventFilter(QObject* obj, QEvent* e) {
                 try {
                     CargarGrilla();
                 } catch (const DbError&) {
-                    mensajeError(QStringLiteral("No se pudo leer la lista de contribuyentes."));
+                    mensajeError(kErrorLectura);
                 }
             }
         }
@@ -340,13 +374,15 @@ bool Frm_Principal::eventFilter(QObject* obj, QEvent* e) {
     return QWidget::eventFilter(obj, e);
 }
 
-void Frm_Principal::resizeEvent(QResizeEvent* e) { QWidget::resizeEvent(e); }
+void Frm_Principal::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+}
 
 void Frm_Principal::closeEvent(QCloseEvent* e) {
     if (!unloaded_) {
         unloaded_ = true;
         Timer1->stop();
-        CambiarSeparadorFecha(SeparadorFechaOriginal);
+        if (separadorCambiado_) CambiarSeparadorFecha(SeparadorFechaOriginal);
     }
     e->accept();
 }
@@ -359,27 +395,29 @@ void Frm_Principal::Timer1_Timer() {
     for (QLabel* ojo : Pict_Ojos) ojo->setVisible(!ojo->isVisible());
 }
 
-void Frm_Principal::trasDialogo() { Form_Activate(); }
+void Frm_Principal::trasDialogo() {
+    Form_Activate();
+}
 
 void Frm_Principal::Cmd_Alta_Click() {
     MostrarIdContribuyente(this, 0, 0);
-    trasDialogo();
     try {
         CargarGrilla();
     } catch (const DbError&) {
-        mensajeError(QStringLiteral("No se pudo leer la lista de contribuyentes."));
+        mensajeError(kErrorLectura);
     }
+    trasDialogo();
 }
 
 void Frm_Principal::Cmd_ModifContrib_Click() {
     if (Lvlist->cantidadFilas() > 0) {
         MostrarIdContribuyente(this, 1, Lvlist->valor(kId).toInt());
-        trasDialogo();
     }
     try {
         CargarGrilla();
     } catch (const DbError&) {
     }
+    trasDialogo();
 }
 
 void Frm_Principal::Cmd_BajaContrib_Click() {
@@ -387,7 +425,8 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
         const QString nombre = Lvlist->valor(kIdentificacion).trimmed();
         const QString pregunta = kPreguntaBorrar1 + nombre + QStringLiteral("\r\n") +
                                  kPreguntaBorrar2 + QStringLiteral("\r\n") + kPreguntaBorrar3;
-        if (Dialogs::instance().mensaje(pregunta, Botones::SiNo, Icono::Ninguno) == Respuesta::Si) {
+        if (Dialogs::instance().mensaje(pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno) ==
+            Respuesta::Si) {
             try {
                 BorrarContribuyente(Lvlist->valor(kId).toLongLong());
             } catch (const DbError&) {
@@ -403,8 +442,14 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
     actualizarBotonesCP01();
 }
 
+// A database failure inside a command is told to the user; it never ends the program.
 void Frm_Principal::Cmd_Cp01_Click() {
-    EstablecerAltaCP01(TieneCP01(IdContribuyente()) ? 0 : 1);
+    try {
+        EstablecerAltaCP01(TieneCP01(IdContribuyente()) ? 0 : 1);
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return;
+    }
     const bool juridica = TipoCuit() >= 30;
     if (comandos().abrirCP01)
         comandos().abrirCP01(this, juridica);
@@ -415,7 +460,14 @@ void Frm_Principal::Cmd_Cp01_Click() {
 }
 
 void Frm_Principal::Cmd_Zup3_Click() {
-    if (!TieneCP01(IdContribuyente())) {
+    bool tiene = false;
+    try {
+        tiene = TieneCP01(IdContribuyente());
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return;
+    }
+    if (!tiene) {
         mensajeError(QStringLiteral("Debe cargar un registro"));
         return;
     }

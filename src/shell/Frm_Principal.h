@@ -15,7 +15,7 @@ namespace orve {
 // kept in the selection values of shell/Seleccion.h.
 class Frm_Principal : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Frm_Principal(QWidget* parent = nullptr);
 
     // The load: date separator, caption, the grid, the barcode font. A database failure
@@ -27,6 +27,11 @@ public:
     void CargarGrilla();
     // Reads the registration state of the current taxpayer (kept for its side of nothing).
     void Estado_CP01();
+    // Opens rutaBaseFija into the shared connection; on failure tells the user and keeps the
+    // previous connection. The login opens the database the user names; this one has no caller.
+    bool Conectar_Base();
+    // The fixed file Conectar_Base opens: impuest.db in the program's folder.
+    QString rutaBaseFija;
 
     static QString Titulo();
 
@@ -47,13 +52,13 @@ public:
     QTimer* Timer1;
     QFrame* Frame1;
 
-protected:
+  protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     void construir();
     void actualizarSeleccion(bool cambioDeFila);
     void tomarSeleccionDeFilaActual();
@@ -70,6 +75,9 @@ private:
     void trasDialogo();
 
     bool unloaded_ = false;
+    bool activada_ = false;
+    // Set once the load has made "/" the separator: only then is there one to give back.
+    bool separadorCambiado_ = false;
 };
 
 }  // namespace orve

@@ -64,6 +64,18 @@ QJsonObject conNodo(QJsonObject padre, const QStringList& ruta, int i, const QJs
     return padre;
 }
 
+// Walks down the existing sub-keys named in subKey, adding their stored names to ruta.
+bool bajar(const QString& subKey, QStringList* ruta, QJsonObject* nodo) {
+    for (const QString& parte : partes(subKey)) {
+        const QJsonObject hijos = nodo->value(kClaves).toObject();
+        const auto guardado = nombreGuardado(hijos, parte);
+        if (!guardado) return false;
+        *ruta << *guardado;
+        *nodo = hijos.value(*guardado).toObject();
+    }
+    return true;
+}
+
 QJsonObject nodoNuevo(const QString& clase) {
     return QJsonObject{{kClase, clase}, {kValores, QJsonObject()}, {kClaves, QJsonObject()}};
 }
@@ -114,38 +126,48 @@ long RegistryStore::resolver(HKEY key, Abierta* abierta) const {
     return ERROR_SUCCESS;
 }
 
+long RegistryStore::ubicar(HKEY key, std::uint32_t permiso, Posicion* posicion) const {
+    if (long rc = resolver(key, &posicion->abierta)) return rc;
+    if (permiso && !(posicion->abierta.access & permiso)) return ERROR_ACCESS_DENIED;
+    if (long rc = cargar(&posicion->archivo)) return rc;
+    const std::optional<QJsonObject> nodo = nodoEn(posicion->archivo, posicion->abierta.ruta);
+    if (!nodo) return ERROR_FILE_NOT_FOUND;
+    posicion->nodo = *nodo;
+    return ERROR_SUCCESS;
+}
+
+HKEY RegistryStore::registrar(const QStringList& ruta, std::uint32_t access) {
+    const HKEY handle = siguiente_;
+    siguiente_ += 4;
+    abiertas_.insert(handle, Abierta{ruta, access});
+    return handle;
+}
+
 long RegistryStore::createKey(HKEY parent, const QString& subKey, const QString& className,
                               std::uint32_t /*options*/, std::uint32_t access, HKEY* result,
                               bool* created) {
     ++calls_;
-    Abierta padre;
-    if (long rc = resolver(parent, &padre)) return rc;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    std::optional<QJsonObject> nodo = nodoEn(archivo, padre.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-
-    QStringList ruta = padre.ruta;
+    Posicion p;
+    if (long rc = ubicar(parent, 0, &p)) return rc;
+    QStringList ruta = p.abierta.ruta;
     bool nueva = false;
     for (const QString& parte : partes(subKey)) {
-        const QJsonObject hijos = nodo->value(kClaves).toObject();
+        const QJsonObject hijos = p.nodo.value(kClaves).toObject();
         if (auto guardado = nombreGuardado(hijos, parte)) {
             ruta << *guardado;
-            nodo = hijos.value(*guardado).toObject();
+            p.nodo = hijos.value(*guardado).toObject();
         } else {
-            if (!(padre.access & KEY_CREATE_SUB_KEY) && !nueva) return ERROR_ACCESS_DENIED;
+            if (!(p.abierta.access & KEY_CREATE_SUB_KEY) && !nueva) return ERROR_ACCESS_DENIED;
             ruta << parte;
-            nodo = nodoNuevo(className);
-            archivo = conNodo(archivo, ruta, 0, *nodo);
+            p.nodo = nodoNuevo(className);
+            p.archivo = conNodo(p.archivo, ruta, 0, p.nodo);
             nueva = true;
         }
     }
     if (nueva) {
-        if (long rc = guardar(archivo)) return rc;
+        if (long rc = guardar(p.archivo)) return rc;
     }
-    *result = siguiente_;
-    siguiente_ += 4;
-    abiertas_.insert(*result, Abierta{ruta, access});
+    *result = registrar(ruta, access);
     *created = nueva;
     return ERROR_SUCCESS;
 }
@@ -153,23 +175,11 @@ long RegistryStore::createKey(HKEY parent, const QString& subKey, const QString&
 long RegistryStore::openKey(HKEY parent, const QString& subKey, std::uint32_t access,
                             HKEY* result) {
     ++calls_;
-    Abierta padre;
-    if (long rc = resolver(parent, &padre)) return rc;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    std::optional<QJsonObject> nodo = nodoEn(archivo, padre.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-    QStringList ruta = padre.ruta;
-    for (const QString& parte : partes(subKey)) {
-        const QJsonObject hijos = nodo->value(kClaves).toObject();
-        auto guardado = nombreGuardado(hijos, parte);
-        if (!guardado) return ERROR_FILE_NOT_FOUND;
-        ruta << *guardado;
-        nodo = hijos.value(*guardado).toObject();
-    }
-    *result = siguiente_;
-    siguiente_ += 4;
-    abiertas_.insert(*result, Abierta{ruta, access});
+    Posicion p;
+    if (long rc = ubicar(parent, 0, &p)) return rc;
+    QStringList ruta = p.abierta.ruta;
+    if (!bajar(subKey, &ruta, &p.nodo)) return ERROR_FILE_NOT_FOUND;
+    *result = registrar(ruta, access);
     return ERROR_SUCCESS;
 }
 
@@ -182,14 +192,9 @@ long RegistryStore::closeKey(HKEY key) {
 long RegistryStore::queryValue(HKEY key, const QString& name, QString* data,
                                std::uint32_t* length) {
     ++calls_;
-    Abierta abierta;
-    if (long rc = resolver(key, &abierta)) return rc;
-    if (!(abierta.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    const std::optional<QJsonObject> nodo = nodoEn(archivo, abierta.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-    const QJsonObject valores = nodo->value(kValores).toObject();
+    Posicion p;
+    if (long rc = ubicar(key, KEY_QUERY_VALUE, &p)) return rc;
+    const QJsonObject valores = p.nodo.value(kValores).toObject();
     const auto guardado = nombreGuardado(valores, name);
     if (!guardado) return ERROR_FILE_NOT_FOUND;
     const QString texto = valores.value(*guardado).toString();
@@ -200,29 +205,19 @@ long RegistryStore::queryValue(HKEY key, const QString& name, QString* data,
 
 long RegistryStore::setValue(HKEY key, const QString& name, const QString& data) {
     ++calls_;
-    Abierta abierta;
-    if (long rc = resolver(key, &abierta)) return rc;
-    if (!(abierta.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    std::optional<QJsonObject> nodo = nodoEn(archivo, abierta.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-    QJsonObject valores = nodo->value(kValores).toObject();
+    Posicion p;
+    if (long rc = ubicar(key, KEY_SET_VALUE, &p)) return rc;
+    QJsonObject valores = p.nodo.value(kValores).toObject();
     valores[nombreGuardado(valores, name).value_or(name)] = data;
-    (*nodo)[kValores] = valores;
-    return guardar(conNodo(archivo, abierta.ruta, 0, *nodo));
+    p.nodo[kValores] = valores;
+    return guardar(conNodo(p.archivo, p.abierta.ruta, 0, p.nodo));
 }
 
 long RegistryStore::enumValue(HKEY key, std::uint32_t index, QString* name) {
     ++calls_;
-    Abierta abierta;
-    if (long rc = resolver(key, &abierta)) return rc;
-    if (!(abierta.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    const std::optional<QJsonObject> nodo = nodoEn(archivo, abierta.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-    const QStringList nombres = nodo->value(kValores).toObject().keys();
+    Posicion p;
+    if (long rc = ubicar(key, KEY_QUERY_VALUE, &p)) return rc;
+    const QStringList nombres = p.nodo.value(kValores).toObject().keys();
     if (index >= std::uint32_t(nombres.size())) return ERROR_NO_MORE_ITEMS;
     *name = nombres[int(index)];
     return ERROR_SUCCESS;
@@ -230,14 +225,9 @@ long RegistryStore::enumValue(HKEY key, std::uint32_t index, QString* name) {
 
 long RegistryStore::enumKey(HKEY key, std::uint32_t index, QString* name) {
     ++calls_;
-    Abierta abierta;
-    if (long rc = resolver(key, &abierta)) return rc;
-    if (!(abierta.access & KEY_ENUMERATE_SUB_KEYS)) return ERROR_ACCESS_DENIED;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    const std::optional<QJsonObject> nodo = nodoEn(archivo, abierta.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-    const QStringList nombres = nodo->value(kClaves).toObject().keys();
+    Posicion p;
+    if (long rc = ubicar(key, KEY_ENUMERATE_SUB_KEYS, &p)) return rc;
+    const QStringList nombres = p.nodo.value(kClaves).toObject().keys();
     if (index >= std::uint32_t(nombres.size())) return ERROR_NO_MORE_ITEMS;
     *name = nombres[int(index)];
     return ERROR_SUCCESS;
@@ -245,45 +235,30 @@ long RegistryStore::enumKey(HKEY key, std::uint32_t index, QString* name) {
 
 long RegistryStore::deleteKey(HKEY parent, const QString& subKey) {
     ++calls_;
-    Abierta padre;
-    if (long rc = resolver(parent, &padre)) return rc;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    std::optional<QJsonObject> nodo = nodoEn(archivo, padre.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-    QStringList ruta = padre.ruta;
-    for (const QString& parte : partes(subKey)) {
-        const QJsonObject hijos = nodo->value(kClaves).toObject();
-        auto guardado = nombreGuardado(hijos, parte);
-        if (!guardado) return ERROR_FILE_NOT_FOUND;
-        ruta << *guardado;
-        nodo = hijos.value(*guardado).toObject();
-    }
+    Posicion p;
+    if (long rc = ubicar(parent, 0, &p)) return rc;
+    QStringList ruta = p.abierta.ruta;
+    if (!bajar(subKey, &ruta, &p.nodo)) return ERROR_FILE_NOT_FOUND;
     // A root cannot go, and neither can a key that still has sub-keys.
-    if (ruta.size() < 2 || !nodo->value(kClaves).toObject().isEmpty()) return ERROR_ACCESS_DENIED;
+    if (ruta.size() < 2 || !p.nodo.value(kClaves).toObject().isEmpty()) return ERROR_ACCESS_DENIED;
     const QString nombre = ruta.takeLast();
-    QJsonObject contenedor = *nodoEn(archivo, ruta);
+    QJsonObject contenedor = *nodoEn(p.archivo, ruta);
     QJsonObject hijos = contenedor.value(kClaves).toObject();
     hijos.remove(nombre);
     contenedor[kClaves] = hijos;
-    return guardar(conNodo(archivo, ruta, 0, contenedor));
+    return guardar(conNodo(p.archivo, ruta, 0, contenedor));
 }
 
 long RegistryStore::deleteValue(HKEY key, const QString& name) {
     ++calls_;
-    Abierta abierta;
-    if (long rc = resolver(key, &abierta)) return rc;
-    if (!(abierta.access & KEY_SET_VALUE)) return ERROR_ACCESS_DENIED;
-    QJsonObject archivo;
-    if (long rc = cargar(&archivo)) return rc;
-    std::optional<QJsonObject> nodo = nodoEn(archivo, abierta.ruta);
-    if (!nodo) return ERROR_FILE_NOT_FOUND;
-    QJsonObject valores = nodo->value(kValores).toObject();
+    Posicion p;
+    if (long rc = ubicar(key, KEY_SET_VALUE, &p)) return rc;
+    QJsonObject valores = p.nodo.value(kValores).toObject();
     const auto guardado = nombreGuardado(valores, name);
     if (!guardado) return ERROR_FILE_NOT_FOUND;
     valores.remove(*guardado);
-    (*nodo)[kValores] = valores;
-    return guardar(conNodo(archivo, abierta.ruta, 0, *nodo));
+    p.nodo[kValores] = valores;
+    return guardar(conNodo(p.archivo, p.abierta.ruta, 0, p.nodo));
 }
 
 // ---------------------------------------------------------------------------------------------

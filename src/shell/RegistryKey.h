@@ -70,6 +70,15 @@ class RegistryStore {
         std::uint32_t access;
     };
     long resolver(HKEY key, Abierta* abierta) const;
+    // The open key, the whole file and the key's node, for a call that needs the rights in
+    // permiso (0: none beyond an open handle).
+    struct Posicion {
+        Abierta abierta;
+        QJsonObject archivo;
+        QJsonObject nodo;
+    };
+    long ubicar(HKEY key, std::uint32_t permiso, Posicion* posicion) const;
+    HKEY registrar(const QStringList& ruta, std::uint32_t access);
     long cargar(QJsonObject* raiz) const;
     long guardar(const QJsonObject& raiz) const;
 

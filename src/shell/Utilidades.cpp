@@ -15,13 +15,6 @@ bool esDigitoAscii(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-bool soloDigitos(const QString& texto) {
-    if (texto.isEmpty()) return false;
-    for (QChar c : texto)
-        if (!esDigitoAscii(c)) return false;
-    return true;
-}
-
 int valorDigito(QChar c) {
     return c.unicode() - '0';
 }
@@ -32,9 +25,15 @@ int ultimaCifra(int n) {
 
 }  // namespace
 
+bool SonDigitos(const QString& texto) {
+    for (QChar c : texto)
+        if (!esDigitoAscii(c)) return false;
+    return true;
+}
+
 bool ValidarCuit(const QString& cuitSinGuiones) {
     static constexpr int kPesos[11] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2, 1};
-    if (cuitSinGuiones.size() != 11 || !soloDigitos(cuitSinGuiones)) return false;
+    if (cuitSinGuiones.size() != 11 || !SonDigitos(cuitSinGuiones)) return false;
     int suma = 0;
     for (int i = 0; i < 11; ++i) suma += valorDigito(cuitSinGuiones.at(i)) * kPesos[i];
     return suma % 11 == 0;
@@ -42,7 +41,7 @@ bool ValidarCuit(const QString& cuitSinGuiones) {
 
 bool ValidarIngBrut(const QString& numero) {
     static constexpr int kPesos[7] = {8, 7, 6, 5, 4, 3, 2};
-    if (!soloDigitos(numero)) return false;
+    if (numero.isEmpty() || !SonDigitos(numero)) return false;
     if (numero.left(7).toLongLong() < 100001) return false;
     int suma = 0;
     for (int i = numero.size() - 2; i >= 0; --i) {

@@ -14,6 +14,9 @@ bool ValidarCuit(const QString& cuitSinGuiones);
 // mod-11 check digit of the others (weights 8 down to 2).
 bool ValidarIngBrut(const QString& numero);
 
+// True when every character is an ASCII digit; an empty text has none that is not.
+bool SonDigitos(const QString& texto);
+
 // The text without any "-"; every other character kept in order.
 QString QuitarGuiones(const QString& texto);
 

@@ -16,13 +16,10 @@
 namespace orve {
 namespace {
 
-QString n(const char* nombre) {
-    return QString::fromUtf8(nombre);
-}
-
 // The first row in rowid order is the program user, here and at the login.
 QString primeraFila() {
-    return QStringLiteral("(SELECT rowid FROM %1 ORDER BY rowid LIMIT 1)").arg(n(tabla::Usuario));
+    return QStringLiteral("(SELECT rowid FROM %1 ORDER BY rowid LIMIT 1)")
+        .arg(nombreSql(tabla::Usuario));
 }
 
 QLineEdit* cajaClave(QWidget* padre, const QString& nombre, int maximo) {
@@ -36,9 +33,10 @@ QLineEdit* cajaClave(QWidget* padre, const QString& nombre, int maximo) {
 }  // namespace
 
 std::optional<UsuarioPrograma> LeerUsuarioPrograma() {
-    Statement st = BaseAbierta().prepare(
-        QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
-            .arg(n(col::Usuario), n(col::Contrasena), n(tabla::Usuario), primeraFila()));
+    Statement st =
+        BaseAbierta().prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
+                                  .arg(nombreSql(col::Usuario), nombreSql(col::Contrasena),
+                                       nombreSql(tabla::Usuario), primeraFila()));
     if (!st.step()) return std::nullopt;
     return UsuarioPrograma{st.text(0), st.text(1)};
 }
@@ -46,7 +44,8 @@ std::optional<UsuarioPrograma> LeerUsuarioPrograma() {
 void GrabarUsuarioPrograma(const QString& usuario, const QString& contrasenaNueva) {
     Database& db = BaseAbierta();
     db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2 WHERE rowid = %4")
-                   .arg(n(tabla::Usuario), n(col::Usuario), n(col::Contrasena), primeraFila()))
+                   .arg(nombreSql(tabla::Usuario), nombreSql(col::Usuario),
+                        nombreSql(col::Contrasena), primeraFila()))
         .bindAll(usuario, hashClave(contrasenaNueva))
         .run();
     if (db.changes() != 1) throw DbError("la tabla de usuarios no tiene ninguna fila");

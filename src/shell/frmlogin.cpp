@@ -24,6 +24,8 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("ORVE-TAMBRILO"));
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     auto* grid = new QGridLayout(this);
+    // A fixed dialog: the user cannot resize it.
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     auto etiqueta = [this](const char* nombre, const QString& texto) {
         auto* l = new QLabel(texto, this);
         l->setObjectName(QLatin1String(nombre));
@@ -39,6 +41,7 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
     txtUsuario = caja(QStringLiteral("txtUsuario"));
     txtContrasena = caja(QStringLiteral("txtContraseña"));
     txtContrasena->setEchoMode(QLineEdit::Password);
+    txtContrasena->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
     txtContrasena->setMaxLength(25);
     grid->addWidget(etiqueta("Label1", QStringLiteral("Base de datos:")), 0, 0);
     grid->addWidget(txtBase, 0, 1);
@@ -82,8 +85,9 @@ void frmlogin::Form_Load() {
 }
 
 void frmlogin::cmdExaminar_Click() {
-    const auto archivo = Dialogs::instance().abrirArchivo(
-        QStringLiteral("Base de datos de ORVE-TAMBRILO"), QStringLiteral("Base de datos (*.db)|*.db"));
+    const auto archivo =
+        Dialogs::instance().abrirArchivo(QStringLiteral("Base de datos de ORVE-TAMBRILO"),
+                                         QStringLiteral("Base de datos (*.db)|*.db"));
     if (archivo) txtBase->setText(QDir::toNativeSeparators(*archivo));
 }
 
@@ -115,10 +119,11 @@ bool frmlogin::verificarUsuario() {
         txtContrasena->setFocus();
         return false;
     }
-    if (!almacenada.isEmpty() && !esHash(almacenada)) {
+    if (!esHash(almacenada)) {
         // A password still kept as typed by an older file is replaced by its hash.
-        auto up = db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2")
-                                 .arg(QLatin1String(tabla::Usuario), QString::fromUtf8(col::Contrasena)));
+        auto up =
+            db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2")
+                           .arg(QLatin1String(tabla::Usuario), QString::fromUtf8(col::Contrasena)));
         up.bindAll(hashClave(txtContrasena->text()), fila).run();
     }
     return true;
@@ -150,8 +155,12 @@ void frmlogin::cmdAceptar_Click() {
     accept();
 }
 
-void frmlogin::cmdCancelar_Click() { reject(); }
+void frmlogin::cmdCancelar_Click() {
+    reject();
+}
 
-std::unique_ptr<Frm_Principal> frmlogin::tomarVentanaPrincipal() { return std::move(principal_); }
+std::unique_ptr<Frm_Principal> frmlogin::tomarVentanaPrincipal() {
+    return std::move(principal_);
+}
 
 }  // namespace orve

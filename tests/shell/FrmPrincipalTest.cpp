@@ -4,9 +4,11 @@
 #include "db/Columnas.h"
 #include "shell/Comandos.h"
 #include "shell/Contribuyentes.h"
+#include "shell/Frm_Id_Contrib.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/Seleccion.h"
+#include "shell/frmlogin.h"
 #include "support/Harness.h"
 
 using namespace orve;
@@ -15,7 +17,7 @@ using namespace orve::test;
 namespace {
 
 class Principal : public BaseTemporal {
-protected:
+  protected:
     void SetUp() override {
         BaseTemporal::SetUp();
         comandos() = {};
@@ -71,7 +73,8 @@ TEST_F(Principal, ListaPorNombreConSoloNombreYCuitVisibles) {
     EXPECT_EQ(IdContribuyente(), id);
     EXPECT_EQ(TipoCuit(), 30);
     EXPECT_EQ(ventana->lblIdentificacion->text(), "ALVAREZ SA");
-    EXPECT_EQ(ventana->windowTitle(), QStringLiteral("ORVE-Tambrilo - Versión %1 -").arg(ORVE_VERSION));
+    EXPECT_EQ(ventana->windowTitle(),
+              QStringLiteral("ORVE-Tambrilo - Versión %1 -").arg(ORVE_VERSION));
     EXPECT_FALSE(ventana->Cmd_Cp02->isEnabled());
     EXPECT_FALSE(ventana->Com_Help->isEnabled());
     EXPECT_TRUE(ventana->Pict_Ojos[0]->isVisible());
@@ -88,12 +91,9 @@ TEST_F(Principal, BuscaPorNombreOCuitSinMayusculasNiBlancos) {
         const char* texto;
         QStringList esperados;
     } casos[] = {
-        {"  pérez ", {"PÉREZ SA"}},
-        {"22333", {"GOMEZ ANA"}},
-        {"G?MEZ", {"GOMEZ ANA"}},
-        {"30-#####", {"50% DESCUENTO SRL", "PÉREZ SA"}},
-        {"50%", {"50% DESCUENTO SRL"}},
-        {"", {"50% DESCUENTO SRL", "GOMEZ ANA", "PÉREZ SA"}},
+        {"  pérez ", {"PÉREZ SA"}},     {"22333", {"GOMEZ ANA"}},
+        {"G?MEZ", {"GOMEZ ANA"}},       {"30-#####", {"50% DESCUENTO SRL", "PÉREZ SA"}},
+        {"50%", {"50% DESCUENTO SRL"}}, {"", {"50% DESCUENTO SRL", "GOMEZ ANA", "PÉREZ SA"}},
     };
     for (const auto& c : casos) {
         buscar(QString::fromUtf8(c.texto));
@@ -123,6 +123,16 @@ TEST_F(Principal, UnaBusquedaSinResultadosQuitaLaSeleccion) {
     EXPECT_TRUE(ventana->lblIdentificacion->text().isEmpty());
     EXPECT_FALSE(ventana->Cmd_Cp01->isEnabled());
     EXPECT_FALSE(ventana->Cmd_Zup3->isEnabled());
+}
+
+TEST_F(Principal, UnaRecargaConFilasHabilitaDatosDeLaInscripcion) {
+    alta("PÉREZ SA", "30-71234567-1");
+    abrir();
+    buscar("nadie");
+    EXPECT_FALSE(ventana->Cmd_Cp01->isEnabled());
+    buscar("pérez");
+    EXPECT_TRUE(ventana->Cmd_Cp01->isEnabled());
+    EXPECT_EQ(ventana->lblIdentificacion->text(), "PÉREZ SA");
 }
 
 TEST_F(Principal, IBG001SigueLaInscripcionDelSeleccionado) {
@@ -186,7 +196,7 @@ TEST_F(Principal, BorrarPreguntaYBorraTodoLoDelContribuyente) {
               "Está seguro que desea borrar a ANA\r\nEsta operación destruirá toda la información "
               "relacionada con el contribuyente y no podrá ser recuperada.\r\nDesea continuar de "
               "igual modo ...");
-    EXPECT_EQ(p.botones, Botones::SiNo);
+    EXPECT_EQ(p.botones, Botones::SiNoPorDefectoNo);
     EXPECT_EQ(p.icono, Icono::Ninguno);
 
     dialogs().responder(Respuesta::Si);
@@ -234,6 +244,87 @@ TEST_F(Principal, SinFuenteLaVentanaCargaIgual) {
     // The test binary's folder holds no font to install: the load must still finish.
     alta("ANA", "27-22333444-5");
     EXPECT_NO_THROW(abrir());
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+}
+
+TEST_F(Principal, LaActivacionDaElFocoASalirYLosOjosSeTurnanMientrasSeVe) {
+    abrir();
+    procesarEventos();
+    EXPECT_EQ(QApplication::focusWidget(), ventana->Salir);
+    EXPECT_TRUE(ventana->Timer1->isActive());
+    EXPECT_EQ(hijo<QLabel>(ventana.get(), "Lvlist_Caption")->text(), "Nick de Contribuyentes");
+    const auto tic = [&] { QMetaObject::invokeMethod(ventana->Timer1, "timeout"); };
+    tic();
+    EXPECT_TRUE(ventana->Pict_Ojos[1]->isVisible());
+    EXPECT_FALSE(ventana->Pict_Ojos[0]->isVisible());
+    tic();
+    EXPECT_TRUE(ventana->Pict_Ojos[0]->isVisible());
+    EXPECT_FALSE(ventana->Pict_Ojos[1]->isVisible());
+    ventana->hide();
+    tic();
+    EXPECT_FALSE(ventana->Timer1->isActive());
+}
+
+TEST_F(Principal, ElCambioDeFilaMuestraElNombreYElClicSoloSelecciona) {
+    alta("ANA", "27-22333444-5");
+    const auto beto = alta("BETO", "30-71234567-1");
+    abrir();
+    ventana->Lvlist->setFocus();
+    QTest::keyClick(ventana->Lvlist, Qt::Key_Down);
+    EXPECT_EQ(IdContribuyente(), beto);
+    EXPECT_EQ(TipoCuit(), 30);
+    EXPECT_EQ(ventana->lblIdentificacion->text(), "BETO");
+    ventana->Lvlist->setFilaActual(0);  // moved by code: no row change event
+    emit ventana->Lvlist->clic();
+    EXPECT_EQ(TipoCuit(), 27);
+    EXPECT_EQ(ventana->lblIdentificacion->text(), "BETO");
+}
+
+TEST_F(Principal, AltaYDobleClicAbrenLaIdentidadEnSuModo) {
+    alta("ANA", "27-22333444-5");
+    const auto beto = alta("BETO", "20-12345678-6");
+    abrir();
+    std::vector<std::pair<int, std::int64_t>> abiertos;
+    const auto registrarYCerrar = [&] {
+        alAbrirModal([&](QWidget* w) {
+            auto* d = qobject_cast<QDialog*>(w);
+            ASSERT_NE(d, nullptr);
+            auto* id = dynamic_cast<Frm_Id_Contrib*>(d);
+            ASSERT_NE(id, nullptr);
+            abiertos.push_back({id->Modo, id->IdCmd});
+            d->reject();
+        });
+    };
+    registrarYCerrar();
+    QTest::mouseClick(ventana->Cmd_Alta, Qt::LeftButton);
+    ventana->Lvlist->setFilaActual(1);
+    registrarYCerrar();
+    emit ventana->Lvlist->dobleClic();
+    const std::vector<std::pair<int, std::int64_t>> esperados{{0, 0}, {1, beto}};
+    EXPECT_EQ(abiertos, esperados);
+}
+
+TEST_F(Principal, ConectarBaseAbreElArchivoFijoOAvisaSinCrearlo) {
+    Frm_Principal ventanaSinCargar;
+    EXPECT_EQ(ventanaSinCargar.rutaBaseFija, CarpetaPrograma() + "impuest.db");
+
+    Database* anterior = BaseDatos();
+    ventanaSinCargar.rutaBaseFija = rutaBase() + ".falta";
+    EXPECT_FALSE(ventanaSinCargar.Conectar_Base());
+    EXPECT_EQ(BaseDatos(), anterior);
+    EXPECT_FALSE(QFile::exists(ventanaSinCargar.rutaBaseFija));
+    ASSERT_EQ(dialogs().mensajes(),
+              QStringList{"No se ha podido realizar la conexión al servidor"});
+    EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Informacion);
+    EXPECT_EQ(dialogs().preguntas()[0].titulo, Titulo(QStringLiteral("Atención")));
+
+    dialogs().limpiar();
+    ventanaSinCargar.rutaBaseFija = rutaBase();
+    EXPECT_TRUE(ventanaSinCargar.Conectar_Base());
+    EXPECT_NE(BaseDatos(), anterior);
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    // A window whose load never ran has no separator of the user's to give back.
+    ventanaSinCargar.close();
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
 }
 

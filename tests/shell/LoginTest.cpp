@@ -1,4 +1,5 @@
 #include <QSignalSpy>
+#include <QStyle>
 
 #include "db/Clave.h"
 #include "db/Columnas.h"
@@ -13,7 +14,7 @@ using namespace orve::test;
 namespace {
 
 class Login : public BaseTemporal {
-protected:
+  protected:
     void SetUp() override {
         BaseTemporal::SetUp();
         login = std::make_unique<frmlogin>();
@@ -31,7 +32,8 @@ protected:
     }
     void aceptar() { QTest::mouseClick(login->cmdAceptar, Qt::LeftButton); }
     QString contrasenaAlmacenada() {
-        auto st = db().prepare(QStringLiteral("SELECT %1 FROM Usuario").arg(QString::fromUtf8(col::Contrasena)));
+        auto st = db().prepare(
+            QStringLiteral("SELECT %1 FROM Usuario").arg(QString::fromUtf8(col::Contrasena)));
         EXPECT_TRUE(st.step());
         return st.text(0);
     }
@@ -44,6 +46,9 @@ TEST_F(Login, ArrancaConLaBaseJuntoAlPrograma) {
     EXPECT_TRUE(nuevo.txtUsuario->text().isEmpty());
     EXPECT_EQ(nuevo.txtContrasena->echoMode(), QLineEdit::Password);
     EXPECT_EQ(nuevo.txtContrasena->maxLength(), 25);
+    EXPECT_EQ(nuevo.txtContrasena->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter,
+                                                      nullptr, nuevo.txtContrasena),
+              '*');
     EXPECT_EQ(nuevo.windowTitle(), "ORVE-TAMBRILO");
 }
 
@@ -108,7 +113,9 @@ TEST_F(Login, TablaDeUsuariosVaciaEsBaseIncorrecta) {
 }
 
 TEST_F(Login, SoloCuentaLaPrimeraFilaDeUsuarios) {
-    db().prepare(QStringLiteral("INSERT INTO Usuario VALUES ('OTRO', ?1)")).bindAll(hashClave("otra")).run();
+    db().prepare(QStringLiteral("INSERT INTO Usuario VALUES ('OTRO', ?1)"))
+        .bindAll(hashClave("otra"))
+        .run();
     escribir("OTRO", "otra");
     aceptar();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Usuario Incorrecto"});
@@ -116,13 +123,28 @@ TEST_F(Login, SoloCuentaLaPrimeraFilaDeUsuarios) {
 
 TEST_F(Login, UnaClaveEnTextoPlanoSeGuardaHasheadaAlEntrar) {
     db().exec("UPDATE Usuario SET Usuario = 'pepe'");
-    db().prepare(QStringLiteral("UPDATE Usuario SET %1 = 'Secreta 1'").arg(QString::fromUtf8(col::Contrasena))).run();
+    db().prepare(QStringLiteral("UPDATE Usuario SET %1 = 'Secreta 1'")
+                     .arg(QString::fromUtf8(col::Contrasena)))
+        .run();
     escribir("PEPE", "Secreta 1");
     aceptar();
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
     const QString guardada = contrasenaAlmacenada();
     EXPECT_TRUE(esHash(guardada));
     EXPECT_TRUE(verificarClave(guardada, "Secreta 1"));
+    if (auto p = login->tomarVentanaPrincipal()) p->close();
+}
+
+TEST_F(Login, UnaClaveNulaEntraVaciaYQuedaHasheada) {
+    db().prepare(
+            QStringLiteral("UPDATE Usuario SET %1 = NULL").arg(QString::fromUtf8(col::Contrasena)))
+        .run();
+    escribir("ADMIN", "");
+    aceptar();
+    EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    const QString guardada = contrasenaAlmacenada();
+    EXPECT_TRUE(esHash(guardada));
+    EXPECT_TRUE(verificarClave(guardada, ""));
     if (auto p = login->tomarVentanaPrincipal()) p->close();
 }
 

@@ -12,8 +12,12 @@ Respuesta ScriptedDialogs::mensaje(const QString& texto, Botones botones, Icono 
         respuestas_.pop_front();
         return r;
     }
-    return (botones == Botones::SiNo || botones == Botones::SiNoCancelar) ? Respuesta::Si
-                                                                         : Respuesta::Aceptar;
+    switch (botones) {
+        case Botones::SiNo:
+        case Botones::SiNoCancelar: return Respuesta::Si;
+        case Botones::SiNoPorDefectoNo: return Respuesta::No;
+        default: return Respuesta::Aceptar;
+    }
 }
 
 QString ScriptedDialogs::entrada(const QString& texto, const Titulo& titulo, const QString&) {

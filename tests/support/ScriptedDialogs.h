@@ -23,7 +23,7 @@ struct Pregunta {
 };
 
 // Answers every box from a script and records it. With nothing scripted a message box is
-// answered with its first button (OK or Yes), an input box with "" and a file dialog with
+// answered with its default button (OK, Yes, or No where No is the default), an input box with "" and a file dialog with
 // cancel.
 class ScriptedDialogs : public Dialogs {
 public:

@@ -1,5 +1,7 @@
 #include "monthly_return/grid/FormatoNumero.h"
 
+#include "db/Importe.h"
+
 namespace orve {
 namespace {
 
@@ -20,16 +22,6 @@ QString incrementar(QString digitos) {
         }
     }
     return QLatin1Char('1') + digitos;
-}
-
-QString agrupar(const QString& entero, QChar miles) {
-    QString out;
-    const qsizetype n = entero.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += miles;
-        out += entero[i];
-    }
-    return out;
 }
 
 }  // namespace
@@ -65,7 +57,7 @@ QString formatearNumero(const QString& valor, const QString& formato, QChar deci
     for (QChar c : digitos)
         if (c != QLatin1Char('0')) cero = false;
     QString out = (negativo && !cero) ? QStringLiteral("-") : QString();
-    out += conMiles ? agrupar(entero, miles) : entero;
+    out += conMiles ? agruparMiles(entero, miles) : entero;
     if (decimales > 0) out += decimal + fraccion;
     return out;
 }
