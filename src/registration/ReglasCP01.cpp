@@ -189,15 +189,8 @@ std::optional<FallaGuardar> chequearValoresGuardados(const DatosGuardar& d) {
     return std::nullopt;
 }
 
-std::optional<FallaGuardar> chequearFisica(const DatosGuardar& d, const QDate& hoy) {
-    const QString ingBrut = QStringLiteral("txtIngBrut");
-    if (d.ingBrut.isEmpty())
-        return falla(msg::CargarIngBrut, kInfComplementaria, ingBrut, msg::TituloValidacion);
-    if (fechaInvalida(d.fechaNac))
-        return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFechaNac"));
-    if (const auto nac = FechaValida(d.fechaNac); nac && *nac >= hoy)
-        return falla(msg::FechaInferiorHoy, kPersona, QStringLiteral("txtFechaNac"));
-    if (!ValidarIngBrut(d.ingBrut)) return falla(msg::IngBrutErroneo, kInfComplementaria, ingBrut);
+// What both kinds of taxpayer check after their own data, in this order.
+std::optional<FallaGuardar> chequearComunes(const DatosGuardar& d) {
     if (fechaInvalida(d.fecha))
         return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFecha"));
     if (FechaVacia(d.fechaIni))
@@ -207,18 +200,24 @@ std::optional<FallaGuardar> chequearFisica(const DatosGuardar& d, const QDate& h
     return chequearDomicilios(d);
 }
 
+std::optional<FallaGuardar> chequearFisica(const DatosGuardar& d, const QDate& hoy) {
+    const QString ingBrut = QStringLiteral("txtIngBrut");
+    if (d.ingBrut.isEmpty())
+        return falla(msg::CargarIngBrut, kInfComplementaria, ingBrut, msg::TituloValidacion);
+    if (fechaInvalida(d.fechaNac))
+        return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFechaNac"));
+    if (const auto nac = FechaValida(d.fechaNac); nac && *nac >= hoy)
+        return falla(msg::FechaInferiorHoy, kPersona, QStringLiteral("txtFechaNac"));
+    if (!ValidarIngBrut(d.ingBrut)) return falla(msg::IngBrutErroneo, kInfComplementaria, ingBrut);
+    return chequearComunes(d);
+}
+
 std::optional<FallaGuardar> chequearJuridica(const DatosGuardar& d) {
     if (!ValidarIngBrut(d.ingBrut))
         return falla(msg::IngBrutErroneo, kInfComplementaria, QStringLiteral("txtIngBrut"));
     if (fechaInvalida(d.fecCre))
         return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFecCre"));
-    if (fechaInvalida(d.fecha))
-        return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFecha"));
-    if (FechaVacia(d.fechaIni))
-        return falla(msg::FaltaFechaIni, kInfComplementaria, QStringLiteral("txtFechaIni"));
-    if (auto f = chequearValoresGuardados(d)) return f;
-    if (auto f = chequearGrilla(d.filasGrilla)) return f;
-    return chequearDomicilios(d);
+    return chequearComunes(d);
 }
 
 }  // namespace
