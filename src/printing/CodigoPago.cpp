@@ -65,7 +65,8 @@ std::optional<QString> CodigoPago(const DeclaracionImpresa& d) {
     // shift every later field, so such a return gets no code at all.
     const QString inscripcion = FormatoNumero(d.ingBrut.value_or(QString()), 9);
     const QString anio = ultimos(d.anio.trimmed(), 2);
-    const QString mes = d.mes.trimmed();
+    // A month stored without its leading zero still takes its two positions.
+    const QString mes = FormatoNumero(d.mes, 2);
     const QString comprobante = ultimos(d.numComp.trimmed(), 7);
     const auto campoValido = [](const QString& campo, int ancho) {
         return campo.size() == ancho && SonDigitos(campo);

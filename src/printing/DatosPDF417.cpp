@@ -210,7 +210,7 @@ QStringList itemsCabecera(const DeclaracionImpresa& d) {
         ultimos(d.anio.trimmed(), 2) + FormatoNumero(d.mes, 2),
         FechaAAMMDD(d.fechaVencimiento),
         digitoOperacion(d.operacion),
-        QString(d.cuit).remove(QLatin1Char('-')),
+        d.cuit.trimmed().remove(QLatin1Char('-')),
         d.tramite ? FormatoEntero(*d.tramite, 2) : QString(),
         FechaAAMMDD(d.fechaPago),
     };

@@ -44,39 +44,33 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
     if (!preguntaSiNo(kAvisoImpresora)) return;
 
     IBG001& reporte = IBG001::instance();
+    // The failure is told once the cursor is back to normal.
+    QString error;
     {
         Hourglass reloj;
-        QString cuit;
-        QString datos;
         try {
-            cuit = ObtenerCuit(IdContribuyente());
+            const QString cuit = ObtenerCuit(IdContribuyente());
             const std::optional<DeclaracionImpresa> d =
                 LeerDeclaracionImpresa(*BaseDatos(), idDeclaracion, cuit);
             if (!d) {
-                mensajeError(kErrorLectura);
-                return;
-            }
-            datos = DatosPDF417(*d);
-        } catch (const DbError& e) {
-            mensajeError(kErrorLectura + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-            return;
-        }
+                error = kErrorLectura;
+            } else {
+                const QString datos = DatosPDF417(*d);
+                escribirImagenTrabajo(control, datos);
 
-        escribirImagenTrabajo(control, datos);
-
-        reporte.IdDeclaracion = idDeclaracion;
-        reporte.CuitContribuyente = cuit;
-        reporte.Anx4171.setAjustes(SimboloPDF417::kNivelSeguridad, 0);
-        reporte.Anx4171.setDatos(datos);
-        try {
-            if (!reporte.ActiveReport_ReportStart()) {
-                mensajeError(kErrorLectura);
-                return;
+                reporte.IdDeclaracion = idDeclaracion;
+                reporte.CuitContribuyente = cuit;
+                reporte.Anx4171.setAjustes(SimboloPDF417::kNivelSeguridad, 0);
+                reporte.Anx4171.setDatos(datos);
+                if (!reporte.ActiveReport_ReportStart()) error = kErrorLectura;
             }
         } catch (const DbError& e) {
-            mensajeError(kErrorLectura + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-            return;
+            error = kErrorLectura + QLatin1Char('\n') + QString::fromUtf8(e.what());
         }
+    }
+    if (!error.isEmpty()) {
+        mensajeError(error);
+        return;
     }
     reporte.mostrar();
 }

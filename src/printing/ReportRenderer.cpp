@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <algorithm>
 
 #include "db/Fecha.h"
 #include "db/Importe.h"
@@ -168,21 +169,45 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    const QFont f = fuente(item.font);
-    p.setFont(f);
+    const TextoUbicado t = ubicarTexto(item, r, texto);
+    p.setFont(t.fuente);
     p.setPen(Qt::black);
     // Qt would clip to the box's height; the box only bounds the text's width.
     const int flags =
         item.align | Qt::AlignTop | Qt::TextDontClip | (item.wrap ? Qt::TextWordWrap : 0);
-    // Text wider than its box is cut at the box's sides, as the form's boxes do; its height
-    // is left free so that descenders and the stacked barcode rows are never cut.
-    const bool ancho = !item.wrap && QFontMetricsF(f).horizontalAdvance(texto) > r.width();
-    if (ancho) {
-        p.save();
-        p.setClipRect(QRect(r.left(), r.top() - r.height(), r.width(), r.height() * 3));
+    p.drawText(t.caja, flags, texto);
+}
+
+ReportRenderer::ReportRenderer(const ReportTemplate& plantilla) : t_(plantilla) {
+    // The form's edge is that of its boxes (the detail rows' rules run a little past it).
+    for (const ReportBand& band : t_.bands) {
+        for (const ReportFrame& fr : band.frames) {
+            if (fr.kind == ReportFrame::Box)
+                bordeDerecho_ = std::max(bordeDerecho_, fr.rect.left() + fr.rect.width());
+        }
     }
-    p.drawText(r, flags, texto);
-    if (ancho) p.restore();
+}
+
+ReportRenderer::TextoUbicado ReportRenderer::ubicarTexto(const ReportItem& item, const QRect& caja,
+                                                         const QString& texto) const {
+    TextoUbicado t{caja, fuente(item.font)};
+    // A few boxes of the form reach past its right rule; their figures stay clear of it.
+    const int borde = t_.page.margins.left() + bordeDerecho_ - 2 * kGrosorLinea;
+    if ((item.align & Qt::AlignRight) && bordeDerecho_ > 0 && t.caja.left() < borde &&
+        t.caja.left() + t.caja.width() > borde) {
+        t.caja.setWidth(borde - t.caja.left());
+    }
+    if (item.wrap || item.font.family == kFuenteCodigoBarras) return t;
+    const qreal ancho = QFontMetricsF(t.fuente).horizontalAdvance(texto);
+    if (ancho > t.caja.width() && ancho > 0) {
+        const int pixeles = t.fuente.pixelSize();
+        int reducido = int(pixeles * t.caja.width() / ancho);
+        t.fuente.setPixelSize(std::max(1, reducido));
+        // Glyph advances do not scale exactly with the size: step down until it fits.
+        while (reducido > 1 && QFontMetricsF(t.fuente).horizontalAdvance(texto) > t.caja.width())
+            t.fuente.setPixelSize(--reducido);
+    }
+    return t;
 }
 
 void ReportRenderer::drawBand(QPainter& p, const ReportBand& band, int top, const ReportRow& row,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QHash>
+#include <QRect>
 #include <QString>
 #include <optional>
 #include <vector>
@@ -50,7 +52,7 @@ QString FormatearValor(const Valor& valor, const QString& formato, const Regiona
 // fit. Units are twips; the device's origin must be the paper's corner.
 class ReportRenderer {
   public:
-    explicit ReportRenderer(const ReportTemplate& plantilla) : t_(plantilla) {}
+    explicit ReportRenderer(const ReportTemplate& plantilla);
 
     // Draws on a painter already active on the device; returns the number of pages.
     int render(QPainter& painter, QPagedPaintDevice& device, const ReportData& data) const;
@@ -62,6 +64,16 @@ class ReportRenderer {
     static bool cargarFuenteCodigoBarras(const QString& carpeta);
     static inline const QString kFuenteCodigoBarras = QStringLiteral("I2OF5TXT");
 
+    // Where and in which font an item's text is drawn (`caja` is the item's box on the page):
+    // a right-aligned text ends inside the form's ruled right edge, and a text wider than its
+    // box is set smaller until it fits, so that no figure is ever cut or crossed by a rule.
+    // The barcode rows keep their size: their bars must not change width.
+    struct TextoUbicado {
+        QRect caja;
+        QFont fuente;
+    };
+    TextoUbicado ubicarTexto(const ReportItem& item, const QRect& caja, const QString& texto) const;
+
   private:
     void drawBand(QPainter& p, const ReportBand& band, int top, const ReportRow& row,
                   const ReportData& data) const;
@@ -69,6 +81,7 @@ class ReportRenderer {
                   const ReportData& data) const;
 
     const ReportTemplate& t_;
+    int bordeDerecho_ = 0;  // the right edge of the form's boxes, from the print area's left
 };
 
 }  // namespace orve

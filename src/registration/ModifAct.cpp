@@ -193,11 +193,29 @@ void ModifAct::llenar(const QStringList& filas) {
 }
 
 void ModifAct::CargarNomencla() {
-    if (Database* db = BaseDatos()) llenar(CargarNomenclaFilas(*db));
+    Database* db = BaseDatos();
+    if (!db) return;
+    try {
+        llenar(CargarNomenclaFilas(*db));
+    } catch (const DbError& e) {
+        nomenclaIlegible(e);
+    }
 }
 
 void ModifAct::MiActividad_Change() {
-    if (Database* db = BaseDatos()) llenar(BuscarNomenclaFilas(*db, MiActividad_->text()));
+    Database* db = BaseDatos();
+    if (!db) return;
+    try {
+        llenar(BuscarNomenclaFilas(*db, MiActividad_->text()));
+    } catch (const DbError& e) {
+        nomenclaIlegible(e);
+    }
+}
+
+void ModifAct::nomenclaIlegible(const DbError& e) {
+    // These run from the dialog's own events: a database fault is told, never let loose.
+    Lvlist_->quitarTodas();
+    mensajeError(QString::fromUtf8(e.what()));
 }
 
 void ModifAct::Command1_Click() {

@@ -27,6 +27,7 @@ class QGroupBox;
 namespace orve {
 
 class Database;
+class DbError;
 class Grilla;
 
 // Rows "Codigo\tActividad\tALICUOTA" of the whole nomenclature, ordered by code.
@@ -74,6 +75,7 @@ class ModifAct : public QDialog {
     explicit ModifAct(QWidget* parent = nullptr);
     void aplicarBloqueoTamano();
     void llenar(const QStringList& filas);
+    void nomenclaIlegible(const DbError& e);
 
     QGroupBox* Frame1_;
     QLabel* Label1_;

@@ -13,7 +13,9 @@ struct CasoFormato {
 };
 
 // Names the case in the test listing.
-void PrintTo(const CasoFormato& c, std::ostream* os) { *os << c.importe << " en " << c.ancho; }
+void PrintTo(const CasoFormato& c, std::ostream* os) {
+    *os << c.importe << " en " << c.ancho;
+}
 
 class FormatoCodBarraTest : public ::testing::TestWithParam<CasoFormato> {};
 
@@ -144,10 +146,13 @@ TEST(CodigoPagoTest, RellenaLaInscripcionYTomaLosUltimosCaracteres) {
     DeclaracionImpresa d = declaracionDelEjemplo();
     d.ingBrut = QStringLiteral(" 1234567 ");
     d.numComp = QStringLiteral("002718281");
+    d.mes = QStringLiteral("5");
     const std::optional<QString> codigo = CodigoPago(d);
     ASSERT_TRUE(codigo);
     EXPECT_EQ(codigo->mid(4, 9), QStringLiteral("001234567"));
+    EXPECT_EQ(codigo->mid(15, 2), QStringLiteral("05"));
     EXPECT_EQ(codigo->mid(17, 7), QStringLiteral("2718281"));
+    EXPECT_EQ(codigo->size(), 54);
 }
 
 TEST(CodigoPagoTest, SinInscripcionPeriodoOComprobanteNoHayCodigo) {

@@ -177,6 +177,7 @@ TEST(DatosPDF417Test, ValoresDeCabecera) {
 
     d.operacion.reset();
     d.tramite.reset();
+    d.cuit = QStringLiteral("30-71234567-1  ");  // as a fixed-width import may store it
     EXPECT_TRUE(
         DatosPDF417(d).startsWith(QStringLiteral("21|0005012345||2405|240620|0|30712345671||")));
 }
@@ -206,7 +207,9 @@ struct CasoSaldo {
 };
 
 // Names the case in the test listing.
-void PrintTo(const CasoSaldo& c, std::ostream* os) { *os << (c.subtotalXar ? c.subtotalXar : "vacío") << " / " << c.subtotalContribuyente; }
+void PrintTo(const CasoSaldo& c, std::ostream* os) {
+    *os << (c.subtotalXar ? c.subtotalXar : "vacío") << " / " << c.subtotalContribuyente;
+}
 
 class SaldoResultanteTest : public ::testing::TestWithParam<CasoSaldo> {};
 

@@ -228,7 +228,13 @@ TEST_F(ImpresionTest, DeclaracionIlegibleAvisaSinVistaPrevia) {
         EstablecerSeleccion(seleccionado, 20, 0);
         dialogs().limpiar();
         dialogs().responder(Respuesta::Si);
+        bool relojAlAvisar = false;
+        dialogs().alPreguntar([&](const test::Pregunta& p) {
+            if (p.icono == Icono::Critico) relojAlAvisar = QGuiApplication::overrideCursor();
+        });
         ImprimirDeclaracion(id, control_);  // a preview would block here
+        dialogs().alPreguntar({});
+        EXPECT_FALSE(relojAlAvisar);  // the message is read with the normal cursor
         ASSERT_EQ(dialogs().preguntas().size(), 2u);
         EXPECT_EQ(dialogs().preguntas()[1].texto,
                   QStringLiteral("No se pudo leer la declaración para imprimirla."));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -99,6 +100,44 @@ TEST(ReportRendererTest, PlantillaInvalidaSeRechaza) {
     EXPECT_THROW(ReportTemplate::fromJson(R"({"page":{"width":1,"height":1},"bands":[
         {"name":"D","kind":"detail","height":10,"items":[{"name":"x","kind":"field","rect":[0,0,1,1]}]}]})"),
                  std::runtime_error);
+}
+
+// A figure wider than its box is set smaller, never cut; figures that reach past the form's
+// right rule end inside it; the barcode rows keep their size.
+TEST(ReportRendererTest, NingunaCifraSeCortaNiLaCruzaUnaRaya) {
+    ReportRenderer::prepararFuentes();
+    const ReportTemplate& t = ReportTemplate::IBG001();
+    const ReportRenderer renderer(t);
+    const int margen = t.page.margins.left();
+    const auto ubicar = [&](const char* nombre, const char* texto) {
+        const ReportItem* item = t.item(QString::fromLatin1(nombre));
+        EXPECT_NE(item, nullptr);
+        return std::pair(
+            renderer.ubicarTexto(*item, item->rect.translated(margen, 0), QString::fromUtf8(texto)),
+            item);
+    };
+    const auto ancho = [](const ReportRenderer::TextoUbicado& u, const char* texto) {
+        return QFontMetricsF(u.fuente).horizontalAdvance(QString::fromUtf8(texto));
+    };
+
+    for (const char* nombre : {"Field41", "Field39", "Field13", "Field9", "Field22"}) {
+        SCOPED_TRACE(nombre);
+        const char* grande = "$1.234.567.890,00";
+        const auto [u, item] = ubicar(nombre, grande);
+        EXPECT_LE(ancho(u, grande), u.caja.width());
+        EXPECT_LT(u.fuente.pixelSize(), qRound(item->font.size * 20));
+        const auto [corto, item2] = ubicar(nombre, "$1,00");
+        EXPECT_EQ(corto.fuente.pixelSize(), qRound(item2->font.size * 20));
+    }
+    for (const char* nombre : {"Field18", "Field19"}) {
+        SCOPED_TRACE(nombre);
+        const auto [u, item] = ubicar(nombre, "$10,00");
+        EXPECT_LE(u.caja.left() + u.caja.width(), margen + 10200 - 10);
+        EXPECT_EQ(u.caja.left(), margen + item->rect.left());
+    }
+    const auto [barras, item] = ubicar("lblbarcode", "(>40<RÆÖXÅ1G^H6B00N_:001D005>40<RÆÖXÅ1G^)");
+    EXPECT_EQ(barras.fuente.pixelSize(), qRound(item->font.size * 20));
+    EXPECT_EQ(barras.caja, item->rect.translated(margen, 0));
 }
 
 int paginas(std::size_t filas) {

@@ -631,6 +631,39 @@ TEST_F(FormulariosCP01, GrillaSinFechaDeInicioAlGuardar) {
     EXPECT_EQ(filasCP01(), 0);
 }
 
+// The form runs modally: a value typed in a grid cell is taken, through the cell rules, as soon
+// as the focus leaves the grid, before "&Guardar" could read it.
+TEST_F(FormulariosCP01, CeldaEditadaEnElFormularioModalPasaPorSusReglasAlSalir) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    EstablecerSeleccion(id, 30, 1);
+    Frm_CP01_Juridica f;
+    QStringList unidades;
+    bool editandoAlFinal = true;
+    test::alAbrirModal([&](QWidget*) {
+        QApplication::setActiveWindow(&f);
+        Grilla* g = f.SSDBGrid1;
+        g->agregarFila(QStringLiteral("011111\tCultivo de arroz"));
+        f.SSTab1->setCurrentIndex(4);
+        for (const char* tecleado : {"77", "200001"}) {
+            g->setFocus();
+            g->setFilaActual(0);
+            g->setColumnaActual(actividades::kUnidades);
+            const QString t = QString::fromLatin1(tecleado);
+            QTest::keyClick(g, t.at(0).toLatin1());
+            QTest::keyClicks(QApplication::focusWidget(), t.mid(1));
+            f.cmdAgreAct->setFocus();
+            procesarEventos();
+            unidades << g->valor(0, actividades::kUnidades);
+            editandoAlFinal = g->editando();
+        }
+        f.reject();
+    });
+    f.exec();
+    // 200001 is refused silently by the units rule: the cell keeps 77.
+    EXPECT_EQ(unidades, (QStringList{QStringLiteral("77"), QStringLiteral("77")}));
+    EXPECT_FALSE(editandoAlFinal);
+}
+
 TEST_F(FormulariosCP01, AbrirCP01AbreElFormularioPedido) {
     const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
     EstablecerSeleccion(id, 30, 1);

@@ -227,5 +227,19 @@ TEST(ModifActTamano, ConLineaDeComandosNoCreceMasQueAlCrearse) {
     p.resize(inicial);
 }
 
+TEST_F(ModifActBase, UnaFallaDeLaBaseSeInformaSinCerrarElPrograma) {
+    ModifAct& picker = ModifAct::instancia();
+    picker.CargarNomencla();
+    db().exec("ALTER TABLE Nomencla RENAME TO Nomencla_fuera;");
+    QTest::keyClicks(hijo<QLineEdit>(&picker, QStringLiteral("MiActividad")), QStringLiteral("6"));
+    picker.Command9_Click();
+    db().exec("ALTER TABLE Nomencla_fuera RENAME TO Nomencla;");
+    ASSERT_EQ(dialogs().preguntas().size(), 2u);
+    EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
+    EXPECT_TRUE(dialogs().ultimoMensaje().contains(QStringLiteral("Nomencla")));
+    EXPECT_EQ(hijo<Grilla>(&picker, QStringLiteral("Lvlist"))->cantidadFilas(), 0);
+    hijo<QLineEdit>(&picker, QStringLiteral("MiActividad"))->clear();
+}
+
 }  // namespace
 }  // namespace orve

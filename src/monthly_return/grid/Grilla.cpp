@@ -229,10 +229,11 @@ class GrillaDelegado : public QStyledItemDelegate {
         }
         if (event->type() == QEvent::FocusOut) {
             // A message box or another window taking the focus must not take the edit: it is
-            // taken when the user leaves the cell.
+            // taken when the user leaves the cell. The grid's own window may itself be modal.
             const auto razon = static_cast<QFocusEvent*>(event)->reason();
+            QWidget* modal = QApplication::activeModalWidget();
             if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
-                grilla_->pendiente_ || QApplication::activeModalWidget())
+                grilla_->pendiente_ || (modal && modal != grilla_->window()))
                 return false;
         }
         return QStyledItemDelegate::eventFilter(objeto, event);
