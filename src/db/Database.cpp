@@ -46,32 +46,46 @@ bool coincideConjunto(const QString& patron, qsizetype& p, QChar c) {
     return encontrado != negado;
 }
 
-bool likeDesde(const QString& t, qsizetype ti, const QString& p, qsizetype pi) {
-    while (pi < p.size()) {
-        const QChar pc = p[pi];
-        if (pc == QLatin1Char('*')) {
-            while (pi < p.size() && p[pi] == QLatin1Char('*')) ++pi;
-            if (pi == p.size()) return true;
-            for (qsizetype k = ti; k <= t.size(); ++k)
-                if (likeDesde(t, k, p, pi)) return true;
-            return false;
-        }
-        if (ti >= t.size()) return false;
-        const QChar tc = t[ti];
-        if (pc == QLatin1Char('?')) {
-            ++pi;
-        } else if (pc == QLatin1Char('#')) {
-            if (tc < QLatin1Char('0') || tc > QLatin1Char('9')) return false;
-            ++pi;
-        } else if (pc == QLatin1Char('[')) {
-            if (!coincideConjunto(p, pi, tc)) return false;
-        } else {
-            if (pc != tc) return false;
-            ++pi;
-        }
-        ++ti;
+// One pattern element against one character; `p` moves past the element. '*' is handled by
+// the caller.
+bool coincideElemento(const QString& patron, qsizetype& p, QChar c) {
+    const QChar pc = patron[p];
+    if (pc == QLatin1Char('?')) {
+        ++p;
+        return true;
     }
-    return ti == t.size();
+    if (pc == QLatin1Char('#')) {
+        ++p;
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    }
+    if (pc == QLatin1Char('[')) return coincideConjunto(patron, p, c);
+    ++p;
+    return pc == c;
+}
+
+// Every element but '*' takes exactly one character, so backing up to the last '*' is enough:
+// the match runs in time proportional to text times pattern at worst, never exponential.
+bool likeDesde(const QString& t, const QString& p) {
+    qsizetype ti = 0, pi = 0;
+    qsizetype estrella = -1, desdeTexto = 0;
+    while (ti < t.size()) {
+        if (pi < p.size() && p[pi] == QLatin1Char('*')) {
+            estrella = ++pi;
+            desdeTexto = ti;
+            continue;
+        }
+        qsizetype siguiente = pi;
+        if (pi < p.size() && coincideElemento(p, siguiente, t[ti])) {
+            pi = siguiente;
+            ++ti;
+            continue;
+        }
+        if (estrella < 0) return false;
+        pi = estrella;
+        ti = ++desdeTexto;
+    }
+    while (pi < p.size() && p[pi] == QLatin1Char('*')) ++pi;
+    return pi == p.size();
 }
 
 void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -85,16 +99,28 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, likeJet(QString::fromUtf8(texto), QString::fromUtf8(patron)) ? 1 : 0);
 }
 
+// Sort key of a text: without accents and case, so "Bélgica" sorts before "Bulgaria"; the
+// exact text breaks ties so distinct texts never compare equal.
+QString sinAcentos(const QString& s) {
+    const QString d = s.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(d.size());
+    for (QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing) out += c;
+    return out.toCaseFolded();
+}
+
 int compareFolded(void*, int n1, const void* s1, int n2, const void* s2) {
-    const QString a = plegar(QString::fromUtf8(static_cast<const char*>(s1), n1));
-    const QString b = plegar(QString::fromUtf8(static_cast<const char*>(s2), n2));
-    return a.compare(b);
+    const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
+    const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
+    const int plegado = sinAcentos(a).compare(sinAcentos(b));
+    return plegado != 0 ? plegado : a.compare(b);
 }
 
 }  // namespace
 
 bool likeJet(const QString& texto, const QString& patron) {
-    return likeDesde(plegar(texto), 0, plegar(patron), 0);
+    return likeDesde(plegar(texto), plegar(patron));
 }
 
 QString escaparLike(const QString& texto) {

@@ -58,7 +58,8 @@ QStringList LeerLista(Database& db, const char* tabla, const char* columna, bool
     Statement st =
         db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                        .arg(nombre(columna), nombre(tabla),
-                            ordenadaPorTexto ? nombre(columna) : QStringLiteral("rowid")));
+                            ordenadaPorTexto ? nombre(columna) + QStringLiteral(" COLLATE UNICODE_NOCASE")
+                                             : QStringLiteral("rowid")));
     QStringList textos;
     while (st.step()) textos << st.text(0);
     return textos;

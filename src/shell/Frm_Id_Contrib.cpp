@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <exception>
 
 #include "db/Database.h"
 #include "platform/Dialogs.h"
@@ -115,11 +116,17 @@ void Frm_Id_Contrib::showEvent(QShowEvent* event) {
 
 void Frm_Id_Contrib::Form_Activate() {
     if (Modo != 1) return;
-    if (const auto contribuyente = LeerContribuyente(IdCmd)) {
-        text1_[0]->setText(contribuyente->nombre);
-        text1_[1]->setText(contribuyente->domicilio);
-        text1_[2]->setText(contribuyente->telefono);
-        txtCuit->setText(contribuyente->cuit);
+    try {
+        if (const auto contribuyente = LeerContribuyente(IdCmd)) {
+            text1_[0]->setText(contribuyente->nombre);
+            text1_[1]->setText(contribuyente->domicilio);
+            text1_[2]->setText(contribuyente->telefono);
+            txtCuit->setText(contribuyente->cuit);
+        }
+    } catch (const std::exception&) {
+        // Reached from the dialog's showing, so nothing may escape. With the CUIT box left
+        // empty "&Aceptar" refuses to save, and the stored row cannot be blanked by mistake.
+        mensajeError(QStringLiteral("No se pudieron leer los datos del contribuyente."));
     }
     // The CUIT of a taxpayer already in the roster never changes.
     txtCuit->setEnabled(false);

@@ -66,7 +66,7 @@ frmContraseña::frmContraseña(QWidget* parent) : QDialog(parent) {
     cmdAceptar->setDefault(true);
     cmdCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
     cmdCancelar->setObjectName(QStringLiteral("cmdCancelar"));
-    cmdCancelar->setAutoDefault(false);
+    // Left auto-default: Enter on a focused "&Cancelar" cancels instead of changing the password.
 
     auto* campos = new QGridLayout;
     const std::pair<const char*, QLineEdit*> filas[] = {

@@ -34,6 +34,15 @@ TEST(LikeJet, ComodinesYMayusculas) {
             << c.texto << " LIKE " << c.patron;
 }
 
+TEST(LikeJet, MuchosAsteriscosNoTrabanLaBusqueda) {
+    // Backtracking over every '*' would take minutes here.
+    const QString largo(60, QLatin1Char('a'));
+    EXPECT_FALSE(likeJet(largo, "a*a*a*a*a*a*a*a*a*a*b"));
+    EXPECT_TRUE(likeJet(largo + "b", "a*a*a*a*a*a*a*a*a*a*b"));
+    EXPECT_TRUE(likeJet("xaybzc", "*a?b*c"));
+    EXPECT_FALSE(likeJet("xaybz", "*a?b*c"));
+}
+
 TEST(LikeJet, EscaparDejaLiteralesLosComodines) {
     EXPECT_TRUE(likeJet("A*B?#[", escaparLike("a*b?#[")));
     EXPECT_FALSE(likeJet("AXBY1", escaparLike("a*b?#")));
@@ -84,6 +93,17 @@ TEST_F(DatabaseFile, TransaccionSinCommitDeshace) {
     auto st = db->prepare("SELECT count(*) FROM t");
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.integer(0), 0);
+}
+
+TEST_F(DatabaseFile, LaColacionOrdenaSinAcentosNiMayusculas) {
+    auto db = Database::create(ruta(), "k");
+    db->exec("CREATE TABLE p (n TEXT)");
+    for (const char* n : {"Bulgaria", "bélgica", "Bélgica", "Líbano", "Lituania", "alemania"})
+        db->prepare("INSERT INTO p VALUES (?1)").bindAll(QString::fromUtf8(n)).run();
+    auto st = db->prepare("SELECT n FROM p ORDER BY n COLLATE UNICODE_NOCASE");
+    QStringList orden;
+    while (st.step()) orden << st.text(0);
+    EXPECT_EQ(orden, QStringList({"alemania", "Bélgica", "bélgica", "Bulgaria", "Líbano", "Lituania"}));
 }
 
 TEST(Fecha, ConvierteSoloFechasValidas) {

@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"99/99", "3", "3_/__"},
                       // Letters and signs are not digits: they never reach the box.
                       TypedCase{"99/99/9999", "a-1", "1_/__/____"},
-                      // The spec's '#' is taken as a plain digit, not Qt's digit-or-sign.
+                      // A '#' in a mask is taken as a plain digit, not Qt's digit-or-sign.
                       TypedCase{"##/##/####", "+1", "1_/__/____"}));
 
 TEST(MaskedEdit, SetTextMatchesTheLiteralsAndKeepsEmptyAsPrompts) {

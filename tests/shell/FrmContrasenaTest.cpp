@@ -198,5 +198,21 @@ TEST_F(FrmContrasena, UnaTablaSinFilasSeInformaAlAbrirYAlGrabar) {
     EXPECT_TRUE(dlg->isVisible());
 }
 
+// Enter presses the button that holds the focus: on "&Cancelar" it cancels, even with every
+// box filled in correctly.
+TEST_F(FrmContrasena, EnterSobreCancelarNoGraba) {
+    const UsuarioPrograma antes = guardado();
+    auto dlg = abrir();
+    EXPECT_EQ(QApplication::focusWidget(), dlg->txtUsuario);
+    llenar(dlg.get(), claveActual_, "n", "n");
+    QTest::keyClick(dlg->txtContConf, Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), dlg->cmdCancelar);
+    QTest::keyClick(dlg->cmdCancelar, Qt::Key_Return);
+    EXPECT_EQ(dlg->result(), QDialog::Rejected);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(guardado().contrasena, antes.contrasena);
+}
+
 }  // namespace
 }  // namespace orve

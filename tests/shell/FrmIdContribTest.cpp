@@ -285,5 +285,36 @@ TEST_F(FrmIdContrib, UnFalloDeLaBaseSeInformaYConservaLoTecleado) {
     EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
 }
 
+// Leaving by Esc or the close box abandons a half-typed CUIT without complaining about it.
+TEST_F(FrmIdContrib, EscOCerrarConUnCuitIncompletoCierranSinMensaje) {
+    for (bool porEsc : {true, false}) {
+        auto dlg = abrir(0);
+        teclear(dlg->txtCuit, QStringLiteral("2012"));
+        if (porEsc)
+            QTest::keyClick(dlg->txtCuit, Qt::Key_Escape);
+        else
+            dlg->close();
+        test::procesarEventos();
+        EXPECT_FALSE(dlg->isVisible());
+        EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    }
+    EXPECT_EQ(cantidad(), 0);
+}
+
+// A failed read while opening a modification must not bring the program down, nor let the
+// empty boxes be saved over the taxpayer.
+TEST_F(FrmIdContrib, UnFalloAlLeerEnModificacionSeInformaYNoGraba) {
+    db().exec("ALTER TABLE CMD RENAME TO CMD_Aparte;");
+    auto dlg = abrir(1, 1);
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"No se pudieron leer los datos del contribuyente."});
+    EXPECT_FALSE(dlg->txtCuit->isEnabled());
+    dialogs().limpiar();
+    teclear(dlg->Text1(0), QStringLiteral("Otro"));
+    QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Escriba el número de cuit"});
+    EXPECT_TRUE(dlg->isVisible());
+}
+
 }  // namespace
 }  // namespace orve
