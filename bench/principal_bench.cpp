@@ -6,8 +6,9 @@
 
 #include "db/BaseDatos.h"
 #include "db/Semilla.h"
-#include "platform/Configuracion.h"
+#include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
+#include "support/CarpetasPrivadas.h"
 
 namespace {
 
@@ -15,18 +16,15 @@ constexpr int kContribuyentes = 10000;
 
 void poblar(orve::Database& db) {
     orve::Transaction tx(db);
-    auto st = db.prepare(
-        "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef, CMD_Te, CMD_Domicilio, CMD_Password) "
-        "VALUES (?1, ?2, ?3, ?4, '')");
     for (int i = 0; i < kContribuyentes; ++i) {
         const QString cuit = QStringLiteral("%1-%2-%3")
                                  .arg(i % 2 ? 20 : 30)
                                  .arg(10000000 + i * 7919 % 89999999, 8, 10, QLatin1Char('0'))
                                  .arg(i % 10);
-        st.bindAll(QStringLiteral("CONTRIBUYENTE %1 PÉREZ").arg(i), cuit,
-                   QStringLiteral("0351-%1").arg(i), QStringLiteral("CALLE %1").arg(i));
-        st.run();
-        st.reset();
+        orve::AgregarContribuyente(
+            {0, QStringLiteral("CONTRIBUYENTE %1 PÉREZ").arg(i), QStringLiteral("CALLE %1").arg(i),
+             QStringLiteral("0351-%1").arg(i), cuit},
+            QString());
     }
     tx.commit();
 }
@@ -73,7 +71,8 @@ BENCHMARK(BM_Buscar)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    orve::test::usarCarpetasPrivadas(home);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

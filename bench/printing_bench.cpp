@@ -3,8 +3,6 @@
 // ORVE_PDF_SALIDA=<file> keeps a copy of the last PDF written.
 #include <benchmark/benchmark.h>
 
-#include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -12,11 +10,10 @@
 
 #include "db/BaseDatos.h"
 #include "platform/RegionalSettings.h"
-#include "printing/DatosPDF417.h"
 #include "printing/DeclaracionDePrueba.h"
 #include "printing/IBG001.h"
+#include "printing/ImprimirDeclaracion.h"
 #include "printing/SimboloPDF417.h"
-#include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
@@ -37,27 +34,18 @@ void BM_DeclaracionAPdf(benchmark::State& state) {
         zup = test::guardarDeclaracion(*BaseDatos(), cp01, test::Operacion::DeclaracionYPago);
     BaseDatos()
         ->prepare(QStringLiteral("UPDATE %1 SET %2 = '5012346' WHERE %3 = ?1")
-                      .arg(QString::fromUtf8(tabla::Form_Zup3), QString::fromUtf8(col::Zup_NumComp),
-                           QString::fromUtf8(col::Zup_ID)))
+                      .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_NumComp),
+                           nombreSql(col::Zup_ID)))
         .bind(1, zups[1])
         .run();
     EstablecerSeleccion(std::int32_t(cmd), 30, 0);
 
     const QString pdf = dir.filePath(QStringLiteral("ibg001.pdf"));
-    const QString imagen = dir.filePath(QStringLiteral("mancha.bmp"));
     ControlPDF417 control;
-    IBG001& reporte = IBG001::instance();
     int turno = 0;
     for (auto _ : state) {
-        const std::int64_t zup = zups[turno++ % 2];
-        const QString cuit = ObtenerCuit(cmd);
-        const QString datos = DatosPDF417(*LeerDeclaracionImpresa(*BaseDatos(), zup, cuit));
-        control.setDatos(datos);
-        control.escribirImagen(imagen);
-        reporte.IdDeclaracion = std::int32_t(zup);
-        reporte.CuitContribuyente = cuit;
-        reporte.Anx4171.setDatos(datos);
-        if (!reporte.ActiveReport_ReportStart() || !reporte.exportarPDF(pdf)) {
+        const std::int32_t zup = std::int32_t(zups[turno++ % 2]);
+        if (!PrepararImpresion(zup, control).isEmpty() || !IBG001::instance().exportarPDF(pdf)) {
             state.SkipWithError("the return could not be printed");
             break;
         }

@@ -17,7 +17,7 @@ class Importe;
 
 // A failure of the database engine; what() is the engine's text (never the key).
 class DbError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -26,7 +26,7 @@ using Valor = std::variant<std::monostate, std::int64_t, QString, QByteArray>;
 
 // One prepared statement; bind with ?1..?n (or ?), step through rows, read columns by index.
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql);
     ~Statement();
     Statement(Statement&& other) noexcept;
@@ -35,11 +35,12 @@ public:
 
     Statement& bind(int index, const Valor& valor);
     Statement& bind(int index, const QString& texto) { return bind(index, Valor(texto)); }
-    Statement& bind(int index, const char* texto) { return bind(index, Valor(QString::fromUtf8(texto))); }
+    Statement& bind(int index, const char* texto) {
+        return bind(index, Valor(QString::fromUtf8(texto)));
+    }
     Statement& bind(int index, std::int64_t n) { return bind(index, Valor(n)); }
     Statement& bind(int index, int n) { return bind(index, Valor(std::int64_t(n))); }
     Statement& bind(int index, const Importe& importe);
-    Statement& bindNull(int index) { return bind(index, Valor()); }
     // Binds every argument in order from ?1.
     template <typename... Args>
     Statement& bindAll(const Args&... args) {
@@ -51,7 +52,10 @@ public:
     // Advances to the next row; false when there is none. Throws DbError on failure.
     bool step();
     // Runs a statement that returns no rows.
-    void run() { while (step()) {} }
+    void run() {
+        while (step()) {
+        }
+    }
     void reset();
 
     int columnCount() const;
@@ -64,14 +68,14 @@ public:
     std::optional<Importe> optImporte(int i) const;
     Valor valor(int i) const;
 
-private:
+  private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
 // One SQLCipher connection. Opening never creates a file; creating never opens an existing one.
 class Database {
-public:
+  public:
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -92,7 +96,7 @@ public:
     sqlite3* handle() const { return db_; }
     QString path() const { return path_; }
 
-private:
+  private:
     Database(sqlite3* db, QString path);
     void registerFunctions();
     sqlite3* db_;
@@ -101,14 +105,14 @@ private:
 
 // A transaction that rolls back unless committed, so every failure path undoes its writes.
 class Transaction {
-public:
+  public:
     explicit Transaction(Database& db);
     ~Transaction();
     void commit();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
-private:
+  private:
     Database& db_;
     bool done_ = false;
 };

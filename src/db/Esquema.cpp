@@ -237,10 +237,6 @@ PRAGMA user_version = 1;
 
 }  // namespace
 
-const char* ScriptEsquema() {
-    return kScript;
-}
-
 void CrearEsquema(Database& db) {
     db.exec(kScript);
 }

@@ -32,11 +32,8 @@ class Importe {
     static Importe de(const char* texto);
 
     constexpr std::int64_t unidades() const { return v_; }
-    constexpr bool esCero() const { return v_ == 0; }
 
     Importe redondear(int decimales, Redondeo modo = Redondeo::MitadLejosDeCero) const;
-    // Whole part toward zero.
-    std::int64_t parteEntera() const { return v_ / kEscala; }
 
     // Fixed decimals, no grouping, with the given decimal separator ("1234,50").
     QString texto(int decimales, QChar decimal = QLatin1Char('.')) const;

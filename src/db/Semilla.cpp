@@ -62,7 +62,7 @@ bool esCodigo(const QString& codigo) {
 void insertarLista(Database& db, const char* nombreTabla, const char* columna,
                    const QStringList& valores) {
     Statement st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?1)")
-                                  .arg(QString::fromUtf8(nombreTabla), QString::fromUtf8(columna)));
+                                  .arg(nombreSql(nombreTabla), nombreSql(columna)));
     for (const QString& v : valores) {
         st.bind(1, v).run();
         st.reset();
@@ -70,10 +70,9 @@ void insertarLista(Database& db, const char* nombreTabla, const char* columna,
 }
 
 void insertarNomenclatura(Database& db) {
-    Statement st =
-        db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
-                       .arg(QString::fromUtf8(tabla::Nomencla), QString::fromUtf8(col::CODIGO),
-                            QString::fromUtf8(col::ACTIVIDAD), QString::fromUtf8(col::ALICUOTA)));
+    Statement st = db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
+                                  .arg(nombreSql(tabla::Nomencla), nombreSql(col::CODIGO),
+                                       nombreSql(col::ACTIVIDAD), nombreSql(col::ALICUOTA)));
     for (const ActividadNomenclatura& a : LeerNomenclatura(NomenclaturaIncorporada())) {
         st.bind(1, a.codigo).bind(2, a.actividad).bind(3, a.alicuota).run();
         st.reset();
@@ -81,9 +80,9 @@ void insertarNomenclatura(Database& db) {
 }
 
 void insertarUsuarioInicial(Database& db) {
-    db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
-                   .arg(QString::fromUtf8(tabla::Usuario), QString::fromUtf8(col::Usuario),
-                        QString::fromUtf8(col::Contrasena)))
+    db.prepare(
+          QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
+              .arg(nombreSql(tabla::Usuario), nombreSql(col::Usuario), nombreSql(col::Contrasena)))
         .bindAll(Configuracion::usuarioInicial(), hashClave(Configuracion::claveUsuarioInicial()))
         .run();
 }

@@ -16,8 +16,8 @@ std::optional<std::optional<std::int64_t>> leerColumna(Database& db, const char*
                                                        std::int32_t idDeclaracion,
                                                        std::int32_t idCP01) {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 AND %4 = ?2")
-                            .arg(QLatin1String(columna), QLatin1String(tabla::Form_Zup3),
-                                 QLatin1String(col::Zup_ID), QLatin1String(col::CP01_ID));
+                            .arg(nombreSql(columna), nombreSql(tabla::Form_Zup3),
+                                 nombreSql(col::Zup_ID), nombreSql(col::CP01_ID));
     Statement s = db.prepare(sql);
     s.bind(1, idDeclaracion);
     s.bind(2, idCP01);

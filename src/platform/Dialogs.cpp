@@ -14,22 +14,31 @@ Dialogs*& current() {
     return active;
 }
 
-QString tituloVisible(const Titulo& titulo) { return titulo ? *titulo : kTituloAplicacion; }
+QString tituloVisible(const Titulo& titulo) {
+    return titulo ? *titulo : kTituloAplicacion;
+}
 
 QMessageBox::Icon iconoQt(Icono icono) {
     switch (icono) {
-        case Icono::Critico: return QMessageBox::Critical;
-        case Icono::Pregunta: return QMessageBox::Question;
-        case Icono::Exclamacion: return QMessageBox::Warning;
-        case Icono::Informacion: return QMessageBox::Information;
-        case Icono::Ninguno: break;
+        case Icono::Critico:
+            return QMessageBox::Critical;
+        case Icono::Pregunta:
+            return QMessageBox::Question;
+        case Icono::Exclamacion:
+            return QMessageBox::Warning;
+        case Icono::Informacion:
+            return QMessageBox::Information;
+        case Icono::Ninguno:
+            break;
     }
     return QMessageBox::NoIcon;
 }
 
 }  // namespace
 
-Dialogs& Dialogs::instance() { return *current(); }
+Dialogs& Dialogs::instance() {
+    return *current();
+}
 
 Dialogs* Dialogs::install(Dialogs* dialogs) {
     Dialogs* previous = current();
@@ -42,23 +51,27 @@ Respuesta QtDialogs::mensaje(const QString& texto, Botones botones, Icono icono,
     QMessageBox box(iconoQt(icono), tituloVisible(titulo), texto, QMessageBox::NoButton,
                     QApplication::activeWindow());
     switch (botones) {
-        case Botones::Aceptar: box.setStandardButtons(QMessageBox::Ok); break;
+        case Botones::Aceptar:
+            box.setStandardButtons(QMessageBox::Ok);
+            break;
         case Botones::AceptarCancelar:
             box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
             break;
-        case Botones::SiNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        case Botones::SiNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            break;
         case Botones::SiNoPorDefectoNo:
             box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
             box.setDefaultButton(QMessageBox::No);
             break;
-        case Botones::SiNoCancelar:
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
-            break;
     }
     switch (box.exec()) {
-        case QMessageBox::Yes: return Respuesta::Si;
-        case QMessageBox::No: return Respuesta::No;
-        case QMessageBox::Ok: return Respuesta::Aceptar;
+        case QMessageBox::Yes:
+            return Respuesta::Si;
+        case QMessageBox::No:
+            return Respuesta::No;
+        case QMessageBox::Ok:
+            return Respuesta::Aceptar;
         default:
             return botones == Botones::SiNo || botones == Botones::SiNoPorDefectoNo
                        ? Respuesta::No

@@ -6,7 +6,7 @@
 namespace orve {
 
 enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
-enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoPorDefectoNo, SiNoCancelar };
+enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoPorDefectoNo };
 enum class Respuesta { Aceptar, Cancelar, Si, No };
 
 // The title of a message box: none of its own shows the application title; an empty text
@@ -18,7 +18,7 @@ inline const QString kTituloAplicacion = QStringLiteral("ORVE-TAMBRILO");
 // Every message, question, input box and file dialog of the program goes through here, so
 // tests can answer them from a script and see what was asked.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     virtual Respuesta mensaje(const QString& texto, Botones botones = Botones::Aceptar,
@@ -51,7 +51,7 @@ inline bool preguntaSiNo(const QString& texto, const Titulo& titulo = {},
 
 // The Qt boxes shown to the user.
 class QtDialogs : public Dialogs {
-public:
+  public:
     Respuesta mensaje(const QString& texto, Botones botones, Icono icono,
                       const Titulo& titulo) override;
     QString entrada(const QString& texto, const Titulo& titulo, const QString& inicial) override;

@@ -7,7 +7,7 @@ namespace orve {
 
 // Shows the busy cursor for the guard's lifetime, so every exit path restores it.
 class Hourglass {
-public:
+  public:
     Hourglass() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
     ~Hourglass() { QGuiApplication::restoreOverrideCursor(); }
     Hourglass(const Hourglass&) = delete;

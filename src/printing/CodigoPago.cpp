@@ -5,14 +5,6 @@
 
 namespace orve {
 
-namespace {
-
-QString ultimos(const QString& texto, int n) {
-    return texto.size() <= n ? texto : texto.right(n);
-}
-
-}  // namespace
-
 QString FormatoCodBarra(const Importe& importe, int ancho) {
     const std::int64_t centavos = importe.redondear(2).unidades() / (Importe::kEscala / 100);
     const std::uint64_t magnitud =
@@ -64,10 +56,10 @@ std::optional<QString> CodigoPago(const DeclaracionImpresa& d) {
     // The bank reads the code by position: a field that is missing or not of its width would
     // shift every later field, so such a return gets no code at all.
     const QString inscripcion = FormatoNumero(d.ingBrut.value_or(QString()), 9);
-    const QString anio = ultimos(d.anio.trimmed(), 2);
+    const QString anio = d.anio.trimmed().right(2);
     // A month stored without its leading zero still takes its two positions.
     const QString mes = FormatoNumero(d.mes, 2);
-    const QString comprobante = ultimos(d.numComp.trimmed(), 7);
+    const QString comprobante = d.numComp.trimmed().right(7);
     const auto campoValido = [](const QString& campo, int ancho) {
         return campo.size() == ancho && SonDigitos(campo);
     };

@@ -25,9 +25,7 @@ QString columnasDeclaracion() {
         col::Zup_CUIT,
         col::Zup_Anio,
         col::Zup_Mes,
-        col::Zup_Orden,
         col::Zup_Tramite,
-        col::Zup_Tramite_Descrip,
         col::Zup_operacion,
         col::Zup_Fh_Vto,
         col::Zup_NumComp,
@@ -39,38 +37,27 @@ QString columnasDeclaracion() {
         col::Zup_BonifSobr,
         col::Zup_BonifMin,
         col::Zup_Ant_contr,
-        col::Zup_ant_XAR,
         col::Zup_Bon_Cont,
-        col::Zup_Bon_XAR,
         col::Zup_Retencion_NumReg,
         col::Zup_Retenciones,
-        col::Zup_Retenciones_qiv,
         col::Zup_Percepcion_NumReg,
         col::Zup_Percepciones,
-        col::Zup_Percepciones_qiv,
         col::Zup_Saldo_Contrib,
-        col::Zup_Saldos_a_favor_qiv,
         col::Zup_Otros,
-        col::Zup_otros_qiv,
         col::Zup_SubTotal_QIV,
         col::Zup_Saldo_QIV,
         col::Zup_Interes,
         col::Zup_Total_Depositar,
-        col::Zup_Importe_Pagado,
         col::Zup_Fecha_Pago,
         col::Zup_FormaPago,
         col::Zup_NroCheque,
-        col::Zup_CBanco,
-        col::Zup_Sucursal,
     };
     QStringList columnas = {
-        QStringLiteral("c.%1").arg(QLatin1String(col::CMD_ID)),
-        QStringLiteral("c.%1").arg(QLatin1String(col::CMD_NumRef)),
-        QStringLiteral("c.%1").arg(QLatin1String(col::CMD_Contribuyente)),
-        QStringLiteral("p.%1").arg(QLatin1String(col::CP01_ID)),
-        QStringLiteral("p.%1").arg(QLatin1String(col::CP01_IngBrut)),
+        QStringLiteral("c.%1").arg(nombreSql(col::CMD_Contribuyente)),
+        QStringLiteral("p.%1").arg(nombreSql(col::CP01_ID)),
+        QStringLiteral("p.%1").arg(nombreSql(col::CP01_IngBrut)),
     };
-    for (const char* nombre : zup) columnas << QStringLiteral("z.") + QString::fromUtf8(nombre);
+    for (const char* nombre : zup) columnas << QStringLiteral("z.") + nombreSql(nombre);
     return columnas.join(QStringLiteral(", "));
 }
 
@@ -95,8 +82,6 @@ class Lector {
 DeclaracionImpresa leerDeclaracion(const Statement& s) {
     Lector l(s);
     DeclaracionImpresa d;
-    d.idContribuyente = l.entero();
-    d.cuitContribuyente = l.texto();
     d.contribuyente = l.texto();
     d.idCP01 = l.entero();
     d.ingBrut = l.optTexto();
@@ -104,9 +89,7 @@ DeclaracionImpresa leerDeclaracion(const Statement& s) {
     d.cuit = l.texto();
     d.anio = l.texto();
     d.mes = l.texto();
-    d.orden = l.optEntero();
     d.tramite = l.optEntero();
-    d.tramiteDescrip = l.optTexto();
     d.operacion = l.optEntero();
     d.fechaVencimiento = l.fecha();
     d.numComp = l.texto();
@@ -118,29 +101,20 @@ DeclaracionImpresa leerDeclaracion(const Statement& s) {
     d.bonifSobreImpuesto = l.importe();
     d.bonifMinimo = l.importe();
     d.antContr = l.importe();
-    d.antXar = l.importe();
     d.bonCont = l.importe();
-    d.bonXar = l.importe();
     d.retencionNumReg = l.optEntero();
     d.retenciones = l.importe();
-    d.retencionesQiv = l.importe();
     d.percepcionNumReg = l.optEntero();
     d.percepciones = l.importe();
-    d.percepcionesQiv = l.importe();
     d.saldoContrib = l.importe();
-    d.saldosAFavorQiv = l.importe();
     d.otros = l.importe();
-    d.otrosQiv = l.importe();
     d.subTotalQiv = l.importe();
     d.saldoQiv = l.importe();
     d.interes = l.importe();
     d.totalDepositar = l.importe();
-    d.importePagado = l.importe();
     d.fechaPago = l.fecha();
     d.formaPago = l.optEntero();
     d.nroCheque = l.optTexto();
-    d.cBanco = l.optTexto();
-    d.sucursal = l.optTexto();
     return d;
 }
 
@@ -149,12 +123,12 @@ std::vector<LineaImpresa> leerLineas(Database& db, std::int64_t idDeclaracion) {
         QStringLiteral(
             "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 "
             "WHERE %11 = ?1 ORDER BY %1")
-            .arg(QLatin1String(col::ZupAct_ID), QLatin1String(col::ZupAct_Codigo),
-                 QLatin1String(col::ZupAct_Codigo_t), QLatin1String(col::ZupAct_Denominacion),
-                 QLatin1String(col::ZupAct_Alicuota), QLatin1String(col::ZupAct_BaseImp),
-                 QLatin1String(col::ZupAct_Impuesto), QLatin1String(col::ZupAct_Bonif),
-                 QLatin1String(col::ZupAct_ImpoNeto))
-            .arg(QLatin1String(tabla::Form_Zup3_Act), QLatin1String(col::Zup_ID));
+            .arg(nombreSql(col::ZupAct_ID), nombreSql(col::ZupAct_Codigo),
+                 nombreSql(col::ZupAct_Codigo_t), nombreSql(col::ZupAct_Denominacion),
+                 nombreSql(col::ZupAct_Alicuota), nombreSql(col::ZupAct_BaseImp),
+                 nombreSql(col::ZupAct_Impuesto), nombreSql(col::ZupAct_Bonif),
+                 nombreSql(col::ZupAct_ImpoNeto))
+            .arg(nombreSql(tabla::Form_Zup3_Act), nombreSql(col::Zup_ID));
     Statement s = db.prepare(sql);
     s.bind(1, idDeclaracion);
     std::vector<LineaImpresa> lineas;
@@ -176,10 +150,6 @@ std::vector<LineaImpresa> leerLineas(Database& db, std::int64_t idDeclaracion) {
 }
 
 // ---- writing -----------------------------------------------------------------------------
-
-QString ultimos(const QString& texto, int n) {
-    return texto.size() <= n ? texto : texto.right(n);
-}
 
 // A whole number with at least `minimo` digits ("#####00000").
 QString FormatoEntero(std::int64_t n, int minimo) {
@@ -207,7 +177,7 @@ QStringList itemsCabecera(const DeclaracionImpresa& d) {
         QStringLiteral("21"),
         FormatoNumero(d.numComp, 10),
         FormatoNumero(d.ingBrut.value_or(QString()), 9),
-        ultimos(d.anio.trimmed(), 2) + FormatoNumero(d.mes, 2),
+        d.anio.trimmed().right(2) + FormatoNumero(d.mes, 2),
         FechaAAMMDD(d.fechaVencimiento),
         digitoOperacion(d.operacion),
         d.cuit.trimmed().remove(QLatin1Char('-')),
@@ -277,11 +247,10 @@ std::optional<DeclaracionImpresa> LeerDeclaracionImpresa(Database& db, std::int6
             "SELECT %1 FROM %2 c JOIN %3 p ON c.%4 = p.%5 JOIN %6 z ON p.%7 = z.%7 "
             "WHERE TRIM(c.%8) = TRIM(?1) AND TRIM(z.%9) = TRIM(?1) AND z.%10 = ?2 "
             "LIMIT 1")
-            .arg(columnasDeclaracion(), QLatin1String(tabla::CMD), QLatin1String(tabla::Form_Cp01),
-                 QLatin1String(col::CMD_ID), QLatin1String(col::Cmd_ID),
-                 QLatin1String(tabla::Form_Zup3), QLatin1String(col::CP01_ID),
-                 QLatin1String(col::CMD_NumRef), QLatin1String(col::Zup_CUIT))
-            .arg(QLatin1String(col::Zup_ID));
+            .arg(columnasDeclaracion(), nombreSql(tabla::CMD), nombreSql(tabla::Form_Cp01),
+                 nombreSql(col::CMD_ID), nombreSql(col::Cmd_ID), nombreSql(tabla::Form_Zup3),
+                 nombreSql(col::CP01_ID), nombreSql(col::CMD_NumRef), nombreSql(col::Zup_CUIT))
+            .arg(nombreSql(col::Zup_ID));
     Statement s = db.prepare(sql);
     s.bind(1, cuit);
     s.bind(2, idDeclaracion);

@@ -28,13 +28,12 @@ struct LineaImpresa {
 };
 
 // A stored return with its taxpayer and registration, as printing reads it: the CMD,
-// Form_Cp01 and Form_Zup3 columns of the print queries, and the return's activity lines in
-// the order they were stored. Null columns are nullopt.
+// Form_Cp01 and Form_Zup3 columns that the PDF417 data, the payment code and the report's
+// computed items use, and the return's activity lines in the order they were stored. Null
+// columns are nullopt. (The report's bound fields read the full rows of its own query.)
 struct DeclaracionImpresa {
     // CMD
-    std::int64_t idContribuyente = 0;  // CMD_ID
-    QString cuitContribuyente;         // CMD_NumRef, with hyphens
-    QString contribuyente;             // CMD_Contribuyente
+    QString contribuyente;  // CMD_Contribuyente
     // Form_Cp01
     std::int64_t idCP01 = 0;         // CP01_ID
     std::optional<QString> ingBrut;  // CP01_IngBrut (registration number)
@@ -43,9 +42,7 @@ struct DeclaracionImpresa {
     QString cuit;                           // Zup_CUIT, with hyphens
     QString anio;                           // Zup_Año "yyyy"
     QString mes;                            // Zup_Mes "mm"
-    std::optional<std::int64_t> orden;      // Zup_Orden
     std::optional<std::int64_t> tramite;    // Zup_Tramite: 0 advance, 1 correction
-    std::optional<QString> tramiteDescrip;  // Zup_Tramite_Descrip
     std::optional<std::int64_t> operacion;  // Zup_operacion: 0 DDJJ and payment, 1 DDJJ, 2 payment
     std::optional<QDate> fechaVencimiento;  // Zup_Fh_Vto
     QString numComp;                        // Zup_NumComp (voucher number)
@@ -57,32 +54,23 @@ struct DeclaracionImpresa {
     std::optional<Importe> minimoComputable;    // Zup_MinComp
     std::optional<Importe> bonifSobreImpuesto;  // Zup_BonifSobr
     std::optional<Importe> bonifMinimo;         // Zup_BonifMin
-    // Balance: taxpayer column, agency column and counts
+    // Balance: taxpayer column, agency subtotal and counts
     std::optional<Importe> antContr;               // Zup_Ant_contr
-    std::optional<Importe> antXar;                 // Zup_ant_XAR
     std::optional<Importe> bonCont;                // Zup_Bon_Cont
-    std::optional<Importe> bonXar;                 // Zup_Bon_XAR
     std::optional<std::int64_t> retencionNumReg;   // Zup_Retencion_NumReg
     std::optional<Importe> retenciones;            // Zup_Retenciones
-    std::optional<Importe> retencionesQiv;         // Zup_Retenciones_qiv
     std::optional<std::int64_t> percepcionNumReg;  // Zup_Percepcion_NumReg
     std::optional<Importe> percepciones;           // Zup_Percepciones
-    std::optional<Importe> percepcionesQiv;        // Zup_Percepciones_qiv
     std::optional<Importe> saldoContrib;           // Zup_Saldo_Contrib
-    std::optional<Importe> saldosAFavorQiv;        // Zup_Saldos_a_favor_qiv
     std::optional<Importe> otros;                  // Zup_Otros
-    std::optional<Importe> otrosQiv;               // Zup_otros_qiv
     std::optional<Importe> subTotalQiv;            // Zup_SubTotal_QIV
     // Payment
     std::optional<Importe> saldoQiv;        // Zup_Saldo_QIV (capital to pay)
     std::optional<Importe> interes;         // Zup_Interes
     std::optional<Importe> totalDepositar;  // Zup_Total_Depositar
-    std::optional<Importe> importePagado;   // Zup_Importe_Pagado
     std::optional<QDate> fechaPago;         // Zup_Fecha_Pago
     std::optional<std::int64_t> formaPago;  // Zup_FormaPago: 0 cash, 1 cheque
     std::optional<QString> nroCheque;       // Zup_NroCheque
-    std::optional<QString> cBanco;          // Zup_CBanco
-    std::optional<QString> sucursal;        // Zup_Sucursal
     // Form_Zup3_Act, by ZupAct_ID
     std::vector<LineaImpresa> lineas;
 };

@@ -25,17 +25,17 @@ namespace {
 QString consultaReporte() {
     using namespace col;
     using namespace tabla;
-    const QString cmd = QString::fromUtf8(CMD), cp01 = QString::fromUtf8(Form_Cp01),
-                  zup = QString::fromUtf8(Form_Zup3), act = QString::fromUtf8(Form_Zup3_Act);
+    const QString cmd = nombreSql(CMD), cp01 = nombreSql(Form_Cp01), zup = nombreSql(Form_Zup3),
+                  act = nombreSql(Form_Zup3_Act);
     return QStringLiteral(
                " SELECT * FROM ((%1 LEFT JOIN %2 ON %1.%5 = %2.%6)"
                " LEFT JOIN %3 ON %2.%7 = %3.%7)"
                " LEFT JOIN %4 ON %3.%8 = %4.%8"
                " WHERE TRIM(%1.%9) = ?1 AND %3.%8 = ?2"
                " ORDER BY %10")
-        .arg(cmd, cp01, zup, act, QString::fromUtf8(CMD_ID), QString::fromUtf8(Cmd_ID),
-             QString::fromUtf8(CP01_ID), QString::fromUtf8(Zup_ID))
-        .arg(QString::fromUtf8(CMD_NumRef), QString::fromUtf8(ZupAct_Codigo_t));
+        .arg(cmd, cp01, zup, act, nombreSql(CMD_ID), nombreSql(Cmd_ID), nombreSql(CP01_ID),
+             nombreSql(Zup_ID))
+        .arg(nombreSql(CMD_NumRef), nombreSql(ZupAct_Codigo_t));
 }
 
 Valor valorImporte(const std::optional<Importe>& i) {

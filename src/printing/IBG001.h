@@ -42,7 +42,6 @@ class IBG001 {
     // Shows the preview modally; returns when the user closes it.
     void mostrar(QWidget* parent = nullptr);
 
-    const ReportData& datos() const { return datos_; }
     // The payment code the report printed, when the return has one.
     std::optional<QString> codigoPago() const { return codigoPago_; }
 

@@ -1,6 +1,5 @@
 #include "printing/ImprimirDeclaracion.h"
 
-#include <QCursor>  // Hourglass.h needs it
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -40,39 +39,41 @@ QString CarpetaTrabajoImpresion() {
            QStringLiteral("/orve-tambrilo");
 }
 
+QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
+    try {
+        const QString cuit = ObtenerCuit(IdContribuyente());
+        const std::optional<DeclaracionImpresa> d =
+            LeerDeclaracionImpresa(*BaseDatos(), idDeclaracion, cuit);
+        if (!d) return kErrorLectura;
+        const QString datos = DatosPDF417(*d);
+        escribirImagenTrabajo(control, datos);
+
+        IBG001& reporte = IBG001::instance();
+        reporte.IdDeclaracion = idDeclaracion;
+        reporte.CuitContribuyente = cuit;
+        reporte.Anx4171.setAjustes(SimboloPDF417::kNivelSeguridad, 0);
+        reporte.Anx4171.setDatos(datos);
+        if (!reporte.ActiveReport_ReportStart()) return kErrorLectura;
+        return QString();
+    } catch (const DbError& e) {
+        return kErrorLectura + QLatin1Char('\n') + QString::fromUtf8(e.what());
+    }
+}
+
 void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
     if (!preguntaSiNo(kAvisoImpresora)) return;
 
-    IBG001& reporte = IBG001::instance();
     // The failure is told once the cursor is back to normal.
     QString error;
     {
         Hourglass reloj;
-        try {
-            const QString cuit = ObtenerCuit(IdContribuyente());
-            const std::optional<DeclaracionImpresa> d =
-                LeerDeclaracionImpresa(*BaseDatos(), idDeclaracion, cuit);
-            if (!d) {
-                error = kErrorLectura;
-            } else {
-                const QString datos = DatosPDF417(*d);
-                escribirImagenTrabajo(control, datos);
-
-                reporte.IdDeclaracion = idDeclaracion;
-                reporte.CuitContribuyente = cuit;
-                reporte.Anx4171.setAjustes(SimboloPDF417::kNivelSeguridad, 0);
-                reporte.Anx4171.setDatos(datos);
-                if (!reporte.ActiveReport_ReportStart()) error = kErrorLectura;
-            }
-        } catch (const DbError& e) {
-            error = kErrorLectura + QLatin1Char('\n') + QString::fromUtf8(e.what());
-        }
+        error = PrepararImpresion(idDeclaracion, control);
     }
     if (!error.isEmpty()) {
         mensajeError(error);
         return;
     }
-    reporte.mostrar();
+    IBG001::instance().mostrar();
 }
 
 }  // namespace orve

@@ -13,6 +13,11 @@ class ControlPDF417;
 // exported to PDF. A return that cannot be read is told to the user and nothing is shown.
 void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control);
 
+// What the routine does between the warning and the preview: reads the return, builds its
+// PDF417 data, writes the working picture and starts the report. Returns the failure to tell
+// the user, "" when the report is ready to show or export.
+QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control);
+
 // The folder of the working picture: the program's cache folder.
 QString CarpetaTrabajoImpresion();
 

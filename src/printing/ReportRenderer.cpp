@@ -13,6 +13,7 @@
 #include "db/Fecha.h"
 #include "db/Importe.h"
 #include "platform/RegionalSettings.h"
+#include "shell/vqInstalarFuente.h"
 
 namespace orve {
 
@@ -100,12 +101,18 @@ QString FormatearValor(const Valor& valor, const QString& formato, const Regiona
 
 // ---- fonts ---------------------------------------------------------------------------------
 
-bool ReportRenderer::cargarFuenteCodigoBarras(const QString& carpeta) {
-    if (QFontDatabase::families().contains(kFuenteCodigoBarras)) return true;
-    const QString archivo = QDir(carpeta).filePath(QStringLiteral("i2of5txt.ttf"));
+namespace {
+
+// The installed barcode font, or else the one beside the executable.
+bool cargarFuenteCodigoBarras(const QString& carpeta) {
+    const QString& familia = ReportRenderer::kFuenteCodigoBarras;
+    if (QFontDatabase::families().contains(familia)) return true;
+    const QString archivo = QDir(carpeta).filePath(kFicheroFuenteCodigoBarras);
     if (QFontDatabase::addApplicationFont(archivo) < 0) return false;
-    return QFontDatabase::families().contains(kFuenteCodigoBarras);
+    return QFontDatabase::families().contains(familia);
 }
+
+}  // namespace
 
 bool ReportRenderer::prepararFuentes() {
     static bool listas = false;

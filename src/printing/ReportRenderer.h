@@ -61,7 +61,6 @@ class ReportRenderer {
     // barcode font is loaded from the executable's folder when it is not installed. Returns
     // whether the barcode font is available.
     static bool prepararFuentes();
-    static bool cargarFuenteCodigoBarras(const QString& carpeta);
     static inline const QString kFuenteCodigoBarras = QStringLiteral("I2OF5TXT");
 
     // Where and in which font an item's text is drawn (`caja` is the item's box on the page):

@@ -44,8 +44,6 @@ double moduloPara(double ancho, double alto, const QSizeF& area) {
 std::optional<SimboloPDF417> SimboloPDF417::desdeZint(zint_symbol* z) {
     if (ZBarcode_Buffer_Vector(z, 0) >= ZINT_ERROR || !z->vector) return std::nullopt;
     SimboloPDF417 s;
-    s.columnas_ = z->option_2;  // as zint settled them
-    s.filas_ = z->rows;
     // zint's vector units are a fixed multiple of the module; bring them back to modules.
     const double unidad = z->vector->width / z->width;
     s.modulos_ = QSizeF(z->width, z->vector->height / unidad);

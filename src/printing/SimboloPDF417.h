@@ -28,11 +28,6 @@ class SimboloPDF417 {
     static std::optional<SimboloPDF417> ajustado(const QString& datos, const QSizeF& area,
                                                  int nivelSeguridad = kNivelSeguridad);
 
-    int columnas() const { return columnas_; }
-    int filas() const { return filas_; }
-    QSizeF tamanoModulos() const { return modulos_; }
-    const std::vector<QRectF>& barras() const { return barras_; }
-
     // The module width (in the area's units) at which the symbol fits the area.
     double modulo(const QSizeF& area) const;
     // Draws the symbol in black, as large as fits, centred in the area.
@@ -43,8 +38,6 @@ class SimboloPDF417 {
   private:
     static std::optional<SimboloPDF417> desdeZint(zint_symbol* z);
 
-    int columnas_ = 0;
-    int filas_ = 0;
     QSizeF modulos_;
     std::vector<QRectF> barras_;
 };
@@ -59,8 +52,6 @@ class ControlPDF417 {
         nivelSeguridad_ = nivelSeguridad;
         columnas_ = columnas;
     }
-    int nivelSeguridad() const { return nivelSeguridad_; }
-    int columnas() const { return columnas_; }
 
     // The symbol for an area (twips); nullopt when the data cannot be encoded.
     std::optional<SimboloPDF417> simbolo(const QSizeF& area) const;

@@ -21,7 +21,6 @@ class VistaPrevia : public QDialog {
     ~VistaPrevia() override;
 
     QToolBar* toolbar() const { return toolbar_; }
-    QPrintPreviewWidget* vista() const { return vista_; }
 
   private:
     void imprimir();

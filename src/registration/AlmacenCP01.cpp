@@ -3,21 +3,11 @@
 #include "db/Columnas.h"
 
 namespace orve::cp01 {
-namespace {
-
-QString nombre(const QString& identificador) {
-    return QLatin1Char('"') + identificador + QLatin1Char('"');
-}
-QString nombre(const char* identificador) {
-    return nombre(QString::fromUtf8(identificador));
-}
-
-}  // namespace
 
 std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente) {
-    Statement st =
-        db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 ORDER BY %3 LIMIT 1")
-                       .arg(nombre(tabla::Form_Cp01), nombre(col::Cmd_ID), nombre(col::CP01_ID)));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 ORDER BY %3 LIMIT 1")
+            .arg(nombreSql(tabla::Form_Cp01), nombreSql(col::Cmd_ID), nombreSql(col::CP01_ID)));
     st.bind(1, idContribuyente);
     if (!st.step()) return std::nullopt;
     RegistroCP01 r;
@@ -30,7 +20,7 @@ std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id,
                           const ValoresCP01& valores) {
     QStringList columnas, parametros;
     for (std::size_t i = 0; i < valores.size(); ++i) {
-        columnas << nombre(valores[i].first);
+        columnas << valores[i].first;
         parametros << QStringLiteral("?%1").arg(i + 1);
     }
     QString sql;
@@ -39,12 +29,12 @@ std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id,
         for (int i = 0; i < columnas.size(); ++i)
             asignaciones << columnas[i] + QStringLiteral(" = ") + parametros[i];
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                  .arg(nombre(tabla::Form_Cp01), asignaciones.join(QStringLiteral(", ")),
-                       nombre(col::CP01_ID))
+                  .arg(nombreSql(tabla::Form_Cp01), asignaciones.join(QStringLiteral(", ")),
+                       nombreSql(col::CP01_ID))
                   .arg(valores.size() + 1);
     } else {
         sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(nombre(tabla::Form_Cp01), columnas.join(QStringLiteral(", ")),
+                  .arg(nombreSql(tabla::Form_Cp01), columnas.join(QStringLiteral(", ")),
                        parametros.join(QStringLiteral(", ")));
     }
     Statement st = db.prepare(sql);
@@ -55,11 +45,11 @@ std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id,
 }
 
 QStringList LeerLista(Database& db, const char* tabla, const char* columna, bool ordenadaPorTexto) {
-    Statement st =
-        db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                       .arg(nombre(columna), nombre(tabla),
-                            ordenadaPorTexto ? nombre(columna) + QStringLiteral(" COLLATE UNICODE_NOCASE")
-                                             : QStringLiteral("rowid")));
+    Statement st = db.prepare(
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(nombreSql(columna), nombreSql(tabla),
+                 ordenadaPorTexto ? nombreSql(columna) + QStringLiteral(" COLLATE UNICODE_NOCASE")
+                                  : QStringLiteral("rowid")));
     QStringList textos;
     while (st.step()) textos << st.text(0);
     return textos;

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/Columnas.h"
 #include "db/Database.h"
 
 // Storage of the CP01 registration row and the lookup lists of its forms.
@@ -21,7 +22,7 @@ using ValoresCP01 = std::vector<std::pair<QString, Valor>>;
 struct RegistroCP01 {
     std::int64_t id = 0;
     QHash<QString, Valor> columnas;
-    Valor valor(const char* columna) const { return columnas.value(QString::fromUtf8(columna)); }
+    Valor valor(const char* columna) const { return columnas.value(nombreSql(columna)); }
 };
 
 // The taxpayer's registration row (the first one, should there be several).

@@ -19,7 +19,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Hourglass.h"
 #include "platform/LeaveChecks.h"
+#include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
+#include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
 
@@ -28,8 +30,6 @@ namespace orve {
 std::optional<bool> FormCP01Base::lineaDeComandosForzada_;
 
 namespace {
-
-enum Solapa { kPersona = 0, kInfComplementaria = 1, kFiscal = 2, kComercio = 3, kActividades = 4 };
 
 const QString kFondoCaja = QStringLiteral("background-color: rgb(255, 255, 192);");
 
@@ -112,10 +112,10 @@ void FormCP01Base::construirSolapas() {
                                QStringLiteral("Domicilio Fiscal"), QStringLiteral("Comercio"),
                                QStringLiteral("Actividades")};
     for (const QString& t : titulos) SSTab1->addTab(new QWidget(SSTab1), t);
-    construirInfComplementaria(SSTab1->widget(kInfComplementaria));
-    construirDomicilioFiscal(SSTab1->widget(kFiscal));
-    construirComercio(SSTab1->widget(kComercio));
-    construirActividades(SSTab1->widget(kActividades));
+    construirInfComplementaria(SSTab1->widget(cp01::kInfComplementaria));
+    construirDomicilioFiscal(SSTab1->widget(cp01::kFiscal));
+    construirComercio(SSTab1->widget(cp01::kComercio));
+    construirActividades(SSTab1->widget(cp01::kActividades));
 
     auto* botones = new QHBoxLayout;
     auto boton = [this, botones](const char* nombre, const QString& texto, const QString& ayuda) {
@@ -263,14 +263,12 @@ void FormCP01Base::construirComercio(QWidget* pagina) {
 
 void FormCP01Base::construirActividades(QWidget* pagina) {
     auto* v = new QVBoxLayout(pagina);
+    // Named, captioned and wired by GrillaActividades (completar).
     SSDBGrid1 = new Grilla(pagina);
-    SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
     v->addWidget(SSDBGrid1);
     auto* botones = new QHBoxLayout;
-    cmdAgreAct = new QPushButton(QStringLiteral("&Agregar Actividad"), pagina);
-    cmdAgreAct->setObjectName(QStringLiteral("cmdAgreAct"));
-    cmdBorrAct = new QPushButton(QStringLiteral("&Borrar Actividad"), pagina);
-    cmdBorrAct->setObjectName(QStringLiteral("cmdBorrAct"));
+    cmdAgreAct = new QPushButton(pagina);
+    cmdBorrAct = new QPushButton(pagina);
     for (QPushButton* b : {cmdAgreAct, cmdBorrAct}) {
         b->setAutoDefault(false);
         botones->addWidget(b);
@@ -295,8 +293,9 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
     for (QWidget* w : ordenFoco_)
         if (w != SSDBGrid1) w->installEventFilter(this);
 
-    actividades_ = new GrillaActividades(SSDBGrid1, cmdAgreAct, cmdBorrAct, SSTab1, txtFechaIni,
-                                         variante_.formOrigen, this);
+    actividades_ = new GrillaActividades(
+        SSDBGrid1, cmdAgreAct, cmdBorrAct, txtFechaIni,
+        variante_.personaFisica ? GrillaActividades::kFisica : GrillaActividades::kJuridica, this);
     instalarReglasComunes();
     if (!estado_.tamanoInicial) estado_.tamanoInicial = QSize(800, 440);
     resize(*estado_.tamanoInicial);
@@ -367,7 +366,7 @@ void FormCP01Base::instalarReglasComunes() {
     });
     enterEnCombo(cbCondIva, [this] { irA(txtNumero); });
     enterEnCombo(cbPcia1, [this] { irA(TxtCorreoElect1); });
-    enterEnCombo(cbPcia, [this] { SSTab1->setCurrentIndex(kActividades); });
+    enterEnCombo(cbPcia, [this] { SSTab1->setCurrentIndex(cp01::kActividades); });
 }
 
 void FormCP01Base::mostrar(const cp01::Aviso& aviso) {
@@ -483,6 +482,22 @@ void FormCP01Base::llenarCombo(QComboBox* c, const QStringList& items, const QSt
     c->setEditText(texto);
 }
 
+void FormCP01Base::llenarCondIvaYProvincias(Database& db) {
+    llenarCombo(cbCondIva, cp01::LeerLista(db, tabla::Cond_Iva, col::CondIva),
+                QStringLiteral("REG. GRAL."));
+    const QStringList provincias = cp01::LeerLista(db, tabla::Provincias, col::Provincia);
+    llenarCombo(cbPcia1, provincias, QStringLiteral("VALDORA"));
+    llenarCombo(cbPcia, provincias, QStringLiteral("VALDORA"));
+}
+
+void FormCP01Base::cargarRegistroGuardado() {
+    if (AltaCP01() == 0) {
+        CargarCP01();
+        CargarActividades(ObtenerCuit(IdContribuyente()));
+    }
+    SSTab1->setCurrentIndex(cp01::kPersona);
+}
+
 QString FormCP01Base::textoDe(const QWidget* w) {
     if (auto* m = qobject_cast<const MaskedEdit*>(w)) return m->text();
     if (auto* l = qobject_cast<const QLineEdit*>(w)) return l->text();
@@ -498,7 +513,8 @@ void FormCP01Base::CargarCP01() {
         if (v.clase == Clase::SoloGuardar) continue;
         const Valor valor = registro->valor(v.columna);
         const bool nulo = std::holds_alternative<std::monostate>(valor);
-        if (nulo && variante_.nuloConservaCarga) continue;
+        // On the natural-person form a Null column leaves the box as the load set it.
+        if (nulo && variante_.personaFisica) continue;
         QString texto;
         if (auto* n = std::get_if<std::int64_t>(&valor)) texto = QString::number(*n);
         if (auto* t = std::get_if<QString>(&valor)) texto = *t;
@@ -597,9 +613,9 @@ cp01::DatosGuardar FormCP01Base::datosGuardar() const {
 
 void FormCP01Base::GuardarCP01() {
     cp01::ValoresCP01 valores;
-    valores.emplace_back(QString::fromUtf8(col::Cmd_ID), std::int64_t(IdContribuyente()));
+    valores.emplace_back(nombreSql(col::Cmd_ID), std::int64_t(IdContribuyente()));
     for (const Vinculo& v : vinculos()) {
-        const QString columna = QString::fromUtf8(v.columna);
+        const QString columna = nombreSql(v.columna);
         const QString texto = textoDe(v.control);
         switch (v.clase) {
             case Clase::Texto:
@@ -680,21 +696,12 @@ void FormCP01Base::forzarLineaDeComandos(std::optional<bool> conArgumentos) {
 
 bool FormCP01Base::lineaDeComandos() {
     if (lineaDeComandosForzada_) return *lineaDeComandosForzada_;
-    return QCoreApplication::arguments().size() > 1;
+    return HayLineaDeComandos();
 }
 
 void FormCP01Base::aplicarBloqueoTamano() {
-    if (ajustandoTamano_ || !lineaDeComandos() || !estado_.tamanoInicial) return;
-    const QSize inicial = *estado_.tamanoInicial;
-    ajustandoTamano_ = true;
-    if (isMinimized()) {
-    } else if (isMaximized()) {
-        showNormal();
-        resize(inicial);
-    } else if (width() > inicial.width() || height() > inicial.height()) {
-        resize(std::min(width(), inicial.width()), std::min(height(), inicial.height()));
-    }
-    ajustandoTamano_ = false;
+    if (lineaDeComandos() && estado_.tamanoInicial)
+        AplicarBloqueoTamano(this, *estado_.tamanoInicial);
 }
 
 void FormCP01Base::resizeEvent(QResizeEvent* evento) {

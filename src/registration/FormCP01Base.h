@@ -58,9 +58,6 @@ class FormCP01Base : public QDialog {
         QString solapaPersona;
         QString etiquetaNumEmp;
         int largoNomFant = 50;
-        int formOrigen = 0;  // what the activity picker is told about its caller
-        // A Null column of a stored row leaves the box as the load set it (else empties it).
-        bool nuloConservaCarga = false;
     };
 
     FormCP01Base(const Variante& variante, EstadoFormularioCP01& estado, QWidget* parent);
@@ -90,6 +87,10 @@ class FormCP01Base : public QDialog {
 
     // Loading.
     void llenarCombo(QComboBox* c, const QStringList& items, const QString& texto);
+    // The VAT condition and both province lists, with their defaults.
+    void llenarCondIvaYProvincias(Database& db);
+    // The end of both loads: a stored registration and its activities, then the first tab.
+    void cargarRegistroGuardado();
     void CargarCP01();
     void CargarActividades(const QString& cuit);
 
@@ -159,7 +160,6 @@ class FormCP01Base : public QDialog {
     QHash<QWidget*, std::function<bool()>> enter_;
     QHash<QWidget*, std::function<void()>> combosEnter_;
     bool reenviando_ = false;
-    bool ajustandoTamano_ = false;
     static std::optional<bool> lineaDeComandosForzada_;
 };
 

@@ -14,9 +14,7 @@ Frm_CP01_Fisica::Frm_CP01_Fisica(QWidget* parent)
                             .titulo = QStringLiteral("Actualización de Datos "),
                             .solapaPersona = QStringLiteral("Personas Físicas"),
                             .etiquetaNumEmp = QStringLiteral("Num Emple/Titu"),
-                            .largoNomFant = 50,
-                            .formOrigen = GrillaActividades::kFisica,
-                            .nuloConservaCarga = true},
+                            .largoNomFant = 50},
                    estado(), parent) {
     setObjectName(QStringLiteral("Frm_CP01_Fisica"));
     construirPersonasFisicas();
@@ -77,11 +75,7 @@ void Frm_CP01_Fisica::Form_Load() {
                 QStringLiteral("Argentina"));
     llenarCombo(cbEstadoCivil, cp01::LeerLista(db, tabla::EstadoCivil, col::EstadoCivil),
                 QStringLiteral("Casado"));
-    llenarCombo(cbCondIva, cp01::LeerLista(db, tabla::Cond_Iva, col::CondIva),
-                QStringLiteral("REG. GRAL."));
-    const QStringList provincias = cp01::LeerLista(db, tabla::Provincias, col::Provincia);
-    llenarCombo(cbPcia1, provincias, QStringLiteral("VALDORA"));
-    llenarCombo(cbPcia, provincias, QStringLiteral("VALDORA"));
+    llenarCondIvaYProvincias(db);
 
     const std::int64_t id = IdContribuyente();
     txtCuit->setText(ObtenerCuit(id));
@@ -89,11 +83,7 @@ void Frm_CP01_Fisica::Form_Load() {
     txtDomFisc1->setText(ObtenerDomicilio(id));
     txtNumTel1->setText(ObtenerTelefono(id));
     txtApelNombre->setText(ObtenerContribuyente(id));
-    if (AltaCP01() == 0) {
-        CargarCP01();
-        CargarActividades(ObtenerCuit(id));
-    }
-    SSTab1->setCurrentIndex(0);
+    cargarRegistroGuardado();
 }
 
 std::vector<FormCP01Base::Vinculo> Frm_CP01_Fisica::vinculos() const {

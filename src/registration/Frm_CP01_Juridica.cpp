@@ -15,9 +15,7 @@ Frm_CP01_Juridica::Frm_CP01_Juridica(QWidget* parent)
                             .titulo = QStringLiteral("Actualización de Datos"),
                             .solapaPersona = QStringLiteral("Personas Jurídicas"),
                             .etiquetaNumEmp = QStringLiteral("Num Emple/Hab"),
-                            .largoNomFant = 30,
-                            .formOrigen = GrillaActividades::kJuridica,
-                            .nuloConservaCarga = false},
+                            .largoNomFant = 30},
                    estado(), parent) {
     setObjectName(QStringLiteral("Frm_CP01_Juridica"));
     construirPersonasJuridicas();
@@ -57,27 +55,18 @@ void Frm_CP01_Juridica::instalarReglas() {
     enterEnCombo(cbNatJurid, [this] { irA(txtFecCre); });
     // The registration number always shows its own tab when it gets the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
-        if (ahora == txtIngBrut) SSTab1->setCurrentIndex(1);
+        if (ahora == txtIngBrut) SSTab1->setCurrentIndex(cp01::kInfComplementaria);
     });
 }
 
 void Frm_CP01_Juridica::Form_Load() {
-    Database& db = *BaseDatos();
-    llenarCombo(cbCondIva, cp01::LeerLista(db, tabla::Cond_Iva, col::CondIva),
-                QStringLiteral("REG. GRAL."));
-    const QStringList provincias = cp01::LeerLista(db, tabla::Provincias, col::Provincia);
-    llenarCombo(cbPcia1, provincias, QStringLiteral("VALDORA"));
-    llenarCombo(cbPcia, provincias, QStringLiteral("VALDORA"));
+    llenarCondIvaYProvincias(*BaseDatos());
     CargarNatJuridica();
     const std::int64_t id = IdContribuyente();
     txtCuit->setText(ObtenerCuit(id));
     txtDomFisc1->setText(ObtenerDomicilio(id));
     txtNumTel1->setText(ObtenerTelefono(id));
-    if (AltaCP01() == 0) {
-        CargarCP01();
-        CargarActividades(ObtenerCuit(id));
-    }
-    SSTab1->setCurrentIndex(0);
+    cargarRegistroGuardado();
 }
 
 void Frm_CP01_Juridica::CargarNatJuridica() {

@@ -1,7 +1,6 @@
 #include "registration/GrillaActividades.h"
 
 #include <QPushButton>
-#include <QTabWidget>
 
 #include "db/Columnas.h"
 #include "db/Database.h"
@@ -9,6 +8,7 @@
 #include "monthly_return/grid/Grilla.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/LeaveChecks.h"
 #include "platform/MaskedEdit.h"
 #include "registration/ModifAct.h"
 
@@ -164,40 +164,28 @@ void EscribirActividades(Database& db, const QString& cuit,
 // ---------------------------------------------------------------------------------------------
 
 GrillaActividades::GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct,
-                                     QPushButton* cmdBorrAct, QTabWidget* SSTab1,
-                                     MaskedEdit* txtFechaIni, short formOrigen, QObject* parent)
-    : QObject(parent),
-      grilla_(SSDBGrid1),
-      SSTab1_(SSTab1),
-      txtFechaIni_(txtFechaIni),
-      formOrigen_(formOrigen) {
+                                     QPushButton* cmdBorrAct, MaskedEdit* txtFechaIni,
+                                     short formOrigen, QObject* parent)
+    : QObject(parent), grilla_(SSDBGrid1), txtFechaIni_(txtFechaIni), formOrigen_(formOrigen) {
     grilla_->setObjectName(QStringLiteral("SSDBGrid1"));
     cmdAgreAct->setObjectName(QStringLiteral("cmdAgreAct"));
     cmdAgreAct->setText(QStringLiteral("&Agregar Actividad"));
     cmdBorrAct->setObjectName(QStringLiteral("cmdBorrAct"));
     cmdBorrAct->setText(QStringLiteral("&Borrar Actividad"));
 
-    auto columna = [](const QString& titulo, int ancho) {
-        ColumnaGrilla c;
-        c.titulo = titulo;
-        c.ancho = ancho;
-        return c;
-    };
-    ColumnaGrilla actividad =
-        columna(QStringLiteral("Actividad"), formOrigen == kFisica ? 2090 : 1429);
-    actividad.bloqueada = true;
-    ColumnaGrilla denominacion = columna(QStringLiteral("Denominación"), 4524);
-    denominacion.bloqueada = true;
-    ColumnaGrilla unidades = columna(QStringLiteral("Unidades"), 1482);
-    unidades.tipo = TipoDato::Entero;
-    ColumnaGrilla inicio = columna(QStringLiteral("Fecha Inicio"), 1773);
-    inicio.mascara = kMascaraFecha;
-    ColumnaGrilla cese = columna(QStringLiteral("Fecha Cese"), 1746);
-    cese.mascara = kMascaraFecha;
-    ColumnaGrilla exento = columna(QStringLiteral("Exento"), 1429);
-    exento.tipo = TipoDato::Booleano;
-    exento.casilla = true;
-    grilla_->setColumnas({actividad, denominacion, unidades, inicio, cese, exento});
+    grilla_->setColumnas({
+        {.titulo = QStringLiteral("Actividad"),
+         .bloqueada = true,
+         .ancho = formOrigen == kFisica ? 2090 : 1429},
+        {.titulo = QStringLiteral("Denominación"), .bloqueada = true, .ancho = 4524},
+        {.titulo = QStringLiteral("Unidades"), .tipo = TipoDato::Entero, .ancho = 1482},
+        {.titulo = QStringLiteral("Fecha Inicio"), .mascara = kMascaraFecha, .ancho = 1773},
+        {.titulo = QStringLiteral("Fecha Cese"), .mascara = kMascaraFecha, .ancho = 1746},
+        {.titulo = QStringLiteral("Exento"),
+         .tipo = TipoDato::Booleano,
+         .casilla = true,
+         .ancho = 1429},
+    });
 
     connect(grilla_, &Grilla::antesDeActualizarColumna, this,
             &GrillaActividades::SSDBGrid1_BeforeColUpdate);
@@ -237,12 +225,6 @@ std::vector<FilaActividad> GrillaActividades::filas() const {
     return filas;
 }
 
-std::optional<ErrorActividades> GrillaActividades::ValidarActividades() {
-    auto error = ValidarFilasActividades(filas());
-    if (error && error->fila >= 0) grilla_->setFilaActual(error->fila);
-    return error;
-}
-
 void GrillaActividades::cmdAgreAct_Click() {
     if (grilla_->cantidadFilas() >= kMaxFilas) return;
     ModifAct& picker = ModifAct::instancia();
@@ -268,10 +250,7 @@ void GrillaActividades::SSDBGrid1_BeforeColUpdate(int columna, const QString& va
 
     const ReglaCelda r = ReglasCeldaActividad(e);
     for (const QString& m : r.mensajes) mensajeError(m);
-    if (r.irAFechaIni) {
-        SSTab1_->setCurrentIndex(kSolapaInfComplementaria);
-        txtFechaIni_->setFocus(Qt::OtherFocusReason);
-    }
+    if (r.irAFechaIni) focusInItsTab(txtFechaIni_);
     cancelar = r.cancelar;
     ultimaRechazada_ = r.cancelar;
 }

@@ -8,20 +8,16 @@
 //
 //   // The form creates the widgets and hands them over; GrillaActividades names them, sets the
 //   // captions and the six columns, and connects every handler. It does not own the widgets.
-//   auto* act = new GrillaActividades(grilla, cmdAgreAct, cmdBorrAct, SSTab1, txtFechaIni,
+//   auto* act = new GrillaActividades(grilla, cmdAgreAct, cmdBorrAct, txtFechaIni,
 //                                     GrillaActividades::kFisica /* or kJuridica */, this);
 //
 //   act->CargarActividades(db, cuit);   // replaces the rows with the stored ones, by code
-//   if (auto e = act->ValidarActividades()) {   // the save check of the grid (row made current)
-//       SSTab1->setCurrentIndex(actividades::kSolapaActividades);
-//       mensajeError(e->mensaje); return;
-//   }
+//   act->filas();   // the rows as the save reads them (its check: ValidarFilasActividades)
 //   { Transaction t(db); ...GuardarCP01...; act->GuardarActividades(db, cuit); t.commit(); }
 //       // deletes the CUIT's rows and inserts one per grid row; throws DbError, opens no
 //       // transaction of its own
 //
 //   act->cmdAgreAct_Click(); act->cmdBorrAct_Click();   // also reached by the buttons
-//   act->filas();   // the rows as the save reads them
 //
 // Rules that need no widget are plain functions below (ReglasCeldaActividad,
 // SiguienteCeldaEnter, ValidarFilasActividades, LeerActividades, EscribirActividades).
@@ -34,7 +30,6 @@
 #include <vector>
 
 class QPushButton;
-class QTabWidget;
 
 namespace orve {
 
@@ -56,9 +51,6 @@ enum Columna : int {
 
 // The add button stops at this many rows.
 inline constexpr int kMaxFilas = 10;
-// Tabs of the forms' SSTab1 that the grid sends the user to.
-inline constexpr int kSolapaInfComplementaria = 1;
-inline constexpr int kSolapaActividades = 4;
 inline constexpr int kDiasMaximosDesdeHoy = 60;
 inline constexpr qint64 kUnidadesMaximas = 100000;
 
@@ -123,7 +115,7 @@ struct Celda {
 Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas);
 
 // The save check of the grid: the first row whose start date is empty or not a valid date,
-// then a grid with no rows (fila -1). The form shows `mensaje` and tab 4.
+// then a grid with no rows (fila -1). The form shows `mensaje` and tab 4, with that row current.
 struct ErrorActividades {
     int fila = -1;
     QString mensaje;
@@ -146,18 +138,12 @@ class GrillaActividades : public QObject {
     static constexpr short kJuridica = 1;
 
     GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct, QPushButton* cmdBorrAct,
-                      QTabWidget* SSTab1, MaskedEdit* txtFechaIni, short formOrigen,
-                      QObject* parent = nullptr);
-
-    Grilla* grilla() const { return grilla_; }
-    short formOrigen() const { return formOrigen_; }
+                      MaskedEdit* txtFechaIni, short formOrigen, QObject* parent = nullptr);
 
     // Fills the grid with the CUIT's stored activities (the grid is emptied first).
     void CargarActividades(Database& db, const QString& cuit);
     // Rewrites the CUIT's stored activities with the grid's rows; see EscribirActividades.
     void GuardarActividades(Database& db, const QString& cuit) const;
-    // The save check; on failure the failing row is made current.
-    std::optional<ErrorActividades> ValidarActividades();
     std::vector<FilaActividad> filas() const;
 
     void cmdAgreAct_Click();
@@ -168,7 +154,6 @@ class GrillaActividades : public QObject {
     void SSDBGrid1_KeyPress(int& codigo);
 
     Grilla* grilla_;
-    QTabWidget* SSTab1_;
     MaskedEdit* txtFechaIni_;
     short formOrigen_;
     bool ultimaRechazada_ = false;

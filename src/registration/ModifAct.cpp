@@ -1,6 +1,5 @@
 #include "registration/ModifAct.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 #include "monthly_return/grid/Grilla.h"
 #include "platform/Dialogs.h"
 #include "platform/RegionalSettings.h"
+#include "registration/BloqueoTamano.h"
 #include "shell/Utilidades.h"
 
 namespace orve {
@@ -111,16 +111,9 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
 
     Lvlist_ = new Grilla(Frame1_);
     Lvlist_->setObjectName(QStringLiteral("Lvlist"));
-    auto columna = [](const QString& titulo, int ancho) {
-        ColumnaGrilla c;
-        c.titulo = titulo;
-        c.ancho = ancho;
-        return c;
-    };
-    const ColumnaGrilla codigo = columna(QStringLiteral("Código"), 1508);
-    const ColumnaGrilla actividad = columna(QStringLiteral("Actividad"), 10054);
-    const ColumnaGrilla alicuota = columna(QStringLiteral("Alicuota"), 3200);
-    Lvlist_->setColumnas({codigo, actividad, alicuota});
+    Lvlist_->setColumnas({{.titulo = QStringLiteral("Código"), .ancho = 1508},
+                          {.titulo = QStringLiteral("Actividad"), .ancho = 10054},
+                          {.titulo = QStringLiteral("Alicuota"), .ancho = 3200}});
     Lvlist_->setBloqueada(true);
     Lvlist_->setSeleccionPorFila(true);
 
@@ -166,7 +159,7 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
     resize(1040, 480);
     AnchoInicial = width();
     AltoInicial = height();
-    bloquearTamano_ = QCoreApplication::arguments().size() > 1;
+    bloquearTamano_ = HayLineaDeComandos();
 }
 
 int ModifAct::mostrar(Grilla* destino) {
@@ -259,15 +252,7 @@ void ModifAct::changeEvent(QEvent* event) {
 }
 
 void ModifAct::aplicarBloqueoTamano() {
-    if (!bloquearTamano_ || ajustando_ || AnchoInicial == 0 || isMinimized()) return;
-    ajustando_ = true;
-    if (isMaximized()) {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        resize(AnchoInicial, AltoInicial);
-    } else if (width() > AnchoInicial || height() > AltoInicial) {
-        resize(std::min(width(), AnchoInicial), std::min(height(), AltoInicial));
-    }
-    ajustando_ = false;
+    if (bloquearTamano_ && AnchoInicial > 0) AplicarBloqueoTamano(this, tamanoInicial());
 }
 
 }  // namespace orve

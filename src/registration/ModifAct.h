@@ -90,7 +90,6 @@ class ModifAct : public QDialog {
     int AnchoInicial = 0;
     int AltoInicial = 0;
     bool bloquearTamano_ = false;
-    bool ajustando_ = false;
 };
 
 }  // namespace orve

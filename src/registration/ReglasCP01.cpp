@@ -13,10 +13,6 @@ bool DiaMesVacio(const QString& texto) {
     return texto.isEmpty() || texto == kDiaMesVacio;
 }
 
-std::optional<QDate> FechaValida(const QString& texto) {
-    return Fecha::leerDDMMAAAA(texto);
-}
-
 bool NumeroInicialPositivo(const QString& texto) {
     bool negativo = false, signoLeido = false, puntoLeido = false, algunaCifra = false;
     for (QChar c : texto) {
@@ -54,7 +50,7 @@ std::optional<Aviso> ChequearAnio(const QString& texto, const QDate& hoy) {
 
 std::optional<Aviso> ChequearDiaMes(const QString& texto) {
     if (DiaMesVacio(texto)) return std::nullopt;
-    if (!FechaValida(texto + QStringLiteral("/1900"))) return Error(msg::DiaMesInvalido);
+    if (!Fecha::leerDDMMAAAA(texto + QStringLiteral("/1900"))) return Error(msg::DiaMesInvalido);
     return std::nullopt;
 }
 
@@ -68,7 +64,7 @@ Resultado volver(Aviso aviso) {
 
 Resultado ChequearFechaRegistro(const QString& texto, const QDate& hoy) {
     if (FechaVacia(texto)) return {};
-    const auto fecha = FechaValida(texto);
+    const auto fecha = Fecha::leerDDMMAAAA(texto);
     if (!fecha) return volver(Error(msg::FechaInvalida));
     if (hoy.daysTo(*fecha) > 60) return volver(Error(msg::Fecha60Dias));
     return {};
@@ -81,7 +77,7 @@ bool FechaMenorIgual(const QString& primera, const QString& segunda) {
 
 Resultado ChequearFechaIni(const EntradaFechaIni& e, bool& fechaIniModificada) {
     if (FechaVacia(e.texto)) return {};
-    const auto fecha = FechaValida(e.texto);
+    const auto fecha = Fecha::leerDDMMAAAA(e.texto);
     if (!fecha) return volver(Error(msg::FechaInvalida));
     if (e.hoy.daysTo(*fecha) > 60) return volver(Error(msg::FechaIni60Dias));
     if (e.personaFisica && fecha->year() < 1900) return volver(Error(msg::FechaIni1900));
@@ -90,7 +86,7 @@ Resultado ChequearFechaIni(const EntradaFechaIni& e, bool& fechaIniModificada) {
         r.avisos.push_back(Noticia(msg::AvisoFechaIni));
         fechaIniModificada = false;
     }
-    if (!e.personaFisica && FechaValida(e.fechaCreacion) &&
+    if (!e.personaFisica && Fecha::leerDDMMAAAA(e.fechaCreacion) &&
         !FechaMenorIgual(e.fechaCreacion, e.texto)) {
         r.avisos.push_back(Plano(msg::FechaIniMenorCreacion));
         r.volver = true;
@@ -100,7 +96,7 @@ Resultado ChequearFechaIni(const EntradaFechaIni& e, bool& fechaIniModificada) {
 
 Resultado ChequearFechaCreacion(const QString& texto, const QString& fechaIni, const QDate& hoy,
                                 bool& fechaCreInvalida) {
-    const auto fecha = FechaValida(texto);
+    const auto fecha = Fecha::leerDDMMAAAA(texto);
     if (!FechaVacia(texto) && !fecha) {
         fechaCreInvalida = true;
         return volver(Error(msg::FechaInvalida));
@@ -108,14 +104,14 @@ Resultado ChequearFechaCreacion(const QString& texto, const QString& fechaIni, c
     fechaCreInvalida = false;
     if (!fecha) return {};
     if (*fecha >= hoy) return volver(Error(msg::FechaInferiorHoy));
-    if (FechaValida(fechaIni) && !FechaMenorIgual(texto, fechaIni))
+    if (Fecha::leerDDMMAAAA(fechaIni) && !FechaMenorIgual(texto, fechaIni))
         return volver(Plano(msg::FechaCreMayorInicio));
     return {};
 }
 
 Resultado ChequearFechaNacimiento(const QString& texto, const QDate& hoy) {
     if (FechaVacia(texto)) return {};
-    if (!FechaValida(texto)) return volver(Error(msg::FechaInvalida));
+    if (!Fecha::leerDDMMAAAA(texto)) return volver(Error(msg::FechaInvalida));
     if (ConvertirFechaAAAAMMDD(texto) >= ConvertirFechaAAAAMMDD(Fecha::aDDMMAAAA(hoy)))
         return volver(Error(msg::FechaInferiorHoy));
     return {};
@@ -132,14 +128,12 @@ Resultado ChequearIngBrut(const QString& texto, bool* fechaCreInvalida) {
 
 namespace {
 
-enum Solapa { kPersona = 0, kInfComplementaria = 1, kFiscal = 2, kComercio = 3, kActividades = 4 };
-
 FallaGuardar falla(const QString& texto, int solapa, const QString& foco, Titulo titulo = {}) {
     return FallaGuardar{Error(texto, std::move(titulo)), solapa, foco, -1};
 }
 
 bool fechaInvalida(const QString& texto) {
-    return !FechaVacia(texto) && !FechaValida(texto);
+    return !FechaVacia(texto) && !Fecha::leerDDMMAAAA(texto);
 }
 
 // The grid's own save check: the first row without a valid start date, then no rows at all.
@@ -206,7 +200,7 @@ std::optional<FallaGuardar> chequearFisica(const DatosGuardar& d, const QDate& h
         return falla(msg::CargarIngBrut, kInfComplementaria, ingBrut, msg::TituloValidacion);
     if (fechaInvalida(d.fechaNac))
         return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFechaNac"));
-    if (const auto nac = FechaValida(d.fechaNac); nac && *nac >= hoy)
+    if (const auto nac = Fecha::leerDDMMAAAA(d.fechaNac); nac && *nac >= hoy)
         return falla(msg::FechaInferiorHoy, kPersona, QStringLiteral("txtFechaNac"));
     if (!ValidarIngBrut(d.ingBrut)) return falla(msg::IngBrutErroneo, kInfComplementaria, ingBrut);
     return chequearComunes(d);

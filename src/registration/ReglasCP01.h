@@ -46,6 +46,15 @@ inline const QString NumEmpExcedido =
 inline const QString Salir = QStringLiteral("Está seguro que desea salir...");
 }  // namespace msg
 
+// Tabs of the forms' SSTab1, by index.
+enum Solapa : int {
+    kPersona = 0,
+    kInfComplementaria = 1,
+    kFiscal = 2,
+    kComercio = 3,
+    kActividades = 4,
+};
+
 // A message box: its text, icon and title (none of its own, or the given one).
 struct Aviso {
     QString texto;
@@ -76,8 +85,6 @@ inline const QString kFechaVacia = QStringLiteral("__/__/____");
 inline const QString kDiaMesVacio = QStringLiteral("__/__");
 bool FechaVacia(const QString& texto);
 bool DiaMesVacio(const QString& texto);
-// An existing calendar day written "dd/mm/yyyy".
-std::optional<QDate> FechaValida(const QString& texto);
 
 // The number read from the start of a text (digits, then "." and decimals; blanks skipped)
 // is greater than zero. "0,5" reads as 0 and "0.5" as 0.5.

@@ -1,7 +1,5 @@
 #include "shell/Consultas.h"
 
-#include <optional>
-
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Fecha.h"
@@ -9,25 +7,22 @@
 namespace orve {
 namespace {
 
-// The column of the first row whose key equals the id; nullopt when there is no row, "" for
-// a Null.
-std::optional<QString> primerTexto(const char* tablaNombre, const char* columna, const char* clave,
-                                   std::int64_t id) {
+// The column of the first row whose key equals the id; "" when there is no row or a Null.
+QString primerTexto(const char* tablaNombre, const char* columna, const char* clave,
+                    std::int64_t id) {
     const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1")
-                            .arg(QString::fromUtf8(columna), QString::fromUtf8(tablaNombre),
-                                 QString::fromUtf8(clave));
+                            .arg(nombreSql(columna), nombreSql(tablaNombre), nombreSql(clave));
     Statement st = BaseAbierta().prepare(sql);
     st.bind(1, id);
-    if (!st.step()) return std::nullopt;
-    return st.text(0);
+    return st.step() ? st.text(0) : QString();
 }
 
 QString deCMD(const char* columna, std::int64_t idCmd) {
-    return primerTexto(tabla::CMD, columna, col::CMD_ID, idCmd).value_or(QString());
+    return primerTexto(tabla::CMD, columna, col::CMD_ID, idCmd);
 }
 
 QString deCP01(const char* columna, std::int64_t idCmd) {
-    return primerTexto(tabla::Form_Cp01, columna, col::Cmd_ID, idCmd).value_or(QString());
+    return primerTexto(tabla::Form_Cp01, columna, col::Cmd_ID, idCmd);
 }
 
 }  // namespace
@@ -53,14 +48,8 @@ QString ObtenerTelefono(std::int64_t idCmd) {
 }
 
 QString ObtenerIdCP01(std::int64_t idCmd) {
-    const QString sql =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1 LIMIT 1")
-            .arg(QString::fromUtf8(col::CP01_ID), QString::fromUtf8(tabla::Form_Cp01),
-                 QString::fromUtf8(col::Cmd_ID));
-    Statement st = BaseAbierta().prepare(sql);
-    st.bind(1, idCmd);
-    if (!st.step() || st.isNull(0)) return QString();
-    return QString::number(st.integer(0));
+    // The counter read as text is its decimal form.
+    return deCP01(col::CP01_ID, idCmd);
 }
 
 QDate ObtenerFechaInicioActiv(std::int64_t idCmd) {

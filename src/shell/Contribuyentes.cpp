@@ -183,19 +183,16 @@ void BorrarContribuyente(std::int64_t id) {
         for (const Valor& v : valores) st.bind(++i, v);
         st.run();
     };
-    const auto deLasDeclaraciones = [&](const char* tablaHija) {
+    const auto deLasDeclaraciones = [&](const char* tablaNombre) {
         return Sql(QStringLiteral("DELETE FROM %T% WHERE %Zup_ID% IN (") + declaraciones +
                    QStringLiteral(")"))
-            .con("T", tablaHija)
+            .con("T", tablaNombre)
             .con("Zup_ID", col::Zup_ID);
     };
     // Children first, so no step ever leaves a row pointing at a deleted one.
-    borrar(deLasDeclaraciones(tabla::Form_Zup3_Act), {id, claveCuit});
-    borrar(deLasDeclaraciones(tabla::Retenciones), {id, claveCuit});
-    borrar(deLasDeclaraciones(tabla::Percepciones), {id, claveCuit});
-    borrar(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-               .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_ID), declaraciones),
-           {id, claveCuit});
+    for (const char* t :
+         {tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones, tabla::Form_Zup3})
+        borrar(deLasDeclaraciones(t), {id, claveCuit});
     borrar(Sql(QStringLiteral("DELETE FROM %Act% WHERE TRIM(%Cuit%) = ?1"))
                .con("Act", tabla::CP01_Actividades)
                .con("Cuit", col::Cuit),

@@ -19,8 +19,6 @@
 namespace orve {
 namespace {
 
-const QString kCuitVacio = QStringLiteral("__-________-_");
-
 QLabel* etiqueta(const QString& texto, QWidget* caja, QWidget* padre) {
     auto* label = new QLabel(texto, padre);
     label->setBuddy(caja);
@@ -149,13 +147,8 @@ bool Frm_Id_Contrib::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-bool Frm_Id_Contrib::cuitEnBlanco() const {
-    const QString texto = txtCuit->text();
-    return texto.isEmpty() || texto == kCuitVacio;
-}
-
 bool Frm_Id_Contrib::txtCuit_Validate() {
-    if (txtCuit->text() == kCuitVacio || ValidarCuit(QuitarGuiones(txtCuit->text()))) return true;
+    if (txtCuit->isBlank() || ValidarCuit(QuitarGuiones(txtCuit->text()))) return true;
     mensajeError(QStringLiteral("Debe ingresar un número de cuit válido"));
     return false;
 }
@@ -189,7 +182,7 @@ void Frm_Id_Contrib::Cmd_Aceptar_Click() {
         mensajeError(QStringLiteral("La reconfirmación de clave no coincide..."));
         return;
     }
-    if (cuitEnBlanco()) {
+    if (txtCuit->isBlank()) {
         mensajeError(QStringLiteral("Escriba el número de cuit"));
         txtCuit->setFocus();
         return;

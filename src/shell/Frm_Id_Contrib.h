@@ -40,7 +40,6 @@ class Frm_Id_Contrib : public QDialog {
     void Cmd_Aceptar_Click();
     void Cmd_Cancelar_Click();
     bool txtCuit_Validate();
-    bool cuitEnBlanco() const;
     bool claveConfirmada(const QString& clave);
     bool ExisteCuit(const QString& cuit);
 

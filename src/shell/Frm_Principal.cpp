@@ -17,6 +17,7 @@
 #include "shell/Frm_Id_Contrib.h"
 #include "shell/Imagenes.h"
 #include "shell/Seleccion.h"
+#include "shell/Utilidades.h"
 #include "shell/configrg.h"
 #include "shell/frmContrasena.h"
 #include "shell/frmlogin.h"
@@ -45,10 +46,9 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto,
 
 // The first two characters of a CUIT as a number; nullopt when they are not two digits.
 std::optional<std::int16_t> tipoDeCuit(const QString& cuit) {
-    if (cuit.size() < 2 || !cuit[0].isDigit() || !cuit[1].isDigit() || cuit[0].unicode() > 127 ||
-        cuit[1].unicode() > 127)
-        return std::nullopt;
-    return std::int16_t((cuit[0].unicode() - '0') * 10 + (cuit[1].unicode() - '0'));
+    const QString tipo = cuit.left(2);
+    if (tipo.size() < 2 || !SonDigitos(tipo)) return std::nullopt;
+    return std::int16_t(tipo.toInt());
 }
 
 // The panels stand out light on the window's dark background; the colour is set explicitly so
@@ -199,6 +199,7 @@ void Frm_Principal::construir() {
     marco->addWidget(picture1);
     marco->addWidget(picture2);
 
+    // Stretches on every side keep Frame1 centred at any window size.
     auto* centro = new QHBoxLayout;
     centro->addStretch();
     centro->addWidget(Frame1);
@@ -255,12 +256,7 @@ void Frm_Principal::Form_Load() {
     setWindowTitle(Titulo());
     Cmd_BuscarGrilla->setEnabled(true);
     CargarGrilla();
-    // The font only serves the printed barcodes: whatever happens installing it, the window
-    // goes on working.
-    try {
-        InstalarFuenteCodigoBarras();
-    } catch (...) {
-    }
+    InstalarFuenteCodigoBarras();
 }
 
 void Frm_Principal::CargarGrilla() {
@@ -274,15 +270,13 @@ void Frm_Principal::CargarGrilla() {
                       c.domicilio;
     Lvlist->agregarFilas(textos);
     Lvlist->primeraFila();
+    actualizarBotonesCP01();
     if (Lvlist->cantidadFilas() == 0) {
         // Nothing is selected when nothing is listed: no command may act on a hidden taxpayer.
         EstablecerSeleccion(0, 0, AltaCP01());
         lblIdentificacion->clear();
-        Cmd_Cp01->setEnabled(false);
-        Cmd_Zup3->setEnabled(false);
         return;
     }
-    Cmd_Cp01->setEnabled(true);
     actualizarSeleccion(true);
 }
 
@@ -372,10 +366,6 @@ bool Frm_Principal::eventFilter(QObject* obj, QEvent* e) {
         }
     }
     return QWidget::eventFilter(obj, e);
-}
-
-void Frm_Principal::resizeEvent(QResizeEvent* e) {
-    QWidget::resizeEvent(e);
 }
 
 void Frm_Principal::closeEvent(QCloseEvent* e) {

@@ -25,7 +25,7 @@ class Frm_Principal : public QWidget {
     void Form_Activate();
     // Refills the grid under the search text and takes the selection from the current row.
     void CargarGrilla();
-    // Reads the registration state of the current taxpayer (kept for its side of nothing).
+    // Reads the registration state of the current taxpayer; the value serves nothing yet.
     void Estado_CP01();
     // Opens rutaBaseFija into the shared connection; on failure tells the user and keeps the
     // previous connection. The login opens the database the user names; this one has no caller.
@@ -56,7 +56,6 @@ class Frm_Principal : public QWidget {
     bool event(QEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
   private:
     void construir();

@@ -7,11 +7,10 @@
 
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
-#include "db/Columnas.h"
 #include "platform/Configuracion.h"
 #include "platform/Dialogs.h"
 #include "shell/Frm_Principal.h"
-#include "shell/configrg.h"
+#include "shell/frmContrasena.h"
 
 namespace orve {
 
@@ -76,7 +75,6 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
     connect(cmdAceptar, &QPushButton::clicked, this, &frmlogin::cmdAceptar_Click);
     connect(cmdCancelar, &QPushButton::clicked, this, &frmlogin::cmdCancelar_Click);
     connect(cmdExaminar, &QPushButton::clicked, this, &frmlogin::cmdExaminar_Click);
-    crearVentanaPrincipal = [] { return std::make_unique<Frm_Principal>(); };
     Form_Load();
 }
 
@@ -101,15 +99,10 @@ bool frmlogin::Conectar_Base() {
 }
 
 bool frmlogin::verificarUsuario() {
-    Database& db = *BaseDatos();
-    auto st = db.prepare(QStringLiteral("SELECT rowid, %1, %2 FROM %3")
-                             .arg(QLatin1String(col::Usuario), QString::fromUtf8(col::Contrasena),
-                                  QLatin1String(tabla::Usuario)));
-    if (!st.step()) throw DbError("no user row");
-    const std::int64_t fila = st.integer(0);
-    const QString usuario = st.text(1);
-    const QString almacenada = st.text(2);
-    if (usuario.toUpper() != txtUsuario->text().toUpper()) {
+    const auto guardado = LeerUsuarioPrograma();
+    if (!guardado) throw DbError("no user row");
+    const QString almacenada = guardado->contrasena;
+    if (guardado->usuario.toUpper() != txtUsuario->text().toUpper()) {
         mensajeError(QStringLiteral("Usuario Incorrecto"));
         txtUsuario->setFocus();
         return false;
@@ -119,13 +112,8 @@ bool frmlogin::verificarUsuario() {
         txtContrasena->setFocus();
         return false;
     }
-    if (!esHash(almacenada)) {
-        // A password still kept as typed by an older file is replaced by its hash.
-        auto up =
-            db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1 WHERE rowid = ?2")
-                           .arg(QLatin1String(tabla::Usuario), QString::fromUtf8(col::Contrasena)));
-        up.bindAll(hashClave(txtContrasena->text()), fila).run();
-    }
+    // A password still kept as typed by an older file is replaced by its hash.
+    if (!esHash(almacenada)) GrabarUsuarioPrograma(guardado->usuario, txtContrasena->text());
     return true;
 }
 
@@ -142,12 +130,12 @@ void frmlogin::cmdAceptar_Click() {
     }
     // The main window loads before the login closes: a database failure while it fills its
     // list keeps the login open, so the user can name another file.
-    auto principal = crearVentanaPrincipal();
+    auto principal = std::make_unique<Frm_Principal>();
     try {
         principal->Form_Load();
     } catch (const DbError&) {
+        principal->close();  // gives the user's date separator back
         principal.reset();
-        CambiarSeparadorFecha(SeparadorFechaOriginal);
         mensajeError(QStringLiteral("Base Incorrecta"));
         return;
     }

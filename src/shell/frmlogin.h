@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <functional>
 #include <memory>
 
 namespace orve {
@@ -15,7 +14,7 @@ class Frm_Principal;
 // program user. Accepted only when the main window has loaded.
 class frmlogin : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmlogin(QWidget* parent = nullptr);
 
     // Opens the file named in txtBase into the shared connection; false on any failure, with
@@ -24,8 +23,6 @@ public:
 
     // The main window loaded by a successful login (owned by the caller from then on).
     std::unique_ptr<Frm_Principal> tomarVentanaPrincipal();
-    // How the main window is made; tests replace it.
-    std::function<std::unique_ptr<Frm_Principal>()> crearVentanaPrincipal;
 
     QLineEdit* txtBase;
     QLineEdit* txtUsuario;
@@ -34,7 +31,7 @@ public:
     QPushButton* cmdCancelar;
     QPushButton* cmdExaminar;
 
-private:
+  private:
     void Form_Load();
     void cmdExaminar_Click();
     void cmdAceptar_Click();

@@ -22,9 +22,9 @@ TEST(Importe, LeeTextosConSeparadores) {
         {"1.234,50", coma, punto, 12345000},
         {"-0,25", coma, punto, -2500},
         {",5", coma, punto, 5000},
-        {"0.12345", punto, coma, std::nullopt},   // a fifth decimal would be lost
-        {"0.12340", punto, coma, 1234},           // trailing zero beyond the scale is fine
-        {"12,34,5", punto, coma, std::nullopt},   // misplaced group separator
+        {"0.12345", punto, coma, std::nullopt},  // a fifth decimal would be lost
+        {"0.12340", punto, coma, 1234},          // trailing zero beyond the scale is fine
+        {"12,34,5", punto, coma, std::nullopt},  // misplaced group separator
         {"1,23", punto, coma, std::nullopt},
         {"abc", punto, coma, std::nullopt},
         {"", punto, coma, std::nullopt},
@@ -36,7 +36,9 @@ TEST(Importe, LeeTextosConSeparadores) {
         const auto v = Importe::leer(QString::fromUtf8(c.texto), c.decimal, c.miles);
         SCOPED_TRACE(c.texto);
         ASSERT_EQ(v.has_value(), c.unidades.has_value());
-        if (v) EXPECT_EQ(v->unidades(), *c.unidades);
+        if (v) {
+            EXPECT_EQ(v->unidades(), *c.unidades);
+        }
     }
 }
 

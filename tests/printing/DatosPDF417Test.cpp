@@ -39,13 +39,11 @@ LineaImpresa rellenoDeclaracion() {
 // it, so the taxpayer subtotal is the bonus, withholdings and earlier credit.
 DeclaracionImpresa declaracionCompleta() {
     DeclaracionImpresa d;
-    d.cuitContribuyente = QStringLiteral("30-71234567-1");
     d.contribuyente = QStringLiteral("TAMBRILO SA");
     d.ingBrut = QStringLiteral("1234567");
     d.cuit = QStringLiteral("30-71234567-1");
     d.anio = QStringLiteral("2024");
     d.mes = QStringLiteral("05");
-    d.orden = 0;
     d.tramite = 0;
     d.operacion = 0;
     d.fechaVencimiento = QDate(2024, 6, 20);
@@ -57,7 +55,6 @@ DeclaracionImpresa declaracionCompleta() {
     d.minimoComputable = Importe::de("0");
     d.bonifSobreImpuesto = Importe::de("10");
     d.bonifMinimo = Importe::de("0");
-    d.antXar = Importe::de("453.51");
     d.bonCont = Importe::de("10");
     d.retencionNumReg = 3;
     d.retenciones = Importe::de("120");
@@ -66,7 +63,6 @@ DeclaracionImpresa declaracionCompleta() {
     d.saldoQiv = Importe::de("303.51");
     d.interes = Importe::de("1.20");
     d.totalDepositar = Importe::de("304.71");
-    d.importePagado = Importe::de("304.71");
     d.fechaPago = QDate(2024, 6, 18);
     d.formaPago = 0;
     d.lineas = {linea("11111", "3.5", "10000", "350", "0", "350"),
@@ -138,7 +134,6 @@ TEST(DatosPDF417Test, SoloDeclaracion) {
     d.saldoQiv.reset();
     d.interes.reset();
     d.totalDepositar.reset();
-    d.importePagado.reset();
     d.fechaPago.reset();
     d.formaPago.reset();
     const QString datos = DatosPDF417(d);
@@ -216,7 +211,6 @@ class SaldoResultanteTest : public ::testing::TestWithParam<CasoSaldo> {};
 TEST_P(SaldoResultanteTest, ImportesDieciochoYDiecinueve) {
     const CasoSaldo& c = GetParam();
     DeclaracionImpresa d = declaracionCompleta();
-    d.antXar.reset();
     d.antContr.reset();
     d.bonCont.reset();
     d.saldoContrib.reset();
@@ -335,11 +329,12 @@ class LeerDeclaracionImpresaTest : public test::BaseTemporal {
             "Zup_NroCheque, Zup_CBanco, Zup_Sucursal) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
             "?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, "
             "?25, ?26, ?27, ?28, ?29, ?30, ?31)");
+        // The period tax sits in the agency column; the payment is the whole total.
         s.bindAll(cp01, d.cuit, d.anio, d.mes, *d.tramite, QStringLiteral("Anticipo"), *d.operacion,
                   QStringLiteral("2024-06-20"), d.numComp, *d.gravado, *d.noGravado, *d.exento,
                   *d.totalImpuesto, *d.minimoComputable, *d.bonifSobreImpuesto, *d.bonifMinimo,
-                  *d.antXar, *d.bonCont, *d.retencionNumReg, *d.retenciones, *d.saldoContrib,
-                  *d.subTotalQiv, *d.saldoQiv, *d.interes, *d.totalDepositar, *d.importePagado,
+                  *d.totalImpuesto, *d.bonCont, *d.retencionNumReg, *d.retenciones, *d.saldoContrib,
+                  *d.subTotalQiv, *d.saldoQiv, *d.interes, *d.totalDepositar, *d.totalDepositar,
                   QStringLiteral("2024-06-18"), *d.formaPago, QString(), QString(), QString());
         s.run();
         const std::int64_t id = db().lastInsertId();

@@ -25,12 +25,12 @@ inline Valor txt(const char* texto) {
 inline std::int64_t insertarFila(Database& db, const char* tablaNombre, const Columnas& columnas) {
     QStringList nombres, marcas;
     for (std::size_t i = 0; i < columnas.size(); ++i) {
-        nombres << QString::fromUtf8(columnas[i].first);
+        nombres << nombreSql(columnas[i].first);
         marcas << QStringLiteral("?%1").arg(i + 1);
     }
     Statement st =
         db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(QString::fromUtf8(tablaNombre), nombres.join(','), marcas.join(',')));
+                       .arg(nombreSql(tablaNombre), nombres.join(','), marcas.join(',')));
     for (std::size_t i = 0; i < columnas.size(); ++i) st.bind(int(i) + 1, columnas[i].second);
     st.run();
     return db.lastInsertId();

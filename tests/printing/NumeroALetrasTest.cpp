@@ -11,7 +11,9 @@ struct CasoLetras {
 };
 
 // Names the case in the test listing.
-void PrintTo(const CasoLetras& c, std::ostream* os) { *os << c.importe; }
+void PrintTo(const CasoLetras& c, std::ostream* os) {
+    *os << c.importe;
+}
 
 class NumeroALetrasTest : public ::testing::TestWithParam<CasoLetras> {};
 

@@ -11,6 +11,7 @@
 #include "platform/RegionalSettings.h"
 #include "printing/ReportRenderer.h"
 #include "printing/ReportTemplate.h"
+#include "printing/SimboloPDF417.h"
 
 namespace orve {
 namespace {
@@ -138,6 +139,24 @@ TEST(ReportRendererTest, NingunaCifraSeCortaNiLaCruzaUnaRaya) {
     const auto [barras, item] = ubicar("lblbarcode", "(>40<RÆÖXÅ1G^H6B00N_:001D005>40<RÆÖXÅ1G^)");
     EXPECT_EQ(barras.fuente.pixelSize(), qRound(item->font.size * 20));
     EXPECT_EQ(barras.caja, item->rect.translated(margen, 0));
+}
+
+// The bank's readers need a module of at least 0.3 mm: payment data of the full length fits
+// the symbol's area with one.
+TEST(SimboloPDF417Test, LlenaSuAreaConUnModuloLegible) {
+    const ReportItem* area = ReportTemplate::IBG001().item(QStringLiteral("Anx4171"));
+    ASSERT_NE(area, nullptr);
+    QString datos = QStringLiteral("21|0005012345|001234567|2405|240620|3|30712345671|00|240618|");
+    for (int i = 0; i < 10; ++i)
+        datos += QStringLiteral("0011111|0350|0001000000|0000035000|0000000000|0000035000|");
+    for (int i = 0; i < 20; ++i) datos += QStringLiteral("0000012345|");
+    datos += QStringLiteral("00003|00002|");  // the two counts
+    datos += QString(38, QLatin1Char('0'));
+    ASSERT_EQ(datos.size(), 900);
+    const std::optional<SimboloPDF417> simbolo =
+        SimboloPDF417::ajustado(datos, QSizeF(area->rect.size()));
+    ASSERT_TRUE(simbolo);
+    EXPECT_GE(simbolo->modulo(QSizeF(area->rect.size())), SimboloPDF417::kModuloMinimoTwips);
 }
 
 int paginas(std::size_t filas) {

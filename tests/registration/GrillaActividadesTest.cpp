@@ -9,6 +9,7 @@
 #include "platform/MaskedEdit.h"
 #include "registration/GrillaActividades.h"
 #include "registration/ModifAct.h"
+#include "registration/ReglasCP01.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
 
@@ -305,11 +306,11 @@ struct FormularioPrueba {
         grilla->setGeometry(0, 0, 600, 300);
         agregar->move(0, 310);
         borrar->move(200, 310);
-        act = new GrillaActividades(grilla, agregar, borrar, SSTab1, txtFechaIni, origen, &ventana);
+        act = new GrillaActividades(grilla, agregar, borrar, txtFechaIni, origen, &ventana);
         ventana.resize(700, 400);
         ventana.show();
         txtFechaIni->setText(QStringLiteral("01/01/2020"));
-        SSTab1->setCurrentIndex(kSolapaActividades);
+        SSTab1->setCurrentIndex(cp01::kActividades);
         procesarEventos();
     }
 
@@ -389,7 +390,7 @@ TEST_F(ActividadesGrilla, SinInicioDeActividadesVaASuSolapa) {
     f.txtFechaIni->setText(QString());
     f.escribir(0, kFechaInicio, QStringLiteral("01032024"));
     EXPECT_EQ(dialogs().mensajes(), QStringList{msg::CargarFechaIni});
-    EXPECT_EQ(f.SSTab1->currentIndex(), kSolapaInfComplementaria);
+    EXPECT_EQ(f.SSTab1->currentIndex(), cp01::kInfComplementaria);
     EXPECT_EQ(QApplication::focusWidget(), f.txtFechaIni);
     EXPECT_EQ(f.grilla->valor(0, kFechaInicio), QString());
 }
@@ -486,15 +487,14 @@ TEST_F(ActividadesGrilla, CargaValidaYGuardaDesdeLaGrilla) {
     EXPECT_EQ(f.grilla->valor(0, kUnidades), QStringLiteral("3"));
     EXPECT_EQ(f.grilla->valor(0, kFechaCese), QStringLiteral("01/02/2021"));
     EXPECT_EQ(f.grilla->texto(0, kExento), QStringLiteral("1"));
-    EXPECT_FALSE(f.act->ValidarActividades());
+    EXPECT_FALSE(ValidarFilasActividades(f.act->filas()));
 
+    // (The form makes the failing row current: FormulariosCP01.GrillaSinFechaDeInicioAlGuardar.)
     f.grilla->agregarFila(QStringLiteral("011112\tCultivo de trigo"));
-    f.grilla->setFilaActual(0);
-    const auto error = f.act->ValidarActividades();
+    const auto error = ValidarFilasActividades(f.act->filas());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->fila, 2);
     EXPECT_EQ(error->mensaje, msg::FaltaFechaInicio);
-    EXPECT_EQ(f.grilla->filaActual(), 2);
 
     f.grilla->setValor(2, kFechaInicio, QStringLiteral("05/05/2022"));
     f.grilla->setFilaActual(0);

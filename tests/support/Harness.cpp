@@ -1,6 +1,5 @@
 #include "support/Harness.h"
 
-#include <QDir>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -23,7 +22,8 @@ QString plantillaSembrada() {
         const QFileInfo plantilla(p);
         const QFileInfo programa(QCoreApplication::applicationFilePath());
         if (!plantilla.exists() || plantilla.lastModified() < programa.lastModified()) {
-            const QString nueva = p + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+            const QString nueva =
+                p + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
             QFile::remove(nueva);
             CrearBaseNueva(nueva, QString::fromLatin1(kClavePrueba));
             QFile::remove(p);

@@ -14,14 +14,17 @@ Respuesta ScriptedDialogs::mensaje(const QString& texto, Botones botones, Icono 
     }
     switch (botones) {
         case Botones::SiNo:
-        case Botones::SiNoCancelar: return Respuesta::Si;
-        case Botones::SiNoPorDefectoNo: return Respuesta::No;
-        default: return Respuesta::Aceptar;
+            return Respuesta::Si;
+        case Botones::SiNoPorDefectoNo:
+            return Respuesta::No;
+        default:
+            return Respuesta::Aceptar;
     }
 }
 
 QString ScriptedDialogs::entrada(const QString& texto, const Titulo& titulo, const QString&) {
-    preguntas_.push_back({Pregunta::Tipo::Entrada, texto, titulo, Icono::Ninguno, Botones::AceptarCancelar, {}});
+    preguntas_.push_back(
+        {Pregunta::Tipo::Entrada, texto, titulo, Icono::Ninguno, Botones::AceptarCancelar, {}});
     if (entradas_.empty()) return QString();
     QString r = entradas_.front();
     entradas_.pop_front();
@@ -36,16 +39,18 @@ QString ScriptedDialogs::entradaClave(const QString& texto, const Titulo& titulo
 
 std::optional<QString> ScriptedDialogs::abrirArchivo(const QString& titulo, const QString& filtro,
                                                      const QString&) {
-    preguntas_.push_back({Pregunta::Tipo::AbrirArchivo, titulo, titulo, Icono::Ninguno, Botones::AceptarCancelar, filtro});
+    preguntas_.push_back({Pregunta::Tipo::AbrirArchivo, titulo, titulo, Icono::Ninguno,
+                          Botones::AceptarCancelar, filtro});
     if (archivos_.empty()) return std::nullopt;
     auto r = archivos_.front();
     archivos_.pop_front();
     return r;
 }
 
-std::optional<QString> ScriptedDialogs::guardarArchivo(const QString& titulo,
-                                                       const QString& filtro, const QString&) {
-    preguntas_.push_back({Pregunta::Tipo::GuardarArchivo, titulo, titulo, Icono::Ninguno, Botones::AceptarCancelar, filtro});
+std::optional<QString> ScriptedDialogs::guardarArchivo(const QString& titulo, const QString& filtro,
+                                                       const QString&) {
+    preguntas_.push_back({Pregunta::Tipo::GuardarArchivo, titulo, titulo, Icono::Ninguno,
+                          Botones::AceptarCancelar, filtro});
     if (archivos_.empty()) return std::nullopt;
     auto r = archivos_.front();
     archivos_.pop_front();

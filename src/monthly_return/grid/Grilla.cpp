@@ -426,7 +426,6 @@ bool Grilla::quitarFila(int fila) {
 }
 
 bool Grilla::quitarFilaActual() {
-    sincronizar();
     return quitarFila(filaActual());
 }
 
@@ -602,10 +601,6 @@ void Grilla::confirmar(int fila, int col, const QString& nuevo, const QString& v
 void Grilla::editorCambiado() {
     if (!delegado_->indice_.isValid()) return;
     emit celdaCambiada(delegado_->indice_.row(), delegado_->indice_.column());
-}
-
-QString Grilla::textoEditor() const {
-    return delegado_->texto();
 }
 
 // --- events ----------------------------------------------------------------------------------

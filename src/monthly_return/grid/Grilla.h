@@ -139,7 +139,6 @@ class Grilla : public QTableView {
     void aplicarColumna(int col);
     void alCambiarFoco(QWidget* anterior, QWidget* actual);
     bool contiene(const QWidget* w) const;
-    QString textoEditor() const;
 
     GrillaModelo* modelo_;
     GrillaDelegado* delegado_;
