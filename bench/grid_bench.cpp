@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 
-#include "monthly_return/grid/Grilla.h"
 #include "support/CarpetasPrivadas.h"
+#include "widgets/Grilla.h"
 
 namespace {
 

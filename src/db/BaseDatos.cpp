@@ -8,7 +8,9 @@ std::unique_ptr<Database>& conexion() {
 }
 }  // namespace
 
-Database* BaseDatos() { return conexion().get(); }
+Database* BaseDatos() {
+    return conexion().get();
+}
 
 Database& BaseAbierta() {
     Database* db = conexion().get();
@@ -16,6 +18,8 @@ Database& BaseAbierta() {
     return *db;
 }
 
-void EstablecerBaseDatos(std::unique_ptr<Database> db) { conexion() = std::move(db); }
+void EstablecerBaseDatos(std::unique_ptr<Database> db) {
+    conexion() = std::move(db);
+}
 
 }  // namespace orve

@@ -17,7 +17,9 @@ namespace {
 }
 
 // Case folding for the whole Unicode range Qt knows; SQLite's own folds only ASCII.
-QString plegar(const QString& s) { return s.toCaseFolded(); }
+QString plegar(const QString& s) {
+    return s.toCaseFolded();
+}
 
 bool coincideConjunto(const QString& patron, qsizetype& p, QChar c) {
     // patron[p] is '['; on return p is after the closing ']'.
@@ -145,7 +147,9 @@ Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
     if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail(db_, "prepare");
 }
 
-Statement::~Statement() { sqlite3_finalize(stmt_); }
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
 
 Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
     other.stmt_ = nullptr;
@@ -183,13 +187,17 @@ void Statement::reset() {
     sqlite3_clear_bindings(stmt_);
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 QString Statement::columnName(int i) const {
     return QString::fromUtf8(sqlite3_column_name(stmt_, i));
 }
 
-bool Statement::isNull(int i) const { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+bool Statement::isNull(int i) const {
+    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
+}
 
 QString Statement::text(int i) const {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
@@ -197,14 +205,18 @@ QString Statement::text(int i) const {
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
 }
 
-std::int64_t Statement::integer(int i) const { return sqlite3_column_int64(stmt_, i); }
+std::int64_t Statement::integer(int i) const {
+    return sqlite3_column_int64(stmt_, i);
+}
 
 std::optional<std::int64_t> Statement::optInteger(int i) const {
     if (isNull(i)) return std::nullopt;
     return integer(i);
 }
 
-Importe Statement::importe(int i) const { return Importe::desdeUnidades(integer(i)); }
+Importe Statement::importe(int i) const {
+    return Importe::desdeUnidades(integer(i));
+}
 
 std::optional<Importe> Statement::optImporte(int i) const {
     if (isNull(i)) return std::nullopt;
@@ -213,13 +225,16 @@ std::optional<Importe> Statement::optImporte(int i) const {
 
 Valor Statement::valor(int i) const {
     switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_NULL: return Valor();
-        case SQLITE_INTEGER: return Valor(integer(i));
+        case SQLITE_NULL:
+            return Valor();
+        case SQLITE_INTEGER:
+            return Valor(integer(i));
         case SQLITE_BLOB: {
             const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
             return Valor(QByteArray(p, sqlite3_column_bytes(stmt_, i)));
         }
-        default: return Valor(text(i));
+        default:
+            return Valor(text(i));
     }
 }
 
@@ -251,7 +266,9 @@ Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) 
     registerFunctions();
 }
 
-Database::~Database() { sqlite3_close_v2(db_); }
+Database::~Database() {
+    sqlite3_close_v2(db_);
+}
 
 std::unique_ptr<Database> Database::open(const QString& path, const QString& key) {
     const QFileInfo info(path);
@@ -285,9 +302,13 @@ void Database::exec(const char* sql) {
     }
 }
 
-std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(db_); }
+std::int64_t Database::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-int Database::changes() const { return sqlite3_changes(db_); }
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
 
 void Database::registerFunctions() {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
@@ -297,7 +318,9 @@ void Database::registerFunctions() {
 
 // ---- Transaction -----------------------------------------------------------------------
 
-Transaction::Transaction(Database& db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+Transaction::Transaction(Database& db) : db_(db) {
+    db_.exec("BEGIN IMMEDIATE");
+}
 
 Transaction::~Transaction() {
     if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);

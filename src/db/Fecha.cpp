@@ -13,7 +13,9 @@ std::optional<QDate> leerDDMMAAAA(const QString& texto) {
     return d;
 }
 
-QString aDDMMAAAA(const QDate& fecha) { return fecha.toString(QStringLiteral("dd/MM/yyyy")); }
+QString aDDMMAAAA(const QDate& fecha) {
+    return fecha.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 std::optional<QDate> leerISO(const QString& texto) {
     static const QRegularExpression forma(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
@@ -24,7 +26,9 @@ std::optional<QDate> leerISO(const QString& texto) {
     return d;
 }
 
-QString aISO(const QDate& fecha) { return fecha.toString(QStringLiteral("yyyy-MM-dd")); }
+QString aISO(const QDate& fecha) {
+    return fecha.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 QString isoADDMMAAAA(const QString& iso) {
     const auto d = leerISO(iso);

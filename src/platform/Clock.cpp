@@ -14,13 +14,18 @@ Clock*& current() {
 std::uint32_t Clock::tickCount() const {
     timespec ts{};
     clock_gettime(CLOCK_BOOTTIME, &ts);
-    const std::uint64_t ms = std::uint64_t(ts.tv_sec) * 1000u + std::uint64_t(ts.tv_nsec) / 1000000u;
+    const std::uint64_t ms =
+        std::uint64_t(ts.tv_sec) * 1000u + std::uint64_t(ts.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);
 }
 
-QDate Clock::today() const { return QDate::currentDate(); }
+QDate Clock::today() const {
+    return QDate::currentDate();
+}
 
-Clock& Clock::instance() { return *current(); }
+Clock& Clock::instance() {
+    return *current();
+}
 
 Clock* Clock::install(Clock* clock) {
     Clock* previous = current();

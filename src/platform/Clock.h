@@ -7,7 +7,7 @@ namespace orve {
 
 // The millisecond tick count and "today"; tests install a fixed clock.
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since boot, wrapping as a 32-bit unsigned value.
     virtual std::uint32_t tickCount() const;

@@ -24,8 +24,14 @@ QString claveBase() {
     return leer("database/key", kClaveBasePorDefecto);
 }
 
-QString usuarioInicial() { return leer("usuario/nombre", kUsuarioPorDefecto); }
-QString claveUsuarioInicial() { return leer("usuario/clave", kClaveUsuarioPorDefecto); }
-QString archivoAyuda() { return leer("ayuda/archivo", ""); }
+QString usuarioInicial() {
+    return leer("usuario/nombre", kUsuarioPorDefecto);
+}
+QString claveUsuarioInicial() {
+    return leer("usuario/clave", kClaveUsuarioPorDefecto);
+}
+QString archivoAyuda() {
+    return leer("ayuda/archivo", "");
+}
 
 }  // namespace orve::Configuracion

@@ -20,7 +20,9 @@ QString systemDateSeparator(const QLocale& locale) {
     return QStringLiteral("/");
 }
 
-QChar firstChar(const QString& s, QChar fallback) { return s.isEmpty() ? fallback : s.at(0); }
+QChar firstChar(const QString& s, QChar fallback) {
+    return s.isEmpty() ? fallback : s.at(0);
+}
 
 }  // namespace
 
@@ -43,7 +45,9 @@ QString RegionalSettings::userFile() {
            QStringLiteral("/orve-tambrilo/regional.conf");
 }
 
-RegionalSettings& RegionalSettings::instance() { return *current(); }
+RegionalSettings& RegionalSettings::instance() {
+    return *current();
+}
 
 RegionalSettings* RegionalSettings::install(RegionalSettings* settings) {
     RegionalSettings* previous = current();

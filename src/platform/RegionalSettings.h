@@ -9,7 +9,7 @@ namespace orve {
 // to the system locale. Changes made while the program runs stay in this process, so a crash
 // never loses the user's own values.
 class RegionalSettings {
-public:
+  public:
     RegionalSettings();  // loads the user's values
     RegionalSettings(QChar decimal, QChar thousands, QString date);
 
@@ -26,7 +26,7 @@ public:
     // Replaces the process's settings (tests); the previous object is returned.
     static RegionalSettings* install(RegionalSettings* settings);
 
-private:
+  private:
     QChar decimal_;
     QChar thousands_;
     QString date_;

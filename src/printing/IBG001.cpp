@@ -8,14 +8,14 @@
 
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "monthly_return/Descriptores.h"
-#include "platform/Dialogs.h"
+#include "monthly_return/core/Descriptores.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/NumeroALetras.h"
 #include "printing/VistaPrevia.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 namespace {

@@ -6,13 +6,13 @@
 #include <optional>
 
 #include "db/BaseDatos.h"
-#include "platform/Dialogs.h"
-#include "platform/Hourglass.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/SimboloPDF417.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Hourglass.h"
 
 namespace orve {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "platform/Dialogs.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 

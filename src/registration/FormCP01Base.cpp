@@ -14,16 +14,16 @@
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Fecha.h"
-#include "monthly_return/grid/Grilla.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/Hourglass.h"
-#include "platform/LeaveChecks.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Grilla.h"
+#include "widgets/Hourglass.h"
+#include "widgets/LeaveChecks.h"
 
 namespace orve {
 

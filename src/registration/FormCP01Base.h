@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/MaskedEdit.h"
 #include "registration/AlmacenCP01.h"
 #include "registration/ReglasCP01.h"
+#include "widgets/MaskedEdit.h"
 
 class QGridLayout;
 

@@ -5,12 +5,12 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Fecha.h"
-#include "monthly_return/grid/Grilla.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
-#include "platform/LeaveChecks.h"
-#include "platform/MaskedEdit.h"
 #include "registration/ModifAct.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Grilla.h"
+#include "widgets/LeaveChecks.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 

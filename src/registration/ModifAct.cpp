@@ -14,11 +14,11 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Importe.h"
-#include "monthly_return/grid/Grilla.h"
-#include "platform/Dialogs.h"
 #include "platform/RegionalSettings.h"
 #include "registration/BloqueoTamano.h"
 #include "shell/Utilidades.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Grilla.h"
 
 namespace orve {
 

@@ -1,6 +1,6 @@
 #include "shell/Comandos.h"
 
-#include "platform/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 

@@ -11,10 +11,10 @@
 #include <exception>
 
 #include "db/Database.h"
-#include "platform/Dialogs.h"
-#include "platform/MaskedEdit.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Utilidades.h"
+#include "widgets/Dialogs.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 namespace {

@@ -4,7 +4,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/LeaveChecks.h"
+#include "widgets/LeaveChecks.h"
 
 class QLineEdit;
 class QPushButton;

@@ -10,7 +10,6 @@
 #include "db/BaseDatos.h"
 #include "db/Database.h"
 #include "platform/Configuracion.h"
-#include "platform/Dialogs.h"
 #include "shell/Comandos.h"
 #include "shell/Consultas.h"
 #include "shell/Contribuyentes.h"
@@ -22,6 +21,7 @@
 #include "shell/frmContrasena.h"
 #include "shell/frmlogin.h"
 #include "shell/vqInstalarFuente.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 namespace {

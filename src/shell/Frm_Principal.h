@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "monthly_return/grid/Grilla.h"
+#include "widgets/Grilla.h"
 
 namespace orve {
 

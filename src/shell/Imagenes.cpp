@@ -21,7 +21,8 @@ QPixmap emblema(int lado) {
     p.setBrush(kGranate);
     const double b = lado * 0.12;
     for (int i = 0; i < 4; ++i)
-        p.drawRect(QRectF(lado * 0.22 + i * b * 1.25, lado * 0.62 - i * b * 0.7, b, lado * 0.18 + i * b * 0.7));
+        p.drawRect(QRectF(lado * 0.22 + i * b * 1.25, lado * 0.62 - i * b * 0.7, b,
+                          lado * 0.18 + i * b * 0.7));
     return pm;
 }
 
@@ -38,12 +39,14 @@ QPixmap splash() {
     p.drawPixmap(40, 60, emblema(140));
     p.setPen(kGranate);
     p.setFont(QFont(QStringLiteral("Liberation Sans"), 24, QFont::Bold));
-    p.drawText(QRect(200, 70, 290, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("ORVE-TAMBRILO"));
+    p.drawText(QRect(200, 70, 290, 60), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("ORVE-TAMBRILO"));
     p.setFont(QFont(QStringLiteral("Liberation Sans"), 13));
     p.drawText(QRect(200, 130, 290, 80), Qt::AlignLeft | Qt::TextWordWrap,
                QStringLiteral("Impuesto sobre los Ingresos Brutos\nContribuyentes directos"));
     p.setFont(QFont(QStringLiteral("Liberation Sans"), 10));
-    p.drawText(QRect(0, 320, 508, 30), Qt::AlignCenter, QStringLiteral("Formularios CP01 e IBG001"));
+    p.drawText(QRect(0, 320, 508, 30), Qt::AlignCenter,
+               QStringLiteral("Formularios CP01 e IBG001"));
     return pm;
 }
 

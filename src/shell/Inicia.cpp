@@ -50,9 +50,13 @@ void Inicia::centrarImagen() {
     picture1_->move((width() - picture1_->width()) / 2, (height() - picture1_->height()) / 2);
 }
 
-void Inicia::mousePressEvent(QMouseEvent*) { cerrar(); }
+void Inicia::mousePressEvent(QMouseEvent*) {
+    cerrar();
+}
 
-void Inicia::keyPressEvent(QKeyEvent*) { cerrar(); }
+void Inicia::keyPressEvent(QKeyEvent*) {
+    cerrar();
+}
 
 void Inicia::cerrar() {
     if (cerrado_) return;

@@ -10,22 +10,22 @@ namespace orve {
 // the picture or a key, then the caller shows the login.
 class Inicia : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit Inicia(QWidget* parent = nullptr);
     QLabel* Picture1() const { return picture1_; }
     QTimer* Timer1() const { return timer1_; }
     bool cerrado() const { return cerrado_; }
 
-signals:
+  signals:
     void terminado();
 
-protected:
+  protected:
     void showEvent(QShowEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
-private:
+  private:
     void Form_Activate();
     void centrarImagen();
     void cerrar();

@@ -1,7 +1,7 @@
 #include "shell/configrg.h"
 
-#include "platform/Dialogs.h"
 #include "platform/RegionalSettings.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 

@@ -11,7 +11,7 @@
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
-#include "platform/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 namespace {

@@ -8,9 +8,9 @@
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
 #include "platform/Configuracion.h"
-#include "platform/Dialogs.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmContrasena.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 

@@ -1,5 +1,6 @@
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include "db/Database.h"
 #include "db/Fecha.h"
@@ -15,19 +16,11 @@ TEST(LikeJet, ComodinesYMayusculas) {
         const char* patron;
         bool coincide;
     } casos[] = {
-        {"PÉREZ SA", "*pérez*", true},
-        {"Pérez", "PÉREZ", true},
-        {"GOMEZ", "G?MEZ", true},
-        {"20-123", "*#-1*", true},
-        {"20-123", "*#a*", false},
-        {"50% OFF", "50%*", true},
+        {"PÉREZ SA", "*pérez*", true}, {"Pérez", "PÉREZ", true},  {"GOMEZ", "G?MEZ", true},
+        {"20-123", "*#-1*", true},     {"20-123", "*#a*", false}, {"50% OFF", "50%*", true},
         {"500 OFF", "50%*", false},  // '%' is an ordinary character
-        {"A_B", "A_B", true},
-        {"AXB", "A_B", false},
-        {"B", "[A-C]", true},
-        {"D", "[!A-C]", true},
-        {"", "*", true},
-        {"abc", "a*c*", true},
+        {"A_B", "A_B", true},          {"AXB", "A_B", false},     {"B", "[A-C]", true},
+        {"D", "[!A-C]", true},         {"", "*", true},           {"abc", "a*c*", true},
     };
     for (const auto& c : casos)
         EXPECT_EQ(likeJet(QString::fromUtf8(c.texto), QString::fromUtf8(c.patron)), c.coincide)
@@ -49,7 +42,7 @@ TEST(LikeJet, EscaparDejaLiteralesLosComodines) {
 }
 
 class DatabaseFile : public ::testing::Test {
-protected:
+  protected:
     QTemporaryDir dir;
     QString ruta() const { return dir.filePath("x.db"); }
 };
@@ -72,7 +65,9 @@ TEST_F(DatabaseFile, ClaveCorrectaAbreYClaveErroneaNo) {
     {
         auto db = Database::create(ruta(), "secreto");
         db->exec("CREATE TABLE t (a INTEGER PRIMARY KEY AUTOINCREMENT, b TEXT, c INTEGER)");
-        db->prepare("INSERT INTO t (b, c) VALUES (?1, ?2)").bindAll(QString("ñandú"), Importe::de("12.34")).run();
+        db->prepare("INSERT INTO t (b, c) VALUES (?1, ?2)")
+            .bindAll(QString("ñandú"), Importe::de("12.34"))
+            .run();
     }
     EXPECT_THROW(Database::create(ruta(), "secreto"), DbError);
     EXPECT_THROW(Database::open(ruta(), "otra"), DbError);
@@ -103,7 +98,8 @@ TEST_F(DatabaseFile, LaColacionOrdenaSinAcentosNiMayusculas) {
     auto st = db->prepare("SELECT n FROM p ORDER BY n COLLATE UNICODE_NOCASE");
     QStringList orden;
     while (st.step()) orden << st.text(0);
-    EXPECT_EQ(orden, QStringList({"alemania", "Bélgica", "bélgica", "Bulgaria", "Líbano", "Lituania"}));
+    EXPECT_EQ(orden,
+              QStringList({"alemania", "Bélgica", "bélgica", "Bulgaria", "Líbano", "Lituania"}));
 }
 
 TEST(Fecha, ConvierteSoloFechasValidas) {

@@ -8,15 +8,15 @@
 
 #include "db/Columnas.h"
 #include "db/Semilla.h"
-#include "monthly_return/grid/Grilla.h"
-#include "platform/LeaveChecks.h"
-#include "platform/MaskedEdit.h"
 #include "registration/AbrirCP01.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
 #include "shell/Seleccion.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
+#include "widgets/Grilla.h"
+#include "widgets/LeaveChecks.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 namespace {

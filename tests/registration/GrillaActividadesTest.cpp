@@ -5,13 +5,13 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "monthly_return/grid/Grilla.h"
-#include "platform/MaskedEdit.h"
 #include "registration/GrillaActividades.h"
 #include "registration/ModifAct.h"
 #include "registration/ReglasCP01.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
+#include "widgets/Grilla.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 namespace {

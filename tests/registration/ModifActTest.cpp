@@ -1,9 +1,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "monthly_return/grid/Grilla.h"
 #include "registration/ModifAct.h"
 #include "support/Harness.h"
+#include "widgets/Grilla.h"
 
 namespace orve {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "db/Clave.h"
 #include "db/Columnas.h"
-#include "platform/MaskedEdit.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Id_Contrib.h"
 #include "support/Harness.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 namespace {

@@ -6,7 +6,7 @@ namespace orve::test {
 
 // A clock that says what the test sets; installed for the lifetime of the object.
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(QDate today = QDate(2024, 6, 12), std::uint32_t ticks = 1234567)
         : today_(today), ticks_(ticks), previous_(Clock::install(this)) {}
     ~FixedClock() override { Clock::install(previous_); }
@@ -15,7 +15,7 @@ public:
     void setToday(QDate d) { today_ = d; }
     void setTicks(std::uint32_t t) { ticks_ = t; }
 
-private:
+  private:
     QDate today_;
     std::uint32_t ticks_;
     Clock* previous_;

@@ -1,11 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <functional>
-#include <gtest/gtest.h>
 
 #include "db/BaseDatos.h"
 #include "platform/RegionalSettings.h"
@@ -22,27 +23,28 @@ QString plantillaSembrada();
 // A fresh copy of the seeded database, installed as the shared connection for one test.
 // The scripted dialogs are cleared, so each test starts with no answers and no record.
 class BaseTemporal : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
     Database& db() { return *BaseDatos(); }
     QString rutaBase() const { return ruta_; }
     ScriptedDialogs& dialogs() { return dialogos(); }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString ruta_;
 };
 
 // Regional settings for the duration of a scope (decimal ',' thousands '.' date '/' by default).
 class RegionalFijo {
-public:
+  public:
     explicit RegionalFijo(QChar decimal = QLatin1Char(','), QChar miles = QLatin1Char('.'),
                           QString fecha = QStringLiteral("/"))
-        : settings_(decimal, miles, std::move(fecha)), previous_(RegionalSettings::install(&settings_)) {}
+        : settings_(decimal, miles, std::move(fecha)),
+          previous_(RegionalSettings::install(&settings_)) {}
     ~RegionalFijo() { RegionalSettings::install(previous_); }
 
-private:
+  private:
     RegionalSettings settings_;
     RegionalSettings* previous_;
 };
@@ -68,7 +70,9 @@ inline void procesarEventos() {
 }  // namespace orve::test
 
 // Readable QString values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& l, std::ostream* os) {
     *os << '{' << l.join(QStringLiteral(" | ")).toStdString() << '}';
 }

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace orve::test {
 
@@ -23,10 +23,10 @@ struct Pregunta {
 };
 
 // Answers every box from a script and records it. With nothing scripted a message box is
-// answered with its default button (OK, Yes, or No where No is the default), an input box with "" and a file dialog with
-// cancel.
+// answered with its default button (OK, Yes, or No where No is the default), an input box with ""
+// and a file dialog with cancel.
 class ScriptedDialogs : public Dialogs {
-public:
+  public:
     Respuesta mensaje(const QString& texto, Botones botones, Icono icono,
                       const Titulo& titulo) override;
     QString entrada(const QString& texto, const Titulo& titulo, const QString& inicial) override;
@@ -39,7 +39,9 @@ public:
 
     void responder(Respuesta r) { respuestas_.push_back(r); }
     void responderEntrada(const QString& texto) { entradas_.push_back(texto); }
-    void responderArchivo(std::optional<QString> archivo) { archivos_.push_back(std::move(archivo)); }
+    void responderArchivo(std::optional<QString> archivo) {
+        archivos_.push_back(std::move(archivo));
+    }
     // Runs when the next message box is asked (before it is answered).
     void alPreguntar(std::function<void(const Pregunta&)> f) { alPreguntar_ = std::move(f); }
 
@@ -50,7 +52,7 @@ public:
     QString ultimoMensaje() const;
     void limpiar();
 
-private:
+  private:
     std::vector<Pregunta> preguntas_;
     std::deque<Respuesta> respuestas_;
     std::deque<QString> entradas_;

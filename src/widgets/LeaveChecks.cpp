@@ -1,4 +1,4 @@
-#include "platform/LeaveChecks.h"
+#include "widgets/LeaveChecks.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,4 +1,4 @@
-#include "monthly_return/grid/Grilla.h"
+#include "widgets/Grilla.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "monthly_return/grid/FormatoNumero.h"
-#include "platform/MaskedEdit.h"
 #include "platform/RegionalSettings.h"
+#include "widgets/FormatoNumero.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "platform/MaskedEdit.h"
 #include "support/Harness.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 namespace {

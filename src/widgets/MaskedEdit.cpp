@@ -1,4 +1,4 @@
-#include "platform/MaskedEdit.h"
+#include "widgets/MaskedEdit.h"
 
 #include <QFocusEvent>
 

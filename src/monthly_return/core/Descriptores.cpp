@@ -1,4 +1,4 @@
-#include "monthly_return/Descriptores.h"
+#include "monthly_return/core/Descriptores.h"
 
 #include <optional>
 

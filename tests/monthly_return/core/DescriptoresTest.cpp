@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/Database.h"
-#include "monthly_return/Descriptores.h"
+#include "monthly_return/core/Descriptores.h"
 #include "support/Harness.h"
 
 namespace orve {

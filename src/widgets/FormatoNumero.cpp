@@ -1,4 +1,4 @@
-#include "monthly_return/grid/FormatoNumero.h"
+#include "widgets/FormatoNumero.h"
 
 #include "db/Importe.h"
 

@@ -5,9 +5,9 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "monthly_return/grid/FormatoNumero.h"
-#include "monthly_return/grid/Grilla.h"
 #include "support/Harness.h"
+#include "widgets/FormatoNumero.h"
+#include "widgets/Grilla.h"
 
 namespace orve {
 namespace {

@@ -7,8 +7,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "platform/LeaveChecks.h"
 #include "support/Harness.h"
+#include "widgets/LeaveChecks.h"
 
 namespace orve {
 namespace {
