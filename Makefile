@@ -3,7 +3,7 @@ BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS := $(shell nproc)
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build program run test bench format clean
 
 all: build
 
@@ -16,8 +16,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Only what the first start needs: the program, its database tool and its barcode font.
+program: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target orve-tambrilo orve-crear-base orve_font
 
-run: build
+run: program
 	@[ -e $(BIN)/impuest.db ] || $(BIN)/orve-crear-base $(BIN)/impuest.db
 	@$(BIN)/orve-tambrilo
 

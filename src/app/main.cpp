@@ -1,14 +1,12 @@
 // ORVE-TAMBRILO: splash, login, then the main window until it closes. No arguments are read
 // (a non-empty command line only keeps some forms at their initial size).
 #include <QApplication>
-#include <QEventLoop>
 #include <QScreen>
 
 #include "registration/AbrirCP01.h"
+#include "shell/Arranque.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
-#include "shell/Inicia.h"
-#include "shell/frmlogin.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,17 +15,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
     orve::comandos().abrirCP01 = orve::AbrirCP01;
 
-    {
-        orve::Inicia splash;
-        QEventLoop espera;
-        QObject::connect(&splash, &orve::Inicia::terminado, &espera, &QEventLoop::quit);
-        splash.showMaximized();
-        if (!splash.cerrado()) espera.exec();
-    }
-
-    orve::frmlogin login;
-    if (login.exec() != QDialog::Accepted) return 0;
-    std::unique_ptr<orve::Frm_Principal> principal = login.tomarVentanaPrincipal();
+    std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
+    if (!principal) return 0;  // the login was cancelled
     // Restored from maximised, the window stands centred on the screen.
     QRect normal({}, principal->sizeHint());
     normal.moveCenter(principal->screen()->availableGeometry().center());

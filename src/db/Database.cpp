@@ -1,6 +1,10 @@
 #include "db/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -288,7 +292,20 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
 std::unique_ptr<Database> Database::create(const QString& path, const QString& key) {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw DbError("the file already exists");
-    sqlite3* db = abrirConClave(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    // Made here first, readable by its owner only (the engine would leave it readable by every
+    // local user); the engine takes an empty file as a new database, and its journal files
+    // follow the file's mode.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) throw DbError(errno == EEXIST ? "the file already exists" : "cannot create the file");
+    ::close(fd);
+    sqlite3* db = nullptr;
+    try {
+        db = abrirConClave(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    } catch (const DbError&) {
+        QFile::remove(path);
+        throw;
+    }
     sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
     return std::unique_ptr<Database>(new Database(db, path));
 }

@@ -84,7 +84,8 @@ class Database {
     // Throws DbError when the path is not a regular readable file, the key is wrong or the file
     // is not a database; nothing on disk is created or changed then.
     static std::unique_ptr<Database> open(const QString& path, const QString& key);
-    // Creates a new, empty, encrypted database; throws if the path already exists.
+    // Creates a new, empty, encrypted database readable by its owner only (mode 0600); throws
+    // if the path already exists.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
 
     Statement prepare(const char* sql) { return Statement(db_, sql); }

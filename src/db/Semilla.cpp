@@ -1,7 +1,14 @@
 #include "db/Semilla.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
 #include <stdexcept>
 
 #include "db/Clave.h"
@@ -93,6 +100,29 @@ void borrarCreado(const QString& path) {
         const QString f = path + QLatin1String(sufijo);
         if (QFileInfo(f).isFile()) QFile::remove(f);
     }
+}
+
+// A name beside `destino` that nothing else uses: ".impuest.db.<random>.nueva".
+QString nombreTemporal(const QFileInfo& destino) {
+    for (;;) {
+        const QString nombre =
+            destino.dir().filePath(QStringLiteral(".%1.%2.nueva")
+                                       .arg(destino.fileName())
+                                       .arg(QRandomGenerator::global()->generate64(), 0, 36));
+        if (!QFileInfo::exists(nombre)) return nombre;
+    }
+}
+
+// Moves a finished file to its name; never replaces a file that appeared there meanwhile.
+bool ponerEnSuLugar(const QString& desde, const QString& hacia) {
+    const QByteArray a = QFile::encodeName(desde), b = QFile::encodeName(hacia);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that call: a hard link never replaces a file either.
+    if (::link(a.constData(), b.constData()) != 0) return false;
+    ::unlink(a.constData());
+    return true;
 }
 
 }  // namespace
@@ -287,10 +317,10 @@ void SembrarBase(Database& db) {
 void CrearBaseNueva(const QString& path, const QString& key) {
     const QFileInfo antes(path);
     if (antes.exists() || antes.isSymLink()) throw DbError("the file already exists");
-    // The path did not exist a moment ago, so whatever is there after a failure is ours.
+    const QString temporal = nombreTemporal(antes);
     std::unique_ptr<Database> db;
     try {
-        db = Database::create(path, key);
+        db = Database::create(temporal, key);
         {
             Transaction tx(*db);
             CrearEsquema(*db);
@@ -300,9 +330,13 @@ void CrearBaseNueva(const QString& path, const QString& key) {
         db.reset();
     } catch (const std::exception& e) {
         db.reset();
-        borrarCreado(path);
+        borrarCreado(temporal);
         if (dynamic_cast<const DbError*>(&e)) throw;
         throw DbError(e.what());
+    }
+    if (!ponerEnSuLugar(temporal, path)) {
+        borrarCreado(temporal);
+        throw DbError("the file already exists");
     }
 }
 

@@ -13,8 +13,11 @@ class Database;
 
 // Creates a new encrypted database at `path` with the schema and the seed data (lookup lists,
 // the activity nomenclature and the initial program user from the settings, its password
-// hashed), all in one transaction. Refuses an existing path. On failure the partly written
-// file is removed (only when this call created it) and DbError is thrown.
+// hashed), all in one transaction. The file is written under a temporary name in the same
+// folder and renamed to `path` only when complete, so a creation cut short (even killed) never
+// leaves a partial file under the real name. Refuses an existing path and never replaces a
+// file that appears there meanwhile. On failure the temporary file is removed and DbError is
+// thrown.
 void CrearBaseNueva(const QString& path, const QString& key);
 
 // Writes the seed rows into a database that already has the schema.

@@ -23,6 +23,10 @@ QDate Clock::today() const {
     return QDate::currentDate();
 }
 
+QDateTime Clock::ahora() const {
+    return QDateTime::currentDateTime();
+}
+
 Clock& Clock::instance() {
     return *current();
 }

@@ -38,6 +38,31 @@ QString CodificarI2of5(const QString& digitos) {
     return barras;
 }
 
+std::vector<int> BarrasI2of5(const QString& textoCodigo) {
+    // Bar and space widths of each digit, N narrow and W wide: the Interleaved 2 of 5 table.
+    static const char* const kDigitos[10] = {"NNWWN", "WNNNW", "NWNNW", "WWNNN", "NNWNW",
+                                             "WNWNN", "NWWNN", "NNNWW", "WNNWN", "NWNWN"};
+    const auto ancho = [](char c) { return c == 'W' ? 3 : 1; };
+    if (textoCodigo.size() < 2 || textoCodigo.front() != QLatin1Char('(') ||
+        textoCodigo.back() != QLatin1Char(')'))
+        return {};
+    std::vector<int> barras = {1, 1, 1, 1};  // start: narrow bar, space, bar, space
+    for (qsizetype i = 1; i + 1 < textoCodigo.size(); ++i) {
+        const int codigo = textoCodigo.at(i).unicode();
+        int par = -1;
+        if (codigo >= 48 && codigo <= 97) par = codigo - 48;
+        if (codigo >= 192 && codigo <= 241) par = codigo - 142;
+        if (par < 0) return {};
+        // The pair's first digit is drawn by the bars, its second by the spaces between them.
+        for (int e = 0; e < 5; ++e) {
+            barras.push_back(ancho(kDigitos[par / 10][e]));
+            barras.push_back(ancho(kDigitos[par % 10][e]));
+        }
+    }
+    barras.insert(barras.end(), {3, 1, 1});  // stop: wide bar, narrow space, narrow bar
+    return barras;
+}
+
 QString FechaAAMMDD(const std::optional<QDate>& fecha) {
     if (!fecha || !fecha->isValid()) return QStringLiteral("000000");
     return fecha->toString(QStringLiteral("yyMMdd"));

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "db/Importe.h"
 
@@ -25,6 +26,12 @@ std::optional<int> DigitoVerificador(const QString& codigo);
 // "(" start, one character per digit pair (p + 48 up to 49, p + 142 from 50), ")" stop.
 // A lone last digit d is taken as the pair 0d. Empty input, or any non-digit, gives "".
 QString CodificarI2of5(const QString& digitos);
+
+// What a text of CodificarI2of5 draws in the I2OF5TXT font: the widths of its bars and spaces
+// in narrow modules (1 narrow, 3 wide), a bar first and then alternating: the start pattern,
+// each pair's interleaved digits, the stop pattern. Empty when the text is not such a text.
+// Lets the printed code be drawn without the font.
+std::vector<int> BarrasI2of5(const QString& textoCodigo);
 
 // A date inside the payment codes: "yymmdd", or "000000" when there is none.
 QString FechaAAMMDD(const std::optional<QDate>& fecha);

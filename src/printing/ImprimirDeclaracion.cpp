@@ -8,6 +8,7 @@
 #include "db/BaseDatos.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
+#include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
@@ -18,6 +19,9 @@ namespace orve {
 namespace {
 
 const QString kErrorLectura = QStringLiteral("No se pudo leer la declaración para imprimirla.");
+const QString kSinFuente = QStringLiteral(
+    "No se encontró la fuente del código de barras (I2OF5TXT). El código de barras se imprimirá "
+    "dibujado por el programa.");
 
 // The symbol's working picture: written and renamed in the cache folder, never read, so no
 // file of the user's is ever touched.
@@ -73,6 +77,8 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
         mensajeError(error);
         return;
     }
+    if (!ReportRenderer::prepararFuentes())
+        Dialogs::instance().mensaje(kSinFuente, Botones::Aceptar, Icono::Exclamacion);
     IBG001::instance().mostrar();
 }
 

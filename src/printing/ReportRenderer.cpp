@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "db/Fecha.h"
+#include "printing/CodigoPago.h"
 #include "db/Importe.h"
 #include "platform/RegionalSettings.h"
 #include "shell/vqInstalarFuente.h"
@@ -112,15 +113,30 @@ bool cargarFuenteCodigoBarras(const QString& carpeta) {
     return QFontDatabase::families().contains(familia);
 }
 
+QString& carpetaFuenteElegida() {
+    static QString carpeta;
+    return carpeta;
+}
+
 }  // namespace
 
+void ReportRenderer::setCarpetaFuente(const QString& carpeta) {
+    carpetaFuenteElegida() = carpeta;
+}
+
+QString ReportRenderer::carpetaFuente() {
+    const QString& elegida = carpetaFuenteElegida();
+    return elegida.isEmpty() ? QCoreApplication::applicationDirPath() : elegida;
+}
+
 bool ReportRenderer::prepararFuentes() {
-    static bool listas = false;
-    if (!listas) {
+    static bool sustituida = false;
+    if (!sustituida) {
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
-        listas = cargarFuenteCodigoBarras(QCoreApplication::applicationDirPath());
+        sustituida = true;
     }
-    return listas;
+    // Asked at every print: the font may have been installed or removed meanwhile.
+    return cargarFuenteCodigoBarras(carpetaFuente());
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -176,6 +192,10 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
+    if (item.font.family == kFuenteCodigoBarras && !fuenteCodigoBarras_) {
+        dibujarBarras(p, item, r, texto);
+        return;
+    }
     const TextoUbicado t = ubicarTexto(item, r, texto);
     p.setFont(t.fuente);
     p.setPen(Qt::black);
@@ -185,7 +205,28 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
     p.drawText(t.caja, flags, texto);
 }
 
-ReportRenderer::ReportRenderer(const ReportTemplate& plantilla) : t_(plantilla) {
+void ReportRenderer::dibujarBarras(QPainter& p, const ReportItem& item, const QRect& r,
+                                   const QString& texto) const {
+    const std::vector<int> barras = BarrasI2of5(texto);
+    if (barras.empty()) return;
+    // The font's measures: a narrow module is 36 units of its 1000-unit em, and every bar
+    // runs the whole line, from the top of the text's box down one em.
+    const qreal em = fuente(item.font).pixelSize();
+    const qreal modulo = em * 36.0 / 1000.0;
+    int modulos = 0;
+    for (int b : barras) modulos += b;
+    qreal x = r.left();
+    if (item.align & Qt::AlignRight) x = r.left() + r.width() - modulos * modulo;
+    if (item.align & Qt::AlignHCenter) x = r.left() + (r.width() - modulos * modulo) / 2;
+    for (std::size_t i = 0; i < barras.size(); ++i) {
+        const qreal ancho = barras[i] * modulo;
+        if (i % 2 == 0) p.fillRect(QRectF(x, r.top(), ancho, em), Qt::black);
+        x += ancho;
+    }
+}
+
+ReportRenderer::ReportRenderer(const ReportTemplate& plantilla)
+    : t_(plantilla), fuenteCodigoBarras_(QFontDatabase::families().contains(kFuenteCodigoBarras)) {
     // The form's edge is that of its boxes (the detail rows' rules run a little past it).
     for (const ReportBand& band : t_.bands) {
         for (const ReportFrame& fr : band.frames) {

@@ -58,10 +58,13 @@ class ReportRenderer {
     int render(QPainter& painter, QPagedPaintDevice& device, const ReportData& data) const;
 
     // Arial is measured and drawn through Liberation Sans, its metric twin; the payment
-    // barcode font is loaded from the executable's folder when it is not installed. Returns
-    // whether the barcode font is available.
+    // barcode font is loaded from carpetaFuente() when it is not installed. Returns whether
+    // the barcode font is available. Without it a renderer draws the barcode's bars itself.
     static bool prepararFuentes();
     static inline const QString kFuenteCodigoBarras = QStringLiteral("I2OF5TXT");
+    // The folder the barcode font file is loaded from: the program's own unless set.
+    static void setCarpetaFuente(const QString& carpeta);
+    static QString carpetaFuente();
 
     // Where and in which font an item's text is drawn (`caja` is the item's box on the page):
     // a right-aligned text ends inside the form's ruled right edge, and a text wider than its
@@ -79,8 +82,14 @@ class ReportRenderer {
     void drawItem(QPainter& p, const ReportItem& item, const QRect& r, const ReportRow& row,
                   const ReportData& data) const;
 
+    // The bars a barcode font text stands for, drawn as rectangles the size the font would
+    // give them.
+    void dibujarBarras(QPainter& p, const ReportItem& item, const QRect& r,
+                       const QString& texto) const;
+
     const ReportTemplate& t_;
     int bordeDerecho_ = 0;  // the right edge of the form's boxes, from the print area's left
+    bool fuenteCodigoBarras_ = false;  // the barcode font is there to draw with
 };
 
 }  // namespace orve

@@ -24,6 +24,7 @@
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
+#include "widgets/CajaTexto.h"
 
 namespace orve {
 
@@ -521,7 +522,8 @@ void FormCP01Base::CargarCP01() {
         switch (v.clase) {
             case Clase::Texto:
             case Clase::Numero:
-                static_cast<QLineEdit*>(v.control)->setText(texto);
+                // Shown and kept whole: the box's length limits only what is typed.
+                PonerTexto(static_cast<QLineEdit*>(v.control), texto);
                 break;
             case Clase::Combo:
                 static_cast<QComboBox*>(v.control)->setEditText(texto);
@@ -684,7 +686,7 @@ void FormCP01Base::cmdCopiar_Click() {
         {txtPTA1, txtPTA2},         {txtPiso, txtPiso2},           {txtDto1, txtDto2},
         {txtOficina1, txtOficina2}, {txtCaracTel1, txtCaracTel2},  {txtNumTel1, txtNumTel2},
         {txtCodPost1, txtCodPost2}, {txtLocalidad1, txtLocalidad2}};
-    for (const auto& [fiscal, comercial] : pares) comercial->setText(fiscal->text());
+    for (const auto& [fiscal, comercial] : pares) PonerTexto(comercial, fiscal->text());
     cbPcia->setEditText(cbPcia1->currentText());
 }
 

@@ -6,6 +6,7 @@
 #include "db/Columnas.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
+#include "widgets/CajaTexto.h"
 
 namespace orve {
 
@@ -78,11 +79,11 @@ void Frm_CP01_Fisica::Form_Load() {
     llenarCondIvaYProvincias(db);
 
     const std::int64_t id = IdContribuyente();
-    txtCuit->setText(ObtenerCuit(id));
-    txtDNI->setText(ObtenerNroDocumento(id));
-    txtDomFisc1->setText(ObtenerDomicilio(id));
-    txtNumTel1->setText(ObtenerTelefono(id));
-    txtApelNombre->setText(ObtenerContribuyente(id));
+    PonerTexto(txtCuit, ObtenerCuit(id));
+    PonerTexto(txtDNI, ObtenerNroDocumento(id));
+    PonerTexto(txtDomFisc1, ObtenerDomicilio(id));
+    PonerTexto(txtNumTel1, ObtenerTelefono(id));
+    PonerTexto(txtApelNombre, ObtenerContribuyente(id));
     cargarRegistroGuardado();
 }
 

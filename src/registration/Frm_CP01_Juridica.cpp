@@ -7,6 +7,7 @@
 #include "db/Columnas.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
+#include "widgets/CajaTexto.h"
 
 namespace orve {
 
@@ -63,9 +64,9 @@ void Frm_CP01_Juridica::Form_Load() {
     llenarCondIvaYProvincias(*BaseDatos());
     CargarNatJuridica();
     const std::int64_t id = IdContribuyente();
-    txtCuit->setText(ObtenerCuit(id));
-    txtDomFisc1->setText(ObtenerDomicilio(id));
-    txtNumTel1->setText(ObtenerTelefono(id));
+    PonerTexto(txtCuit, ObtenerCuit(id));
+    PonerTexto(txtDomFisc1, ObtenerDomicilio(id));
+    PonerTexto(txtNumTel1, ObtenerTelefono(id));
     cargarRegistroGuardado();
 }
 

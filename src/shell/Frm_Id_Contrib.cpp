@@ -13,11 +13,30 @@
 #include "db/Database.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Utilidades.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
 namespace {
+
+// Every way into the CUIT box: the focus, a key, a click, a menu's paste, a drop or an input
+// method. Without a window manager a box can be typed into without ever getting the focus.
+bool entraAlCuit(QEvent::Type tipo) {
+    switch (tipo) {
+        case QEvent::FocusIn:
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return true;
+        default:
+            return false;
+    }
+}
 
 QLabel* etiqueta(const QString& texto, QWidget* caja, QWidget* padre) {
     auto* label = new QLabel(texto, padre);
@@ -50,6 +69,8 @@ Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
         caja->setObjectName(QStringLiteral("Text1_%1").arg(c.indice));
         if (c.ayuda) caja->setToolTip(QString::fromUtf8(c.ayuda));
         text1_[c.indice] = caja;
+        // A tab or line break pasted into a name would break the roster's rows.
+        SinCaracteresDeControl(caja);
         if (c.indice == 4) {
             // The CUIT box goes before the key box, as in the tab order.
             txtCuit = new MaskedEdit(this);
@@ -57,7 +78,7 @@ Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
             txtCuit->setToolTip(QStringLiteral("Escriba aquí el CUIT"));
             campos->addWidget(etiqueta(QStringLiteral("N° Cuit "), txtCuit, this), fila, 0);
             campos->addWidget(txtCuit, fila++, 1);
-            caja->setEchoMode(QLineEdit::Password);
+            MostrarAsteriscos(caja);
         }
         campos->addWidget(etiqueta(QString::fromUtf8(c.etiqueta), caja, this), fila, 0);
         campos->addWidget(caja, fila++, 1);
@@ -131,7 +152,7 @@ void Frm_Id_Contrib::Form_Activate() {
 }
 
 bool Frm_Id_Contrib::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusIn && watched == txtCuit && txtCuit->mask().isEmpty())
+    if (watched == txtCuit && txtCuit->mask().isEmpty() && entraAlCuit(event->type()))
         txtCuit->setMask(kMascaraCuit);
     if (event->type() == QEvent::KeyPress) {
         const int tecla = static_cast<QKeyEvent*>(event)->key();
@@ -187,8 +208,10 @@ void Frm_Id_Contrib::Cmd_Aceptar_Click() {
         txtCuit->setFocus();
         return;
     }
-    // A new CUIT is verified here too, whatever way the button was reached.
-    if (txtCuit->isEnabled() && !ValidarCuit(QuitarGuiones(txtCuit->text()))) {
+    // A new CUIT is verified here too, whatever way the button was reached, and kept only in
+    // the hyphenated form every search and comparison relies on.
+    if (txtCuit->isEnabled() && (!EsCuitConGuiones(txtCuit->text().trimmed()) ||
+                                 !ValidarCuit(QuitarGuiones(txtCuit->text())))) {
         mensajeError(QStringLiteral("Debe ingresar un número de cuit válido"));
         txtCuit->setFocus();
         return;

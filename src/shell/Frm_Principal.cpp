@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "db/BaseDatos.h"
@@ -61,6 +62,20 @@ QPalette paletaClara() {
 
 }  // namespace
 
+EtiquetaRecortada::EtiquetaRecortada(QWidget* parent) : QLabel(parent) {
+    // Ignored: the label takes the width the window gives it and never asks for more.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(1);
+}
+
+void EtiquetaRecortada::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect area = contentsRect();
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+               fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
 QString Frm_Principal::Titulo() {
     return QStringLiteral("ORVE-Tambrilo - Versión %1.%2.%3 -")
         .arg(PROJECT_VERSION_MAJOR)
@@ -89,7 +104,7 @@ void Frm_Principal::construir() {
     tira->setAutoFillBackground(true);
     tira->setPalette(paletaClara());
     auto* tiraLayout = new QHBoxLayout(tira);
-    lblIdentificacion = new QLabel(tira);
+    lblIdentificacion = new EtiquetaRecortada(tira);
     lblIdentificacion->setObjectName(QStringLiteral("lblIdentificacion"));
     QFont negrita = lblIdentificacion->font();
     negrita.setBold(true);
@@ -262,13 +277,12 @@ void Frm_Principal::Form_Load() {
 void Frm_Principal::CargarGrilla() {
     const QVector<Contribuyente> filas = ListarContribuyentes(Txt_Buscar->text().trimmed());
     Lvlist->quitarTodas();
-    QStringList textos;
-    textos.reserve(filas.size());
-    const QChar tab(QLatin1Char('\t'));
+    // Cell by cell: a name holding a tab must not push its CUIT into the next column.
+    QList<QStringList> celdas;
+    celdas.reserve(filas.size());
     for (const Contribuyente& c : filas)
-        textos << QString::number(c.id) + tab + c.nombre + tab + c.cuit + tab + c.telefono + tab +
-                      c.domicilio;
-    Lvlist->agregarFilas(textos);
+        celdas.append(QStringList{QString::number(c.id), c.nombre, c.cuit, c.telefono, c.domicilio});
+    Lvlist->agregarFilasPorCelda(celdas);
     Lvlist->primeraFila();
     actualizarBotonesCP01();
     if (Lvlist->cantidadFilas() == 0) {

@@ -11,6 +11,16 @@
 
 namespace orve {
 
+// A one-line label that shows as much of its text as its width allows, ending in "...": a long
+// name never widens the window. text() keeps the whole text.
+class EtiquetaRecortada : public QLabel {
+  public:
+    explicit EtiquetaRecortada(QWidget* parent = nullptr);
+
+  protected:
+    void paintEvent(QPaintEvent* e) override;
+};
+
 // The main window: the taxpayer roster with its search and commands. The selected taxpayer is
 // kept in the selection values of shell/Seleccion.h.
 class Frm_Principal : public QWidget {

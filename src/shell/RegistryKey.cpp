@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <mutex>
 
 namespace orve {
 namespace {
@@ -82,6 +84,28 @@ QJsonObject nodoNuevo(const QString& clase) {
 
 }  // namespace
 
+// Held for each call: one call at a time in this process, and for a change also the lock file
+// beside the store, so another process never writes between our read and our write.
+class RegistryStore::Cerrojo {
+  public:
+    Cerrojo(const RegistryStore& store, bool cambio) : local_(mutexProceso()) {
+        if (!cambio) return;
+        QDir().mkpath(QFileInfo(store.archivo_).absolutePath());
+        bloqueo_.emplace(store.archivo_ + QStringLiteral(".lock"));
+        bloqueo_->tryLock(kEsperaMs);
+    }
+    bool tomado() const { return !bloqueo_ || bloqueo_->isLocked(); }
+
+  private:
+    static constexpr int kEsperaMs = 30000;
+    static std::recursive_mutex& mutexProceso() {
+        static std::recursive_mutex m;
+        return m;
+    }
+    std::lock_guard<std::recursive_mutex> local_;
+    std::optional<QLockFile> bloqueo_;
+};
+
 RegistryStore::RegistryStore(QString archivo) : archivo_(std::move(archivo)) {}
 
 RegistryStore& RegistryStore::instance() {
@@ -110,6 +134,8 @@ long RegistryStore::guardar(const QJsonObject& raiz) const {
     QDir().mkpath(QFileInfo(archivo_).absolutePath());
     QSaveFile file(archivo_);
     if (!file.open(QIODevice::WriteOnly)) return ERROR_ACCESS_DENIED;
+    // Readable by the user only, whatever mode an older copy had.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(QJsonDocument(raiz).toJson(QJsonDocument::Indented));
     return file.commit() ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
@@ -146,12 +172,17 @@ HKEY RegistryStore::registrar(const QStringList& ruta, std::uint32_t access) {
 long RegistryStore::createKey(HKEY parent, const QString& subKey, const QString& className,
                               std::uint32_t /*options*/, std::uint32_t access, HKEY* result,
                               bool* created) {
+    const Cerrojo cerrojo(*this, true);
     ++calls_;
+    if (!cerrojo.tomado()) return ERROR_ACCESS_DENIED;
     Posicion p;
     if (long rc = ubicar(parent, 0, &p)) return rc;
     QStringList ruta = p.abierta.ruta;
+    const QStringList nombres = partes(subKey);
+    // The root is the first name of a path; below it at most kProfundidadMaxima levels.
+    if (ruta.size() - 1 + nombres.size() > kProfundidadMaxima) return ERROR_BADKEY;
     bool nueva = false;
-    for (const QString& parte : partes(subKey)) {
+    for (const QString& parte : nombres) {
         const QJsonObject hijos = p.nodo.value(kClaves).toObject();
         if (auto guardado = nombreGuardado(hijos, parte)) {
             ruta << *guardado;
@@ -174,6 +205,7 @@ long RegistryStore::createKey(HKEY parent, const QString& subKey, const QString&
 
 long RegistryStore::openKey(HKEY parent, const QString& subKey, std::uint32_t access,
                             HKEY* result) {
+    const Cerrojo cerrojo(*this, false);
     ++calls_;
     Posicion p;
     if (long rc = ubicar(parent, 0, &p)) return rc;
@@ -184,6 +216,7 @@ long RegistryStore::openKey(HKEY parent, const QString& subKey, std::uint32_t ac
 }
 
 long RegistryStore::closeKey(HKEY key) {
+    const Cerrojo cerrojo(*this, false);
     ++calls_;
     if (!nombreRaiz(key).isEmpty()) return ERROR_SUCCESS;
     return abiertas_.remove(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
@@ -191,6 +224,7 @@ long RegistryStore::closeKey(HKEY key) {
 
 long RegistryStore::queryValue(HKEY key, const QString& name, QString* data,
                                std::uint32_t* length) {
+    const Cerrojo cerrojo(*this, false);
     ++calls_;
     Posicion p;
     if (long rc = ubicar(key, KEY_QUERY_VALUE, &p)) return rc;
@@ -204,7 +238,9 @@ long RegistryStore::queryValue(HKEY key, const QString& name, QString* data,
 }
 
 long RegistryStore::setValue(HKEY key, const QString& name, const QString& data) {
+    const Cerrojo cerrojo(*this, true);
     ++calls_;
+    if (!cerrojo.tomado()) return ERROR_ACCESS_DENIED;
     Posicion p;
     if (long rc = ubicar(key, KEY_SET_VALUE, &p)) return rc;
     QJsonObject valores = p.nodo.value(kValores).toObject();
@@ -214,6 +250,7 @@ long RegistryStore::setValue(HKEY key, const QString& name, const QString& data)
 }
 
 long RegistryStore::enumValue(HKEY key, std::uint32_t index, QString* name) {
+    const Cerrojo cerrojo(*this, false);
     ++calls_;
     Posicion p;
     if (long rc = ubicar(key, KEY_QUERY_VALUE, &p)) return rc;
@@ -224,6 +261,7 @@ long RegistryStore::enumValue(HKEY key, std::uint32_t index, QString* name) {
 }
 
 long RegistryStore::enumKey(HKEY key, std::uint32_t index, QString* name) {
+    const Cerrojo cerrojo(*this, false);
     ++calls_;
     Posicion p;
     if (long rc = ubicar(key, KEY_ENUMERATE_SUB_KEYS, &p)) return rc;
@@ -234,7 +272,9 @@ long RegistryStore::enumKey(HKEY key, std::uint32_t index, QString* name) {
 }
 
 long RegistryStore::deleteKey(HKEY parent, const QString& subKey) {
+    const Cerrojo cerrojo(*this, true);
     ++calls_;
+    if (!cerrojo.tomado()) return ERROR_ACCESS_DENIED;
     Posicion p;
     if (long rc = ubicar(parent, 0, &p)) return rc;
     QStringList ruta = p.abierta.ruta;
@@ -250,7 +290,9 @@ long RegistryStore::deleteKey(HKEY parent, const QString& subKey) {
 }
 
 long RegistryStore::deleteValue(HKEY key, const QString& name) {
+    const Cerrojo cerrojo(*this, true);
     ++calls_;
+    if (!cerrojo.tomado()) return ERROR_ACCESS_DENIED;
     Posicion p;
     if (long rc = ubicar(key, KEY_SET_VALUE, &p)) return rc;
     QJsonObject valores = p.nodo.value(kValores).toObject();

@@ -36,14 +36,21 @@ inline constexpr long ERROR_FILE_NOT_FOUND = 2;
 inline constexpr long ERROR_ACCESS_DENIED = 5;
 inline constexpr long ERROR_INVALID_HANDLE = 6;
 inline constexpr long ERROR_BADDB = 1009;  // the store file exists but cannot be read
+inline constexpr long ERROR_BADKEY = 1010;  // a key path deeper than the store keeps
 inline constexpr long ERROR_NO_MORE_ITEMS = 259;
 
 // A tree of keys with string values kept in one JSON file, answering like the desktop
 // registry. Every call reads the file and every change rewrites it atomically, so nothing is
-// lost to a crash and two stores over one file see each other's changes. Names of keys and
-// values are matched without regard to case and keep the case they were created with.
+// lost to a crash and two stores over one file see each other's changes. Each change reads,
+// modifies and writes the file under a lock (a lock file beside it, and a lock within the
+// process), so concurrent writers, in this process or in others, never lose one another's
+// changes. The file is readable by its owner only. Names of keys and values are matched without
+// regard to case and keep the case they were created with. A key lies at most
+// kProfundidadMaxima levels below its root; a deeper one is refused with ERROR_BADKEY.
 class RegistryStore {
   public:
+    static constexpr int kProfundidadMaxima = 500;
+
     explicit RegistryStore(QString archivo);
     // The user's store, $XDG_CONFIG_HOME/orve-tambrilo/registro.json.
     static RegistryStore& instance();
@@ -79,6 +86,7 @@ class RegistryStore {
     };
     long ubicar(HKEY key, std::uint32_t permiso, Posicion* posicion) const;
     HKEY registrar(const QStringList& ruta, std::uint32_t access);
+    class Cerrojo;
     long cargar(QJsonObject* raiz) const;
     long guardar(const QJsonObject& raiz) const;
 

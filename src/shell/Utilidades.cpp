@@ -1,7 +1,6 @@
 #include "shell/Utilidades.h"
 
 #include <QDesktopServices>
-#include <QTime>
 #include <QUrl>
 #include <cstdlib>
 
@@ -52,6 +51,11 @@ bool ValidarIngBrut(const QString& numero) {
     return valorDigito(numero.back()) == esperado;
 }
 
+bool EsCuitConGuiones(const QString& cuit) {
+    return cuit.size() == 13 && cuit.at(2) == QLatin1Char('-') && cuit.at(11) == QLatin1Char('-') &&
+           SonDigitos(cuit.left(2)) && SonDigitos(cuit.mid(3, 8)) && SonDigitos(cuit.right(1));
+}
+
 QString QuitarGuiones(const QString& texto) {
     QString sin = texto;
     sin.remove(QLatin1Char('-'));
@@ -73,8 +77,10 @@ QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia) {
 }
 
 QString GenerarNumComp() {
+    // Hour and day come from one reading of the program's clock.
     const Clock& reloj = Clock::instance();
-    return GenerarNumComp(reloj.tickCount(), QTime::currentTime().hour(), reloj.today().day());
+    const QDateTime ahora = reloj.ahora();
+    return GenerarNumComp(reloj.tickCount(), ahora.time().hour(), ahora.date().day());
 }
 
 QString ConvertirFechaAAAAMMDD(const QString& fecha) {

@@ -17,6 +17,9 @@ bool ValidarIngBrut(const QString& numero);
 // True when every character is an ASCII digit; an empty text has none that is not.
 bool SonDigitos(const QString& texto);
 
+// True for a CUIT as it is stored and compared: "##-########-#", digits and two hyphens.
+bool EsCuitConGuiones(const QString& cuit);
+
 // The text without any "-"; every other character kept in order.
 QString QuitarGuiones(const QString& texto);
 

@@ -11,6 +11,7 @@
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 
 namespace orve {
@@ -25,7 +26,7 @@ QString primeraFila() {
 QLineEdit* cajaClave(QWidget* padre, const QString& nombre, int maximo) {
     auto* caja = new QLineEdit(padre);
     caja->setObjectName(nombre);
-    caja->setEchoMode(QLineEdit::Password);
+    MostrarAsteriscos(caja);
     if (maximo > 0) caja->setMaxLength(maximo);
     return caja;
 }

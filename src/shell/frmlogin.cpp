@@ -4,12 +4,14 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
 #include "platform/Configuracion.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmContrasena.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 
 namespace orve {
@@ -39,8 +41,7 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
     txtBase->setMinimumWidth(360);
     txtUsuario = caja(QStringLiteral("txtUsuario"));
     txtContrasena = caja(QStringLiteral("txtContraseña"));
-    txtContrasena->setEchoMode(QLineEdit::Password);
-    txtContrasena->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
+    MostrarAsteriscos(txtContrasena);
     txtContrasena->setMaxLength(25);
     grid->addWidget(etiqueta("Label1", QStringLiteral("Base de datos:")), 0, 0);
     grid->addWidget(txtBase, 0, 1);
@@ -76,6 +77,14 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
     connect(cmdCancelar, &QPushButton::clicked, this, &frmlogin::cmdCancelar_Click);
     connect(cmdExaminar, &QPushButton::clicked, this, &frmlogin::cmdExaminar_Click);
     Form_Load();
+}
+
+void frmlogin::keyPressEvent(QKeyEvent* e) {
+    if (e->matches(QKeySequence::Cancel)) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }
 
 void frmlogin::Form_Load() {

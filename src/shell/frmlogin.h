@@ -31,6 +31,10 @@ class frmlogin : public QDialog {
     QPushButton* cmdCancelar;
     QPushButton* cmdExaminar;
 
+  protected:
+    // Esc does nothing here: the login is left only by "&Cancelar" or the close box.
+    void keyPressEvent(QKeyEvent* e) override;
+
   private:
     void Form_Load();
     void cmdExaminar_Click();

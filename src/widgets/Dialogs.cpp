@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
+
+#include "widgets/CajaTexto.h"
 
 namespace orve {
 namespace {
@@ -87,10 +90,12 @@ QString QtDialogs::entrada(const QString& texto, const Titulo& titulo, const QSt
 }
 
 QString QtDialogs::entradaClave(const QString& texto, const Titulo& titulo) {
-    bool ok = false;
-    QString valor = QInputDialog::getText(QApplication::activeWindow(), tituloVisible(titulo),
-                                          texto, QLineEdit::Password, QString(), &ok);
-    return ok ? valor : QString();
+    QInputDialog dialogo(QApplication::activeWindow());
+    dialogo.setWindowTitle(tituloVisible(titulo));
+    dialogo.setLabelText(texto);
+    dialogo.setTextEchoMode(QLineEdit::Password);
+    if (auto* caja = dialogo.findChild<QLineEdit*>()) MostrarAsteriscos(caja);
+    return dialogo.exec() == QDialog::Accepted ? dialogo.textValue() : QString();
 }
 
 QString QtDialogs::filtroQt(const QString& filtro) {

@@ -9,6 +9,8 @@
 //   setAnchoColumna(i, twips); setBloqueada(b) locks every cell; setSeleccionPorFila(b).
 // Rows (values are texts, one per column, in column order):
 //   agregarFila("a\tb\tc"); agregarFilas(list) (fast: 10,000 rows in a few ms); quitarTodas();
+//   agregarFilasPorCelda({{"a", "b", "c"}, ...}) takes each cell as given, so a stored text
+//   holding a tab can never shift the cells after it;
 //   (appended rows reach QTableView's own API - model(), visualRect() - at the next pass of
 //   the event loop or the next call of this class; use this class's calls to read the grid)
 //   quitarFila(i) / quitarFilaActual() -> false when there is no such row; cantidadFilas().
@@ -84,6 +86,7 @@ class Grilla : public QTableView {
 
     void agregarFila(const QString& valoresConTab);
     void agregarFilas(const QStringList& filas);
+    void agregarFilasPorCelda(const QList<QStringList>& filas);
     bool quitarFila(int fila);
     bool quitarFilaActual();
     void quitarTodas();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 
 #include "db/Database.h"
@@ -39,6 +41,40 @@ TEST(CrearBaseHerramienta, CreatesADatabaseThatOpensWithTheConfiguredKey) {
     Statement st = db->prepare("SELECT count(*) FROM Nomencla");
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.integer(0), 949);
+}
+
+// A creation killed at any moment leaves either nothing under the database's name or the whole
+// database: never a partial file that the login would then refuse. The tool is killed as soon
+// as anything appears in its folder.
+TEST(CrearBaseHerramienta, AKilledCreationNeverLeavesAPartialFile) {
+    for (int vez = 0; vez < 5; ++vez) {
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("impuest.db"));
+        QProcess p;
+        p.start(kHerramienta, {ruta});
+        ASSERT_TRUE(p.waitForStarted());
+        while (p.state() == QProcess::Running && QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden))
+            QThread::usleep(200);
+        p.kill();
+        p.waitForFinished();
+        if (!QFile::exists(ruta)) continue;
+        EXPECT_NO_THROW(Database::open(ruta, QString::fromLatin1(test::kClavePrueba)))
+            << "a partial file was left at the database's name";
+    }
+}
+
+// The database file is readable by its owner only: its default key is documented.
+TEST(CrearBaseHerramienta, TheNewFileIsReadableByItsOwnerOnly) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("impuest.db"));
+    ASSERT_EQ(ejecutar({ruta}).codigo, 0);
+    const QFileDevice::Permissions p = QFile::permissions(ruta);
+    EXPECT_TRUE(p & QFileDevice::ReadOwner);
+    EXPECT_TRUE(p & QFileDevice::WriteOwner);
+    EXPECT_FALSE(p & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
+                      QFileDevice::WriteOther));
+    // Nothing else is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"impuest.db"});
 }
 
 TEST(CrearBaseHerramienta, RefusesAnExistingFile) {

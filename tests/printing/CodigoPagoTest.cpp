@@ -92,6 +92,22 @@ TEST(CodificarI2of5Test, UnCaracterPorParConInicioYFin) {
     EXPECT_EQ(CodificarI2of5(QStringLiteral("12-4")), QString());
 }
 
+// The bars and spaces the font draws, in narrow modules: start 1111, each pair's digits
+// interleaved (bars the first digit, spaces the second), stop 311.
+TEST(BarrasI2of5Test, InicioParesIntercaladosYFin) {
+    const std::vector<int> esperado = {1, 1, 1, 1,                    // start
+                                       3, 1, 1, 1, 1, 3, 1, 1, 3, 3,  // 14: 1 WNNNW, 4 NNWNW
+                                       1, 1, 1, 1, 3, 3, 3, 1, 1, 3,  // 04: 0 NNWWN, 4 NNWNW
+                                       3, 1, 1};                      // stop
+    EXPECT_EQ(BarrasI2of5(CodificarI2of5(QStringLiteral("1404"))), esperado);
+    // 99 is the last character, 241.
+    const std::vector<int> nueve = BarrasI2of5(CodificarI2of5(QStringLiteral("99")));
+    EXPECT_EQ(std::vector<int>(nueve.begin() + 4, nueve.end() - 3),
+              (std::vector<int>{1, 1, 3, 3, 1, 1, 3, 3, 1, 1}));
+    for (const char* malo : {"", "1404", "(>4", "(>#)"})
+        EXPECT_TRUE(BarrasI2of5(QString::fromLatin1(malo)).empty()) << malo;
+}
+
 DeclaracionImpresa declaracionDelEjemplo() {
     DeclaracionImpresa d;
     d.ingBrut = QStringLiteral("12345678");

@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QToolBar>
 
 #include "DeclaracionDePrueba.h"
@@ -13,6 +15,7 @@
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/ImprimirDeclaracion.h"
+#include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
 #include "printing/VistaPrevia.h"
 #include "shell/Seleccion.h"
@@ -92,11 +95,17 @@ TEST_F(ImpresionTest, DeclaracionYPagoSeExportaYSusCodigosSeLeen) {
     // The warning, exactly, as a Yes/No question with no title of its own.
     ASSERT_FALSE(dialogs().preguntas().empty());
     const test::Pregunta& aviso = dialogs().preguntas().front();
-    EXPECT_EQ(aviso.texto, kAvisoImpresora);
+    EXPECT_EQ(aviso.texto,
+              QStringLiteral(
+                  "Este reporte ha sido diseñado para ser impreso en impresoras LASER o de CHORRO "
+                  "DE TINTA. Si su impresora no es de este tipo, utilice la opción grabar el "
+                  "archivo en formato PDF para luego ser impreso por alguna de las impresoras "
+                  "mencionadas.\nDesea continuar ?"));
     EXPECT_EQ(aviso.botones, Botones::SiNo);
     EXPECT_EQ(aviso.icono, Icono::Pregunta);
     EXPECT_FALSE(aviso.titulo.has_value());
-    EXPECT_EQ(dialogs().preguntas().back().filtro, IBG001::kFiltroPDF);
+    EXPECT_EQ(dialogs().preguntas().back().filtro,
+              QStringLiteral("Portable Document Format (*.pdf)|*.pdf"));
 
     // The working picture lies in the cache folder, renamed and replaced; nothing in the
     // current folder.
@@ -205,6 +214,50 @@ TEST_F(ImpresionTest, SoloPagoYSoloDeclaracionSeImprimen) {
         }
         EXPECT_EQ(leidos, 2);
     }
+}
+
+// Without the barcode font the payment code is drawn bar by bar: it still scans to the same
+// digits, and the user is told the font was missing before the preview shows.
+TEST_F(ImpresionTest, SinLaFuenteElCodigoSeDibujaIgualYSeAvisa) {
+    QTemporaryDir sinFuente;
+    ReportRenderer::setCarpetaFuente(sinFuente.path());
+    QFontDatabase::removeAllApplicationFonts();
+    const auto restaurar = qScopeGuard([] {
+        ReportRenderer::setCarpetaFuente(QString());
+        ReportRenderer::prepararFuentes();
+    });
+    if (QFontDatabase::families().contains(QStringLiteral("I2OF5TXT")))
+        GTEST_SKIP() << "the barcode font is installed on this system";
+
+    const std::int64_t zup = guardarDeclaracion(Operacion::DeclaracionYPago);
+    const QString pdf = salida_.filePath(QStringLiteral("sin-fuente.pdf"));
+    imprimirYExportar(zup, pdf);
+    ASSERT_GE(dialogs().preguntas().size(), 3u);
+    const test::Pregunta& aviso = dialogs().preguntas()[1];
+    EXPECT_EQ(aviso.texto,
+              QStringLiteral("No se encontró la fuente del código de barras (I2OF5TXT). El código "
+                             "de barras se imprimirá dibujado por el programa."));
+    EXPECT_EQ(aviso.icono, Icono::Exclamacion);
+    EXPECT_EQ(dialogs().preguntas()[2].tipo, test::Pregunta::Tipo::GuardarArchivo);
+
+    const std::optional<QString> codigo = IBG001::instance().codigoPago();
+    ASSERT_TRUE(codigo.has_value());
+    bool itf = false;
+    for (const test::CodigoLeido& c : test::leerCodigos(pdf)) {
+        if (c.formato != QLatin1String("ITF")) continue;
+        itf = true;
+        EXPECT_EQ(c.texto, *codigo);
+    }
+    EXPECT_TRUE(itf);
+    // No digit-like glyphs of an ordinary font stand in for the bars.
+    EXPECT_FALSE(test::textoPdf(pdf).contains(CodificarI2of5(*codigo)));
+}
+
+TEST_F(ImpresionTest, ConLaFuenteNoHayAviso) {
+    const std::int64_t zup = guardarDeclaracion(Operacion::DeclaracionYPago);
+    ASSERT_TRUE(ReportRenderer::prepararFuentes());
+    imprimirYExportar(zup, salida_.filePath(QStringLiteral("con-fuente.pdf")));
+    for (const test::Pregunta& p : dialogs().preguntas()) EXPECT_NE(p.icono, Icono::Exclamacion);
 }
 
 TEST_F(ImpresionTest, RespuestaNoNoHaceNada) {

@@ -273,6 +273,58 @@ TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
     EXPECT_EQ(filasCP01(), 1);
 }
 
+// The taxpayer's phone and address are longer than their boxes: they are shown, copied and
+// stored whole, and come back whole; only typing is held to the boxes' lengths.
+TEST_F(FormulariosCP01, LosValoresPuestosPorElProgramaNoSeCortan) {
+    const QString telefono = QStringLiteral("0381-4999999");
+    const QString domicilio = QStringLiteral("AVENIDA PRESIDENTE NESTOR KIRCHNER 1234 - BARRIO NORTE")
+                                  .leftJustified(60, QLatin1Char('X'));
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    db().prepare("UPDATE CMD SET CMD_Te = ?1, CMD_Domicilio = ?2 WHERE CMD_ID = ?3")
+        .bindAll(telefono, domicilio, std::int64_t(id))
+        .run();
+    for (bool juridica : {false, true}) {
+        SCOPED_TRACE(juridica ? "legal entity" : "natural person");
+        db().exec("DELETE FROM Form_Cp01");
+        std::unique_ptr<FormCP01Base> f;
+        if (juridica)
+            f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+        else
+            f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+        EXPECT_EQ(texto(f.get(), "txtNumTel1"), telefono);
+        EXPECT_EQ(texto(f.get(), "txtDomFisc1"), domicilio);
+        // Typing adds nothing to a value already longer than the box.
+        escribir(f.get(), "txtNumTel1", QStringLiteral("5"));
+        EXPECT_EQ(texto(f.get(), "txtNumTel1"), telefono);
+
+        completarObligatorios(f.get());  // "Copiar del Fiscal" included
+        EXPECT_EQ(texto(f.get(), "txtNumTel2"), telefono);
+        EXPECT_EQ(texto(f.get(), "txtDomFisc2"), domicilio);
+        if (juridica) escribir(f.get(), "txtFecCre", QStringLiteral("10012020"));
+        agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+        QTest::mouseClick(f->Guardar, Qt::LeftButton);
+        ASSERT_EQ(f->result(), QDialog::Accepted) << dialogs().mensajes().join('\n').toStdString();
+        for (const char* c : {col::CP01_DomFisc_Telefono, col::CP01_Activ_Telefono})
+            EXPECT_EQ(comoTexto(columna(id, c)), telefono) << c;
+        for (const char* c : {col::CP01_DomFisc_Domicilio, col::CP01_Activ_Domicilio})
+            EXPECT_EQ(comoTexto(columna(id, c)), domicilio) << c;
+
+        // Loaded back from the registration, still whole.
+        db().exec("UPDATE CMD SET CMD_Te = '', CMD_Domicilio = ''");
+        std::unique_ptr<FormCP01Base> g;
+        if (juridica)
+            g = abrir<Frm_CP01_Juridica>(id, 30, 0);
+        else
+            g = abrir<Frm_CP01_Fisica>(id, 20, 0);
+        EXPECT_EQ(texto(g.get(), "txtNumTel2"), telefono);
+        EXPECT_EQ(texto(g.get(), "txtDomFisc2"), domicilio);
+        EXPECT_EQ(texto(g.get(), "txtNumTel1"), telefono);
+        db().prepare("UPDATE CMD SET CMD_Te = ?1, CMD_Domicilio = ?2")
+            .bindAll(telefono, domicilio)
+            .run();
+    }
+}
+
 TEST_F(FormulariosCP01, CargaDeUnaFilaConNulosYTextosFueraDeLista) {
     const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
     db().prepare(
@@ -336,8 +388,8 @@ TEST_F(FormulariosCP01, GuardarMuestraElPrimerErrorConSuSolapaYFoco) {
     dialogs().limpiar();
     QTest::mouseClick(f->Guardar, Qt::LeftButton);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::CargarIngBrut);
-    EXPECT_EQ(dialogs().preguntas()[0].titulo, Titulo(cp01::msg::TituloValidacion));
+    EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("Debe cargar el Nro de Ingresos Brutos"));
+    EXPECT_EQ(dialogs().preguntas()[0].titulo, Titulo(QStringLiteral("Validación")));
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
 
@@ -345,7 +397,7 @@ TEST_F(FormulariosCP01, GuardarMuestraElPrimerErrorConSuSolapaYFoco) {
     f->Guardar->setFocus();
     dialogs().limpiar();
     QTest::mouseClick(f->Guardar, Qt::LeftButton);
-    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::FechaInferiorHoy);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("La fecha debe ser inferior a la fecha de hoy"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 0);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFechaNac"));
     EXPECT_TRUE(f->isVisible());
@@ -359,7 +411,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     // Holding: the focus stays, the text stays.
     escribir(f.get(), "txtAnio", QStringLiteral("199"));
     tecla(Qt::Key_Tab);
-    EXPECT_EQ(dialogs().preguntas().back().texto, cp01::msg::AnioCuatroDigitos);
+    EXPECT_EQ(dialogs().preguntas().back().texto, QStringLiteral("El Año debe tener 4 digitos YYYY"));
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Ninguno);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
     EXPECT_EQ(texto(f.get(), "txtAnio"), QStringLiteral("199"));
@@ -374,7 +426,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     escribir(f.get(), "txtFecha", QStringLiteral("12082024"));  // today + 61
     f->Guardar->setFocus();
     procesarEventos();
-    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::Fecha60Dias);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecha"));
 
@@ -385,7 +437,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     dialogs().limpiar();
     f->Guardar->setFocus();
     procesarEventos();
-    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::IngBrutErroneo);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("Número de Ingresos Brutos erroneo "));
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
 
     // The natural person's employee number must be positive.
@@ -395,7 +447,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     escribir(f.get(), "txtNumEmp", QStringLiteral("0"));
     dialogs().limpiar();
     tecla(Qt::Key_Return);
-    EXPECT_EQ(dialogs().ultimoMensaje(), cp01::msg::NumeroMayorCero);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("El número debe ser mayor a cero"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtNumEmp"));
 }
@@ -414,7 +466,7 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     QTest::keyClicks(ini, QStringLiteral("01032020"));
     tecla(Qt::Key_Return);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::AvisoFechaIni);
+    EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("Aviso: \r\nsi modifico la fecha de inicio de actividades verifique las fechas de inicio en la solapa Actividades "));
     EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Exclamacion);
     EXPECT_EQ(nombreFoco(), QStringLiteral("cbCondIva"));
     // Leaving again without typing gives no second notice.
@@ -427,7 +479,7 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     escribir(f.get(), "txtFecCre", QStringLiteral("02032020"));
     tecla(Qt::Key_Return);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::FechaCreMayorInicio);
+    EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("La fecha de creación debe ser menor o igual al inicio de actividades"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 0);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
 
@@ -436,7 +488,7 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     QTest::keyClicks(f->txtFecCre, QStringLiteral("31022020"));
     dialogs().limpiar();
     tecla(Qt::Key_Return);
-    EXPECT_EQ(dialogs().mensajes(), QStringList{cp01::msg::FechaInvalida});
+    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("Debe ingresar una fecha válida")});
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
     EXPECT_TRUE(Frm_CP01_Juridica::estado().FechaCreInvalida);
 }
@@ -540,7 +592,7 @@ TEST_F(FormulariosCP01, CopiarDelFiscalYSalir) {
     dialogs().responder(Respuesta::No);
     QTest::mouseClick(f->Cmd_Aceptar, Qt::LeftButton);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_EQ(dialogs().preguntas()[0].texto, cp01::msg::Salir);
+    EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("Está seguro que desea salir..."));
     EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Pregunta);
     EXPECT_EQ(dialogs().preguntas()[0].botones, Botones::SiNo);
     EXPECT_TRUE(f->isVisible());
@@ -598,7 +650,7 @@ TEST_F(FormulariosCP01, ElMnemonicoNoSaltaLosChequeosDeLaCaja) {
     dialogs().limpiar();
     QTest::keyClick(foco(), Qt::Key_G, Qt::AltModifier);
     procesarEventos();
-    EXPECT_EQ(dialogs().mensajes(), QStringList{cp01::msg::AnioCuatroDigitos});
+    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("El Año debe tener 4 digitos YYYY")});
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(filasCP01(), 0);
@@ -610,7 +662,7 @@ TEST_F(FormulariosCP01, ElMnemonicoNoSaltaLosChequeosDeLaCaja) {
     QTest::keyClick(foco(), Qt::Key_G, Qt::AltModifier);
     procesarEventos();
     ASSERT_FALSE(dialogs().mensajes().isEmpty());
-    EXPECT_EQ(dialogs().mensajes().first(), cp01::msg::Fecha60Dias);
+    EXPECT_EQ(dialogs().mensajes().first(), QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy"));
     EXPECT_EQ(filasCP01(), 0);
     EXPECT_TRUE(f->isVisible());
 }
@@ -625,7 +677,7 @@ TEST_F(FormulariosCP01, GrillaSinFechaDeInicioAlGuardar) {
     f->SSTab1->setCurrentIndex(0);
     f->SSDBGrid1->setFilaActual(0);
     QTest::mouseClick(f->Guardar, Qt::LeftButton);
-    EXPECT_EQ(dialogs().ultimoMensaje(), actividades::msg::FaltaFechaInicio);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 4);
     EXPECT_EQ(f->SSDBGrid1->filaActual(), 1);
     EXPECT_EQ(filasCP01(), 0);

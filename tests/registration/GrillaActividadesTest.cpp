@@ -36,8 +36,8 @@ struct CasoRegla {
 };
 
 TEST(ActividadesReglas, CadaCeldaEditada) {
-    const QString F = msg::FechaInvalida, C = msg::InicioMenorCese, I = msg::InicioMayorFechaIni,
-                  D = msg::Supera60Dias;
+    const QString F = QStringLiteral("Debe ingresar una fecha válida"), C = QStringLiteral("La Fecha de Inicio debe ser menor a la Fecha de Cese"), I = QStringLiteral("La Fecha de Inicio debe ser mayor a la Fecha de inicio de actividades"),
+                  D = QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy");
     const CasoRegla casos[] = {
         {"mes 13", kFechaInicio, "", "01/13/2024", "", "01/01/2020", true, {F}},
         {"dia imposible", kFechaCese, "", "01/01/2024", "31/04/2024", "01/01/2020", true, {F}},
@@ -137,7 +137,7 @@ TEST(ActividadesReglas, SinInicioDeActividadesMandaACargarlo) {
             {kFechaInicio, {}, QStringLiteral("01/03/2024"), {}, QString::fromUtf8(vacio), kHoy});
         EXPECT_TRUE(r.cancelar);
         EXPECT_TRUE(r.irAFechaIni);
-        EXPECT_EQ(r.mensajes, QStringList{msg::CargarFechaIni});
+        EXPECT_EQ(r.mensajes, QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
     }
 }
 
@@ -168,22 +168,22 @@ TEST(ActividadesValidacion, FechaDeInicioDeCadaFilaYAlMenosUna) {
         {fila("011111", "01/01/2024"), fila("011112", ""), fila("011121", "31/02/2024")});
     ASSERT_TRUE(falta);
     EXPECT_EQ(falta->fila, 1);
-    EXPECT_EQ(falta->mensaje, msg::FaltaFechaInicio);
+    EXPECT_EQ(falta->mensaje, QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
 
     const auto invalida = ValidarFilasActividades(
         {fila("011111", "01/01/2024"), fila("011121", "31/02/2024"), fila("011112", "")});
     ASSERT_TRUE(invalida);
     EXPECT_EQ(invalida->fila, 1);
-    EXPECT_EQ(invalida->mensaje, msg::FechaInvalida);
+    EXPECT_EQ(invalida->mensaje, QStringLiteral("Debe ingresar una fecha válida"));
 
     const auto marcadores = ValidarFilasActividades({fila("011111", "__/__/____")});
     ASSERT_TRUE(marcadores);
-    EXPECT_EQ(marcadores->mensaje, msg::FaltaFechaInicio);
+    EXPECT_EQ(marcadores->mensaje, QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
 
     const auto ninguna = ValidarFilasActividades({});
     ASSERT_TRUE(ninguna);
     EXPECT_EQ(ninguna->fila, -1);
-    EXPECT_EQ(ninguna->mensaje, msg::FaltanActividades);
+    EXPECT_EQ(ninguna->mensaje, QStringLiteral("Debe ingresar las actividades"));
 
     EXPECT_FALSE(ValidarFilasActividades({fila("011111", "01/01/2024", "02/01/2024")}));
 }
@@ -359,7 +359,7 @@ TEST_F(ActividadesGrilla, FechaTecleadaPasaPorLasReglas) {
     f.agregarFilas(2);
 
     f.escribir(0, kFechaInicio, QStringLiteral("12082024"));  // today + 61
-    EXPECT_EQ(dialogs().mensajes(), QStringList{msg::Supera60Dias});
+    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy")});
     EXPECT_EQ(dialogs().preguntas().at(0).icono, Icono::Critico);
     EXPECT_FALSE(dialogs().preguntas().at(0).titulo.has_value());
     EXPECT_EQ(f.grilla->valor(0, kFechaInicio), QString());
@@ -372,7 +372,7 @@ TEST_F(ActividadesGrilla, FechaTecleadaPasaPorLasReglas) {
     EXPECT_EQ(f.actual(), (Celda{0, kFechaCese}));
 
     f.escribir(0, kFechaCese, QStringLiteral("13"));  // partly typed
-    EXPECT_EQ(dialogs().mensajes(), QStringList{msg::FechaInvalida});
+    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("Debe ingresar una fecha válida")});
     EXPECT_EQ(f.grilla->valor(0, kFechaCese), QString());
 
     dialogs().limpiar();
@@ -389,7 +389,7 @@ TEST_F(ActividadesGrilla, SinInicioDeActividadesVaASuSolapa) {
     f.agregarFilas(1);
     f.txtFechaIni->setText(QString());
     f.escribir(0, kFechaInicio, QStringLiteral("01032024"));
-    EXPECT_EQ(dialogs().mensajes(), QStringList{msg::CargarFechaIni});
+    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
     EXPECT_EQ(f.SSTab1->currentIndex(), cp01::kInfComplementaria);
     EXPECT_EQ(QApplication::focusWidget(), f.txtFechaIni);
     EXPECT_EQ(f.grilla->valor(0, kFechaInicio), QString());
@@ -494,7 +494,7 @@ TEST_F(ActividadesGrilla, CargaValidaYGuardaDesdeLaGrilla) {
     const auto error = ValidarFilasActividades(f.act->filas());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->fila, 2);
-    EXPECT_EQ(error->mensaje, msg::FaltaFechaInicio);
+    EXPECT_EQ(error->mensaje, QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
 
     f.grilla->setValor(2, kFechaInicio, QStringLiteral("05/05/2022"));
     f.grilla->setFilaActual(0);

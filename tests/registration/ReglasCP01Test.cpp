@@ -21,12 +21,12 @@ TEST(NumeroInicial, LeeComoElFormularioOriginal) {
     for (const auto& c : casos)
         EXPECT_EQ(NumeroInicialPositivo(QString::fromUtf8(c.texto)), c.positivo) << c.texto;
     EXPECT_FALSE(ChequearNumeroPositivo(QString()));
-    EXPECT_EQ(textoDe(ChequearNumeroPositivo(QStringLiteral("0,5"))), msg::NumeroMayorCero);
+    EXPECT_EQ(textoDe(ChequearNumeroPositivo(QStringLiteral("0,5"))), QStringLiteral("El número debe ser mayor a cero"));
 }
 
 TEST(ReglasSalida, AnioDelRegistro) {
-    EXPECT_EQ(*ChequearAnio(QStringLiteral("199"), kHoy), Plano(msg::AnioCuatroDigitos));
-    const Aviso rango = Error(msg::AnioRango, QString());
+    EXPECT_EQ(*ChequearAnio(QStringLiteral("199"), kHoy), Plano(QStringLiteral("El Año debe tener 4 digitos YYYY")));
+    const Aviso rango = Error(QStringLiteral("El año debe estar comprendido entre 1901 y la fecha actual"), QString());
     EXPECT_EQ(*ChequearAnio(QStringLiteral("1900"), kHoy), rango);
     EXPECT_EQ(*ChequearAnio(QStringLiteral("2025"), kHoy), rango);
     EXPECT_TRUE(rango.titulo.has_value() && rango.titulo->isEmpty());
@@ -36,7 +36,7 @@ TEST(ReglasSalida, AnioDelRegistro) {
 
 TEST(ReglasSalida, DiaYMesDeCierre) {
     for (const char* malo : {"29/02", "31/04", "3_/12", "00/01"})
-        EXPECT_EQ(textoDe(ChequearDiaMes(QString::fromLatin1(malo))), msg::DiaMesInvalido) << malo;
+        EXPECT_EQ(textoDe(ChequearDiaMes(QString::fromLatin1(malo))), QStringLiteral("Debe ingresar un día y un mes válido")) << malo;
     for (const char* bueno : {"28/02", "31/12", "__/__", ""})
         EXPECT_FALSE(ChequearDiaMes(QString::fromLatin1(bueno))) << bueno;
 }
@@ -45,13 +45,13 @@ TEST(ReglasSalida, FechaDelRegistroHasta60Dias) {
     EXPECT_TRUE(ChequearFechaRegistro(QStringLiteral("11/08/2024"), kHoy).ok());  // +60
     const Resultado r61 = ChequearFechaRegistro(QStringLiteral("12/08/2024"), kHoy);
     ASSERT_FALSE(r61.ok());
-    EXPECT_EQ(r61.avisos.at(0), Error(msg::Fecha60Dias));
+    EXPECT_EQ(r61.avisos.at(0), Error(QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy")));
     EXPECT_TRUE(ChequearFechaRegistro(QStringLiteral("01/01/1950"), kHoy).ok());
     EXPECT_TRUE(ChequearFechaRegistro(kFechaVacia, kHoy).ok());
     EXPECT_EQ(ChequearFechaRegistro(QStringLiteral("31/04/2024"), kHoy).avisos.at(0).texto,
-              msg::FechaInvalida);
+              QStringLiteral("Debe ingresar una fecha válida"));
     EXPECT_EQ(ChequearFechaRegistro(QStringLiteral("12/0_/2024"), kHoy).avisos.at(0).texto,
-              msg::FechaInvalida);
+              QStringLiteral("Debe ingresar una fecha válida"));
 }
 
 TEST(ReglasSalida, InicioDeActividadesPersonaFisica) {
@@ -59,24 +59,24 @@ TEST(ReglasSalida, InicioDeActividadesPersonaFisica) {
     EntradaFechaIni e{QStringLiteral("31/12/1899"), kHoy, false, true, {}};
     Resultado r = ChequearFechaIni(e, modificada);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.avisos.at(0), Error(msg::FechaIni1900));
+    EXPECT_EQ(r.avisos.at(0), Error(QStringLiteral("El año de inicio de Actividades no ser menor al 1900")));
     e.texto = QStringLiteral("01/01/1900");
     EXPECT_TRUE(ChequearFechaIni(e, modificada).ok());
     e.texto = QStringLiteral("12/08/2024");
-    EXPECT_EQ(ChequearFechaIni(e, modificada).avisos.at(0), Error(msg::FechaIni60Dias));
+    EXPECT_EQ(ChequearFechaIni(e, modificada).avisos.at(0), Error(QStringLiteral("La fecha de inicio de Actividades no debe superar los 60 día de la fecha de hoy")));
 }
 
 TEST(ReglasSalida, AvisoUnaVezPorTandaDeTecleoAlEditar) {
     bool modificada = true;
     EntradaFechaIni e{QStringLiteral("12/08/2024"), kHoy, true, false, {}};
     // Beyond 60 days: the limit, not the notice, and the flag stays.
-    EXPECT_EQ(ChequearFechaIni(e, modificada).avisos.at(0).texto, msg::FechaIni60Dias);
+    EXPECT_EQ(ChequearFechaIni(e, modificada).avisos.at(0).texto, QStringLiteral("La fecha de inicio de Actividades no debe superar los 60 día de la fecha de hoy"));
     EXPECT_TRUE(modificada);
     e.texto = QStringLiteral("01/06/2024");
     Resultado r = ChequearFechaIni(e, modificada);
     EXPECT_TRUE(r.ok());
     ASSERT_EQ(r.avisos.size(), 1u);
-    EXPECT_EQ(r.avisos[0], Noticia(msg::AvisoFechaIni));
+    EXPECT_EQ(r.avisos[0], Noticia(QStringLiteral("Aviso: \r\nsi modifico la fecha de inicio de actividades verifique las fechas de inicio en la solapa Actividades ")));
     EXPECT_FALSE(modificada);
     EXPECT_TRUE(ChequearFechaIni(e, modificada).avisos.empty());
     // A new registration never gets the notice; an empty box neither.
@@ -95,7 +95,7 @@ TEST(ReglasSalida, InicioYCreacionPersonaJuridica) {
                       QStringLiteral("10/03/2020")};
     Resultado r = ChequearFechaIni(e, modificada);
     ASSERT_FALSE(r.ok());
-    EXPECT_EQ(r.avisos.at(0), Plano(msg::FechaIniMenorCreacion));
+    EXPECT_EQ(r.avisos.at(0), Plano(QStringLiteral("La fecha de inicio de actividades debe ser mayor o igual a la de creación")));
     e.texto = QStringLiteral("10/03/2020");
     EXPECT_TRUE(ChequearFechaIni(e, modificada).ok());
     e.texto = QStringLiteral("31/12/1899");  // no 1900 limit on this form
@@ -104,28 +104,28 @@ TEST(ReglasSalida, InicioYCreacionPersonaJuridica) {
 
     bool invalida = false;
     r = ChequearFechaCreacion(QStringLiteral("31/02/2020"), kFechaVacia, kHoy, invalida);
-    EXPECT_EQ(r.avisos.at(0), Error(msg::FechaInvalida));
+    EXPECT_EQ(r.avisos.at(0), Error(QStringLiteral("Debe ingresar una fecha válida")));
     EXPECT_TRUE(invalida);
     r = ChequearFechaCreacion(QStringLiteral("12/06/2024"), kFechaVacia, kHoy, invalida);
-    EXPECT_EQ(r.avisos.at(0), Error(msg::FechaInferiorHoy));
+    EXPECT_EQ(r.avisos.at(0), Error(QStringLiteral("La fecha debe ser inferior a la fecha de hoy")));
     EXPECT_FALSE(invalida);
     EXPECT_TRUE(
         ChequearFechaCreacion(QStringLiteral("11/06/2024"), kFechaVacia, kHoy, invalida).ok());
     r = ChequearFechaCreacion(QStringLiteral("11/03/2020"), QStringLiteral("10/03/2020"), kHoy,
                               invalida);
-    EXPECT_EQ(r.avisos.at(0), Plano(msg::FechaCreMayorInicio));
+    EXPECT_EQ(r.avisos.at(0), Plano(QStringLiteral("La fecha de creación debe ser menor o igual al inicio de actividades")));
 }
 
 TEST(ReglasSalida, NacimientoEIngresosBrutos) {
     EXPECT_EQ(ChequearFechaNacimiento(QStringLiteral("12/06/2024"), kHoy).avisos.at(0),
-              Error(msg::FechaInferiorHoy));
+              Error(QStringLiteral("La fecha debe ser inferior a la fecha de hoy")));
     EXPECT_TRUE(ChequearFechaNacimiento(QStringLiteral("11/06/2024"), kHoy).ok());
     EXPECT_TRUE(ChequearFechaNacimiento(kFechaVacia, kHoy).ok());
 
     EXPECT_TRUE(ChequearIngBrut(QStringLiteral("12345679"), nullptr).ok());
     EXPECT_TRUE(ChequearIngBrut(QString(), nullptr).ok());
     EXPECT_EQ(ChequearIngBrut(QStringLiteral("12345670"), nullptr).avisos.at(0),
-              Error(msg::IngBrutErroneo));
+              Error(QStringLiteral("Número de Ingresos Brutos erroneo ")));
     bool creInvalida = true;  // the bounce after a refused creation date is let through once
     EXPECT_TRUE(ChequearIngBrut(QStringLiteral("12345670"), &creInvalida).ok());
     EXPECT_FALSE(creInvalida);
@@ -186,55 +186,55 @@ TEST(ChequeoGuardar, OrdenPersonaFisica) {
                          d.personaFisica = true;
                          d.fechaNac = d.fechaIni = kFechaVacia;
                      },
-                     msg::CargarIngBrut, 1, "txtIngBrut"},
+                     QStringLiteral("Debe cargar el Nro de Ingresos Brutos"), 1, "txtIngBrut"},
                     {"N2",
                      [](auto& d) {
                          d.fechaNac = "31/02/2000";
                          d.ingBrut = "1";
                      },
-                     msg::FechaInvalida, 0, "txtFechaNac"},
+                     QStringLiteral("Debe ingresar una fecha válida"), 0, "txtFechaNac"},
                     {"N3 before N6",
                      [&](auto& d) {
                          d.fechaNac = hoy;
                          d.fechaIni = kFechaVacia;
                      },
-                     msg::FechaInferiorHoy, 0, "txtFechaNac"},
+                     QStringLiteral("La fecha debe ser inferior a la fecha de hoy"), 0, "txtFechaNac"},
                     {"N4",
                      [](auto& d) {
                          d.ingBrut = "12345670";
                          d.fecha = "3_/01/2000";
                      },
-                     msg::IngBrutErroneo, 1, "txtIngBrut"},
+                     QStringLiteral("Número de Ingresos Brutos erroneo "), 1, "txtIngBrut"},
                     {"N5",
                      [](auto& d) {
                          d.fecha = "3_/01/2000";
                          d.fechaIni = kFechaVacia;
                      },
-                     msg::FechaInvalida, 1, "txtFecha"},
+                     QStringLiteral("Debe ingresar una fecha válida"), 1, "txtFecha"},
                     {"N6",
                      [](auto& d) {
                          d.fechaIni = kFechaVacia;
                          d.filasGrilla.clear();
                      },
-                     msg::FaltaFechaIni, 1, "txtFechaIni"},
+                     QStringLiteral("Debe la fecha de inicio de actividades"), 1, "txtFechaIni"},
                     {"partly typed start", [](auto& d) { d.fechaIni = "01/02/20__"; },
-                     msg::FechaInvalida, 1, "txtFechaIni"},
-                    {"closing day", [](auto& d) { d.diaMes = "31/0_"; }, msg::DiaMesInvalido, 1,
+                     QStringLiteral("Debe ingresar una fecha válida"), 1, "txtFechaIni"},
+                    {"closing day", [](auto& d) { d.diaMes = "31/0_"; }, QStringLiteral("Debe ingresar un día y un mes válido"), 1,
                      "txtDiaMes"},
                     {"employees beyond the column", [](auto& d) { d.numEmp = "2147483648"; },
-                     msg::NumEmpExcedido, 1, "txtNumEmp"},
+                     QStringLiteral("El número de empleados no puede superar 2147483647"), 1, "txtNumEmp"},
                     {"N7",
                      [](auto& d) {
                          d.filasGrilla = {fila("01/02/2020"), fila(""), fila("")};
                          d.domFisc1 = "";
                      },
-                     actividades::msg::FaltaFechaInicio, 4, ""},
+                     QStringLiteral("Debe ingresar la fechas de inicio de actividades"), 4, ""},
                     {"N8",
                      [](auto& d) {
                          d.filasGrilla.clear();
                          d.domFisc1 = "";
                      },
-                     actividades::msg::FaltanActividades, 4, ""},
+                     QStringLiteral("Debe ingresar las actividades"), 4, ""},
                     {"N9 blanks are empty",
                      [](auto& d) {
                          d.domFisc1 = "  ";
@@ -246,7 +246,7 @@ TEST(ChequeoGuardar, OrdenPersonaFisica) {
                 });
     DatosGuardar d = completos(true);
     d.ingBrut.clear();
-    EXPECT_EQ(ChequearGuardar(d, kHoy)->aviso.titulo, Titulo(msg::TituloValidacion));
+    EXPECT_EQ(ChequearGuardar(d, kHoy)->aviso.titulo, Titulo(QStringLiteral("Validación")));
 }
 
 TEST(ChequeoGuardar, OrdenPersonaJuridica) {
@@ -257,29 +257,29 @@ TEST(ChequeoGuardar, OrdenPersonaJuridica) {
                          d.ingBrut = "";
                          d.fechaIni = kFechaVacia;
                      },
-                     msg::IngBrutErroneo, 1, "txtIngBrut"},
+                     QStringLiteral("Número de Ingresos Brutos erroneo "), 1, "txtIngBrut"},
                     {"creation date partly typed",
                      [](auto& d) {
                          d.fecCre = "01/01/2___";
                          d.fechaIni = kFechaVacia;
                      },
-                     msg::FechaInvalida, 0, "txtFecCre"},
+                     QStringLiteral("Debe ingresar una fecha válida"), 0, "txtFecCre"},
                     {"register date partly typed",
                      [](auto& d) {
                          d.fecha = "01/01/2___";
                          d.fechaIni = kFechaVacia;
                      },
-                     msg::FechaInvalida, 1, "txtFecha"},
+                     QStringLiteral("Debe ingresar una fecha válida"), 1, "txtFecha"},
                     {"J2",
                      [](auto& d) {
                          d.fechaIni = kFechaVacia;
                          d.filasGrilla.clear();
                      },
-                     msg::FaltaFechaIni, 1, "txtFechaIni"},
+                     QStringLiteral("Debe la fecha de inicio de actividades"), 1, "txtFechaIni"},
                     {"J3", [](auto& d) { d.filasGrilla = {fila("__/__/____")}; },
-                     actividades::msg::FaltaFechaInicio, 4, ""},
+                     QStringLiteral("Debe ingresar la fechas de inicio de actividades"), 4, ""},
                     {"J4", [](auto& d) { d.filasGrilla.clear(); },
-                     actividades::msg::FaltanActividades, 4, ""},
+                     QStringLiteral("Debe ingresar las actividades"), 4, ""},
                     {"J6 alternates fiscal/commercial",
                      [](auto& d) {
                          d.domFisc2 = "";
@@ -304,7 +304,7 @@ TEST(ChequeoGuardar, FilaDeGrillaConFechaImposible) {
     d.filasGrilla = {fila("01/02/2020"), fila("31/13/2020")};
     const auto f = ChequearGuardar(d, kHoy);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->aviso.texto, msg::FechaInvalida);
+    EXPECT_EQ(f->aviso.texto, QStringLiteral("Debe ingresar una fecha válida"));
     EXPECT_EQ(f->filaGrilla, 1);
     EXPECT_EQ(f->solapa, 4);
 }

@@ -65,6 +65,8 @@ TEST_F(FrmContrasena, AbreConElNombreGuardadoYLasClavesVacias) {
     for (QLineEdit* caja : {dlg->txtContAnt, dlg->txtContNueva, dlg->txtContConf}) {
         EXPECT_TRUE(caja->text().isEmpty());
         EXPECT_EQ(caja->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(caja, QStringLiteral("ab"));
+        EXPECT_EQ(caja->displayText(), QStringLiteral("**")) << caja->objectName().toStdString();
     }
     EXPECT_EQ(dlg->txtContNueva->maxLength(), 25);
     EXPECT_EQ(dlg->txtContConf->maxLength(), 25);
@@ -83,6 +85,8 @@ TEST_F(FrmContrasena, CadaChequeoFallidoDaSuMensajeYSuFoco) {
         {bien.toUpper(), "uno", "uno", "La contraseña anterior es incorrecta", "txtContAnt"},
         {bien + " ", "uno", "uno", "La contraseña anterior es incorrecta", "txtContAnt"},
         {bien, "uno", "Uno", "La contraseña nueva es diferente de la confirmación", "txtContConf"},
+        // An empty new password with a confirmation is first of all a mismatch.
+        {bien, "", "uno", "La contraseña nueva es diferente de la confirmación", "txtContConf"},
         {bien, "", "", "Debe escribir la contraseña nueva", "txtContNueva"},
     };
     const QString hashAntes = guardado().contrasena;

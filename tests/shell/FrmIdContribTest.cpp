@@ -1,4 +1,5 @@
 // The taxpayer identity dialog, driven through its widgets: add, modify, and every check.
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -82,6 +83,7 @@ TEST_F(FrmIdContrib, AltaGuardaLoTecleadoYLaClaveComoHash) {
     llenar(dlg.get(), QStringLiteral("  Núñez, María José "), QStringLiteral("20123456786"),
            QStringLiteral("  Clave Uno "));
     EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
+    EXPECT_EQ(dlg->Text1(4)->displayText(), QString(12, QLatin1Char('*')));
     dialogs().responderEntrada(QStringLiteral("clave uno"));  // case does not count
     QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
 
@@ -172,6 +174,9 @@ TEST_F(FrmIdContrib, CadaChequeoDeAceptarDaSuMensajeEnOrdenYNoGuarda) {
          "La reconfirmación de clave no coincide...", Icono::Critico, nullptr},
         {"sin cuit", "Uno", QString(), "", "", "Escriba el número de cuit", Icono::Critico,
          "txtCuit"},
+        // The key is confirmed before the CUIT is asked for.
+        {"confirmación distinta y sin cuit", "Uno", QString(), "abc", "abd",
+         "La reconfirmación de clave no coincide...", Icono::Critico, nullptr},
         {"cuit repetido", "Uno", "30712345671", "", "",
          "Yá existe un contribuyente con ese número de Cuit ", Icono::Critico, "txtCuit"},
     };
@@ -192,6 +197,66 @@ TEST_F(FrmIdContrib, CadaChequeoDeAceptarDaSuMensajeEnOrdenYNoGuarda) {
         EXPECT_TRUE(dlg->isVisible());
         EXPECT_EQ(cantidad(), 1);
     }
+}
+
+// A confirmed key with no CUIT: the confirmation is asked, then the CUIT.
+TEST_F(FrmIdContrib, LaClaveSeConfirmaAntesDePedirElCuit) {
+    auto dlg = abrir(0);
+    llenar(dlg.get(), QStringLiteral("Uno"), QString(), QStringLiteral("abc"));
+    dialogs().responderEntrada(QStringLiteral("abc"));
+    QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+    ASSERT_EQ(dialogs().preguntas().size(), 2u);
+    EXPECT_EQ(dialogs().preguntas()[0].titulo, Titulo(QStringLiteral("Confirme la clave")));
+    EXPECT_EQ(dialogs().preguntas()[1].texto, "Escriba el número de cuit");
+    EXPECT_EQ(cantidad(), 0);
+}
+
+// Pasted tabs and line breaks never reach a box: they would split the roster's rows.
+TEST_F(FrmIdContrib, LosCaracteresDeControlPegadosNoSeGuardan) {
+    auto dlg = abrir(0);
+    const struct {
+        int caja;
+        QString pegado, guardado;
+    } casos[] = {{0, QStringLiteral("ACME\tSA"), QStringLiteral("ACMESA")},
+                 {1, QStringLiteral("Calle 1\r\nPiso 2"), QStringLiteral("Calle 1Piso 2")},
+                 {2, QStringLiteral("\t4551234"), QStringLiteral("4551234")}};
+    for (const auto& c : casos) {
+        dlg->Text1(c.caja)->setFocus();
+        QApplication::clipboard()->setText(c.pegado);
+        QTest::keyClick(dlg->Text1(c.caja), Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(dlg->Text1(c.caja)->text(), c.guardado);
+    }
+    teclear(dlg->txtCuit, QStringLiteral("20123456786"));
+    QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
+    const QVector<Contribuyente> todos = ListarContribuyentes();
+    ASSERT_EQ(todos.size(), 1);
+    EXPECT_EQ(todos[0].nombre, "ACMESA");
+    EXPECT_EQ(todos[0].domicilio, "Calle 1Piso 2");
+    EXPECT_EQ(todos[0].telefono, "4551234");
+}
+
+// Without a window manager the CUIT box can be typed into without ever getting the focus: the
+// mask comes with the first key all the same, and a CUIT that reached the box some other way
+// without its hyphens is refused rather than stored so.
+TEST_F(FrmIdContrib, ElCuitSeGuardaSiempreConGuiones) {
+    auto dlg = abrir(0);
+    teclear(dlg->Text1(0), QStringLiteral("Uno"));
+    QTest::keyClicks(dlg->txtCuit, QStringLiteral("20123456786"));
+    EXPECT_NE(QApplication::focusWidget(), dlg->txtCuit);
+    EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
+    QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
+    EXPECT_EQ(ListarContribuyentes().value(0).cuit, kCuitValido);
+
+    auto otro = abrir(0);
+    teclear(otro->Text1(0), QStringLiteral("Dos"));
+    static_cast<QLineEdit*>(otro->txtCuit)->insert(QStringLiteral("30712345671"));
+    EXPECT_TRUE(otro->txtCuit->mask().isEmpty());
+    QTest::mouseClick(otro->Cmd_Aceptar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{kMensajeCuit});
+    EXPECT_TRUE(otro->isVisible());
+    EXPECT_EQ(cantidad(), 1);
 }
 
 TEST_F(FrmIdContrib, SinEntrarAlCuitLaCajaRecibeSuMascaraConElMensaje) {

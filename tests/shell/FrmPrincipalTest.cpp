@@ -328,6 +328,101 @@ TEST_F(Principal, ConectarBaseAbreElArchivoFijoOAvisaSinCrearlo) {
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
 }
 
+// What a dialog stored shows in the list once it closes, and the window is activated again:
+// the focus on "&Salir" and the eyes' timer running.
+TEST_F(Principal, TrasCadaDialogoLaListaSeRecargaYLaVentanaSeActiva) {
+    const auto ana = alta("ANA", "27-22333444-5");
+    abrir();
+    const auto tras = [&](QPushButton* boton, std::function<void()> enElDialogo) {
+        ventana->Timer1->stop();
+        ventana->Txt_Buscar->setFocus();
+        alAbrirModal([enElDialogo](QWidget* w) {
+            enElDialogo();
+            static_cast<QDialog*>(w)->reject();
+        });
+        QTest::mouseClick(boton, Qt::LeftButton);
+        procesarEventos();
+        EXPECT_EQ(ventana->focusWidget(), ventana->Salir) << boton->objectName().toStdString();
+        EXPECT_TRUE(ventana->Timer1->isActive()) << boton->objectName().toStdString();
+    };
+    tras(ventana->Cmd_Alta, [&] { alta("BETO", "20-12345678-6"); });
+    EXPECT_EQ(nombres(), (QStringList{"ANA", "BETO"}));
+    tras(ventana->Cmd_ModifContrib, [&] {
+        ModificarContribuyente(ana, {0, "ANA MARIA", "", "", "27-22333444-5"}, QString());
+    });
+    EXPECT_EQ(nombres(), (QStringList{"ANA MARIA", "BETO"}));
+    tras(ventana->cmdContrasena, [] {});
+
+    comandos().abrirCP01 = [](QWidget*, bool) {};
+    comandos().abrirDeclaraciones = [](QWidget*) {};
+    registrar(ana, "REG. GRAL.");
+    for (QPushButton* b : {ventana->Cmd_Cp01, ventana->Cmd_Zup3}) {
+        ventana->Lvlist->setFilaActual(0);
+        emit ventana->Lvlist->clic();
+        ventana->Timer1->stop();
+        ventana->Txt_Buscar->setFocus();
+        QTest::mouseClick(b, Qt::LeftButton);
+        procesarEventos();
+        EXPECT_EQ(ventana->focusWidget(), ventana->Salir) << b->objectName().toStdString();
+        EXPECT_TRUE(ventana->Timer1->isActive()) << b->objectName().toStdString();
+    }
+}
+
+TEST_F(Principal, SalirDeLaCajaDeBusquedaBusca) {
+    alta("PÉREZ SA", "30-71234567-1");
+    alta("GOMEZ ANA", "27-22333444-5");
+    abrir();
+    ventana->Txt_Buscar->setFocus();
+    QTest::keyClicks(ventana->Txt_Buscar, "gomez");
+    EXPECT_EQ(nombres().size(), 2);
+    ventana->Lvlist->setFocus(Qt::MouseFocusReason);
+    procesarEventos();
+    EXPECT_EQ(nombres(), QStringList{"GOMEZ ANA"});
+}
+
+// A name that came with a tab stays in its own cell: the CUIT, and so the form type, are right.
+TEST_F(Principal, UnNombreConTabulacionNoCorreLasColumnas) {
+    db().exec(
+        "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef, CMD_Te, CMD_Domicilio) "
+        "VALUES ('ACME' || char(9) || 'SA', '30-71234567-1', '111', 'CALLE 1')");
+    alta("ZAPATA JUAN", "20-12345678-6");
+    abrir();
+    ASSERT_EQ(ventana->Lvlist->cantidadFilas(), 2);
+    EXPECT_EQ(ventana->Lvlist->valor(0, 1), "ACME\tSA");
+    EXPECT_EQ(ventana->Lvlist->valor(0, 2), "30-71234567-1");
+    EXPECT_EQ(ventana->Lvlist->valor(0, 3), "111");
+    EXPECT_EQ(ventana->Lvlist->valor(0, 4), "CALLE 1");
+    EXPECT_EQ(TipoCuit(), 30);
+    ventana->Lvlist->setFilaActual(1);
+    emit ventana->Lvlist->clic();
+    ventana->Lvlist->setFilaActual(0);
+    emit ventana->Lvlist->clic();
+    EXPECT_EQ(TipoCuit(), 30);
+}
+
+// However long the selected name, the window keeps its size and every button stays in reach.
+TEST_F(Principal, UnNombreLargoNoEnsanchaLaVentana) {
+    alta("ANA", "27-22333444-5");
+    abrir();
+    const int ancho = ventana->minimumSizeHint().width();
+    const QString largo = QString(300, QLatin1Char('W'));
+    alta(largo, "20-12345678-6");
+    buscar(largo.left(10));
+    ASSERT_EQ(ventana->lblIdentificacion->text(), largo);
+    EXPECT_EQ(ventana->minimumSizeHint().width(), ancho);
+}
+
+TEST(Splash, SeCierraSolaAlVencerSuTemporizador) {
+    Inicia splash;
+    splash.show();
+    QSignalSpy terminado(&splash, &Inicia::terminado);
+    EXPECT_TRUE(splash.Timer1()->isSingleShot());
+    QMetaObject::invokeMethod(splash.Timer1(), "timeout");
+    EXPECT_EQ(terminado.count(), 1);
+    EXPECT_FALSE(splash.isVisible());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
 TEST(Splash, UnClicJuntoALaImagenOUnaTeclaLoCierranYDevuelvenElCursor) {
     for (int forma = 0; forma < 2; ++forma) {
         Inicia splash;

@@ -49,6 +49,8 @@ TEST_F(Login, ArrancaConLaBaseJuntoAlPrograma) {
     EXPECT_EQ(nuevo.txtContrasena->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter,
                                                       nullptr, nuevo.txtContrasena),
               '*');
+    QTest::keyClicks(nuevo.txtContrasena, "ab");
+    EXPECT_EQ(nuevo.txtContrasena->displayText(), "**");
     EXPECT_EQ(nuevo.windowTitle(), "ORVE-TAMBRILO");
 }
 
@@ -176,6 +178,21 @@ TEST_F(Login, UnaBaseSinContribuyentesLegiblesNoAbreLaVentana) {
     EXPECT_NE(login->result(), QDialog::Accepted);
     EXPECT_FALSE(login->tomarVentanaPrincipal());
     EXPECT_EQ(RegionalSettings::instance().dateSeparator(), separador);
+}
+
+// The login has no Esc: only "&Cancelar" (or the close box) ends the program from here.
+TEST_F(Login, EscNoHaceNada) {
+    escribir("ADMIN", "admin");
+    for (QWidget* caja : {static_cast<QWidget*>(login->txtUsuario),
+                          static_cast<QWidget*>(login->txtContrasena),
+                          static_cast<QWidget*>(login->cmdCancelar)}) {
+        caja->setFocus();
+        QTest::keyClick(caja, Qt::Key_Escape);
+        EXPECT_TRUE(login->isVisible()) << caja->objectName().toStdString();
+        EXPECT_EQ(login->result(), 0);
+    }
+    EXPECT_EQ(login->txtUsuario->text(), "ADMIN");
+    EXPECT_TRUE(dialogs().preguntas().empty());
 }
 
 TEST_F(Login, CancelarCierraSinMensaje) {

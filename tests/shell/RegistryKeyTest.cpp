@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QLockFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "shell/RegistryKey.h"
 
@@ -195,6 +200,106 @@ TEST_F(RegistryKeyTest, UnArchivoDanadoNoSeReemplaza) {
     EXPECT_EQ(e.number(), ERROR_BADDB);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "{ roto");
+}
+
+// Writers in several threads, each with its own store over the one file: every value they
+// were told was written is there afterwards.
+TEST_F(RegistryKeyTest, EscritoresConcurrentesNoPierdenValores) {
+    {
+        RegistryKey key(store_);
+        key.CreateKey(HKEY_CURRENT_USER, "Software\\Orve", "", 0, KEY_ALL_ACCESS);
+    }
+    constexpr int kHilos = 4, kValores = 25;
+    std::vector<std::thread> hilos;
+    std::atomic<int> fallos{0};
+    for (int h = 0; h < kHilos; ++h) {
+        hilos.emplace_back([this, h, &fallos] {
+            RegistryStore propio(archivo());
+            RegistryKey key(propio);
+            key.OpenKey(HKEY_CURRENT_USER, "Software\\Orve", KEY_ALL_ACCESS);
+            for (int i = 0; i < kValores; ++i) {
+                try {
+                    key.setValue(QStringLiteral("h%1v%2").arg(h).arg(i), i);
+                } catch (const RegistryError&) {
+                    ++fallos;
+                }
+            }
+        });
+    }
+    for (std::thread& t : hilos) t.join();
+    EXPECT_EQ(fallos, 0);
+    RegistryKey key(store_);
+    key.OpenKey(HKEY_CURRENT_USER, "Software\\Orve", KEY_READ);
+    EXPECT_EQ(key.ValueNames().size(), kHilos * kValores);
+}
+
+// Another program holding the store's lock file keeps a change waiting until it lets go.
+TEST_F(RegistryKeyTest, UnCambioEsperaAQueOtroProgramaSuelteElCerrojo) {
+    {
+        RegistryKey key(store_);
+        key.CreateKey(HKEY_CURRENT_USER, "Software", "", 0, KEY_ALL_ACCESS);
+    }
+    QLockFile otroPrograma(archivo() + QStringLiteral(".lock"));
+    ASSERT_TRUE(otroPrograma.tryLock(0));
+    std::atomic<bool> escrito{false};
+    std::thread escritor([this, &escrito] {
+        RegistryStore propio(archivo());
+        RegistryKey key(propio);
+        key.OpenKey(HKEY_CURRENT_USER, "Software", KEY_ALL_ACCESS);
+        key.setValue("V", "1");
+        escrito = true;
+    });
+    QTest::qWait(300);
+    EXPECT_FALSE(escrito);
+    otroPrograma.unlock();
+    escritor.join();
+    EXPECT_TRUE(escrito);
+    RegistryKey key(store_);
+    key.OpenKey(HKEY_CURRENT_USER, "Software", KEY_READ);
+    EXPECT_EQ(key.Value("V"), "1");
+}
+
+// Only its owner can read the store.
+TEST_F(RegistryKeyTest, ElAlmacenSoloLoLeeSuDueno) {
+    RegistryKey key(store_);
+    key.CreateKey(HKEY_CURRENT_USER, "Software", "", 0, KEY_ALL_ACCESS);
+    key.setValue("Clave", "secreta");
+    const QFileDevice::Permissions p = QFile::permissions(archivo());
+    EXPECT_TRUE(p & QFileDevice::ReadOwner);
+    EXPECT_FALSE(p & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
+                      QFileDevice::WriteOther));
+}
+
+// A path deeper than the store keeps is refused with its code and leaves the store as it was.
+TEST_F(RegistryKeyTest, UnaRutaDemasiadoProfundaSeRechaza) {
+    const auto ruta = [](int niveles) {
+        QStringList partes;
+        for (int i = 0; i < niveles; ++i) partes << QStringLiteral("k%1").arg(i);
+        return partes.join(QLatin1Char('\\'));
+    };
+    RegistryKey key(store_);
+    EXPECT_TRUE(key.CreateKey(HKEY_CURRENT_USER, ruta(RegistryStore::kProfundidadMaxima), "", 0,
+                              KEY_ALL_ACCESS));
+    key.setValue("V", "al fondo");
+    RegistryKey relectura(store_);
+    relectura.OpenKey(HKEY_CURRENT_USER, ruta(RegistryStore::kProfundidadMaxima), KEY_READ);
+    EXPECT_EQ(relectura.Value("V"), "al fondo");
+
+    for (int niveles : {RegistryStore::kProfundidadMaxima + 1, 10000}) {
+        RegistryKey honda(store_);
+        const RegistryError e = errorDe(
+            [&] { honda.CreateKey(HKEY_CURRENT_USER, ruta(niveles), "", 0, KEY_ALL_ACCESS); });
+        EXPECT_EQ(e.number(), ERROR_BADKEY) << niveles;
+        EXPECT_EQ(e.source(), "RegistryKey.CreateKey");
+        EXPECT_EQ(honda.Handle(), 0u);
+    }
+    // From an open key too: its own depth counts.
+    RegistryKey abajo(store_);
+    abajo.OpenKey(HKEY_CURRENT_USER, ruta(RegistryStore::kProfundidadMaxima), KEY_ALL_ACCESS);
+    RegistryKey mas(store_);
+    EXPECT_EQ(errorDe([&] { mas.CreateKey(abajo.Handle(), "uno", "", 0, KEY_ALL_ACCESS); }).number(),
+              ERROR_BADKEY);
+    EXPECT_EQ(relectura.Value("V"), "al fondo");
 }
 
 }  // namespace

@@ -64,6 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoTexto{" 12345679", false}, CasoTexto{"12345679 ", false},
                       CasoTexto{"1234567A", false}, CasoTexto{"١٢٣٤٥٦٧٩", false}));
 
+TEST(EsCuitConGuionesTest, TwoDigitsHyphenEightDigitsHyphenOne) {
+    for (const char* bien : {"20-12345678-6", "30-71234567-1"})
+        EXPECT_TRUE(EsCuitConGuiones(QString::fromLatin1(bien))) << bien;
+    for (const char* mal : {"", "20123456786", "2012345678-6", "20-1234567-86", "20-12345678-",
+                            "20-12345678-6 ", "2a-12345678-6", "20_12345678_6", "20-12345678-6-"})
+        EXPECT_FALSE(EsCuitConGuiones(QString::fromLatin1(mal))) << mal;
+}
+
 TEST(QuitarGuionesTest, RemovesEveryHyphenOnly) {
     EXPECT_EQ(QuitarGuiones(QStringLiteral("20-12345678-6")), QStringLiteral("20123456786"));
     EXPECT_EQ(QuitarGuiones(QStringLiteral("")), QString());
@@ -112,12 +120,17 @@ TEST(GenerarNumCompTest, HourDigitDayDigitAndFiveTickDigits) {
     }
 }
 
-TEST(GenerarNumCompTest, TakesTicksAndDayFromTheClock) {
+// Ticks, hour and day all come from the program's clock, never the system's.
+TEST(GenerarNumCompTest, TakesTicksHourAndDayFromTheClock) {
     test::FixedClock reloj(QDate(2024, 6, 23), 123456789u);
-    const QString num = GenerarNumComp();
-    ASSERT_EQ(num.size(), 7);
-    EXPECT_EQ(num.mid(1), QStringLiteral("356789"));
-    for (QChar c : num) EXPECT_TRUE(c.isDigit());
+    for (int hora : {14, 9, 0}) {
+        reloj.setHora(QTime(hora, 5));
+        EXPECT_EQ(GenerarNumComp(), QString::number(hora % 10) + QStringLiteral("356789")) << hora;
+    }
+    reloj.setToday(QDate(2024, 6, 5));
+    reloj.setTicks(987u);
+    reloj.setHora(QTime(9, 59));
+    EXPECT_EQ(GenerarNumComp(), QStringLiteral("9500987"));
 }
 
 TEST(ConvertirFechaAAAAMMDDTest, ReordersByPosition) {

@@ -4,7 +4,8 @@
 
 namespace orve::test {
 
-// A clock that says what the test sets; installed for the lifetime of the object.
+// A clock that says what the test sets (noon unless told); installed for the lifetime of the
+// object.
 class FixedClock : public Clock {
   public:
     explicit FixedClock(QDate today = QDate(2024, 6, 12), std::uint32_t ticks = 1234567)
@@ -12,11 +13,14 @@ class FixedClock : public Clock {
     ~FixedClock() override { Clock::install(previous_); }
     std::uint32_t tickCount() const override { return ticks_; }
     QDate today() const override { return today_; }
+    QDateTime ahora() const override { return QDateTime(today_, hora_); }
     void setToday(QDate d) { today_ = d; }
+    void setHora(QTime t) { hora_ = t; }
     void setTicks(std::uint32_t t) { ticks_ = t; }
 
   private:
     QDate today_;
+    QTime hora_{12, 0};
     std::uint32_t ticks_;
     Clock* previous_;
 };

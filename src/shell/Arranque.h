@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+
+namespace orve {
+
+class Frm_Principal;
+
+// Qt's own standard texts (the buttons of message boxes, the file dialog) in Spanish, from the
+// translations Qt ships (Debian: qt6-translations-l10n). Installed once per process; false
+// when the translation is not there (the texts then stay in English).
+bool CargarTraduccionQt();
+
+// The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, then
+// the login. Returns the main window a successful login loaded (not shown yet), or nothing
+// when the login was cancelled: the program then ends.
+std::unique_ptr<Frm_Principal> Arrancar();
+
+}  // namespace orve

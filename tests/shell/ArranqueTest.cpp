@@ -1,0 +1,141 @@
+// The start-up sequence, Qt's own texts in Spanish, and what the first `make run` builds.
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "shell/Arranque.h"
+#include "shell/Frm_Principal.h"
+#include "shell/Inicia.h"
+#include "shell/frmlogin.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+class Arranque : public test::BaseTemporal {
+  protected:
+    // Plays the user through the start-up: a key on the splash, then `enElLogin` on the login;
+    // `pasos` records what showed, in order.
+    void jugar(std::function<void(frmlogin*)> enElLogin) {
+        auto* sondeo = new QTimer;
+        QObject::connect(sondeo, &QTimer::timeout, [this, sondeo, enElLogin] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* splash = qobject_cast<Inicia*>(w);
+                if (splash && splash->isVisible() && !pasos.contains("splash")) {
+                    pasos << "splash";
+                    QTest::keyClick(splash, Qt::Key_Space);
+                    return;
+                }
+            }
+            if (auto* login = qobject_cast<frmlogin*>(QApplication::activeModalWidget())) {
+                pasos << "login";
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<Inicia*>(w) && w->isVisible()) pasos << "splash abierto";
+                sondeo->stop();
+                sondeo->deleteLater();
+                enElLogin(login);
+            }
+        });
+        sondeo->start(10);
+    }
+    QStringList pasos;
+};
+
+TEST_F(Arranque, SplashLuegoLoginLuegoLaVentanaPrincipal) {
+    jugar([this](frmlogin* login) {
+        login->txtBase->setText(rutaBase());
+        login->txtUsuario->setText(QStringLiteral("admin"));
+        login->txtContrasena->setText(QStringLiteral("admin"));
+        QTest::mouseClick(login->cmdAceptar, Qt::LeftButton);
+    });
+    std::unique_ptr<Frm_Principal> principal = Arrancar();
+    EXPECT_EQ(pasos, (QStringList{"splash", "login"}));
+    ASSERT_TRUE(principal);
+    EXPECT_EQ(principal->windowTitle(), Frm_Principal::Titulo());  // loaded, to be shown
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    principal->close();
+}
+
+TEST_F(Arranque, CancelarElLoginTerminaSinVentanaPrincipal) {
+    jugar([](frmlogin* login) { QTest::mouseClick(login->cmdCancelar, Qt::LeftButton); });
+    EXPECT_FALSE(Arrancar());
+    EXPECT_EQ(pasos, (QStringList{"splash", "login"}));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<Frm_Principal*>(w)) << "a main window exists";
+    EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+// The message boxes' own buttons and the input boxes speak Spanish, as the program does.
+TEST(TextosDeQt, LasCajasDeMensajeDicenSiNoAceptarYCancelar) {
+    ASSERT_TRUE(CargarTraduccionQt()) << "qtbase_es.qm not found (qt6-translations-l10n)";
+    QtDialogs qt;
+    const struct {
+        Botones botones;
+        QStringList textos;
+    } casos[] = {{Botones::SiNo, {"No", "Sí"}},
+                 {Botones::SiNoPorDefectoNo, {"No", "Sí"}},
+                 {Botones::AceptarCancelar, {"Aceptar", "Cancelar"}},
+                 {Botones::Aceptar, {"Aceptar"}}};
+    for (const auto& c : casos) {
+        QStringList vistos;
+        test::alAbrirModal([&vistos](QWidget* w) {
+            auto* caja = qobject_cast<QMessageBox*>(w);
+            ASSERT_NE(caja, nullptr);
+            for (QAbstractButton* b : caja->buttons()) vistos << b->text().remove(QLatin1Char('&'));
+            caja->reject();
+        });
+        qt.mensaje(QStringLiteral("¿Continuar?"), c.botones, Icono::Pregunta, Titulo());
+        vistos.sort();
+        EXPECT_EQ(vistos, c.textos);
+    }
+}
+
+// The key's confirmation shows "*" for what is typed, and its buttons are Spanish too.
+TEST(TextosDeQt, LaConfirmacionDeClaveMuestraAsteriscos) {
+    ASSERT_TRUE(CargarTraduccionQt());
+    QtDialogs qt;
+    QString visto;
+    QStringList botones;
+    test::alAbrirModal([&](QWidget* w) {
+        auto* dialogo = qobject_cast<QInputDialog*>(w);
+        ASSERT_NE(dialogo, nullptr);
+        auto* caja = dialogo->findChild<QLineEdit*>();
+        ASSERT_NE(caja, nullptr);
+        QTest::keyClicks(caja, QStringLiteral("ab1"));
+        visto = caja->displayText();
+        for (QPushButton* b : dialogo->findChildren<QPushButton*>())
+            botones << b->text().remove(QLatin1Char('&'));
+        dialogo->accept();
+    });
+    EXPECT_EQ(qt.entradaClave(QStringLiteral("Reingrese la clave de acceso."),
+                              QStringLiteral("Confirme la clave")),
+              QStringLiteral("ab1"));
+    EXPECT_EQ(visto, QStringLiteral("***"));
+    botones.sort();
+    EXPECT_EQ(botones, (QStringList{"Aceptar", "Cancelar"}));
+}
+
+// The first start builds only what it runs: the program, its database tool and its font.
+TEST(PrimerArranque, MakeRunConstruyeSoloElProgramaSuHerramientaYSuFuente) {
+    QTemporaryDir build;
+    QProcess make;
+    make.start(QStringLiteral("make"), {QStringLiteral("-n"), QStringLiteral("-C"),
+                                        QStringLiteral(ORVE_SOURCE_DIR), QStringLiteral("run"),
+                                        QStringLiteral("BUILD=") + build.path()});
+    ASSERT_TRUE(make.waitForFinished(30000));
+    const QStringList lineas = QString::fromUtf8(make.readAllStandardOutput()).split('\n');
+    int construcciones = 0;
+    for (const QString& l : lineas) {
+        if (!l.contains(QStringLiteral("cmake --build"))) continue;
+        ++construcciones;
+        EXPECT_TRUE(l.contains(QStringLiteral("--target orve-tambrilo orve-crear-base orve_font")))
+            << l.toStdString();
+    }
+    EXPECT_EQ(construcciones, 1);
+}
+
+}  // namespace
+}  // namespace orve
