@@ -4,10 +4,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "db/Importe.h"
 
@@ -297,7 +296,8 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
     // follow the file's mode.
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) throw DbError(errno == EEXIST ? "the file already exists" : "cannot create the file");
+    if (fd < 0)
+        throw DbError(errno == EEXIST ? "the file already exists" : "cannot create the file");
     ::close(fd);
     sqlite3* db = nullptr;
     try {

@@ -11,9 +11,9 @@
 #include <algorithm>
 
 #include "db/Fecha.h"
-#include "printing/CodigoPago.h"
 #include "db/Importe.h"
 #include "platform/RegionalSettings.h"
+#include "printing/CodigoPago.h"
 #include "shell/vqInstalarFuente.h"
 
 namespace orve {

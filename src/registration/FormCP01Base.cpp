@@ -20,11 +20,11 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
-#include "widgets/CajaTexto.h"
 
 namespace orve {
 

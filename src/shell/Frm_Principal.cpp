@@ -281,7 +281,8 @@ void Frm_Principal::CargarGrilla() {
     QList<QStringList> celdas;
     celdas.reserve(filas.size());
     for (const Contribuyente& c : filas)
-        celdas.append(QStringList{QString::number(c.id), c.nombre, c.cuit, c.telefono, c.domicilio});
+        celdas.append(
+            QStringList{QString::number(c.id), c.nombre, c.cuit, c.telefono, c.domicilio});
     Lvlist->agregarFilasPorCelda(celdas);
     Lvlist->primeraFila();
     actualizarBotonesCP01();

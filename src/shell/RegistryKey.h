@@ -35,7 +35,7 @@ inline constexpr long ERROR_SUCCESS = 0;
 inline constexpr long ERROR_FILE_NOT_FOUND = 2;
 inline constexpr long ERROR_ACCESS_DENIED = 5;
 inline constexpr long ERROR_INVALID_HANDLE = 6;
-inline constexpr long ERROR_BADDB = 1009;  // the store file exists but cannot be read
+inline constexpr long ERROR_BADDB = 1009;   // the store file exists but cannot be read
 inline constexpr long ERROR_BADKEY = 1010;  // a key path deeper than the store keeps
 inline constexpr long ERROR_NO_MORE_ITEMS = 259;
 

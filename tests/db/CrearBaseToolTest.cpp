@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "db/Database.h"
 #include "support/Harness.h"
@@ -53,13 +53,21 @@ TEST(CrearBaseHerramienta, AKilledCreationNeverLeavesAPartialFile) {
         QProcess p;
         p.start(kHerramienta, {ruta});
         ASSERT_TRUE(p.waitForStarted());
-        while (p.state() == QProcess::Running && QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden))
+        while (p.state() == QProcess::Running &&
+               QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden))
             QThread::usleep(200);
         p.kill();
         p.waitForFinished();
         if (!QFile::exists(ruta)) continue;
-        EXPECT_NO_THROW(Database::open(ruta, QString::fromLatin1(test::kClavePrueba)))
-            << "a partial file was left at the database's name";
+        // Whole: it opens and holds the program user the login reads.
+        try {
+            auto db = Database::open(ruta, QString::fromLatin1(test::kClavePrueba));
+            Statement st = db->prepare("SELECT count(*) FROM Usuario");
+            ASSERT_TRUE(st.step());
+            EXPECT_EQ(st.integer(0), 1);
+        } catch (const DbError& e) {
+            ADD_FAILURE() << "a partial file was left at the database's name: " << e.what();
+        }
     }
 }
 

@@ -277,8 +277,9 @@ TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
 // stored whole, and come back whole; only typing is held to the boxes' lengths.
 TEST_F(FormulariosCP01, LosValoresPuestosPorElProgramaNoSeCortan) {
     const QString telefono = QStringLiteral("0381-4999999");
-    const QString domicilio = QStringLiteral("AVENIDA PRESIDENTE NESTOR KIRCHNER 1234 - BARRIO NORTE")
-                                  .leftJustified(60, QLatin1Char('X'));
+    const QString domicilio =
+        QStringLiteral("AVENIDA PRESIDENTE NESTOR KIRCHNER 1234 - BARRIO NORTE")
+            .leftJustified(60, QLatin1Char('X'));
     const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
     db().prepare("UPDATE CMD SET CMD_Te = ?1, CMD_Domicilio = ?2 WHERE CMD_ID = ?3")
         .bindAll(telefono, domicilio, std::int64_t(id))
@@ -388,7 +389,8 @@ TEST_F(FormulariosCP01, GuardarMuestraElPrimerErrorConSuSolapaYFoco) {
     dialogs().limpiar();
     QTest::mouseClick(f->Guardar, Qt::LeftButton);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("Debe cargar el Nro de Ingresos Brutos"));
+    EXPECT_EQ(dialogs().preguntas()[0].texto,
+              QStringLiteral("Debe cargar el Nro de Ingresos Brutos"));
     EXPECT_EQ(dialogs().preguntas()[0].titulo, Titulo(QStringLiteral("Validación")));
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
@@ -397,7 +399,8 @@ TEST_F(FormulariosCP01, GuardarMuestraElPrimerErrorConSuSolapaYFoco) {
     f->Guardar->setFocus();
     dialogs().limpiar();
     QTest::mouseClick(f->Guardar, Qt::LeftButton);
-    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("La fecha debe ser inferior a la fecha de hoy"));
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("La fecha debe ser inferior a la fecha de hoy"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 0);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFechaNac"));
     EXPECT_TRUE(f->isVisible());
@@ -411,7 +414,8 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     // Holding: the focus stays, the text stays.
     escribir(f.get(), "txtAnio", QStringLiteral("199"));
     tecla(Qt::Key_Tab);
-    EXPECT_EQ(dialogs().preguntas().back().texto, QStringLiteral("El Año debe tener 4 digitos YYYY"));
+    EXPECT_EQ(dialogs().preguntas().back().texto,
+              QStringLiteral("El Año debe tener 4 digitos YYYY"));
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Ninguno);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
     EXPECT_EQ(texto(f.get(), "txtAnio"), QStringLiteral("199"));
@@ -426,7 +430,8 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     escribir(f.get(), "txtFecha", QStringLiteral("12082024"));  // today + 61
     f->Guardar->setFocus();
     procesarEventos();
-    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy"));
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecha"));
 
@@ -466,7 +471,9 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     QTest::keyClicks(ini, QStringLiteral("01032020"));
     tecla(Qt::Key_Return);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("Aviso: \r\nsi modifico la fecha de inicio de actividades verifique las fechas de inicio en la solapa Actividades "));
+    EXPECT_EQ(dialogs().preguntas()[0].texto,
+              QStringLiteral("Aviso: \r\nsi modifico la fecha de inicio de actividades verifique "
+                             "las fechas de inicio en la solapa Actividades "));
     EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Exclamacion);
     EXPECT_EQ(nombreFoco(), QStringLiteral("cbCondIva"));
     // Leaving again without typing gives no second notice.
@@ -479,7 +486,9 @@ TEST_F(FormulariosCP01, AvisoDeInicioModificadoYFechaDeCreacion) {
     escribir(f.get(), "txtFecCre", QStringLiteral("02032020"));
     tecla(Qt::Key_Return);
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("La fecha de creación debe ser menor o igual al inicio de actividades"));
+    EXPECT_EQ(
+        dialogs().preguntas()[0].texto,
+        QStringLiteral("La fecha de creación debe ser menor o igual al inicio de actividades"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 0);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
 
@@ -650,7 +659,8 @@ TEST_F(FormulariosCP01, ElMnemonicoNoSaltaLosChequeosDeLaCaja) {
     dialogs().limpiar();
     QTest::keyClick(foco(), Qt::Key_G, Qt::AltModifier);
     procesarEventos();
-    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("El Año debe tener 4 digitos YYYY")});
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{QStringLiteral("El Año debe tener 4 digitos YYYY")});
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(filasCP01(), 0);
@@ -662,7 +672,8 @@ TEST_F(FormulariosCP01, ElMnemonicoNoSaltaLosChequeosDeLaCaja) {
     QTest::keyClick(foco(), Qt::Key_G, Qt::AltModifier);
     procesarEventos();
     ASSERT_FALSE(dialogs().mensajes().isEmpty());
-    EXPECT_EQ(dialogs().mensajes().first(), QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy"));
+    EXPECT_EQ(dialogs().mensajes().first(),
+              QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy"));
     EXPECT_EQ(filasCP01(), 0);
     EXPECT_TRUE(f->isVisible());
 }
@@ -677,7 +688,8 @@ TEST_F(FormulariosCP01, GrillaSinFechaDeInicioAlGuardar) {
     f->SSTab1->setCurrentIndex(0);
     f->SSDBGrid1->setFilaActual(0);
     QTest::mouseClick(f->Guardar, Qt::LeftButton);
-    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
     EXPECT_EQ(f->SSTab1->currentIndex(), 4);
     EXPECT_EQ(f->SSDBGrid1->filaActual(), 1);
     EXPECT_EQ(filasCP01(), 0);

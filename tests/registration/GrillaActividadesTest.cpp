@@ -36,7 +36,10 @@ struct CasoRegla {
 };
 
 TEST(ActividadesReglas, CadaCeldaEditada) {
-    const QString F = QStringLiteral("Debe ingresar una fecha válida"), C = QStringLiteral("La Fecha de Inicio debe ser menor a la Fecha de Cese"), I = QStringLiteral("La Fecha de Inicio debe ser mayor a la Fecha de inicio de actividades"),
+    const QString F = QStringLiteral("Debe ingresar una fecha válida"),
+                  C = QStringLiteral("La Fecha de Inicio debe ser menor a la Fecha de Cese"),
+                  I = QStringLiteral(
+                      "La Fecha de Inicio debe ser mayor a la Fecha de inicio de actividades"),
                   D = QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy");
     const CasoRegla casos[] = {
         {"mes 13", kFechaInicio, "", "01/13/2024", "", "01/01/2020", true, {F}},
@@ -137,7 +140,9 @@ TEST(ActividadesReglas, SinInicioDeActividadesMandaACargarlo) {
             {kFechaInicio, {}, QStringLiteral("01/03/2024"), {}, QString::fromUtf8(vacio), kHoy});
         EXPECT_TRUE(r.cancelar);
         EXPECT_TRUE(r.irAFechaIni);
-        EXPECT_EQ(r.mensajes, QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
+        EXPECT_EQ(
+            r.mensajes,
+            QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
     }
 }
 
@@ -178,7 +183,8 @@ TEST(ActividadesValidacion, FechaDeInicioDeCadaFilaYAlMenosUna) {
 
     const auto marcadores = ValidarFilasActividades({fila("011111", "__/__/____")});
     ASSERT_TRUE(marcadores);
-    EXPECT_EQ(marcadores->mensaje, QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
+    EXPECT_EQ(marcadores->mensaje,
+              QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
 
     const auto ninguna = ValidarFilasActividades({});
     ASSERT_TRUE(ninguna);
@@ -359,7 +365,9 @@ TEST_F(ActividadesGrilla, FechaTecleadaPasaPorLasReglas) {
     f.agregarFilas(2);
 
     f.escribir(0, kFechaInicio, QStringLiteral("12082024"));  // today + 61
-    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy")});
+    EXPECT_EQ(
+        dialogs().mensajes(),
+        QStringList{QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy")});
     EXPECT_EQ(dialogs().preguntas().at(0).icono, Icono::Critico);
     EXPECT_FALSE(dialogs().preguntas().at(0).titulo.has_value());
     EXPECT_EQ(f.grilla->valor(0, kFechaInicio), QString());
@@ -389,7 +397,8 @@ TEST_F(ActividadesGrilla, SinInicioDeActividadesVaASuSolapa) {
     f.agregarFilas(1);
     f.txtFechaIni->setText(QString());
     f.escribir(0, kFechaInicio, QStringLiteral("01032024"));
-    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
     EXPECT_EQ(f.SSTab1->currentIndex(), cp01::kInfComplementaria);
     EXPECT_EQ(QApplication::focusWidget(), f.txtFechaIni);
     EXPECT_EQ(f.grilla->valor(0, kFechaInicio), QString());

@@ -53,6 +53,8 @@ TEST_F(Arranque, SplashLuegoLoginLuegoLaVentanaPrincipal) {
     });
     std::unique_ptr<Frm_Principal> principal = Arrancar();
     EXPECT_EQ(pasos, (QStringList{"splash", "login"}));
+    // Qt's own texts were put in Spanish on the way.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Sí"));
     ASSERT_TRUE(principal);
     EXPECT_EQ(principal->windowTitle(), Frm_Principal::Titulo());  // loaded, to be shown
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
@@ -122,9 +124,9 @@ TEST(TextosDeQt, LaConfirmacionDeClaveMuestraAsteriscos) {
 TEST(PrimerArranque, MakeRunConstruyeSoloElProgramaSuHerramientaYSuFuente) {
     QTemporaryDir build;
     QProcess make;
-    make.start(QStringLiteral("make"), {QStringLiteral("-n"), QStringLiteral("-C"),
-                                        QStringLiteral(ORVE_SOURCE_DIR), QStringLiteral("run"),
-                                        QStringLiteral("BUILD=") + build.path()});
+    make.start(QStringLiteral("make"),
+               {QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral(ORVE_SOURCE_DIR),
+                QStringLiteral("run"), QStringLiteral("BUILD=") + build.path()});
     ASSERT_TRUE(make.waitForFinished(30000));
     const QStringList lineas = QString::fromUtf8(make.readAllStandardOutput()).split('\n');
     int construcciones = 0;

@@ -404,12 +404,16 @@ TEST_F(Principal, UnNombreConTabulacionNoCorreLasColumnas) {
 TEST_F(Principal, UnNombreLargoNoEnsanchaLaVentana) {
     alta("ANA", "27-22333444-5");
     abrir();
-    const int ancho = ventana->minimumSizeHint().width();
+    procesarEventos();
+    const int minimo = ventana->minimumSizeHint().width();
+    const int ancho = ventana->width();
     const QString largo = QString(300, QLatin1Char('W'));
     alta(largo, "20-12345678-6");
     buscar(largo.left(10));
+    procesarEventos();
     ASSERT_EQ(ventana->lblIdentificacion->text(), largo);
-    EXPECT_EQ(ventana->minimumSizeHint().width(), ancho);
+    EXPECT_EQ(ventana->minimumSizeHint().width(), minimo);
+    EXPECT_EQ(ventana->width(), ancho);
 }
 
 TEST(Splash, SeCierraSolaAlVencerSuTemporizador) {

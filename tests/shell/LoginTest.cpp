@@ -183,9 +183,9 @@ TEST_F(Login, UnaBaseSinContribuyentesLegiblesNoAbreLaVentana) {
 // The login has no Esc: only "&Cancelar" (or the close box) ends the program from here.
 TEST_F(Login, EscNoHaceNada) {
     escribir("ADMIN", "admin");
-    for (QWidget* caja : {static_cast<QWidget*>(login->txtUsuario),
-                          static_cast<QWidget*>(login->txtContrasena),
-                          static_cast<QWidget*>(login->cmdCancelar)}) {
+    for (QWidget* caja :
+         {static_cast<QWidget*>(login->txtUsuario), static_cast<QWidget*>(login->txtContrasena),
+          static_cast<QWidget*>(login->cmdCancelar)}) {
         caja->setFocus();
         QTest::keyClick(caja, Qt::Key_Escape);
         EXPECT_TRUE(login->isVisible()) << caja->objectName().toStdString();

@@ -297,8 +297,9 @@ TEST_F(RegistryKeyTest, UnaRutaDemasiadoProfundaSeRechaza) {
     RegistryKey abajo(store_);
     abajo.OpenKey(HKEY_CURRENT_USER, ruta(RegistryStore::kProfundidadMaxima), KEY_ALL_ACCESS);
     RegistryKey mas(store_);
-    EXPECT_EQ(errorDe([&] { mas.CreateKey(abajo.Handle(), "uno", "", 0, KEY_ALL_ACCESS); }).number(),
-              ERROR_BADKEY);
+    EXPECT_EQ(
+        errorDe([&] { mas.CreateKey(abajo.Handle(), "uno", "", 0, KEY_ALL_ACCESS); }).number(),
+        ERROR_BADKEY);
     EXPECT_EQ(relectura.Value("V"), "al fondo");
 }
 
