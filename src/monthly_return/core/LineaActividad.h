@@ -13,7 +13,7 @@
 namespace orve::ibg001 {
 
 // Highest rate accepted, in percent (20 itself is accepted).
-inline const Importe kAlicuotaMaxima = Importe::de("20");
+inline constexpr Importe kAlicuotaMaxima = Importe::desdeUnidades(20 * Importe::kEscala);
 
 // The tax and net of a line are held exact (rate × base ÷ 100 carries up to ten decimals) and
 // only rounded where they are shown or stored. The grid keeps them in cells 5 and 7 as the
@@ -47,7 +47,8 @@ struct CeldaEditada {
 
 // What the grid does with it: the messages, in the order shown; whether the new value is taken;
 // the text the edited cell holds afterwards (the new value when taken); and a text for the
-// bonus cell when a rule rewrites it. The focus stays in the edited cell.
+// bonus cell when a rule rewrites it. The focus stays in the edited cell. Only the rate, base
+// and bonus columns have rules: the form asks for no other.
 struct ResultadoCelda {
     std::vector<QString> mensajes;
     bool aceptar = true;

@@ -14,7 +14,7 @@
 namespace orve::ibg001 {
 
 // Late-payment interest: 0,066 % of the capital per calendar day late.
-inline const Importe kTasaDiariaMora = Importe::de("0.066");
+inline constexpr Importe kTasaDiariaMora = Importe::desdeUnidades(660);  // 0,066
 // The capital the split stands on when the capital box holds no amount.
 inline const QString kCapitalSustituto = QStringLiteral("100");
 

@@ -122,9 +122,9 @@ TEST_P(ReglasCeldaTest, LimitesDeAlicuotaBonificacionYExencion) {
         EXPECT_EQ(r.mensajes, c.mensajes);
         EXPECT_EQ(r.aceptar, c.aceptar);
         EXPECT_EQ(r.valor, t(c.valor));
-        EXPECT_EQ(r.bonificacion.has_value(), c.bonificacionNueva.has_value());
-        if (r.bonificacion && c.bonificacionNueva)
-            EXPECT_EQ(*r.bonificacion, t(*c.bonificacionNueva));
+        const std::optional<QString> bonificacion =
+            c.bonificacionNueva ? std::optional(t(*c.bonificacionNueva)) : std::nullopt;
+        EXPECT_EQ(r.bonificacion, bonificacion);
     }
 }
 

@@ -93,8 +93,8 @@ TEST_P(SaldoTest, TotalesDesdeLosSubtotales) {
     };
     for (const auto& c : casos) {
         const TotalesSaldo r = CalcularTotales(t(c.contrib), t(c.fisco));
-        EXPECT_EQ(r.txtdato19.has_value(), c.caja19.has_value()) << c.contrib;
-        if (r.txtdato19 && c.caja19) EXPECT_EQ(*r.txtdato19, t(*c.caja19)) << c.contrib;
+        const std::optional<QString> caja19 = c.caja19 ? std::optional(t(*c.caja19)) : std::nullopt;
+        EXPECT_EQ(r.txtdato19, caja19) << c.contrib;
         EXPECT_EQ(r.txtdato12, t(c.caja12)) << c.contrib;
     }
 }
