@@ -8,6 +8,7 @@ namespace orve {
 namespace {
 
 __extension__ typedef __int128 int128;
+__extension__ typedef unsigned __int128 uint128;
 
 constexpr std::int64_t potencia10(int n) {
     std::int64_t p = 1;
@@ -70,13 +71,72 @@ bool esDigito(QChar c) {
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
-// The regional reading. For a typed value (Importe::leer) decimals past the fourth make the text
-// unreadable unless they are zeros, and so does a number past the range. For a value counted in
-// a calculation (`comoMonto`) the extra decimals are rounded half away from zero and a number
-// past the range throws std::overflow_error.
-std::optional<std::int64_t> leerRegional(const QString& entrada, QChar decimal, QChar miles,
-                                         bool comoMonto) {
-    const bool redondearSobrantes = comoMonto;
+// How a text is read into a fixed-point count: the decimals kept, the largest magnitude, and
+// what happens to more decimals or a larger number.
+struct Lectura {
+    int decimales;            // 4 for Importe, 12 for ImporteExacto
+    int128 maximo;            // largest magnitude of the count
+    bool redondearSobrantes;  // decimals past `decimales`: rounded, or (unless zeros) refused
+    bool desbordeLanza;       // a number past `maximo`: std::overflow_error, or refused
+};
+
+constexpr int128 kMaximo128 = int128(~uint128(0) >> 1);
+
+// Builds the count from digits, the fraction's digits counted as they come.
+class Acumulador {
+  public:
+    explicit Acumulador(const Lectura& l) : l_(l), maxEntero_(l.maximo / potencia10(l.decimales)) {}
+    // false when the number no longer fits
+    bool digitoEntero(int d) {
+        entero_ = entero_ * 10 + d;
+        return entero_ <= maxEntero_;
+    }
+    // false when the digit is a refused extra decimal
+    bool digitoFraccion(int d) {
+        if (digitosFraccion_ < l_.decimales) {
+            fraccion_ = fraccion_ * 10 + d;
+        } else if (digitosFraccion_ == l_.decimales && l_.redondearSobrantes) {
+            subir_ = d >= 5;  // half away from zero: the first dropped digit decides
+        } else if (d != 0 && !l_.redondearSobrantes) {
+            return false;
+        }
+        ++digitosFraccion_;
+        return true;
+    }
+    int digitosFraccion() const { return digitosFraccion_; }
+    // nullopt when the number does not fit
+    std::optional<int128> valor(bool negativo) const {
+        const int usados = digitosFraccion_ < l_.decimales ? digitosFraccion_ : l_.decimales;
+        const int128 escala = potencia10(l_.decimales);
+        if (entero_ > maxEntero_) return std::nullopt;
+        // entero_ × escala is at most `maximo`; only the decimals can carry it past.
+        int128 total;
+        if (__builtin_add_overflow(entero_ * escala,
+                                   fraccion_ * potencia10(l_.decimales - usados) + (subir_ ? 1 : 0),
+                                   &total) ||
+            total > l_.maximo)
+            return std::nullopt;
+        return negativo ? -total : total;
+    }
+
+  private:
+    const Lectura& l_;
+    int128 maxEntero_;
+    int128 entero_ = 0;
+    int128 fraccion_ = 0;
+    int digitosFraccion_ = 0;
+    bool subir_ = false;
+};
+
+std::optional<int128> fueraDeRango(const Lectura& l) {
+    if (l.desbordeLanza) desborde();
+    return std::nullopt;
+}
+
+// The regional reading: an optional sign, digits with group separators only between groups of
+// three, the decimal separator and decimals; surrounding blanks aside, nothing else.
+std::optional<int128> leerRegional(const QString& entrada, QChar decimal, QChar miles,
+                                   const Lectura& l) {
     const QString texto = entrada.trimmed();
     if (texto.isEmpty()) return std::nullopt;
     qsizetype i = 0;
@@ -85,17 +145,14 @@ std::optional<std::int64_t> leerRegional(const QString& entrada, QChar decimal, 
         negativo = texto[0] == QLatin1Char('-');
         ++i;
     }
-    int128 entero = 0;
+    Acumulador n(l);
+    bool cabe = true;
     int digitosEnteros = 0;
     int desdeUltimoGrupo = -1;  // digits since the last group separator, -1 when none seen
     for (; i < texto.size(); ++i) {
         const QChar c = texto[i];
         if (esDigito(c)) {
-            entero = entero * 10 + (c.unicode() - '0');
-            if (entero > (int128(1) << 62)) {
-                if (comoMonto) desborde();
-                return std::nullopt;
-            }
+            if (cabe) cabe = n.digitoEntero(c.unicode() - '0');
             ++digitosEnteros;
             if (desdeUltimoGrupo >= 0) ++desdeUltimoGrupo;
         } else if (c == miles && c != decimal) {
@@ -107,35 +164,55 @@ std::optional<std::int64_t> leerRegional(const QString& entrada, QChar decimal, 
         }
     }
     if (desdeUltimoGrupo >= 0 && desdeUltimoGrupo != 3) return std::nullopt;
-    std::int64_t fraccion = 0;
-    int digitosFraccion = 0;
-    bool subir = false;
     if (i < texto.size() && texto[i] == decimal) {
         for (++i; i < texto.size(); ++i) {
             const QChar c = texto[i];
-            if (!esDigito(c)) return std::nullopt;
-            const int d = c.unicode() - '0';
-            if (digitosFraccion < 4) {
-                fraccion = fraccion * 10 + d;
-            } else if (digitosFraccion == 4 && redondearSobrantes) {
-                subir = d >= 5;
-            } else if (d != 0 && !redondearSobrantes) {
-                return std::nullopt;
-            }
-            ++digitosFraccion;
+            if (!esDigito(c) || !n.digitoFraccion(c.unicode() - '0')) return std::nullopt;
         }
     }
     if (i != texto.size()) return std::nullopt;
-    if (digitosEnteros == 0 && digitosFraccion == 0) return std::nullopt;
-    const int usados = digitosFraccion < 4 ? digitosFraccion : 4;
-    fraccion *= potencia10(4 - usados);
-    const int128 total = entero * Importe::kEscala + fraccion + (subir ? 1 : 0);
-    if (total > INT64_MAX) {
-        if (comoMonto) desborde();
-        return std::nullopt;
-    }
-    return static_cast<std::int64_t>(negativo ? -total : total);
+    if (digitosEnteros == 0 && n.digitosFraccion() == 0) return std::nullopt;
+    const std::optional<int128> v = cabe ? n.valor(negativo) : std::nullopt;
+    return v ? v : fueraDeRango(l);
 }
+
+// The leading-number reading: blanks ignored anywhere, an optional sign, digits and '.' as the
+// only decimal point, up to the first other character; no digits give 0.
+int128 leerInicial(const QString& texto, const Lectura& l) {
+    qsizetype i = 0;
+    const qsizetype largo = texto.size();
+    auto saltarBlancos = [&] {
+        while (i < largo && esBlanco(texto[i])) ++i;
+    };
+    saltarBlancos();
+    bool negativo = false;
+    if (i < largo && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) {
+        negativo = texto[i] == QLatin1Char('-');
+        ++i;
+    }
+    Acumulador n(l);
+    bool enFraccion = false;
+    for (saltarBlancos(); i < largo; ++i, saltarBlancos()) {
+        const QChar c = texto[i];
+        if (c == QLatin1Char('.') && !enFraccion) {
+            enFraccion = true;
+        } else if (!esDigito(c)) {
+            break;
+        } else if (enFraccion) {
+            n.digitoFraccion(c.unicode() - '0');
+        } else if (!n.digitoEntero(c.unicode() - '0')) {
+            desborde();
+        }
+    }
+    const std::optional<int128> v = n.valor(negativo);
+    if (!v) desborde();
+    return *v;
+}
+
+constexpr Lectura kTecleado{4, INT64_MAX, false, false};  // Importe::leer
+constexpr Lectura kMonto{4, INT64_MAX, true, true};       // Importe::leerMonto, leerNumeroInicial
+constexpr Lectura kExactoLeer{12, kMaximo128, true, false};
+constexpr Lectura kExactoMonto{12, kMaximo128, true, true};
 
 }  // namespace
 
@@ -150,9 +227,9 @@ QString agruparMiles(const QString& digitos, QChar miles) {
 }
 
 std::optional<Importe> Importe::leer(const QString& texto, QChar decimal, QChar miles) {
-    const auto v = leerRegional(texto, decimal, miles, false);
+    const auto v = leerRegional(texto, decimal, miles, kTecleado);
     if (!v) return std::nullopt;
-    return desdeUnidades(*v);
+    return desdeUnidades(static_cast<std::int64_t>(*v));
 }
 
 std::optional<Importe> Importe::leer(const QString& texto) {
@@ -167,49 +244,13 @@ Importe Importe::de(const char* texto) {
 }
 
 Importe Importe::leerNumeroInicial(const QString& texto) {
-    qsizetype i = 0;
-    const qsizetype n = texto.size();
-    auto saltarBlancos = [&] {
-        while (i < n && esBlanco(texto[i])) ++i;
-    };
-    saltarBlancos();
-    bool negativo = false;
-    if (i < n && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) {
-        negativo = texto[i] == QLatin1Char('-');
-        ++i;
-    }
-    int128 unidades = 0;       // ten-thousandths
-    int digitosFraccion = -1;  // -1 before the decimal point
-    bool subir = false;
-    for (saltarBlancos(); i < n; ++i, saltarBlancos()) {
-        const QChar c = texto[i];
-        if (c == QLatin1Char('.') && digitosFraccion < 0) {
-            digitosFraccion = 0;
-            continue;
-        }
-        if (!esDigito(c)) break;
-        const int d = c.unicode() - '0';
-        if (digitosFraccion < 0) {
-            unidades = unidades * 10 + d * kEscala;
-            if (unidades > INT64_MAX) desborde();
-        } else {
-            if (digitosFraccion < 4) {
-                unidades += d * potencia10(3 - digitosFraccion);
-            } else if (digitosFraccion == 4) {
-                subir = d >= 5;
-            }
-            ++digitosFraccion;
-        }
-    }
-    if (subir) ++unidades;
-    if (unidades > INT64_MAX) desborde();
-    return desdeUnidades(static_cast<std::int64_t>(negativo ? -unidades : unidades));
+    return desdeUnidades(static_cast<std::int64_t>(leerInicial(texto, kMonto)));
 }
 
 Importe Importe::leerMonto(const QString& texto) {
     const RegionalSettings& rs = RegionalSettings::instance();
-    if (const auto v = leerRegional(texto, rs.decimalSeparator(), rs.thousandsSeparator(), true))
-        return desdeUnidades(*v);
+    if (const auto v = leerRegional(texto, rs.decimalSeparator(), rs.thousandsSeparator(), kMonto))
+        return desdeUnidades(static_cast<std::int64_t>(*v));
     return leerNumeroInicial(texto);
 }
 
@@ -292,6 +333,50 @@ ImporteExacto ImporteExacto::producto(Importe a, Importe b) {
     ImporteExacto r;
     r.v_ = multiplicar(int128(a.unidades()) * b.unidades(), kEscalaImporte / Importe::kEscala);
     return r;
+}
+
+std::optional<ImporteExacto> ImporteExacto::leer(const QString& texto, QChar decimal, QChar miles) {
+    const auto v = leerRegional(texto, decimal, miles, kExactoLeer);
+    if (!v) return std::nullopt;
+    ImporteExacto r;
+    r.v_ = *v;
+    return r;
+}
+
+ImporteExacto ImporteExacto::leerNumeroInicial(const QString& texto) {
+    ImporteExacto r;
+    r.v_ = leerInicial(texto, kExactoMonto);
+    return r;
+}
+
+ImporteExacto ImporteExacto::leerMonto(const QString& texto) {
+    const RegionalSettings& rs = RegionalSettings::instance();
+    ImporteExacto r;
+    if (const auto v =
+            leerRegional(texto, rs.decimalSeparator(), rs.thousandsSeparator(), kExactoMonto))
+        r.v_ = *v;
+    else
+        r.v_ = leerInicial(texto, kExactoMonto);
+    return r;
+}
+
+QString ImporteExacto::texto(QChar decimal) const {
+    const bool negativo = v_ < 0;
+    const uint128 a = negativo ? uint128(0) - uint128(v_) : uint128(v_);
+    const uint128 escala = uint128(kEscalaImporte) * Importe::kEscala;
+    auto digitos = [](uint128 n) {
+        QString d;
+        do {
+            d.prepend(QChar('0' + int(n % 10)));
+            n /= 10;
+        } while (n != 0);
+        return d;
+    };
+    QString s = digitos(a / escala);
+    QString fraccion = digitos(a % escala).rightJustified(12, QLatin1Char('0'));
+    while (fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
+    if (!fraccion.isEmpty()) s += decimal + fraccion;
+    return negativo ? QStringLiteral("-") + s : s;
 }
 
 ImporteExacto ImporteExacto::dividido(std::int64_t n) const {

@@ -87,6 +87,14 @@ class ImporteExacto {
 
     // a × b, exactly.
     static ImporteExacto producto(Importe a, Importe b);
+    // The readings of Importe, kept to twelve decimals (more are rounded half away from zero),
+    // for a text that holds an unrounded value, such as a grid cell's line tax.
+    static std::optional<ImporteExacto> leer(const QString& texto, QChar decimal, QChar miles);
+    static ImporteExacto leerNumeroInicial(const QString& texto);
+    static ImporteExacto leerMonto(const QString& texto);
+    // The exact value as text: no grouping, no trailing decimal zeros ("10.00495", "-3", "0.5").
+    // Read back with leer(texto, decimal, QChar()) it gives the same value.
+    QString texto(QChar decimal = QLatin1Char('.')) const;
     // The value ÷ n: exact when it fits the scale (a hundredth of an amount × rate product
     // always does), otherwise rounded half away from zero at the scale. Throws
     // std::domain_error on zero.

@@ -94,6 +94,32 @@ TEST(ImporteExacto, ImpuestoDeLineaRedondeaUnaSolaVez) {
               Importe::de("2"));
 }
 
+// A cell holds its line's tax unrounded; reading it back and summing keeps every decimal.
+TEST(ImporteExacto, TextoExactoSeLeeSinPerderDecimales) {
+    const ImporteExacto linea =
+        ImporteExacto::producto(Importe::de("1"), Importe::de("1000.495")).dividido(100);
+    EXPECT_EQ(linea.texto(QLatin1Char(',')), "10,00495");
+    EXPECT_EQ(ImporteExacto::leer(linea.texto(QLatin1Char(',')), QLatin1Char(','), QChar()), linea);
+    EXPECT_EQ((-linea).texto(), "-10.00495");
+    EXPECT_EQ(ImporteExacto(Importe::de("12")).texto(), "12");
+    EXPECT_EQ(ImporteExacto().texto(), "0");
+
+    EXPECT_EQ(
+        ImporteExacto::leer(QStringLiteral("0,0000000000005"), QLatin1Char(','), QChar())->texto(),
+        "0.000000000001");  // the thirteenth decimal rounded
+    EXPECT_FALSE(ImporteExacto::leer(QStringLiteral("1.5"), QLatin1Char(','), QChar()));
+    EXPECT_FALSE(ImporteExacto::leer(QStringLiteral(""), QLatin1Char(','), QChar()));
+
+    orve::test::RegionalFijo regional;
+    EXPECT_EQ(ImporteExacto::leerMonto(QStringLiteral("1.000,004995")).redondear(2),
+              Importe::de("1000.00"));  // an Importe reading would round to 1000.0050 first
+    EXPECT_EQ(ImporteExacto::leerMonto(QStringLiteral("-3.5x")),
+              ImporteExacto(Importe::de("-3.5")));
+    EXPECT_EQ(ImporteExacto::leerNumeroInicial(QStringLiteral("0.00001")).texto(), "0.00001");
+    EXPECT_THROW(ImporteExacto::leerNumeroInicial(QString(40, QLatin1Char('9'))),
+                 std::overflow_error);
+}
+
 TEST(ImporteExacto, DivisionQueNoCabeEnLaEscalaRedondea) {
     // 1 / 3 at twelve decimals is 0.333333333333; three of them are one unit short of 1.
     const ImporteExacto tercio = ImporteExacto(Importe::de("1")).dividido(3);
