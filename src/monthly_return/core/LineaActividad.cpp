@@ -5,79 +5,6 @@
 #include "platform/RegionalSettings.h"
 
 namespace orve::ibg001 {
-namespace {
-
-__extension__ typedef __int128 int128;
-
-// Decimals of rate × base ÷ 100: four of each factor and two of the percentage.
-constexpr int kDecimalesLinea = 10;
-// Decimals an exact cell carries past the four an Importe holds.
-constexpr int kDecimalesExtra = 8;
-
-// rate × base ÷ 100 − resta as a whole count of 10^-10; exact, as both factors carry four
-// decimals.
-int128 diezmilmillonesimos(Importe alicuota, Importe base, Importe resta) {
-    return int128(alicuota.unidades()) * base.unidades() - int128(resta.unidades()) * 1000000;
-}
-
-// A count of 10^-10 as the cell's decimal text: no grouping, no trailing zeros.
-QString textoCelda(int128 n) {
-    const bool negativo = n < 0;
-    if (negativo) n = -n;
-    int128 escala = 1;
-    for (int i = 0; i < kDecimalesLinea; ++i) escala *= 10;
-    QString fraccion;
-    int128 resto = n % escala;
-    for (int i = 0; i < kDecimalesLinea; ++i) {
-        fraccion.prepend(QChar('0' + int(resto % 10)));
-        resto /= 10;
-    }
-    while (fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
-    QString entero;
-    int128 e = n / escala;
-    do {
-        entero.prepend(QChar('0' + int(e % 10)));
-        e /= 10;
-    } while (e > 0);
-    QString s = negativo && (n != 0) ? QStringLiteral("-") + entero : entero;
-    if (!fraccion.isEmpty()) s += RegionalSettings::instance().decimalSeparator() + fraccion;
-    return s;
-}
-
-bool soloDigitos(const QString& s) {
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
-// The regional reading with up to twelve decimals: the first four through Importe's own
-// reading, the rest added as a count of 10^-12.
-std::optional<ImporteExacto> leerRegionalExacto(const QString& entrada) {
-    const QString texto = entrada.trimmed();
-    const qsizetype punto = texto.indexOf(RegionalSettings::instance().decimalSeparator());
-    if (punto < 0 || texto.size() - punto - 1 <= 4) {
-        if (const auto v = Importe::leer(texto)) return ImporteExacto(*v);
-        return std::nullopt;
-    }
-    const QString resto = texto.mid(punto + 5);
-    if (!soloDigitos(resto) || resto.size() > kDecimalesExtra) return std::nullopt;
-    const auto cabeza = Importe::leer(texto.left(punto + 5));
-    if (!cabeza) return std::nullopt;
-    const Importe extra =
-        Importe::desdeUnidades(resto.leftJustified(kDecimalesExtra, QLatin1Char('0')).toLongLong());
-    // extra × 10^-4 × 10^-4 ÷ 10^4 = resto digits at 10^-12.
-    const ImporteExacto cola =
-        ImporteExacto::producto(extra, Importe::desdeUnidades(1)).dividido(Importe::kEscala);
-    return texto.startsWith(QLatin1Char('-')) ? ImporteExacto(*cabeza) - cola
-                                              : ImporteExacto(*cabeza) + cola;
-}
-
-}  // namespace
-
-ImporteExacto LeerCeldaExacta(const QString& texto) {
-    if (const auto v = leerRegionalExacto(texto)) return *v;
-    return ImporteExacto(Importe::leerNumeroInicial(texto));
-}
 
 ImpuestoLinea CalcularImpuestoLinea(const QString& alicuotaTexto, const QString& baseTexto,
                                     const QString& bonificacionTexto) {
@@ -87,8 +14,9 @@ ImpuestoLinea CalcularImpuestoLinea(const QString& alicuotaTexto, const QString&
     ImpuestoLinea l;
     l.impuesto = ImporteExacto::producto(alicuota, base).dividido(100);
     l.neto = l.impuesto - ImporteExacto(bonificacion);
-    l.celdaImpuesto = textoCelda(diezmilmillonesimos(alicuota, base, Importe()));
-    l.celdaNeto = textoCelda(diezmilmillonesimos(alicuota, base, bonificacion));
+    const QChar decimal = RegionalSettings::instance().decimalSeparator();
+    l.celdaImpuesto = l.impuesto.texto(decimal);
+    l.celdaNeto = l.neto.texto(decimal);
     return l;
 }
 

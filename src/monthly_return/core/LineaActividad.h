@@ -18,7 +18,7 @@ inline constexpr Importe kAlicuotaMaxima = Importe::desdeUnidades(20 * Importe::
 // The tax and net of a line are held exact (rate × base ÷ 100 carries up to ten decimals) and
 // only rounded where they are shown or stored. The grid keeps them in cells 5 and 7 as the
 // exact decimal text in the user's decimal separator, without grouping and without trailing
-// zeros ("35", "9,9999", "0,0370329"); LeerCeldaExacta reads such a text back unchanged.
+// zeros ("35", "9,9999", "0,037032963"); ImporteExacto::leerMonto reads it back unchanged.
 struct ImpuestoLinea {
     ImporteExacto impuesto;  // rate × base ÷ 100
     ImporteExacto neto;      // impuesto − bonus
@@ -27,10 +27,6 @@ struct ImpuestoLinea {
 };
 ImpuestoLinea CalcularImpuestoLinea(const QString& alicuota, const QString& base,
                                     const QString& bonificacion);
-
-// A cell or box read as an exact amount: the regional reading with up to twelve decimals, else
-// the leading number (an empty text is 0).
-ImporteExacto LeerCeldaExacta(const QString& texto);
 
 // Whether a bonus goes past 70 % of rate × base ÷ 100, compared exactly (70 % is accepted).
 bool SuperaSetentaPorCiento(Importe bonificacion, Importe alicuota, Importe base);

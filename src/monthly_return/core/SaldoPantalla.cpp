@@ -1,14 +1,20 @@
 #include "monthly_return/core/SaldoPantalla.h"
 
 #include "monthly_return/core/CodigosFormulario.h"
+#include "monthly_return/core/Saldo.h"
 
 namespace orve::ibg001 {
 namespace {
 
-Importe sumarColumna(const TablaSaldo& tabla, const std::array<int, 6>& cajas) {
-    Importe suma;
-    for (int i : cajas) suma += Importe::leerMonto(tabla[i]);
-    return suma;
+// A column of the table as the shared balance arithmetic takes it: each box read as an amount,
+// an empty box left empty (it counts 0).
+ColumnaBalance columna(const TablaSaldo& tabla, const std::array<int, 6>& cajas) {
+    const auto monto = [&tabla](int i) -> std::optional<Importe> {
+        if (tabla[i].isEmpty()) return std::nullopt;
+        return Importe::leerMonto(tabla[i]);
+    };
+    return {monto(cajas[0]), monto(cajas[1]), monto(cajas[2]),
+            monto(cajas[3]), monto(cajas[4]), monto(cajas[5])};
 }
 
 }  // namespace
@@ -34,21 +40,24 @@ void EscribirSaldoPeriodo(const SaldoPeriodo& periodo, TablaSaldo& tabla) {
 }
 
 Importe CalcularSubtotalContrib(const TablaSaldo& tabla) {
-    return sumarColumna(tabla, kColumnaContrib);
+    return SubtotalColumna(columna(tabla, kColumnaContrib));
 }
 
 Importe CalcularSubtotalFisco(const TablaSaldo& tabla) {
-    return sumarColumna(tabla, kColumnaFisco);
+    return SubtotalColumna(columna(tabla, kColumnaFisco));
 }
 
 TotalesSaldo CalcularTotales(const QString& txtdato0, const QString& txtdato18) {
-    const QString cero = Importe().formatear(2);
-    const auto contrib = Importe::leer(txtdato0);
-    const auto fisco = Importe::leer(txtdato18);
-    if (!contrib || !fisco) return {std::nullopt, cero};
-    const Importe d = *fisco - *contrib;
-    if (d > Importe()) return {d.formatear(2), cero};
-    return {cero, (-d).formatear(2)};
+    // The totals follow the subtotals as their boxes show them: the taxpayer's column enters
+    // as its subtotal. A subtotal box that does not read as a number gives no balance.
+    ColumnasBalance balance;
+    balance.contribuyente.impuesto = Importe::leer(txtdato0);
+    if (balance.contribuyente.impuesto) balance.subtotalXar = Importe::leer(txtdato18);
+    const ColumnasSaldoResultante c = CalcularColumnasSaldo(balance, ReglasSaldo::Pantalla);
+    TotalesSaldo t;
+    if (c.aFavorXar) t.txtdato19 = c.aFavorXar->formatear(2);
+    t.txtdato12 = c.aFavorContribuyente.value_or(Importe()).formatear(2);
+    return t;
 }
 
 void RecalcularTabla(TablaSaldo& tabla) {

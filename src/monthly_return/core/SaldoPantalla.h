@@ -9,8 +9,8 @@
 // The balance tab of the return form as the screen computes it: the period tax against
 // withholdings, perceptions, earlier credits and other payments. The table is the texts of the
 // boxes txtdato(0) to txtdato(19) (there is no 15); a box is read as an amount, so an empty
-// box counts 0. Unlike the printed return, the screen has no 0,50 margin: any balance above 0
-// goes to the agency's column.
+// box counts 0. The arithmetic is the shared one of Saldo.h under its screen rules: unlike the
+// printed return, no 0,50 margin, any balance above 0 goes to the agency's column.
 namespace orve::ibg001 {
 
 using TablaSaldo = std::array<QString, 20>;

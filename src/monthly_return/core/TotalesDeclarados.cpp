@@ -1,6 +1,5 @@
 #include "monthly_return/core/TotalesDeclarados.h"
 
-#include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/Mensajes.h"
 
 namespace orve::ibg001 {
@@ -8,7 +7,7 @@ namespace orve::ibg001 {
 TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas) {
     ImporteExacto impuesto, bonificacion, gravados, exentos;
     for (const LineaSumada& l : lineas) {
-        impuesto += LeerCeldaExacta(l.impuesto);
+        impuesto += ImporteExacto::leerMonto(l.impuesto);
         bonificacion += Importe::leerMonto(l.bonificacion);
         // The rate is read as an amount, so "0,75" under a decimal comma is a taxed line.
         const Importe alicuota = Importe::leerMonto(l.alicuota);

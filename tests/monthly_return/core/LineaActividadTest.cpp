@@ -36,25 +36,9 @@ TEST_P(ImpuestoLineaTest, ImpuestoYNetoExactosMostradosConDosDecimales) {
         EXPECT_EQ(l.impuesto.redondear(2).formatear(2), t(c.impuestoVisto));
         EXPECT_EQ(l.neto.redondear(2).formatear(2), t(c.netoVisto));
         // The cell's text reads back as the exact value.
-        EXPECT_EQ(LeerCeldaExacta(l.celdaImpuesto), l.impuesto);
-        EXPECT_EQ(LeerCeldaExacta(l.celdaNeto), l.neto);
+        EXPECT_EQ(ImporteExacto::leerMonto(l.celdaImpuesto), l.impuesto);
+        EXPECT_EQ(ImporteExacto::leerMonto(l.celdaNeto), l.neto);
     }
-}
-
-TEST_P(ImpuestoLineaTest, CeldaLeidaComoMonto) {
-    const struct {
-        const char* texto;
-        const char* redondeado;  // to four decimals
-    } casos[] = {
-        {"", "0"},         {"12,5", "12.5"},      {"1.234,5", "1234.5"},
-        {"-0,00001", "0"}, {"0,00005", "0.0001"}, {"abc", "0"},
-        {"7 ", "7"},       {"9,99999999", "10"},  {"-2,5", "-2.5"},
-    };
-    for (const auto& c : casos)
-        EXPECT_EQ(LeerCeldaExacta(t(c.texto)).redondear(4), Importe::de(c.redondeado)) << c.texto;
-    // Not a regional number: the leading number, with "." as its only decimal point.
-    EXPECT_EQ(LeerCeldaExacta(QStringLiteral("3.5abc")).redondear(4), Importe::de("3.5"));
-    EXPECT_EQ(LeerCeldaExacta(QStringLiteral("3,5abc")).redondear(4), Importe::de("3"));
 }
 
 class ReglasCeldaTest : public ConSeparadores {};

@@ -2,6 +2,7 @@
 
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/LineaActividad.h"
+#include "monthly_return/core/Saldo.h"
 #include "monthly_return/core/SaldoPantalla.h"
 #include "monthly_return/core/Separadores.h"
 #include "monthly_return/core/TotalesDeclarados.h"
@@ -9,7 +10,7 @@
 namespace orve::ibg001 {
 namespace {
 
-class SaldoTest : public test::ConSeparadores {
+class SaldoPantallaTest : public test::ConSeparadores {
   protected:
     // The balance of one line 3,5 / 100.000 with a bonus of 700, after the tab change: the
     // period rows from the declared totals, withholdings and perceptions handed back by their
@@ -32,9 +33,9 @@ class SaldoTest : public test::ConSeparadores {
         return tabla;
     }
 };
-ORVE_CON_AMBOS_SEPARADORES(SaldoTest);
+ORVE_CON_AMBOS_SEPARADORES(SaldoPantallaTest);
 
-TEST_P(SaldoTest, SaldoAFavorDeXar) {
+TEST_P(SaldoPantallaTest, SaldoAFavorDeXar) {
     const TablaSaldo tabla = tablaDeEjemplo("500,00", "200,00");
     EXPECT_EQ(tabla[2], t("3.500,00"));
     EXPECT_EQ(tabla[1], QString());
@@ -45,14 +46,43 @@ TEST_P(SaldoTest, SaldoAFavorDeXar) {
     EXPECT_EQ(tabla[12], t("0,00"));
 }
 
-TEST_P(SaldoTest, SaldoAFavorDelContribuyente) {
+TEST_P(SaldoPantallaTest, SaldoAFavorDelContribuyente) {
     const TablaSaldo tabla = tablaDeEjemplo("3.000,00", "1.000,00");
     EXPECT_EQ(tabla[0], t("4.850,00"));
     EXPECT_EQ(tabla[19], t("0,00"));
     EXPECT_EQ(tabla[12], t("1.350,00"));
 }
 
-TEST_P(SaldoTest, ImpuestoDelPeriodoEsElMayorEntreTotalYMinimo) {
+// The printed return reads the stored boxes back; it must show the same totals except where its
+// own rule (the 0,50 margin) places a small balance differently.
+TEST_P(SaldoPantallaTest, PantallaEImpresoCoinciden) {
+    const auto guardado = [](const QString& caja) -> std::optional<Importe> {
+        if (caja.isEmpty()) return std::nullopt;
+        return Importe::leer(caja);
+    };
+    const struct {
+        const char *retenciones, *percepciones;
+        bool igual;
+    } casos[] = {
+        {"500,00", "200,00", true},      {"3.000,00", "1.000,00", true},
+        {"1.500,00", "1.149,60", false},  // 0,40 for XAR: the paper moves it to the taxpayer
+        {"1.500,00", "1.150,00", true},  {"1.500,00", "1.148,00", true},  // 2,00 for XAR on both
+    };
+    for (const auto& c : casos) {
+        const TablaSaldo tabla = tablaDeEjemplo(c.retenciones, c.percepciones);
+        ColumnasBalance b;
+        b.contribuyente = {guardado(tabla[1]),  guardado(tabla[4]),  guardado(tabla[7]),
+                           guardado(tabla[10]), guardado(tabla[13]), guardado(tabla[16])};
+        b.subtotalXar = guardado(tabla[18]);
+        EXPECT_EQ(SubtotalContribuyente(b).formatear(2), tabla[0]);
+        const ColumnasSaldoResultante papel = CalcularColumnasSaldo(b, ReglasSaldo::Impresion);
+        const bool igual = papel.aFavorXar->formatear(2) == tabla[19] &&
+                           papel.aFavorContribuyente->formatear(2) == tabla[12];
+        EXPECT_EQ(igual, c.igual) << c.percepciones;
+    }
+}
+
+TEST_P(SaldoPantallaTest, ImpuestoDelPeriodoEsElMayorEntreTotalYMinimo) {
     const struct {
         const char *total, *minimo, *bonifCalc, *bonifMin;
         const char *caja2, *caja4;
@@ -78,7 +108,7 @@ TEST_P(SaldoTest, ImpuestoDelPeriodoEsElMayorEntreTotalYMinimo) {
     EXPECT_EQ(negativo.txtdato2, QString());
 }
 
-TEST_P(SaldoTest, TotalesDesdeLosSubtotales) {
+TEST_P(SaldoPantallaTest, TotalesDesdeLosSubtotales) {
     const struct {
         const char *contrib, *fisco;
         std::optional<const char*> caja19;
@@ -99,7 +129,7 @@ TEST_P(SaldoTest, TotalesDesdeLosSubtotales) {
     }
 }
 
-TEST_P(SaldoTest, SubtotalesCuentanVacioComoCero) {
+TEST_P(SaldoPantallaTest, SubtotalesCuentanVacioComoCero) {
     TablaSaldo tabla;
     tabla[7] = t("500,00");
     tabla[13] = t("0,5");
