@@ -20,9 +20,9 @@ ImpuestoLinea CalcularImpuestoLinea(const QString& alicuotaTexto, const QString&
     return l;
 }
 
-bool SuperaSetentaPorCiento(Importe bonificacion, Importe alicuota, Importe base) {
+bool SuperaSetentaPorCiento(ImporteExacto bonificacion, Importe alicuota, Importe base) {
     // 70 % of rate × base ÷ 100 is rate × 7 × base ÷ 1000, exact at the held scale.
-    return ImporteExacto(bonificacion) > ImporteExacto::producto(alicuota * 7, base).dividido(1000);
+    return bonificacion > ImporteExacto::producto(alicuota * 7, base).dividido(1000);
 }
 
 ResultadoCelda ChequearCelda(const CeldaEditada& c) {
@@ -37,7 +37,9 @@ ResultadoCelda ChequearCelda(const CeldaEditada& c) {
         r.valor = valor;
     };
     const auto bonificacionExcedida = [&] {
-        const auto bonificacion = Importe::leer(c.bonificacion);
+        const RegionalSettings& rs = RegionalSettings::instance();
+        const auto bonificacion =
+            ImporteExacto::leer(c.bonificacion, rs.decimalSeparator(), rs.thousandsSeparator());
         return bonificacion && SuperaSetentaPorCiento(*bonificacion, Importe::leerMonto(alicuota),
                                                       Importe::leerMonto(c.base));
     };

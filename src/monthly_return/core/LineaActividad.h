@@ -29,7 +29,7 @@ ImpuestoLinea CalcularImpuestoLinea(const QString& alicuota, const QString& base
                                     const QString& bonificacion);
 
 // Whether a bonus goes past 70 % of rate × base ÷ 100, compared exactly (70 % is accepted).
-bool SuperaSetentaPorCiento(Importe bonificacion, Importe alicuota, Importe base);
+bool SuperaSetentaPorCiento(ImporteExacto bonificacion, Importe alicuota, Importe base);
 
 // A cell of the rate (3), base (4) or bonus (6) column about to take a new value, with the
 // line's cells as they stand: the edited one holding its new value.

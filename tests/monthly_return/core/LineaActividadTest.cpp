@@ -62,6 +62,7 @@ TEST_P(ReglasCeldaTest, LimitesDeAlicuotaBonificacionYExencion) {
         {"rate 20,5 emptied", 3, "20,5", "1000", "", "3", false, {alic20}, false, "", {}},
         {"bonus 70 of 100", 6, "10", "1000", "70", "", false, {}, true, "70", {}},
         {"bonus 70,01 of 100", 6, "10", "1000", "70,01", "", false, {bonif70}, false, "", {}},
+        {"bonus 70,000001", 6, "10", "1000", "70,000001", "", false, {bonif70}, false, "", {}},
         {"bonus 2,10 of 3,00", 6, "3", "100", "2,10", "", false, {}, true, "2,10", {}},
         {"bonus 245 of 350", 6, "3,5", "10000", "245", "", false, {}, true, "245", {}},
         {"bonus 245,01 of 350", 6, "3,5", "10000", "245,01", "", false, {bonif70}, false, "", {}},
