@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+// The return form's own texts, exactly as the user sees them. Every one of them is shown with
+// the critical icon, the OK button and no title of its own.
+namespace orve::ibg001::msg {
+
+// Activity grid
+inline const QString AlicuotaMayor20 = QStringLiteral("La Alicuota no debe mayor a 20");
+inline const QString Bonificacion70 = QStringLiteral("La bonificación no debe superar el 70%");
+inline const QString ActividadExenta = QStringLiteral("No se puede modificar porque es exenta");
+
+// Declared totals
+inline const QString BonificacionMinimo70 =
+    QStringLiteral("La bonificación del mínimo computable no debe superar el 70%");
+
+// Any amount box left with a text that is not a number
+inline const QString DebeIngresarNumero = QStringLiteral("Debe ingresar un número");
+
+// Payment date
+inline const QString FechaValida = QStringLiteral("Debe ingresar una fecha válida");
+inline const QString FechaMayorActual =
+    QStringLiteral("La fecha debe ser mayor o igual a la actual");
+inline const QString FechaFinDeSemana =
+    QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo");
+
+// Saving
+inline const QString ActividadesMayor10 = QStringLiteral(
+    "El Número de Actividades no puede ser mayor a 10. \r\n"
+    "verifique las actividades y borre las que no correspondan. ");
+inline const QString FechaVtoInvalida =
+    QStringLiteral("Debe ingresar una Fecha válida en Fecha Vto");
+inline const QString FechaPagoInvalida =
+    QStringLiteral("Debe ingresar una Fecha válida en Fecha de pago");
+inline const QString NumeroTotIngeGrav =
+    QStringLiteral("Debe ingresar un número válido en Total Ing. Gravados");
+inline const QString NumeroTotalIngrNGrav =
+    QStringLiteral("Debe ingresar un número válido en Total Ing. no Gravados");
+inline const QString NumeroTotalExt =
+    QStringLiteral("Debe ingresar un número válido en Total Ing. Exentos");
+inline const QString NumeroMinComp =
+    QStringLiteral("Debe ingresar un número válido en mínimo computable");
+inline const QString NumeroBonMin =
+    QStringLiteral("Debe ingresar un número válido en Bonificación mínimo ");
+inline const QString NumeroSaldo = QStringLiteral(
+    "Debe ingresar un número válido en los campos de la solapa Deteminación del saldo a pagar ");
+inline const QString NumeroCheque = QStringLiteral("Debe ingresar el número de cheque");
+inline const QString Banco = QStringLiteral("Debe ingresar el Banco");
+
+}  // namespace orve::ibg001::msg

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "db/Importe.h"
+
+// The payment tab of the return form: the late-payment interest, the recalculation of the
+// totals and the payment, the payment-date check and the split of an amount deposited into
+// capital and interest. Each handler is a function from the boxes' texts to the texts they
+// hold afterwards; the form writes back the boxes whose text changed.
+namespace orve::ibg001 {
+
+// Late-payment interest: 0,066 % of the capital per calendar day late.
+inline constexpr Importe kTasaDiariaMora = Importe::desdeUnidades(660);  // 0,066
+// The capital the split stands on when the capital box holds no amount.
+inline const QString kCapitalSustituto = QStringLiteral("100");
+
+// The boxes the payment handlers read and write.
+struct CajasPago {
+    QString txtFechaVto;        // due date, "dd/mm/yyyy"
+    QString txtfecha1;          // payment date, "dd/mm/yyyy" or "__/__/____"
+    QString capital;            // txtDato1(0) "Capital a Cancelar"
+    QString interes;            // txtDato1(1) "Interes por Mora"
+    QString total;              // txtDato1(2) "Total a depositar"
+    QString importeDepositado;  // txtImpDep "Importe a Depositar"
+    bool operator==(const CajasPago&) const = default;
+};
+
+// Calendar days from the due date to the payment date; 0 or less is not late.
+qint64 DiasDeMora(const QDate& vencimiento, const QDate& pago);
+// days × capital × 0,066 ÷ 100, rounded once to cents; zero when not late.
+Importe InteresMora(Importe capital, qint64 dias);
+
+// An amount box on leaving: "" stays "", a number (regional reading) is written
+// "##,##0.00"; nullopt for anything else ("Debe ingresar un número").
+std::optional<QString> FormatearImporte(const QString& texto);
+
+// The late-payment interest step, run only when the payment date is a valid date: (i) the days
+// late, (ii) the interest on the capital (regional reading; a capital that is not a number
+// leaves the interest), (iii) the total = capital + interest as the boxes show them, (iv) the
+// amount deposited takes the total (when `copiarADeposito`).
+CajasPago PasoInteresMora(CajasPago cajas, bool copiarADeposito = true);
+
+// cmdRecalcular_Click. Unless the operation is "Pago", the totals row is set from the two
+// subtotals as they stand (when one of them cannot be read the recalculation ends there,
+// silently) and, in every mode but consult, the capital takes box 19; then, with a valid
+// payment date, the interest step.
+struct EntradaRecalcular {
+    int operacion = 0;
+    int modoDeclaracion = 0;
+    QString txtdato0, txtdato18;  // the subtotals
+    CajasPago pago;
+};
+struct ResultadoRecalcular {
+    std::optional<QString> txtdato19, txtdato12;  // written when set
+    CajasPago pago;
+};
+ResultadoRecalcular Recalcular(const EntradaRecalcular& entrada);
+
+// Leaving the payment date txtfecha1 against the program's today. The messages come in the
+// order shown; `volver` puts the focus back in the box (the date stays in it).
+struct ResultadoFechaPago {
+    ResultadoRecalcular recalculo;
+    std::vector<QString> mensajes;
+    bool volver = false;
+};
+ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& entrada, const QDate& hoy);
+
+// Leaving the capital box: the interest step on the capital as typed, then its number check.
+struct ResultadoCaja {
+    CajasPago pago;
+    std::optional<QString> mensaje;  // "Debe ingresar un número": focus back to the box
+};
+ResultadoCaja AlSalirCapital(const CajasPago& cajas);
+
+// The proportional split of the amount deposited A over the capital C and the interest I of
+// the total T: capital C × A ÷ T and interest I × A ÷ T, each rounded once to cents; total and
+// deposited amount A. nullopt without a usable total (T or A not a number, T zero): nothing
+// is split. A capital or interest box that holds no number keeps its text.
+std::optional<CajasPago> RepartirImporte(const CajasPago& cajas);
+
+// Whether the split must stand on the substitute capital: the capital box holds no amount
+// other than 0 and the payment date is valid.
+bool UsaCapitalSustituto(const CajasPago& cajas);
+
+// Enter in txtImpDep (then the focus goes to cmdAceptar, whose leaving runs the steps below)
+// and leaving txtImpDep: the number check, the substitute capital, the split. `importeEditado`
+// tells the form to set ImporteEditado: only when a split was made.
+struct ResultadoDeposito {
+    CajasPago pago;
+    std::optional<QString> mensaje;  // "Debe ingresar un número": focus back to the box
+    bool importeEditado = false;
+};
+ResultadoDeposito AlEnterImporteDepositado(const CajasPago& cajas);
+ResultadoDeposito AlSalirImporteDepositado(const CajasPago& cajas);
+
+}  // namespace orve::ibg001

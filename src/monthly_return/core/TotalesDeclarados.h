@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "db/Importe.h"
+
+// The declared totals below the activity grid: the four sums over the grid's lines and the
+// 70 % rule of the bonus on the minimum tax.
+namespace orve::ibg001 {
+
+// The values of the cells the sums read, of one grid line.
+struct LineaSumada {
+    QString alicuota;      // cell 3
+    QString base;          // cell 4
+    QString impuesto;      // cell 5: the exact tax it holds, or a stored amount
+    QString bonificacion;  // cell 6
+};
+
+// The four sums, each of the lines' values as held (exact), rounded once to cents; a line is
+// taxed income when its rate read as an amount is above 0 and exempt income when it is 0.
+struct TotalesDeclarados {
+    Importe impuesto;      // SumarImpuesto -> txtTotalImp
+    Importe bonificacion;  // SumarBonificacion -> txtBoniImpCalc
+    Importe gravados;      // SumarIngresosGravados -> txtTotIngeGrav
+    Importe exentos;       // SumarIngresosExentos -> txtTotalExt
+};
+TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas);
+
+// The 70 % rule of the bonus on the minimum tax (txtBonMin against txtMinComp): both read with
+// the regional reading, an empty minimum counting 0; compared exactly (70 % is accepted).
+enum class BonificacionMinimo { Admitida, Excedida, Ilegible };
+BonificacionMinimo ReglaBonificacionMinimo(const QString& minComp, const QString& bonMin);
+
+// What leaving txtMinComp or txtBonMin does after the box's own number check: the message to
+// show (focus then to txtBonMin) and whether cmdRecalcular_Click runs.
+struct SalidaMinimo {
+    std::optional<QString> mensaje;
+    bool recalcular = false;
+};
+SalidaMinimo AlSalirMinComp(const QString& minComp, const QString& bonMin);
+SalidaMinimo AlSalirBonMin(const QString& minComp, const QString& bonMin);
+
+}  // namespace orve::ibg001
