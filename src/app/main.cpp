@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QScreen>
 
+#include "monthly_return/AbrirDeclaraciones.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
     orve::comandos().abrirCP01 = orve::AbrirCP01;
+    orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
 
     {
         orve::Inicia splash;

@@ -1,0 +1,25 @@
+#include "monthly_return/LargoEscritura.h"
+
+#include <QLineEdit>
+#include <algorithm>
+#include <memory>
+
+namespace orve {
+
+void LimitarEscritura(QLineEdit* caja, int largo) {
+    caja->setProperty("largoMaximo", largo);
+    // The text before the user's edit: textEdited comes before textChanged.
+    auto anterior = std::make_shared<QString>(caja->text());
+    QObject::connect(caja, &QLineEdit::textEdited, caja, [caja, largo, anterior](const QString& t) {
+        const auto crecio = t.size() - anterior->size();
+        if (t.size() > largo && crecio > 0) {
+            const int cursor = int(caja->cursorPosition() - crecio);
+            caja->setText(*anterior);
+            caja->setCursorPosition(std::max(0, cursor));
+        }
+    });
+    QObject::connect(caja, &QLineEdit::textChanged, caja,
+                     [anterior](const QString& t) { *anterior = t; });
+}
+
+}  // namespace orve
