@@ -18,8 +18,10 @@ void LimitarEscritura(QLineEdit* caja, int largo) {
             caja->setCursorPosition(std::max(0, cursor));
         }
     });
+    // The box's own text, not the signal's: after an undone edit the signal still carries the
+    // edited text.
     QObject::connect(caja, &QLineEdit::textChanged, caja,
-                     [anterior](const QString& t) { *anterior = t; });
+                     [caja, anterior] { *anterior = caja->text(); });
 }
 
 }  // namespace orve
