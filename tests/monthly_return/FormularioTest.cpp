@@ -441,7 +441,9 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
             EXPECT_FALSE(f.isVisible()) << c.nombre;
         }
         EXPECT_EQ(declaraciones(), antes - (c.provisoriaBorrada ? 1 : 0)) << c.nombre;
-        if (c.provisoriaBorrada) EXPECT_FALSE(existe(provisoria)) << c.nombre;
+        if (c.provisoriaBorrada) {
+            EXPECT_FALSE(existe(provisoria)) << c.nombre;
+        }
         EXPECT_TRUE(existe(guardada)) << c.nombre;
         EXPECT_TRUE(existe(posterior)) << c.nombre;
     }

@@ -215,7 +215,9 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
                           EXPECT_EQ(f.ModoDeclaracion, c.modo) << c.nombre;
                           EXPECT_EQ(l.ModoDeclaracion, c.modo) << c.nombre;
                           EXPECT_EQ(f.IdCP01, idCP01_) << c.nombre;
-                          if (c.modo != 1) EXPECT_EQ(f.IdDeclaracion, c.id) << c.nombre;
+                          if (c.modo != 1) {
+                              EXPECT_EQ(f.IdDeclaracion, c.id) << c.nombre;
+                          }
                           EXPECT_EQ(f.IdDeclaracionBase, c.base) << c.nombre;
                           EXPECT_EQ(f.IdDeclaracionDatos, c.datos) << c.nombre;
                           EXPECT_EQ(f.IdDeclaracionImportes, c.importes) << c.nombre;
