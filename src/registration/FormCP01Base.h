@@ -21,6 +21,7 @@ namespace orve {
 
 class Grilla;
 class LeaveChecks;
+class EnterMueve;
 class GrillaActividades;
 
 // What each form's single instance keeps from one opening to the next: the two flags of the
@@ -97,12 +98,8 @@ class FormCP01Base : public QDialog {
     // The leaving checks of the field rules (retener / devolver, widgets/Aviso.h).
     LeaveChecks& chequeos() { return *chequeos_; }
     void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
-    // The box's own reaction to Enter, before the form's; false stops the form's handling.
-    void alPresionarEnter(QWidget* caja, std::function<bool()> reaccion);
-    void enterEnCombo(QComboBox* c, std::function<void()> destino);
-    // Shows the tab that holds `destino` and puts the focus there; false when a leaving check
-    // kept the focus where it was.
-    bool irA(QWidget* destino);
+    // Enter moves on in every control but the grid; the forms add their fixed jumps.
+    EnterMueve& enter() { return *enter_; }
     int solapaDe(const QWidget* w) const;
     QDate hoy() const;
     bool editando() const;
@@ -151,11 +148,10 @@ class FormCP01Base : public QDialog {
     static bool lineaDeComandos();
 
     LeaveChecks* chequeos_ = nullptr;
+    EnterMueve* enter_ = nullptr;
     GrillaActividades* actividades_ = nullptr;
     QList<QWidget*> ordenFoco_;
     QHash<QWidget*, bool> filtros_;
-    QHash<QWidget*, std::function<bool()>> enter_;
-    QHash<QWidget*, std::function<void()>> combosEnter_;
     bool reenviando_ = false;
     static std::optional<bool> lineaDeComandosForzada_;
 };
