@@ -25,7 +25,9 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
+#include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
 
@@ -33,6 +35,7 @@ namespace orve {
 
 namespace {
 
+const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
 constexpr int kTwipsPorPixel = 15;
 constexpr int kAncho = 10230 / kTwipsPorPixel;
 constexpr int kAltoCabecera = 4065 / kTwipsPorPixel;
@@ -381,6 +384,7 @@ QWidget* frmIBG001::construirFilaInferior() {
 }
 
 void frmIBG001::conectar() {
+    // Installed before EnterMueve's, so Enter reaches EnterMueve first.
     for (QWidget* w : std::initializer_list<QWidget*>{txtPeriodo, txtFechaVto, cbTipoTram})
         w->installEventFilter(this);
     // Every key typed in a box or cell marks the return as changed, accepted or not; so does
@@ -398,8 +402,19 @@ void frmIBG001::conectar() {
     connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
     connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
     connect(cbTipoTram, &QComboBox::activated, this, [this] { cbTipoTram_Click(); });
-    chequeos_->returning(txtPeriodo, [this] { return chequearPeriodo(); });
-    chequeos_->returning(txtFechaVto, [this] { return chequearFechaVto(); });
+    devolver(*chequeos_, txtPeriodo, [this] { return chequearPeriodo(); });
+    devolver(*chequeos_, txtFechaVto, [this] { return chequearFechaVto(); });
+    // Enter in the period goes to the due date; in the due date to "&Confimar" when it can
+    // take the focus, else nowhere.
+    enter_ = new EnterMueve(this);
+    enter_->hacia(txtPeriodo, txtFechaVto);
+    enter_->alPresionar(txtFechaVto, [this] {
+        MarcarCambios();
+        return true;
+    });
+    enter_->hacia(txtFechaVto, [this] {
+        if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
+    });
 
     connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
         if (runPendingCheck(this)) cmdConfirmar_Click();
@@ -603,70 +618,57 @@ bool frmIBG001::EliminarProvisoria() {
     return true;
 }
 
+// Keys typed in the period box: digits and Backspace only (Enter is EnterMueve's). They do not
+// mark the return as changed.
 bool frmIBG001::teclaPeriodo(QKeyEvent* e) {
-    if (esEnter(e)) {
-        txtFechaVto->setFocus(Qt::TabFocusReason);
-        return true;
-    }
     const int c = caracter(e);
-    return c != 0 && !EsTeclaNumerica(c, false);
+    return c != 0 && c != 13 && !EsTeclaNumerica(c, false);
 }
 
+// Every key typed in the due-date box, Enter included, marks the return as changed; the mask
+// takes care of the rest.
 bool frmIBG001::teclaFechaVto(QKeyEvent* e) {
-    const int c = caracter(e);
-    if (c == 13) {
-        if (cmdConfirmar->isEnabled()) cmdConfirmar->setFocus(Qt::TabFocusReason);
-        MarcarCambios();
-        return true;
-    }
-    if (c != 0 || e->key() == Qt::Key_Delete) MarcarCambios();
+    if (caracter(e) != 0 || e->key() == Qt::Key_Delete) MarcarCambios();
     return false;
 }
 
-bool frmIBG001::chequearPeriodo() {
+Resultado frmIBG001::chequearPeriodo() {
     const QString periodo = txtPeriodo->text();
-    bool bien = true;
-    if (periodo.isEmpty()) return true;
-    if (!SonDigitos(periodo)) bien = false;
+    if (periodo.isEmpty()) return {};
+    // A text that is not a number sends the focus back without a word; the rules still run.
+    Resultado r{{}, !SonDigitos(periodo)};
     try {
         const QDate inicio = ObtenerFechaInicioActiv(IdContribuyente());
-        if (!pendiente::ValidarPeriodo(periodo, Clock::instance().today(), inicio)) {
-            mensajeError(QStringLiteral("Período Erroneo"));
-            return false;
-        }
+        if (!pendiente::ValidarPeriodo(periodo, Clock::instance().today(), inicio))
+            return {{Error(QStringLiteral("Período Erroneo"))}, true};
         if (pendiente::ExisteAnticipo(BaseAbierta(), txtCuit->text().trimmed(), periodo.left(4),
-                                      periodo.right(2))) {
-            mensajeError(QStringLiteral("Ya existe un Anticipo para este período"));
-            return false;
-        }
+                                      periodo.right(2)))
+            return {{Error(QStringLiteral("Ya existe un Anticipo para este período"))}, true};
     } catch (const DbError&) {
-        mensajeError(QStringLiteral("No se pudo leer la base de datos."));
+        r.avisos.push_back(Error(kErrorLectura));
     }
-    return bien;
+    return r;
 }
 
-bool frmIBG001::chequearFechaVto() {
+Resultado frmIBG001::chequearFechaVto() {
     if (txtPeriodo->text().isEmpty()) {
-        Dialogs::instance().mensaje(QStringLiteral("Complete primero el período"));
         txtFechaVto->setText(QString());
-        return true;
+        return {{Plano(QStringLiteral("Complete primero el período"))}, false};
     }
-    if (txtFechaVto->isBlank()) return true;
+    if (txtFechaVto->isBlank()) return {};
     switch (pendiente::ChequearFechaVto(txtPeriodo->text(), txtFechaVto->text())) {
         case pendiente::FallaVencimiento::Ninguna:
-            return true;
+            return {};
         case pendiente::FallaVencimiento::FechaInvalida:
-            mensajeError(QStringLiteral("Debe ingresar una fecha válida"));
             SSTab1->setCurrentIndex(kSaldo);
-            return false;
+            return {{Error(QStringLiteral("Debe ingresar una fecha válida"))}, true};
         case pendiente::FallaVencimiento::MesIncorrecto:
-            mensajeError(QStringLiteral("Fecha de vencimiento incorrecto"));
-            return false;
+            return {{Error(QStringLiteral("Fecha de vencimiento incorrecto"))}, true};
         case pendiente::FallaVencimiento::FinDeSemana:
-            mensajeError(QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo"));
-            return false;
+            return {{Error(QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo"))},
+                    true};
     }
-    return true;
+    return {};
 }
 
 // ---- tabs, options and the consult view -----------------------------------------------------

@@ -12,10 +12,12 @@
 #include <optional>
 
 #include "printing/SimboloPDF417.h"
+#include "widgets/Aviso.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
 
+class EnterMueve;
 class Grilla;
 class LeaveChecks;
 
@@ -159,8 +161,8 @@ class frmIBG001 : public QDialog {
     // Header boxes: keys and leaving checks.
     bool teclaPeriodo(QKeyEvent* e);
     bool teclaFechaVto(QKeyEvent* e);
-    bool chequearPeriodo();
-    bool chequearFechaVto();
+    Resultado chequearPeriodo();
+    Resultado chequearFechaVto();
     void cbTipoTram_Click();
 
     void Option1_Click(int indice);
@@ -189,6 +191,7 @@ class frmIBG001 : public QDialog {
     std::array<QLineEdit*, 6> txtDato1_{};
     std::array<QRadioButton*, 3> Option1_{};
     LeaveChecks* chequeos_ = nullptr;
+    EnterMueve* enter_ = nullptr;
     // Set by the first completed confirmation (also the one the opening runs itself), so the
     // header is never confirmed twice.
     bool cabeceraConfirmada_ = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/frmIBG001.h"
@@ -232,6 +234,47 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
         EXPECT_EQ(l.Lvlist->filaActual(), 0) << c.nombre;
     }
     EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+TEST_F(ListaTest, UnPasoQueFallaNoAbreElFormulario) {
+    guardar({.orden = 0, .operacion = 0, .id = 10});
+    guardar({.orden = 1, .operacion = 2, .id = 12});
+    auto& l = abrir();
+    struct Caso {
+        const char* nombre;
+        const char* falla;
+        QPushButton* boton;
+        const char* mensaje;
+    } casos[] = {
+        // The base of a payment-only return cannot be found.
+        {"modificar", "CREATE TEMP VIEW Form_Zup3_Act AS SELECT 1 AS x", l.cmdModificar,
+         "No se pudo leer la base de datos."},
+        // A new correction whose provisional row cannot be stored.
+        {"nueva rectificativa",
+         "CREATE TEMP TRIGGER falla BEFORE INSERT ON Form_Zup3 BEGIN SELECT RAISE(ABORT, "
+         "'disco lleno'); END",
+         l.cmdNuevaRet, "No se pudo grabar la declaración; la cabecera no quedó confirmada."},
+    };
+    for (const Caso& c : casos) {
+        dialogs().limpiar();
+        db().exec(c.falla);
+        l.Lvlist->setFilaActual(0);  // the payment-only return 12
+        bool abierto = false;
+        QTimer::singleShot(100, [&] {
+            if (auto* f = qobject_cast<frmIBG001*>(QApplication::activeModalWidget())) {
+                abierto = true;
+                f->close();
+            }
+        });
+        QTest::mouseClick(c.boton, Qt::LeftButton);
+        QTest::qWait(150);
+        EXPECT_FALSE(abierto) << c.nombre;
+        ASSERT_FALSE(dialogs().mensajes().isEmpty()) << c.nombre;
+        EXPECT_TRUE(dialogs().mensajes().front().startsWith(QString::fromUtf8(c.mensaje)))
+            << c.nombre;
+        db().exec("DROP VIEW IF EXISTS temp.Form_Zup3_Act; DROP TRIGGER IF EXISTS falla;");
+        EXPECT_EQ(l.Lvlist->cantidadFilas(), 2) << c.nombre;
+    }
 }
 
 TEST_F(ListaTest, LaListaSeRellenaAlCerrarseElFormulario) {
