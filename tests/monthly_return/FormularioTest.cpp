@@ -287,6 +287,22 @@ TEST_F(FormularioTest, ElPeriodoSoloTomaDigitosYEnterPasaAlVencimiento) {
     QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
     procesar();
     EXPECT_EQ(QApplication::focusWidget(), f.cmdConfirmar);
+    // Enter on the focused button presses it.
+    QTest::keyClick(f.cmdConfirmar, Qt::Key_Return);
+    EXPECT_TRUE(f.Confirmado);
+}
+
+TEST_F(FormularioTest, UnPeriodoConDeclaracionNoSeDejaAtras) {
+    test::guardarRetorno(db(), idCP01_, {.mes = "05", .orden = 1});
+    auto& f = abrir(0);
+    tipear(f.txtPeriodo, "200405");
+    QTest::keyClick(f.txtPeriodo, Qt::Key_Tab);
+    procesar();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Ya existe un Anticipo para este período"});
+    EXPECT_EQ(dialogs().preguntas().front().icono, Icono::Critico);
+    EXPECT_FALSE(dialogs().preguntas().front().titulo.has_value());
+    EXPECT_EQ(QApplication::focusWidget(), f.txtPeriodo);
+    EXPECT_EQ(f.txtPeriodo->text(), "200405");
 }
 
 TEST_F(FormularioTest, DejarElVencimientoSinPeriodoLoVacia) {
