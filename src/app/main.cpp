@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QScreen>
 
+#include "db/BaseDatos.h"
+#include "db/Esquema.h"
 #include "monthly_return/AbrirDeclaraciones.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
@@ -18,6 +21,12 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
+    // A return whose form was never saved because the program was killed must not stay
+    // behind as if it had been filed.
+    orve::AlEstablecerBase([](orve::Database& db) {
+        orve::AgregarColumnaProvisional(db);
+        orve::ibg001::EliminarDeclaracionesProvisionales(db);
+    });
 
     {
         orve::Inicia splash;

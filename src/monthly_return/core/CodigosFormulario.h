@@ -1,0 +1,42 @@
+#pragma once
+
+// Codes the return form's calculations and checks are driven by.
+namespace orve::ibg001 {
+
+// Option1: what the return carries (stored as Zup_operacion).
+enum Operacion : int {
+    kDeclaracionJuradaYPago = 0,
+    kDeclaracionJurada = 1,
+    kPago = 2,
+};
+
+// ModoDeclaracion: how the form was opened.
+enum Modo : int {
+    kNuevoAnticipo = 0,
+    kNuevaRectificativa = 1,
+    kModificar = 2,
+    kConsultar = 3,
+};
+
+// Tabs of SSTab1, by index.
+enum Solapa : int {
+    kSinSolapa = -1,  // the check leaves the tab as it is
+    kLiquidacion = 0,
+    kSaldo = 1,
+    kImporte = 2,
+};
+
+// Columns of the activity grid SSDBGrid1, by index.
+enum ColumnaActividad : int {
+    kColCodigo = 0,
+    kColDescripcion = 1,
+    kColUnidades = 2,
+    kColAlicuota = 3,
+    kColBaseImp = 4,
+    kColImpuesto = 5,
+    kColBonificacion = 6,
+    kColImpNeto = 7,
+    kColExento = 8,
+};
+
+}  // namespace orve::ibg001
