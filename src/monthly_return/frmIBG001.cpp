@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -17,10 +18,13 @@
 #include "db/Database.h"
 #include "db/Fecha.h"
 #include "monthly_return/LargoEscritura.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/CabeceraContribuyente.h"
 #include "monthly_return/core/ListaDeclaraciones.h"
-#include "monthly_return/core/Pendientes.h"
+#include "monthly_return/core/LlenadoActividades.h"
+#include "monthly_return/core/ReglasDeclaracion.h"
 #include "platform/Clock.h"
+#include "platform/RegionalSettings.h"
 #include "shell/Comandos.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
@@ -32,6 +36,8 @@
 #include "widgets/LeaveChecks.h"
 
 namespace orve {
+
+using namespace ibg001;
 
 namespace {
 
@@ -515,12 +521,150 @@ void frmIBG001::CargarContribuyente(std::int64_t idCmd) {
 }
 
 bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01) {
-    // TODO: fill the header, the three tabs and the options from the stored returns
-    // (idDeclaracion, IdDeclaracion, IdDeclaracionDatos, IdDeclaracionImportes of CP01 idCP01)
-    // through the return core's load; a read failure tells the user and returns false.
-    Q_UNUSED(idDeclaracion);
-    Q_UNUSED(idCP01);
+    std::optional<DatosDeclaracion> datos;
+    try {
+        const ValoresApertura ids{IdDeclaracion, IdDeclaracionBase, IdDeclaracionDatos,
+                                  IdDeclaracionImportes};
+        datos =
+            ibg001::CargarDeclaracion(BaseAbierta(), ModoDeclaracion, idDeclaracion, idCP01, ids);
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return false;
+    }
+    // A return deleted meanwhile: opening on nothing could store or show another one.
+    if (!datos) {
+        mensajeError(QStringLiteral("La declaración ya no existe."));
+        return false;
+    }
+    escribirDatos(*datos);
     return cmdConfirmar_Click();
+}
+
+namespace {
+
+void escribirImporte(QLineEdit* caja, const std::optional<Importe>& valor) {
+    caja->setText(valor ? valor->formatear(2) : QString());
+}
+
+// A count or a date with no value leaves its box as it is.
+void escribirCantidad(QLineEdit* caja, const std::optional<Importe>& valor) {
+    if (valor) caja->setText(QString::number(valor->unidades() / Importe::kEscala));
+}
+
+// Written without its mask, which the box's next focus puts back.
+void escribirFecha(MaskedEdit* caja, const std::optional<QDate>& fecha) {
+    if (!fecha) return;
+    caja->clearMask();
+    caja->setText(Fecha::aDDMMAAAA(*fecha));
+}
+
+std::optional<Importe> leerImporte(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    return Importe::leer(texto.trimmed());
+}
+
+}  // namespace
+
+// Every value goes into its control, whose own handling runs as it is written; the payment
+// method before the cheque, which "Efectivo" would empty.
+void frmIBG001::escribirDatos(const DatosDeclaracion& d) {
+    escribirImporte(txtTotIngeGrav, d.totalGravado);
+    escribirImporte(txtTotalExt, d.totalExento);
+    escribirImporte(txtTotalIngrNGrav, d.totalNoGravado);
+    for (int i : {18, 16, 10, 7}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
+    if (!d.cuit.isEmpty()) txtCuit->setText(d.cuit);
+    SeleccionarTipoTramite(d.tramite);
+    txtPeriodo->setText(d.periodo);
+    escribirFecha(txtfecha1, d.fechaPago);
+    escribirImporte(txtImpDep, d.importeDepositado);
+    escribirImporte(txtDato1(2), d.totalDepositar);
+    escribirImporte(txtDato1(0), d.capital);
+    escribirImporte(txtDato1(1), d.interes);
+    elegirOperacion(d.operacion);
+    escribirFecha(txtFechaVto, d.fechaVto);
+    escribirCantidad(txtdato(9), d.txtdato[9]);
+    escribirCantidad(txtdato(6), d.txtdato[6]);
+    escribirImporte(txtTotalImp, d.totalImpuesto);
+    escribirImporte(txtMinComp, d.minimoComputable);
+    escribirImporte(txtBoniImpCalc, d.bonifImpuesto);
+    escribirImporte(txtBonMin, d.bonifMinimo);
+    for (int i : {1, 2, 4, 5}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
+    if (ModoDeclaracion == kModificar || ModoDeclaracion == kConsultar) {
+        elegirFormaPago(d.formaPago);
+        const QString* cheque[] = {&d.chequeNro, &d.chequeBanco, &d.chequeSucursal};
+        for (int i = 0; i < 3; ++i)
+            if (!cheque[i]->isEmpty()) txtDato1(3 + i)->setText(*cheque[i]);
+    }
+    if (d.txtdato[13]) escribirImporte(txtdato(13), d.txtdato[13]);
+    if (ModoDeclaracion == kNuevaRectificativa) SeleccionarTipoTramite(kRectificativa);
+}
+
+// Choosing an option runs its handler also when it was already chosen.
+void frmIBG001::elegirOperacion(int operacion) {
+    const int i =
+        operacion == kDeclaracionJuradaYPago || operacion == kDeclaracionJurada ? operacion : kPago;
+    {
+        const QSignalBlocker bloqueo(Option1(i));
+        Option1(i)->setChecked(true);
+    }
+    Option1_Click(i);
+}
+
+void frmIBG001::elegirFormaPago(int formaPago) {
+    QRadioButton* opcion = formaPago == kEfectivo ? Option4 : Option5;
+    {
+        const QSignalBlocker bloqueo(opcion);
+        opcion->setChecked(true);
+    }
+    if (opcion == Option4)
+        Option4_Click();
+    else
+        Option5_Click();
+}
+
+DatosDeclaracion frmIBG001::leerDatos() const {
+    DatosDeclaracion d;
+    d.cuit = txtCuit->text().trimmed();
+    d.tramite = std::max(0, cbTipoTram->currentIndex());
+    d.periodo = txtPeriodo->text();
+    d.fechaVto = Fecha::leerDDMMAAAA(txtFechaVto->text());
+    for (int i = 0; i < 3; ++i)
+        if (Option1(i)->isChecked()) d.operacion = i;
+    d.numEmpleados = NumEmpleados;
+    d.totalGravado = leerImporte(txtTotIngeGrav->text());
+    d.totalNoGravado = leerImporte(txtTotalIngrNGrav->text());
+    d.totalExento = leerImporte(txtTotalExt->text());
+    d.totalImpuesto = leerImporte(txtTotalImp->text());
+    d.minimoComputable = leerImporte(txtMinComp->text());
+    d.bonifImpuesto = leerImporte(txtBoniImpCalc->text());
+    d.bonifMinimo = leerImporte(txtBonMin->text());
+    for (int i = 0; i < kCajasSaldo; ++i)
+        if (txtdato_[std::size_t(i)]) d.txtdato[std::size_t(i)] = leerImporte(txtdato(i)->text());
+    d.fechaPago = Fecha::leerDDMMAAAA(txtfecha1->text());
+    d.capital = leerImporte(txtDato1(0)->text());
+    d.interes = leerImporte(txtDato1(1)->text());
+    d.totalDepositar = leerImporte(txtDato1(2)->text());
+    d.importeDepositado = leerImporte(txtImpDep->text());
+    d.formaPago = Option4->isChecked() ? kEfectivo : kCheque;
+    d.chequeNro = txtDato1(3)->text();
+    d.chequeBanco = txtDato1(4)->text();
+    d.chequeSucursal = txtDato1(5)->text();
+    for (int f = 0; f < SSDBGrid1->cantidadFilas(); ++f) {
+        FilaActividad a;
+        a.codigo = SSDBGrid1->valor(f, kColCodigo);
+        a.actividad = SSDBGrid1->valor(f, kColDescripcion);
+        bool entero = false;
+        const qlonglong unidades = SSDBGrid1->valor(f, kColUnidades).trimmed().toLongLong(&entero);
+        if (entero) a.unidades = unidades;
+        a.alicuota = leerImporte(SSDBGrid1->valor(f, kColAlicuota));
+        a.baseImponible = leerImporte(SSDBGrid1->valor(f, kColBaseImp));
+        a.impuesto = leerImporte(SSDBGrid1->valor(f, kColImpuesto));
+        a.bonificacion = leerImporte(SSDBGrid1->valor(f, kColBonificacion));
+        a.impuestoNeto = leerImporte(SSDBGrid1->valor(f, kColImpNeto));
+        a.exento = SSDBGrid1->valor(f, kColExento) == QLatin1String("1");
+        d.actividades.push_back(std::move(a));
+    }
+    return d;
 }
 
 void frmIBG001::SeleccionarTipoTramite(int indice) {
@@ -572,27 +716,22 @@ bool frmIBG001::cmdConfirmar_Click() {
 }
 
 void frmIBG001::CargarGrillaActividades(const QString& cuit, std::int32_t idDeclaracion) {
-    const std::vector<QStringList> lineas = pendiente::LineasActividades(
-        BaseAbierta(), cuit, idDeclaracion, ModoDeclaracion, txtPeriodo->text());
+    const auto lineas = ibg001::CargarGrillaActividades(BaseAbierta(), ModoDeclaracion, cuit,
+                                                        idDeclaracion, txtPeriodo->text());
+    if (!lineas) return;
+    const QChar decimal = RegionalSettings::instance().decimalSeparator();
     QStringList filas;
-    for (const QStringList& l : lineas) filas << l.join(QLatin1Char('\t'));
+    for (const FilaActividad& l : *lineas) filas << TextosFila(l, decimal).join(QLatin1Char('\t'));
     SSDBGrid1->quitarTodas();
     SSDBGrid1->agregarFilas(filas);
     SSDBGrid1->primeraFila();
 }
 
 bool frmIBG001::GrabarProvisoria() {
-    pendiente::DeclaracionProvisoria d;
-    d.idCP01 = IdCP01;
-    d.periodo = txtPeriodo->text();
-    d.fechaVto = txtFechaVto->text();
-    d.tramite = cbTipoTram->currentData().toInt();
-    d.tramiteDescrip = cbTipoTram->currentText();
-    for (int i = 0; i < 3; ++i)
-        if (Option1(i)->isChecked()) d.operacion = i;
+    const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase, GenerarNumComp()};
     try {
-        d.cuit = ObtenerCuit(IdContribuyente());
-        const std::int32_t id = pendiente::GrabarDeclaracionProvisoria(BaseAbierta(), d);
+        const std::int32_t id =
+            GrabarDeclaracion(BaseAbierta(), ModoDeclaracion, leerDatos(), destino);
         IdDeclaracion = id;
         idProvisoria_ = id;
         Grabado = false;
@@ -608,7 +747,8 @@ bool frmIBG001::GrabarProvisoria() {
 bool frmIBG001::EliminarProvisoria() {
     if (!idProvisoria_) return true;
     try {
-        EliminarDeclaracion(BaseAbierta(), *idProvisoria_);
+        // Only while the row is still provisional: a saved return is never removed here.
+        EliminarDeclaracionProvisional(BaseAbierta(), *idProvisoria_);
     } catch (const DbError& e) {
         mensajeError(QStringLiteral("No se pudo borrar la declaración no grabada.\r\n") +
                      QString::fromUtf8(e.what()));
@@ -632,43 +772,34 @@ bool frmIBG001::teclaFechaVto(QKeyEvent* e) {
     return false;
 }
 
+Resultado frmIBG001::mostrarRevision(QWidget* caja, const Revision& r) {
+    if (r.vaciar) {
+        if (auto* m = qobject_cast<MaskedEdit*>(caja))
+            m->setText(QString());
+        else if (auto* l = qobject_cast<QLineEdit*>(caja))
+            l->clear();
+    }
+    if (r.solapa >= 0) SSTab1->setCurrentIndex(r.solapa);
+    Resultado resultado;
+    if (!r.mensaje.isEmpty())
+        resultado.avisos.push_back(r.critico ? Error(r.mensaje) : Plano(r.mensaje));
+    resultado.volver = r.volverFoco;
+    return resultado;
+}
+
 Resultado frmIBG001::chequearPeriodo() {
-    const QString periodo = txtPeriodo->text();
-    if (periodo.isEmpty()) return {};
-    // A text that is not a number sends the focus back without a word; the rules still run.
-    Resultado r{{}, !SonDigitos(periodo)};
     try {
         const QDate inicio = ObtenerFechaInicioActiv(IdContribuyente());
-        if (!pendiente::ValidarPeriodo(periodo, Clock::instance().today(), inicio))
-            return {{Error(QStringLiteral("Período Erroneo"))}, true};
-        if (pendiente::ExisteAnticipo(BaseAbierta(), txtCuit->text().trimmed(), periodo.left(4),
-                                      periodo.right(2)))
-            return {{Error(QStringLiteral("Ya existe un Anticipo para este período"))}, true};
+        return mostrarRevision(
+            txtPeriodo, RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
+                                       Clock::instance().today(), inicio));
     } catch (const DbError&) {
-        r.avisos.push_back(Error(kErrorLectura));
+        return {{Error(kErrorLectura)}, false};
     }
-    return r;
 }
 
 Resultado frmIBG001::chequearFechaVto() {
-    if (txtPeriodo->text().isEmpty()) {
-        txtFechaVto->setText(QString());
-        return {{Plano(QStringLiteral("Complete primero el período"))}, false};
-    }
-    if (txtFechaVto->isBlank()) return {};
-    switch (pendiente::ChequearFechaVto(txtPeriodo->text(), txtFechaVto->text())) {
-        case pendiente::FallaVencimiento::Ninguna:
-            return {};
-        case pendiente::FallaVencimiento::FechaInvalida:
-            SSTab1->setCurrentIndex(kSaldo);
-            return {{Error(QStringLiteral("Debe ingresar una fecha válida"))}, true};
-        case pendiente::FallaVencimiento::MesIncorrecto:
-            return {{Error(QStringLiteral("Fecha de vencimiento incorrecto"))}, true};
-        case pendiente::FallaVencimiento::FinDeSemana:
-            return {{Error(QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo"))},
-                    true};
-    }
-    return {};
+    return mostrarRevision(txtFechaVto, RevisarFechaVto(txtPeriodo->text(), txtFechaVto->text()));
 }
 
 // ---- tabs, options and the consult view -----------------------------------------------------

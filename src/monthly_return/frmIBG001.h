@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "monthly_return/core/DatosDeclaracion.h"
 #include "printing/SimboloPDF417.h"
 #include "widgets/Aviso.h"
 #include "widgets/MaskedEdit.h"
@@ -18,6 +19,9 @@
 namespace orve {
 
 class EnterMueve;
+namespace ibg001 {
+struct Revision;
+}
 class Grilla;
 class LeaveChecks;
 
@@ -30,25 +34,6 @@ class LeaveChecks;
 class frmIBG001 : public QDialog {
     Q_OBJECT
   public:
-    enum Modo : std::int16_t {
-        kNuevoAnticipo = 0,
-        kNuevaRectificativa = 1,
-        kModificar = 2,
-        kConsultar = 3
-    };
-    enum Solapa { kLiquidacion = 0, kSaldo = 1, kImporte = 2 };
-    enum ColumnaActividad {
-        kColCodigo = 0,
-        kColActividad,
-        kColUnidades,
-        kColAlicuota,
-        kColBaseImp,
-        kColImpuesto,
-        kColBonif,
-        kColImpNeto,
-        kColExento
-    };
-
     frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent = nullptr);
     ~frmIBG001() override;
 
@@ -154,6 +139,12 @@ class frmIBG001 : public QDialog {
 
     // Opening and confirmation steps that the return core serves.
     bool CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01);
+    // The boxes, the options and the grid to and from the return's data.
+    void escribirDatos(const ibg001::DatosDeclaracion& d);
+    ibg001::DatosDeclaracion leerDatos() const;
+    void elegirOperacion(int operacion);
+    void elegirFormaPago(int formaPago);
+    Resultado mostrarRevision(QWidget* caja, const ibg001::Revision& r);
     void CargarGrillaActividades(const QString& cuit, std::int32_t idDeclaracion);
     bool GrabarProvisoria();
     bool EliminarProvisoria();

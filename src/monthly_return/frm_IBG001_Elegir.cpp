@@ -6,6 +6,8 @@
 
 #include "db/BaseDatos.h"
 #include "db/Database.h"
+#include "monthly_return/core/CodigosFormulario.h"
+#include "monthly_return/core/ReglasDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "shell/Consultas.h"
@@ -171,19 +173,19 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
     {
         frmIBG001 form(ModoDeclaracion, this);
         form.IdCP01 = idCP01;
-        if (modo != frmIBG001::kNuevoAnticipo) {
+        if (modo != ibg001::kNuevoAnticipo) {
             form.IdDeclaracion = valores.idDeclaracion;
             form.IdDeclaracionBase = valores.idDeclaracionBase;
         }
-        if (modo == frmIBG001::kNuevaRectificativa) {
+        if (modo == ibg001::kNuevaRectificativa) {
             form.IdDeclaracionDatos = valores.idDeclaracionDatos;
             form.IdDeclaracionImportes = valores.idDeclaracionImportes;
         }
         if (form.Form_Load(elegida)) {
-            if (modo == frmIBG001::kNuevoAnticipo) {
+            if (modo == ibg001::kNuevoAnticipo) {
                 form.SeleccionarTipoTramite(0);
                 form.cbTipoTram->setEnabled(false);
-            } else if (modo == frmIBG001::kNuevaRectificativa) {
+            } else if (modo == ibg001::kNuevaRectificativa) {
                 form.SeleccionarTipoTramite(1);
             }
             form.exec();
@@ -194,7 +196,7 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
 }
 
 void frm_IBG001_Elegir::CmdNuevoPeri_Click() {
-    abrirFormulario(frmIBG001::kNuevoAnticipo, {}, nullptr);
+    abrirFormulario(ibg001::kNuevoAnticipo, {}, nullptr);
 }
 
 void frm_IBG001_Elegir::cmdNuevaRet_Click() {
@@ -207,7 +209,7 @@ void frm_IBG001_Elegir::cmdNuevaRet_Click() {
         mensajeError(kErrorLectura);
         return;
     }
-    abrirFormulario(frmIBG001::kNuevaRectificativa, valores, fila);
+    abrirFormulario(ibg001::kNuevaRectificativa, valores, fila);
 }
 
 void frm_IBG001_Elegir::cmdModificar_Click() {
@@ -221,7 +223,7 @@ void frm_IBG001_Elegir::cmdModificar_Click() {
         mensajeError(kErrorLectura);
         return;
     }
-    abrirFormulario(frmIBG001::kModificar, valores, fila);
+    abrirFormulario(ibg001::kModificar, valores, fila);
 }
 
 void frm_IBG001_Elegir::cmdConsultar_Click() {
@@ -234,16 +236,13 @@ void frm_IBG001_Elegir::cmdConsultar_Click() {
         mensajeError(kErrorLectura);
         return;
     }
-    abrirFormulario(frmIBG001::kConsultar, valores, fila);
+    abrirFormulario(ibg001::kConsultar, valores, fila);
 }
 
 void frm_IBG001_Elegir::cmbBorrar_Click() {
     if (const FilaDeclaracion* fila = filaActual()) {
         const std::int32_t id = fila->idDeclaracion;
-        const QString que =
-            fila->tramite == 1 ? QStringLiteral("la Rectificativa") : QStringLiteral("el Anticipo");
-        const QString pregunta = QStringLiteral("Está seguro de eliminar %1 %2/%3")
-                                     .arg(que, fila->periodo.left(4), fila->periodo.right(2));
+        const QString pregunta = ibg001::PreguntaEliminar(fila->tramite, fila->periodo);
         if (Dialogs::instance().mensaje(pregunta, Botones::SiNo, Icono::Pregunta) ==
             Respuesta::Si) {
             try {

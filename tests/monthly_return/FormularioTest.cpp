@@ -465,6 +465,60 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
     }
 }
 
+TEST_F(FormularioTest, UnaDeclaracionGuardadaSeMuestraConSusValores) {
+    test::RegionalFijo regional;
+    const auto id =
+        std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
+    for (std::int16_t modo : {2, 3}) {
+        auto& f = abrir(modo, id);
+        EXPECT_EQ(f.txtPeriodo->text(), "202405") << modo;
+        EXPECT_EQ(f.txtFechaVto->text(), "20/06/2024") << modo;
+        EXPECT_EQ(f.cbTipoTram->currentText(), "Anticipo") << modo;
+        EXPECT_TRUE(f.Option1(0)->isChecked()) << modo;
+        EXPECT_EQ(f.txtTotIngeGrav->text(), "15.200,40") << modo;
+        EXPECT_EQ(f.txtTotalImp->text(), "453,51") << modo;
+        EXPECT_EQ(f.txtdato(6)->text(), "3") << modo;
+        EXPECT_EQ(f.txtdato(7)->text(), "120,00") << modo;
+        EXPECT_EQ(f.txtdato(13)->text(), "20,00") << modo;
+        EXPECT_EQ(f.txtfecha1->text(), "18/06/2024") << modo;
+        EXPECT_EQ(f.txtDato1(0)->text(), "303,51") << modo;
+        EXPECT_EQ(f.txtImpDep->text(), "304,71") << modo;
+        EXPECT_TRUE(f.Option4->isChecked()) << modo;
+        ASSERT_EQ(f.SSDBGrid1->cantidadFilas(), 3) << modo;
+        EXPECT_EQ(f.SSDBGrid1->valor(0, 0), "11111") << modo;
+        EXPECT_EQ(f.SSDBGrid1->texto(0, 5), "350,00") << modo;
+        EXPECT_EQ(f.SSDBGrid1->valor(2, 0), "52100") << modo;
+        EXPECT_FALSE(f.HuboCambios) << modo;
+        EXPECT_EQ(f.SSTab1->currentIndex(), 0) << modo;
+        f.close();
+        EXPECT_FALSE(f.isVisible()) << modo;
+        EXPECT_TRUE(existe(id)) << modo;
+    }
+}
+
+TEST_F(FormularioTest, UnaRectificativaNuevaGuardaSuProvisoriaConLasRetenciones) {
+    test::RegionalFijo regional;
+    const auto base =
+        std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
+    test::guardarRetencionYPercepcion(db(), base);
+    auto& f = abrir(1, base);
+    EXPECT_EQ(f.cbTipoTram->currentText(), "Rectificativa");
+    EXPECT_EQ(f.txtPeriodo->text(), "202405");
+    const std::int32_t nueva = f.IdDeclaracion;
+    ASSERT_NE(nueva, base);
+    EXPECT_TRUE(existe(nueva));
+    EXPECT_TRUE(f.Confirmado);
+    EXPECT_EQ(test::filasDe(db(), tabla::Form_Zup3_Act, nueva), 10);
+    EXPECT_EQ(test::filasDe(db(), tabla::Retenciones, nueva), 1);
+    EXPECT_EQ(test::filasDe(db(), tabla::Percepciones, nueva), 1);
+    f.close();
+    for (const char* t :
+         {tabla::Form_Zup3, tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones}) {
+        EXPECT_EQ(test::filasDe(db(), t, nueva), 0) << t;
+        EXPECT_GT(test::filasDe(db(), t, base), 0) << t;
+    }
+}
+
 TEST_F(FormularioTest, LaProvisoriaSeBorraConSusLineasYRetenciones) {
     auto& f = confirmado();
     const std::int32_t id = f.IdDeclaracion;

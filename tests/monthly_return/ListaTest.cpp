@@ -207,8 +207,8 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
     } casos[] = {
         {"nuevo período", l.CmdNuevoPeri, 0, 0, 0, 0, 0, 0, 0, false},
         {"nueva rectificativa", l.cmdNuevaRet, 2, 1, 10, 15, 15, 12, 1, false},
-        {"modificar el pago", l.cmdModificar, 1, 2, 12, 15, 0, 0, -1, false},
-        {"consultar", l.cmdConsultar, 0, 3, 15, 15, 0, 0, -1, false},
+        {"modificar el pago", l.cmdModificar, 1, 2, 12, 15, 0, 0, 1, false},
+        {"consultar", l.cmdConsultar, 0, 3, 15, 15, 0, 0, 1, false},
     };
     for (const Caso& c : casos) {
         l.Lvlist->setFilaActual(c.fila);
