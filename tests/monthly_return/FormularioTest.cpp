@@ -324,6 +324,7 @@ TEST_F(FormularioTest, LaConfirmacionGuardaLaProvisoriaYNoSeRepite) {
     EXPECT_EQ(f.SSTab1->currentIndex(), 0);
     EXPECT_EQ(declaraciones(), antes + 1);
     EXPECT_TRUE(existe(f.IdDeclaracion));
+    EXPECT_EQ(test::filasDe(db(), tabla::Form_Zup3_Act, f.IdDeclaracion), 10);
     EXPECT_TRUE(f.Confirmado);
     EXPECT_FALSE(f.HuboCambios);
     EXPECT_FALSE(f.txtPeriodo->isEnabled());
