@@ -3,6 +3,10 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "db/BaseDatos.h"
+#include "db/Esquema.h"
+#include "monthly_return/AbrirDeclaraciones.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Arranque.h"
 #include "shell/Comandos.h"
@@ -14,6 +18,13 @@ int main(int argc, char** argv) {
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
     orve::comandos().abrirCP01 = orve::AbrirCP01;
+    orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
+    // A return whose form was never saved because the program was killed must not stay
+    // behind as if it had been filed.
+    orve::AlEstablecerBase([](orve::Database& db) {
+        orve::AgregarColumnaProvisional(db);
+        orve::ibg001::EliminarDeclaracionesProvisionales(db);
+    });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled

@@ -170,6 +170,9 @@ inline constexpr char Zup_Otros_NumReg[] = "Zup_Otros_NumReg";
 inline constexpr char Zup_Compensaciones[] = "Zup_Compensaciones";
 inline constexpr char Zup_IB[] = "Zup_IB";
 inline constexpr char Zup_Capital_can[] = "Zup_Capital_can";
+// Our own mark of a new return's provisional row (1) until its first save (0; Null in rows
+// stored before the mark existed).
+inline constexpr char Zup_Provisional[] = "Zup_Provisional";
 
 // Form_Zup3_Act, the activity lines of a return
 inline constexpr char ZupAct_ID[] = "ZupAct_ID";

@@ -1,4 +1,4 @@
-// The database schema, version 1.
+// The database schema, version 2.
 //
 // Storage conventions every reader and writer relies on:
 // - Counters (CMD_ID, CP01_ID, Zup_ID, ZupAct_ID, Per_ID) are INTEGER PRIMARY KEY AUTOINCREMENT:
@@ -27,9 +27,12 @@
 // - CUIT and activity-code columns are TEXT (leading zeros matter; compared as text).
 // - The lookup tables have one text column and no key; "table order" is rowid order.
 // - No foreign keys: deleting a taxpayer or a return removes its dependent rows in code.
+// - Form_Zup3.Zup_Provisional (ours, version 2) is 1 while a new return's row is provisional:
+//   stored when its header is confirmed and not yet saved. Such a row is not a filed return.
 
 #include "db/Esquema.h"
 
+#include "db/Columnas.h"
 #include "db/Database.h"
 
 namespace orve {
@@ -179,7 +182,8 @@ CREATE TABLE Form_Zup3 (
     Zup_Otros_NumReg INTEGER,
     Zup_Compensaciones INTEGER,
     Zup_IB INTEGER,
-    Zup_Capital_can INTEGER
+    Zup_Capital_can INTEGER,
+    Zup_Provisional INTEGER DEFAULT 0
 );
 CREATE INDEX Form_Zup3_Periodo_idx ON Form_Zup3 (Zup_CUIT, Zup_Año, Zup_Mes);
 CREATE INDEX Form_Zup3_CP01_ID_idx ON Form_Zup3 (CP01_ID);
@@ -232,13 +236,24 @@ CREATE TABLE Percepciones (
 CREATE INDEX Percepciones_Zup_ID_idx ON Percepciones (Zup_ID);
 CREATE INDEX Percepciones_Agente_idx ON Percepciones (Per_NumAgenteRet);
 
-PRAGMA user_version = 1;
+PRAGMA user_version = 2;
 )sql";
 
 }  // namespace
 
 void CrearEsquema(Database& db) {
     db.exec(kScript);
+}
+
+void AgregarColumnaProvisional(Database& db) {
+    Statement columnas =
+        db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(nombreSql(tabla::Form_Zup3)));
+    while (columnas.step())
+        if (columnas.text(1) == nombreSql(col::Zup_Provisional)) return;
+    db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER DEFAULT 0")
+                .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Provisional))
+                .toUtf8()
+                .constData());
 }
 
 }  // namespace orve

@@ -21,7 +21,9 @@
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
 #include "widgets/CajaTexto.h"
+#include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
@@ -33,10 +35,6 @@ std::optional<bool> FormCP01Base::lineaDeComandosForzada_;
 namespace {
 
 const QString kFondoCaja = QStringLiteral("background-color: rgb(255, 255, 192);");
-
-bool esEnter(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
 
 // The character a key types, as the form-wide key handling sees it (0 for none).
 int caracter(const QKeyEvent* e) {
@@ -58,6 +56,7 @@ FormCP01Base::FormCP01Base(const Variante& variante, EstadoFormularioCP01& estad
     fondo.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(fondo);
     chequeos_ = new LeaveChecks(this);
+    enter_ = new EnterMueve(this);
     construirSolapas();
 }
 
@@ -291,8 +290,11 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
     ordenFoco_ << SSDBGrid1 << cmdAgreAct << cmdBorrAct << Guardar << Cmd_Aceptar << Com_Help;
     for (int i = 0; i + 1 < ordenFoco_.size(); ++i)
         QWidget::setTabOrder(ordenFoco_[i], ordenFoco_[i + 1]);
-    for (QWidget* w : ordenFoco_)
-        if (w != SSDBGrid1) w->installEventFilter(this);
+    for (QWidget* w : ordenFoco_) {
+        if (w == SSDBGrid1) continue;  // the grid has its own keys
+        w->installEventFilter(this);
+        enter_->cubrir(w);
+    }
 
     actividades_ = new GrillaActividades(
         SSDBGrid1, cmdAgreAct, cmdBorrAct, txtFechaIni,
@@ -304,22 +306,6 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
 
 // ---- field rules ----------------------------------------------------------------------------
 
-void FormCP01Base::retener(QWidget* c, std::function<std::optional<cp01::Aviso>()> regla) {
-    chequeos_->holding(c, [this, regla] {
-        const auto aviso = regla();
-        if (aviso) mostrar(*aviso);
-        return !aviso;
-    });
-}
-
-void FormCP01Base::devolver(QWidget* c, std::function<cp01::Resultado()> regla) {
-    chequeos_->returning(c, [this, regla] {
-        const cp01::Resultado r = regla();
-        for (const auto& a : r.avisos) mostrar(a);
-        return r.ok();
-    });
-}
-
 void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
     filtros_.insert(c, permitirDecimal);
     // Pasted text obeys the same filter as typed keys.
@@ -327,32 +313,25 @@ void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
     c->setValidator(new QRegularExpressionValidator(QRegularExpression(patron), c));
 }
 
-void FormCP01Base::alPresionarEnter(QWidget* c, std::function<bool()> reaccion) {
-    enter_.insert(c, std::move(reaccion));
-}
-
-void FormCP01Base::enterEnCombo(QComboBox* c, std::function<void()> destino) {
-    combosEnter_.insert(c, std::move(destino));
-}
-
 void FormCP01Base::instalarReglasComunes() {
     for (QLineEdit* c : {txtNumero, txtComN, txtNumDomFisc, txtNumDomCom}) {
         filtrarTeclas(c, true);
-        retener(c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
+        retener(chequeos(), c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
     }
     filtrarTeclas(txtAnio, false);
     filtrarTeclas(txtNumEmp, false);
     // The registration number is digits only on both forms (its check refuses anything else).
     filtrarTeclas(txtIngBrut, false);
-    retener(txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
-    retener(txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
-    devolver(txtFecha, [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
-    devolver(txtFechaIni, [this] {
+    retener(chequeos(), txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
+    retener(chequeos(), txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
+    devolver(chequeos(), txtFecha,
+             [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
+    devolver(chequeos(), txtFechaIni, [this] {
         const cp01::EntradaFechaIni e{txtFechaIni->text(), hoy(), editando(),
                                       variante_.personaFisica, fechaCreacion()};
         return cp01::ChequearFechaIni(e, estado_.FechaIniModificada);
     });
-    devolver(txtIngBrut, [this] {
+    devolver(chequeos(), txtIngBrut, [this] {
         return cp01::ChequearIngBrut(txtIngBrut->text(),
                                      variante_.personaFisica ? nullptr : &estado_.FechaCreInvalida);
     });
@@ -361,17 +340,14 @@ void FormCP01Base::instalarReglasComunes() {
     // zero or less, where the tab must not change: the natural person's holding check then keeps
     // the focus; on the legal-entity form, which has no such check, the focus stays too, since
     // a control on a hidden tab cannot take it.
-    alPresionarEnter(txtNumEmp, [this] {
+    enter_->alPresionar(txtNumEmp, [this] {
         const QString t = txtNumEmp->text();
         return variante_.personaFisica || t.isEmpty() || cp01::NumeroInicialPositivo(t);
     });
-    enterEnCombo(cbCondIva, [this] { irA(txtNumero); });
-    enterEnCombo(cbPcia1, [this] { irA(TxtCorreoElect1); });
-    enterEnCombo(cbPcia, [this] { SSTab1->setCurrentIndex(cp01::kActividades); });
-}
-
-void FormCP01Base::mostrar(const cp01::Aviso& aviso) {
-    Dialogs::instance().mensaje(aviso.texto, Botones::Aceptar, aviso.icono, aviso.titulo);
+    // Combo boxes: Enter jumps to a fixed field or tab.
+    enter_->hacia(cbCondIva, txtNumero);
+    enter_->hacia(cbPcia1, TxtCorreoElect1);
+    enter_->hacia(cbPcia, [this] { SSTab1->setCurrentIndex(cp01::kActividades); });
 }
 
 QDate FormCP01Base::hoy() const {
@@ -386,21 +362,6 @@ int FormCP01Base::solapaDe(const QWidget* w) const {
     for (int i = 0; i < SSTab1->count(); ++i)
         if (SSTab1->widget(i)->isAncestorOf(w)) return i;
     return -1;
-}
-
-bool FormCP01Base::irA(QWidget* destino) {
-    const int solapa = solapaDe(destino);
-    if (solapa >= 0 && solapa != SSTab1->currentIndex()) {
-        // Leave the box first, so its checks run while its tab is still shown.
-        QWidget* origen = QApplication::focusWidget();
-        if (origen && isAncestorOf(origen)) {
-            SSTab1->setFocus(Qt::TabFocusReason);
-            if (!SSTab1->hasFocus()) return false;
-        }
-        SSTab1->setCurrentIndex(solapa);
-    }
-    destino->setFocus(Qt::TabFocusReason);
-    return destino->hasFocus();
 }
 
 // ---- keyboard -------------------------------------------------------------------------------
@@ -418,22 +379,6 @@ bool FormCP01Base::manejarTecla(QWidget* control, QKeyEvent* e) {
     const bool sinModificador = !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     if ((e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab) && sinModificador) {
         moverFoco(control, e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
-        return true;
-    }
-    if (esEnter(e)) {
-        // The box's own reaction to Enter going down, then the form's.
-        if (auto r = enter_.find(control); r != enter_.end() && !(*r)()) return true;
-        QWidget* enfocado = QApplication::focusWidget();
-        if (!enfocado || !isAncestorOf(enfocado)) enfocado = control;
-        if (auto c = combosEnter_.find(enfocado); c != combosEnter_.end()) {
-            (*c)();
-            return true;
-        }
-        if (qobject_cast<QComboBox*>(enfocado)) return true;
-        if (enfocado == SSDBGrid1 || SSDBGrid1->isAncestorOf(enfocado)) return false;
-        // Enter becomes a Tab keystroke, so the box's leaving checks see an ordinary Tab.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-        QCoreApplication::sendEvent(enfocado, &tab);
         return true;
     }
     const int codigo = caracter(e);
@@ -462,7 +407,7 @@ bool FormCP01Base::moverFoco(QWidget* actual, bool siguiente) {
         QWidget* w = ordenFoco_[((desde + (siguiente ? paso : -paso)) % n + n) % n];
         if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
         if (solapaDe(w) < 0 && !w->isVisible()) continue;
-        irA(w);
+        irHacia(w);
         return true;
     }
     return false;
@@ -647,7 +592,7 @@ void FormCP01Base::GuardarActividades() {
 void FormCP01Base::Guardar_Click() {
     if (!chequeos_->runPending()) return;
     if (const auto falla = cp01::ChequearGuardar(datosGuardar(), hoy())) {
-        mostrar(falla->aviso);
+        mostrarAviso(falla->aviso);
         SSTab1->setCurrentIndex(falla->solapa);
         if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
         if (!falla->foco.isEmpty())

@@ -21,6 +21,7 @@ namespace orve {
 
 class Grilla;
 class LeaveChecks;
+class EnterMueve;
 class GrillaActividades;
 
 // What each form's single instance keeps from one opening to the next: the two flags of the
@@ -94,19 +95,12 @@ class FormCP01Base : public QDialog {
     void CargarCP01();
     void CargarActividades(const QString& cuit);
 
-    // The field rules. A holding check keeps the focus in the box; a returning check puts it
-    // back, on the box's tab.
-    void retener(QWidget* caja, std::function<std::optional<cp01::Aviso>()> regla);
-    void devolver(QWidget* caja, std::function<cp01::Resultado()> regla);
+    // The leaving checks of the field rules (retener / devolver, widgets/Aviso.h).
+    LeaveChecks& chequeos() { return *chequeos_; }
     void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
-    // The box's own reaction to Enter, before the form's; false stops the form's handling.
-    void alPresionarEnter(QWidget* caja, std::function<bool()> reaccion);
-    void enterEnCombo(QComboBox* c, std::function<void()> destino);
-    // Shows the tab that holds `destino` and puts the focus there; false when a leaving check
-    // kept the focus where it was.
-    bool irA(QWidget* destino);
+    // Enter moves on in every control but the grid; the forms add their fixed jumps.
+    EnterMueve& enter() { return *enter_; }
     int solapaDe(const QWidget* w) const;
-    void mostrar(const cp01::Aviso& aviso);
     QDate hoy() const;
     bool editando() const;
 
@@ -154,11 +148,10 @@ class FormCP01Base : public QDialog {
     static bool lineaDeComandos();
 
     LeaveChecks* chequeos_ = nullptr;
+    EnterMueve* enter_ = nullptr;
     GrillaActividades* actividades_ = nullptr;
     QList<QWidget*> ordenFoco_;
     QHash<QWidget*, bool> filtros_;
-    QHash<QWidget*, std::function<bool()>> enter_;
-    QHash<QWidget*, std::function<void()>> combosEnter_;
     bool reenviando_ = false;
     static std::optional<bool> lineaDeComandosForzada_;
 };

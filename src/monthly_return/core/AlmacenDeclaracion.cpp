@@ -1,0 +1,420 @@
+#include "monthly_return/core/AlmacenDeclaracion.h"
+
+#include <QHash>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Fecha.h"
+
+namespace orve::ibg001 {
+
+namespace {
+
+QString n(const char* nombre) {
+    return nombreSql(nombre);
+}
+
+// ---- Values as columns -------------------------------------------------------------------
+
+using Columnas = std::vector<std::pair<const char*, Valor>>;
+
+// An amount or rate as stored: rounded to two decimals, as the form shows it.
+Valor importe(const std::optional<Importe>& i) {
+    return i ? Valor(i->redondear(2).unidades()) : Valor();
+}
+// A count box holds a whole number.
+Valor cantidad(const std::optional<Importe>& i) {
+    return i ? Valor(i->unidades() / Importe::kEscala) : Valor();
+}
+Valor fecha(const std::optional<QDate>& f) {
+    return f && f->isValid() ? Valor(Fecha::aISO(*f)) : Valor();
+}
+Valor entero(std::int64_t v) {
+    return Valor(v);
+}
+
+bool sonDigitos(const QString& texto) {
+    if (texto.isEmpty()) return false;
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// The balance boxes that are stored, with their columns; 0, 3, 12 and 19 are not.
+struct CajaGuardada {
+    int caja;
+    const char* columna;
+};
+constexpr CajaGuardada kCajasGuardadas[] = {
+    {1, col::Zup_Ant_contr},        {2, col::Zup_ant_XAR},
+    {4, col::Zup_Bon_Cont},         {5, col::Zup_Bon_XAR},
+    {6, col::Zup_Retencion_NumReg}, {7, col::Zup_Retenciones},
+    {8, col::Zup_Retenciones_qiv},  {9, col::Zup_Percepcion_NumReg},
+    {10, col::Zup_Percepciones},    {11, col::Zup_Percepciones_qiv},
+    {13, col::Zup_Saldo_Contrib},   {14, col::Zup_Saldos_a_favor_qiv},
+    {16, col::Zup_Otros},           {17, col::Zup_otros_qiv},
+    {18, col::Zup_SubTotal_QIV},
+};
+
+void agregarCabecera(Columnas& c, const DatosDeclaracion& d, const DestinoDeclaracion& destino) {
+    const QString cuit = d.cuit.trimmed();
+    if (!cuit.isEmpty()) c.emplace_back(col::Zup_CUIT, cuit);
+    c.emplace_back(col::CP01_ID, entero(destino.idCP01));
+    c.emplace_back(col::Zup_Tramite, entero(d.tramite));
+    c.emplace_back(col::Zup_Tramite_Descrip, DescripcionTramite(d.tramite));
+    // The daily late-payment rate in percent, stored with its three decimals.
+    c.emplace_back(col::Zup_Tasa_Mes, Valor(Importe::de("0.066").unidades()));
+    // The period is split as text; a part that is not digits is not written.
+    const QString anio = d.periodo.left(4), mes = d.periodo.right(2);
+    if (sonDigitos(anio)) c.emplace_back(col::Zup_Anio, anio);
+    if (sonDigitos(mes)) c.emplace_back(col::Zup_Mes, mes);
+    c.emplace_back(col::Zup_Fh_Vto, fecha(d.fechaVto));
+    c.emplace_back(col::Zup_NumEmpleado, entero(d.numEmpleados));
+    c.emplace_back(col::Zup_operacion, entero(d.operacion));
+    c.emplace_back(col::Zup_NumComp, destino.numComp);
+}
+
+// The declared totals and the balance; all Null for a payment-only return.
+void agregarDeclaracion(Columnas& c, const DatosDeclaracion& d) {
+    const bool declara = d.llevaDeclaracion();
+    auto monto = [declara](const std::optional<Importe>& i) {
+        return declara ? importe(i) : Valor();
+    };
+    c.emplace_back(col::Zup_Gravado, monto(d.totalGravado));
+    c.emplace_back(col::Zup_Excento, monto(d.totalExento));
+    c.emplace_back(col::Zup_No_Gravado, monto(d.totalNoGravado));
+    c.emplace_back(col::Zup_TotalImpuesto, monto(d.totalImpuesto));
+    c.emplace_back(col::Zup_MinComp, monto(d.minimoComputable));
+    c.emplace_back(col::Zup_BonifSobr, monto(d.bonifImpuesto));
+    c.emplace_back(col::Zup_BonifMin, monto(d.bonifMinimo));
+    for (const CajaGuardada& g : kCajasGuardadas) {
+        const auto& valor = d.txtdato[std::size_t(g.caja)];
+        c.emplace_back(g.columna, !declara             ? Valor()
+                                  : EsCantidad(g.caja) ? cantidad(valor)
+                                                       : importe(valor));
+    }
+    if (!declara)
+        for (const char* columna :
+             {col::Zup_TasaCero, col::Zup_Compensaciones_NumReg, col::Zup_Otros_NumReg})
+            c.emplace_back(columna, Valor());
+}
+
+// The payment; all Null for a declaration-only return.
+void agregarPago(Columnas& c, const DatosDeclaracion& d) {
+    const bool paga = d.llevaPago();
+    auto si = [paga](Valor v) { return paga ? std::move(v) : Valor(); };
+    c.emplace_back(col::Zup_Fecha_Pago, si(fecha(d.fechaPago)));
+    c.emplace_back(col::Zup_Importe_Pagado, si(importe(d.importeDepositado)));
+    c.emplace_back(col::Zup_Total_Depositar, si(importe(d.totalDepositar)));
+    c.emplace_back(col::Zup_Saldo_QIV, si(importe(d.capital)));
+    c.emplace_back(col::Zup_Interes, si(importe(d.interes)));
+    c.emplace_back(col::Zup_FormaPago, si(entero(d.formaPago == kEfectivo ? 0 : 1)));
+    c.emplace_back(col::Zup_NroCheque, si(d.chequeNro));
+    c.emplace_back(col::Zup_CBanco, si(d.chequeBanco));
+    c.emplace_back(col::Zup_Sucursal, si(d.chequeSucursal));
+}
+
+// Inserts a row, or updates the row `donde` selects (its bound values follow the columns');
+// returns the number of rows changed.
+int escribirFila(Database& db, const char* tablaNombre, const Columnas& columnas,
+                 const QString& donde = {}, const std::vector<Valor>& valoresDonde = {}) {
+    QStringList nombres, marcas;
+    for (std::size_t i = 0; i < columnas.size(); ++i) {
+        nombres << n(columnas[i].first);
+        marcas << QStringLiteral("?%1").arg(i + 1);
+    }
+    QString sql;
+    if (donde.isEmpty()) {
+        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(n(tablaNombre), nombres.join(QStringLiteral(", ")),
+                       marcas.join(QStringLiteral(", ")));
+    } else {
+        QStringList asignaciones;
+        for (int i = 0; i < nombres.size(); ++i)
+            asignaciones << nombres[i] + QStringLiteral(" = ") + marcas[i];
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                  .arg(n(tablaNombre), asignaciones.join(QStringLiteral(", ")), donde);
+    }
+    Statement st = db.prepare(sql);
+    int i = 0;
+    for (const auto& c : columnas) st.bind(++i, c.second);
+    for (const Valor& v : valoresDonde) st.bind(++i, v);
+    st.run();
+    return db.changes();
+}
+
+// ---- Activity lines ----------------------------------------------------------------------
+
+constexpr int kLargoDenominacion = 49;
+
+class EscritorLineas {
+  public:
+    EscritorLineas(Database& db, std::int32_t idDeclaracion)
+        : st_(db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, "
+                                        "%11, %12) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
+                                        "?10, ?11)")
+                             .arg(n(tabla::Form_Zup3_Act), n(col::Zup_ID), n(col::ZupAct_Codigo),
+                                  n(col::ZupAct_Codigo_t), n(col::ZupAct_Denominacion),
+                                  n(col::ZupAct_Exento), n(col::ZupAct_Unidades),
+                                  n(col::ZupAct_Alicuota), n(col::ZupAct_BaseImp),
+                                  n(col::ZupAct_Impuesto), n(col::ZupAct_Bonif))
+                             .arg(n(col::ZupAct_ImpoNeto)))),
+          id_(idDeclaracion) {}
+
+    // A grid line of a declaration. Units and rate only with a code; the four amounts are 0
+    // when the line has no code or the cell is empty.
+    void real(const FilaActividad& f) {
+        const bool conCodigo = !f.codigo.isEmpty();
+        auto monto = [conCodigo](const std::optional<Importe>& i) {
+            return conCodigo && i ? importe(i) : Valor(std::int64_t(0));
+        };
+        escribir({f.codigo, f.codigo, f.actividad.left(kLargoDenominacion),
+                  entero(f.exento ? 1 : 0), conCodigo && f.unidades ? Valor(*f.unidades) : Valor(),
+                  conCodigo ? importe(f.alicuota) : Valor(), monto(f.baseImponible),
+                  monto(f.impuesto), monto(f.bonificacion), monto(f.impuestoNeto)});
+    }
+    // A filler of a declaration: after every real line in both orders the printing uses.
+    void relleno() { escribir({QString(), QStringLiteral("ZZZZZZZ"), QString()}); }
+    // Any line of a payment-only return carries nothing but its return.
+    void vacia() { escribir({}); }
+
+  private:
+    void escribir(std::vector<Valor> valores) {
+        st_.reset();
+        st_.bind(1, entero(id_));
+        valores.resize(10);
+        for (int i = 0; i < 10; ++i) st_.bind(i + 2, valores[std::size_t(i)]);
+        st_.run();
+    }
+    Statement st_;
+    std::int32_t id_;
+};
+
+void escribirLineas(Database& db, std::int32_t id, const DatosDeclaracion& d) {
+    EscritorLineas lineas(db, id);
+    const bool declara = d.llevaDeclaracion();
+    for (const FilaActividad& f : d.actividades) declara ? lineas.real(f) : lineas.vacia();
+    for (auto i = d.actividades.size(); i < std::size_t(kLineasDeclaracion); ++i)
+        declara ? lineas.relleno() : lineas.vacia();
+}
+
+// ---- Whole returns -----------------------------------------------------------------------
+
+// The next sequence number of a correction of the period: the highest one plus 1.
+std::int64_t SiguienteOrden(Database& db, const DatosDeclaracion& d) {
+    Statement st = db.prepare(
+        QStringLiteral("SELECT MAX(%1) AS maximo FROM %2 WHERE %3 = ?1 AND %4 = ?2 AND %5 = ?3")
+            .arg(n(col::Zup_Orden), n(tabla::Form_Zup3), n(col::Zup_Anio), n(col::Zup_Mes),
+                 n(col::Zup_CUIT)));
+    st.bindAll(d.periodo.left(4), d.periodo.right(2), d.cuit.trimmed());
+    st.step();
+    return st.optInteger(0).value_or(0) + 1;
+}
+
+void copiarRegistros(Database& db, const char* tablaNombre, std::int32_t desde,
+                     std::int32_t hacia) {
+    const QString copiadas =
+        QStringList{n(col::Per_Concepto),    n(col::Per_Fecha), n(col::Per_Mes),
+                    n(col::Per_Anio),        n(col::Per_Monto), n(col::Per_Monto1),
+                    n(col::Per_Responsable), n(col::Per_CUIT),  n(col::Per_NumAgenteRet)}
+            .join(QStringLiteral(", "));
+    Statement st = db.prepare(
+        QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?1, %3 FROM %1 WHERE %2 = ?2 ORDER BY %4")
+            .arg(n(tablaNombre), n(col::Zup_ID), copiadas, n(col::Per_ID)));
+    st.bindAll(std::int64_t(hacia), std::int64_t(desde));
+    st.run();
+}
+
+// The return's rows in every table that hangs on it, selected by `condicion` on Zup_ID.
+void borrarDeclaraciones(Database& db, const QString& condicion, const std::vector<Valor>& v) {
+    for (const char* tablaNombre :
+         {tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones, tabla::Form_Zup3}) {
+        Statement st = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 %3")
+                                      .arg(n(tablaNombre), n(col::Zup_ID), condicion));
+        int i = 0;
+        for (const Valor& valor : v) st.bind(++i, valor);
+        st.run();
+    }
+}
+
+// ---- Reading -----------------------------------------------------------------------------
+
+// The columns of one stored return that the load reads.
+class FilaGuardada {
+  public:
+    static std::optional<FilaGuardada> leer(Database& db, std::int32_t id, std::int32_t idCP01) {
+        Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 AND %3 = ?2")
+                                      .arg(n(tabla::Form_Zup3), n(col::Zup_ID), n(col::CP01_ID)));
+        st.bindAll(std::int64_t(id), std::int64_t(idCP01));
+        if (!st.step()) return std::nullopt;
+        FilaGuardada f;
+        for (int i = 0; i < st.columnCount(); ++i)
+            f.columnas_.insert(st.columnName(i).toCaseFolded(), st.valor(i));
+        return f;
+    }
+
+    std::optional<std::int64_t> entero(const char* columna) const {
+        const Valor v = valor(columna);
+        if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+        return std::nullopt;
+    }
+    std::optional<Importe> importe(const char* columna) const {
+        const auto i = entero(columna);
+        return i ? std::optional(Importe::desdeUnidades(*i)) : std::nullopt;
+    }
+    std::optional<Importe> cantidad(const char* columna) const {
+        const auto i = entero(columna);
+        return i ? std::optional(Importe::entero(*i)) : std::nullopt;
+    }
+    QString texto(const char* columna) const {
+        const Valor v = valor(columna);
+        if (const auto* s = std::get_if<QString>(&v)) return *s;
+        if (const auto* i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
+        return QString();
+    }
+    std::optional<QDate> fecha(const char* columna) const { return Fecha::leerISO(texto(columna)); }
+
+  private:
+    Valor valor(const char* columna) const {
+        return columnas_.value(nombreSql(columna).toCaseFolded());
+    }
+    QHash<QString, Valor> columnas_;
+};
+
+}  // namespace
+
+QString DescripcionTramite(int tramite) {
+    return tramite == kRectificativa ? QStringLiteral("Rectificativa") : QStringLiteral("Anticipo");
+}
+
+std::optional<DatosDeclaracion> CargarDeclaracion(Database& db, int modo, std::int32_t idBase,
+                                                  std::int32_t idCP01, const ValoresApertura& ids) {
+    if (modo != kNuevaRectificativa && modo != kModificar && modo != kConsultar)
+        return std::nullopt;
+    const bool correccion = modo == kNuevaRectificativa;
+    const auto base = FilaGuardada::leer(db, idBase, idCP01);
+    const auto datos =
+        FilaGuardada::leer(db, correccion ? ids.idDeclaracionDatos : ids.idDeclaracion, idCP01);
+    const auto importes =
+        correccion ? FilaGuardada::leer(db, ids.idDeclaracionImportes, idCP01) : datos;
+    if (!base || !datos || !importes) return std::nullopt;
+
+    DatosDeclaracion d;
+    // The declared data and the header: the correction's data row, or the return itself.
+    d.totalGravado = datos->importe(col::Zup_Gravado);
+    d.totalExento = datos->importe(col::Zup_Excento);
+    d.totalNoGravado = datos->importe(col::Zup_No_Gravado);
+    d.txtdato[18] = datos->importe(col::Zup_SubTotal_QIV);
+    d.txtdato[16] = datos->importe(col::Zup_Otros);
+    d.txtdato[10] = datos->importe(col::Zup_Percepciones);
+    d.txtdato[7] = datos->importe(col::Zup_Retenciones);
+    d.cuit = datos->texto(col::Zup_CUIT);
+    d.tramite = correccion ? kRectificativa : int(datos->entero(col::Zup_Tramite).value_or(0));
+    d.periodo = datos->texto(col::Zup_Anio).trimmed() + datos->texto(col::Zup_Mes).trimmed();
+    d.fechaPago = datos->fecha(col::Zup_Fecha_Pago);
+    d.importeDepositado = datos->importe(col::Zup_Importe_Pagado);
+    d.totalDepositar = importes->importe(col::Zup_Total_Depositar);
+    d.capital = importes->importe(col::Zup_Saldo_QIV);
+    d.interes = importes->importe(col::Zup_Interes);
+    const auto operacion = datos->entero(col::Zup_operacion);
+    d.operacion = operacion == 0   ? kDeclaracionJuradaYPago
+                  : operacion == 1 ? kDeclaracionJurada
+                                   : kPago;
+
+    // What the return builds on: the base row. A stored return keeps its own due date.
+    d.fechaVto = (correccion ? base : datos)->fecha(col::Zup_Fh_Vto);
+    d.txtdato[9] = base->cantidad(col::Zup_Percepcion_NumReg);
+    d.txtdato[6] = base->cantidad(col::Zup_Retencion_NumReg);
+    d.totalImpuesto = base->importe(col::Zup_TotalImpuesto);
+    d.minimoComputable = base->importe(col::Zup_MinComp);
+    d.bonifImpuesto = base->importe(col::Zup_BonifSobr);
+    d.bonifMinimo = base->importe(col::Zup_BonifMin);
+    d.txtdato[1] = base->importe(col::Zup_Ant_contr);
+    d.txtdato[2] = base->importe(col::Zup_ant_XAR);
+    d.txtdato[4] = base->importe(col::Zup_Bon_Cont);
+    d.txtdato[5] = base->importe(col::Zup_Bon_XAR);
+    d.txtdato[13] = base->importe(col::Zup_Saldo_Contrib);
+
+    // A stored return keeps its own payment method and cheque; a new correction starts with
+    // the form's own (cash, no cheque).
+    if (!correccion) {
+        d.formaPago = datos->entero(col::Zup_FormaPago) == 0 ? kEfectivo : kCheque;
+        d.chequeNro = datos->texto(col::Zup_NroCheque);
+        d.chequeBanco = datos->texto(col::Zup_CBanco);
+        d.chequeSucursal = datos->texto(col::Zup_Sucursal);
+    }
+    return d;
+}
+
+std::int32_t GrabarDeclaracion(Database& db, int modo, const DatosDeclaracion& datos,
+                               const DestinoDeclaracion& destino) {
+    if (modo != kNuevoAnticipo && modo != kNuevaRectificativa && modo != kModificar)
+        throw std::logic_error("a return is saved only when new or modified");
+    Transaction t(db);
+    Columnas fila;
+    agregarCabecera(fila, datos, destino);
+    agregarDeclaracion(fila, datos);
+    agregarPago(fila, datos);
+
+    std::int32_t id = destino.idDeclaracion;
+    if (modo == kModificar) {
+        fila.emplace_back(col::Zup_Provisional, entero(0));
+        const int cambiadas = escribirFila(db, tabla::Form_Zup3, fila,
+                                           QStringLiteral("%1 = ?%2 AND %3 = ?%4")
+                                               .arg(n(col::Zup_ID))
+                                               .arg(fila.size() + 1)
+                                               .arg(n(col::CP01_ID))
+                                               .arg(fila.size() + 2),
+                                           {entero(destino.idDeclaracion), entero(destino.idCP01)});
+        if (cambiadas == 0) throw DeclaracionInexistente();
+        Statement borrar = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                                          .arg(n(tabla::Form_Zup3_Act), n(col::Zup_ID)));
+        borrar.bind(1, entero(id));
+        borrar.run();
+    } else {
+        if (modo == kNuevaRectificativa)
+            fila.emplace_back(col::Zup_Orden, entero(SiguienteOrden(db, datos)));
+        fila.emplace_back(col::Zup_Provisional, entero(1));
+        escribirFila(db, tabla::Form_Zup3, fila);
+        id = std::int32_t(db.lastInsertId());
+    }
+
+    escribirLineas(db, id, datos);
+    if (modo == kNuevaRectificativa) {
+        copiarRegistros(db, tabla::Retenciones, destino.idDeclaracionBase, id);
+        copiarRegistros(db, tabla::Percepciones, destino.idDeclaracionBase, id);
+    }
+    t.commit();
+    return id;
+}
+
+bool EliminarDeclaracionProvisional(Database& db, std::int32_t idDeclaracion) {
+    Transaction t(db);
+    Statement st =
+        db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = 1")
+                       .arg(n(tabla::Form_Zup3), n(col::Zup_ID), n(col::Zup_Provisional)));
+    st.bind(1, entero(idDeclaracion));
+    if (!st.step()) return false;
+    borrarDeclaraciones(db, QStringLiteral("= ?1"), {entero(idDeclaracion)});
+    t.commit();
+    return true;
+}
+
+int EliminarDeclaracionesProvisionales(Database& db) {
+    Transaction t(db);
+    const QString provisionales =
+        QStringLiteral("IN (SELECT %1 FROM %2 WHERE %3 = 1)")
+            .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_Provisional));
+    Statement cuenta = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
+                                      .arg(n(tabla::Form_Zup3), n(col::Zup_Provisional)));
+    cuenta.step();
+    const int cuantas = int(cuenta.integer(0));
+    if (cuantas > 0) borrarDeclaraciones(db, provisionales, {});
+    t.commit();
+    return cuantas;
+}
+
+}  // namespace orve::ibg001

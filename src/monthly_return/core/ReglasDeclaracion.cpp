@@ -1,0 +1,130 @@
+#include "monthly_return/core/ReglasDeclaracion.h"
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Fecha.h"
+
+namespace orve::ibg001 {
+
+namespace {
+
+// The whole number a text starts with (blanks skipped, an optional sign); 0 when it starts
+// with none. The header's parts of dates and periods are read this way.
+int numeroInicial(const QString& texto) {
+    qsizetype i = 0;
+    while (i < texto.size() && texto[i] == QLatin1Char(' ')) ++i;
+    int signo = 1;
+    if (i < texto.size() && (texto[i] == QLatin1Char('-') || texto[i] == QLatin1Char('+'))) {
+        if (texto[i] == QLatin1Char('-')) signo = -1;
+        ++i;
+    }
+    int n = 0;
+    for (; i < texto.size() && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9'); ++i)
+        if (n < 100000000) n = n * 10 + (texto[i].unicode() - '0');
+    return signo * n;
+}
+
+bool sonDigitos(const QString& texto) {
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return !texto.isEmpty();
+}
+
+bool fechaVacia(const QString& fecha) {
+    return fecha.isEmpty() || fecha == QStringLiteral("__/__/____");
+}
+
+Revision error(const QString& mensaje) {
+    return {mensaje, true, true, false, -1};
+}
+
+}  // namespace
+
+bool ValidarPeriodo(const QString& periodo, const QDate& hoy, const QDate& inicioActividades) {
+    bool valido = periodo.size() >= 6;
+    const int m = numeroInicial(periodo.right(2));
+    if (m > 12 || m < 1) valido = false;
+
+    const int y = numeroInicial(periodo.left(4));
+    const int yh = hoy.year(), mh = hoy.month();
+    if (y == yh) {
+        if (m - mh > 1) valido = false;
+    } else if (y > yh) {
+        if (!(y == yh + 1 && m == 1 && mh == 12)) valido = false;
+    }
+
+    if (inicioActividades.isValid()) {
+        const QString texto = Fecha::aDDMMAAAA(inicioActividades);
+        const QString anioInicio = texto.right(4);
+        const int mesInicio = numeroInicial(texto.mid(3, 2));
+        if (periodo.left(4) <= anioInicio) {
+            const int yi = numeroInicial(anioInicio);
+            if (y < yi || (y == yi && m < mesInicio)) valido = false;
+        }
+    }
+    return valido;
+}
+
+bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, const QString& mes) {
+    Statement st =
+        db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %4 = ?3 LIMIT 1")
+                       .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_CUIT),
+                            nombreSql(col::Zup_Anio), nombreSql(col::Zup_Mes)));
+    st.bindAll(cuit, anio, mes);
+    return st.step();
+}
+
+Revision RevisarPeriodo(Database& db, const QString& periodo, const QString& cuit, const QDate& hoy,
+                        const QDate& inicioActividades) {
+    Revision r;
+    if (!periodo.isEmpty() && !sonDigitos(periodo)) r.volverFoco = true;
+    if (!periodo.isEmpty() && !ValidarPeriodo(periodo, hoy, inicioActividades))
+        return error(msg::PeriodoErroneo);
+    if (!periodo.isEmpty() && ExisteAnticipo(db, cuit, periodo.left(4), periodo.right(2)))
+        return error(msg::YaExisteAnticipo);
+    return r;
+}
+
+FallaVencimiento ChequearFechaVto(const QString& periodo, const QString& fechaVto) {
+    if (periodo.isEmpty()) return FallaVencimiento::PeriodoVacio;
+    if (fechaVacia(fechaVto)) return FallaVencimiento::Ninguna;
+    const auto fecha = Fecha::leerDDMMAAAA(fechaVto);
+    if (!fecha) return FallaVencimiento::FechaInvalida;
+
+    const int pm = numeroInicial(periodo.right(2));
+    const QString py = periodo.left(4);
+    const int dm = numeroInicial(fechaVto.mid(3, 2));
+    const QString dy = fechaVto.right(4);
+    const bool mesSiguiente =
+        pm == 12 ? dm == 1 && numeroInicial(dy) == numeroInicial(py) + 1 : dy == py && dm - pm == 1;
+    if (!mesSiguiente) return FallaVencimiento::MesIncorrecto;
+    // Saturday and Sunday, counted from Monday = 1.
+    if (fecha->dayOfWeek() >= 6) return FallaVencimiento::FinDeSemana;
+    return FallaVencimiento::Ninguna;
+}
+
+Revision RevisarFechaVto(const QString& periodo, const QString& fechaVto) {
+    switch (ChequearFechaVto(periodo, fechaVto)) {
+        case FallaVencimiento::Ninguna:
+            return {};
+        case FallaVencimiento::PeriodoVacio:
+            return {msg::CompletePeriodo, false, false, true, -1};
+        case FallaVencimiento::FechaInvalida:
+            return {msg::FechaVtoNoValida, true, true, false, 1};
+        case FallaVencimiento::MesIncorrecto:
+            return error(msg::FechaVtoIncorrecta);
+        case FallaVencimiento::FinDeSemana:
+            return error(msg::FechaVtoFinDeSemana);
+    }
+    return {};
+}
+
+QString PreguntaEliminar(std::optional<std::int64_t> tramite, const QString& periodo) {
+    const QString que = tramite == std::optional<std::int64_t>(1)
+                            ? QStringLiteral("la Rectificativa")
+                            : QStringLiteral("el Anticipo");
+    return QStringLiteral("Está seguro de eliminar ") + que + QLatin1Char(' ') + periodo.left(4) +
+           QLatin1Char('/') + periodo.right(2);
+}
+
+}  // namespace orve::ibg001

@@ -1,0 +1,1001 @@
+#include "monthly_return/frmIBG001.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Database.h"
+#include "db/Fecha.h"
+#include "monthly_return/LargoEscritura.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "monthly_return/core/CabeceraContribuyente.h"
+#include "monthly_return/core/ListaDeclaraciones.h"
+#include "monthly_return/core/LlenadoActividades.h"
+#include "monthly_return/core/ReglasDeclaracion.h"
+#include "platform/Clock.h"
+#include "platform/RegionalSettings.h"
+#include "shell/Comandos.h"
+#include "shell/Consultas.h"
+#include "shell/Seleccion.h"
+#include "shell/Utilidades.h"
+#include "widgets/Aviso.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
+#include "widgets/Grilla.h"
+#include "widgets/LeaveChecks.h"
+
+namespace orve {
+
+using namespace ibg001;
+
+namespace {
+
+const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
+constexpr int kTwipsPorPixel = 15;
+constexpr int kAncho = 10230 / kTwipsPorPixel;
+constexpr int kAltoCabecera = 4065 / kTwipsPorPixel;
+constexpr int kAltoConSolapas = 8390 / kTwipsPorPixel;
+constexpr const char* kMascaraFecha = "99/99/9999";
+constexpr int kLargoImporte = 10;
+const QString kFormato = QStringLiteral("##,##0.00");
+
+bool esEnter(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// The character a key types (8 for backspace, 13 for Enter), 0 for none.
+int caracter(const QKeyEvent* e) {
+    if (e->key() == Qt::Key_Backspace) return 8;
+    if (esEnter(e)) return 13;
+    const QString t = e->text();
+    if (t.isEmpty()) return 0;
+    const int c = t.at(0).unicode();
+    return (c < 32) || c == 127 ? 0 : c;
+}
+
+QLabel* etiqueta(const QString& texto, QWidget* padre) {
+    auto* l = new QLabel(texto, padre);
+    return l;
+}
+
+}  // namespace
+
+frmIBG001::frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent)
+    : QDialog(parent), ModoDeclaracion(modoDeclaracion) {
+    setObjectName(QStringLiteral("frmIBG001"));
+    setWindowTitle(QStringLiteral("IBG001"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowSystemMenuHint);
+    setModal(true);
+    chequeos_ = new LeaveChecks(this);
+    construir();
+    conectar();
+    mostrarSolapas(false);
+}
+
+frmIBG001::~frmIBG001() = default;
+
+// ---- building -------------------------------------------------------------------------------
+
+namespace {
+
+QLineEdit* caja(QWidget* padre, const QString& nombre) {
+    auto* c = new QLineEdit(padre);
+    c->setObjectName(nombre);
+    return c;
+}
+
+// An amount box: right-aligned; typed ones take at most ten characters.
+QLineEdit* cajaImporte(QWidget* padre, const QString& nombre, bool escribible) {
+    QLineEdit* c = caja(padre, nombre);
+    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    if (escribible)
+        LimitarEscritura(c, kLargoImporte);
+    else
+        c->setEnabled(false);
+    return c;
+}
+
+QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto,
+                   const QString& ayuda = {}) {
+    auto* b = new QPushButton(texto, padre);
+    b->setObjectName(QString::fromLatin1(nombre));
+    b->setAutoDefault(false);
+    if (!ayuda.isEmpty()) b->setToolTip(ayuda);
+    return b;
+}
+
+}  // namespace
+
+void frmIBG001::construir() {
+    auto* raiz = new QVBoxLayout(this);
+    raiz->addWidget(construirCabecera());
+
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    const QString titulos[] = {QStringLiteral("Liquidación de impuesto"),
+                               QStringLiteral("Determinación del saldo del impuesto a ingresar"),
+                               QStringLiteral("     Determinación del importe a ingresar")};
+    for (const QString& t : titulos) SSTab1->addTab(new QWidget(SSTab1), t);
+    construirLiquidacion(SSTab1->widget(kLiquidacion));
+    construirSaldo(SSTab1->widget(kSaldo));
+    construirImporte(SSTab1->widget(kImporte));
+    raiz->addWidget(SSTab1, 1);
+    raiz->addWidget(construirFilaInferior());
+    setMinimumWidth(kAncho);
+}
+
+QWidget* frmIBG001::construirCabecera() {
+    auto* cabecera = new QWidget(this);
+    auto* g = new QGridLayout(cabecera);
+    g->setContentsMargins(0, 0, 0, 0);
+
+    auto* frameContribuyente = new QFrame(cabecera);
+    frameContribuyente->setObjectName(QStringLiteral("FrameContribuyente"));
+    frameContribuyente->setFrameShape(QFrame::StyledPanel);
+    auto* gc = new QGridLayout(frameContribuyente);
+    txtApelNom = caja(frameContribuyente, QStringLiteral("txtApelNom"));
+    txtNumEmp = caja(frameContribuyente, QStringLiteral("txtNumEmp"));
+    txtCuit = caja(frameContribuyente, QStringLiteral("txtCuit"));
+    txtNroInsc = caja(frameContribuyente, QStringLiteral("txtNroInsc"));
+    for (QLineEdit* c : {txtApelNom, txtNumEmp, txtCuit, txtNroInsc}) c->setEnabled(false);
+    gc->addWidget(etiqueta(QStringLiteral("Apellido y Nombre"), frameContribuyente), 0, 0);
+    gc->addWidget(txtApelNom, 0, 1);
+    gc->addWidget(etiqueta(QStringLiteral("Num. Empl"), frameContribuyente), 0, 2);
+    gc->addWidget(txtNumEmp, 0, 3);
+    gc->addWidget(etiqueta(QStringLiteral("Cuit"), frameContribuyente), 1, 0);
+    gc->addWidget(txtCuit, 1, 1);
+    gc->addWidget(etiqueta(QStringLiteral("Nro. Inscripcion"), frameContribuyente), 1, 2);
+    gc->addWidget(txtNroInsc, 1, 3);
+    gc->setColumnStretch(1, 1);
+    g->addWidget(frameContribuyente, 0, 0, 1, 3);
+
+    FrameOperacion = new QGroupBox(QStringLiteral("Operación"), cabecera);
+    FrameOperacion->setObjectName(QStringLiteral("FrameOperacion"));
+    auto* vo = new QVBoxLayout(FrameOperacion);
+    const QString operaciones[] = {QStringLiteral("Declaración Jurada y Pago"),
+                                   QStringLiteral("Declaración Jurada"), QStringLiteral("Pago")};
+    for (int i = 0; i < 3; ++i) {
+        Option1_[std::size_t(i)] = new QRadioButton(operaciones[i], FrameOperacion);
+        Option1_[std::size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
+        vo->addWidget(Option1_[std::size_t(i)]);
+    }
+    Option1(0)->setChecked(true);
+    g->addWidget(FrameOperacion, 1, 0, 2, 1);
+
+    auto* frameTramite = new QGroupBox(QStringLiteral("Tipo de trámite"), cabecera);
+    frameTramite->setObjectName(QStringLiteral("FrameTramite"));
+    auto* vt = new QVBoxLayout(frameTramite);
+    cbTipoTram = new QComboBox(frameTramite);
+    cbTipoTram->setObjectName(QStringLiteral("cbTipoTram"));
+    cbTipoTram->addItem(QStringLiteral("Anticipo"), 0);
+    cbTipoTram->addItem(QStringLiteral("Rectificativa"), 1);
+    cbTipoTram->setCurrentIndex(-1);
+    vt->addWidget(cbTipoTram);
+    g->addWidget(frameTramite, 1, 1);
+
+    auto* fechas = new QWidget(cabecera);
+    auto* hf = new QHBoxLayout(fechas);
+    hf->setContentsMargins(0, 0, 0, 0);
+    txtPeriodo = new MaskedEdit(fechas);
+    txtPeriodo->setObjectName(QStringLiteral("txtPeriodo"));
+    txtPeriodo->setMaxLength(6);
+    txtFechaVto = new MaskedEdit(QString::fromLatin1(kMascaraFecha), fechas);
+    txtFechaVto->setObjectName(QStringLiteral("txtFechaVto"));
+    cmdConfirmar = boton(fechas, "cmdConfirmar", QStringLiteral("&Confimar"));
+    cmdConfirmar->setEnabled(false);
+    hf->addWidget(etiqueta(QStringLiteral("Período:"), fechas));
+    hf->addWidget(txtPeriodo);
+    hf->addWidget(etiqueta(QStringLiteral("(aaaamm)"), fechas));
+    hf->addWidget(etiqueta(QStringLiteral("Fecha Vto:"), fechas));
+    hf->addWidget(txtFechaVto);
+    hf->addWidget(etiqueta(QStringLiteral("(dd/mm/aaaa)"), fechas));
+    hf->addStretch();
+    hf->addWidget(cmdConfirmar);
+    g->addWidget(fechas, 2, 1, 1, 2);
+    return cabecera;
+}
+
+void frmIBG001::construirLiquidacion(QWidget* pagina) {
+    auto* v = new QVBoxLayout(pagina);
+    SSDBGrid1 = new Grilla(pagina);
+    SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
+    const auto izquierda = Qt::AlignLeft | Qt::AlignVCenter;
+    const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
+    auto texto = [&](const char* titulo, int ancho, Qt::Alignment alineacion) {
+        ColumnaGrilla c;
+        c.titulo = QString::fromUtf8(titulo);
+        c.ancho = ancho;
+        c.alineacion = alineacion;
+        c.bloqueada = true;
+        return c;
+    };
+    auto importe = [&](const char* titulo, int ancho, int largo) {
+        ColumnaGrilla c = texto(titulo, ancho, derecha);
+        c.tipo = TipoDato::Numero;
+        c.formato = kFormato;
+        c.bloqueada = largo == 0;
+        c.largoMaximo = largo;
+        return c;
+    };
+    ColumnaGrilla exento = texto("Exento", 2223, izquierda);
+    exento.casilla = true;
+    SSDBGrid1->setColumnas({texto("CodActividad", 1984, izquierda),
+                            texto("Actividad", 4128, izquierda), texto("Unidades", 1429, derecha),
+                            importe("Alic.", 1111, 5), importe("Base Imp.", 1561, 10),
+                            importe("Impuesto", 1376, 0), importe("Bonif.", 1191, 10),
+                            importe("Imp. Neto", 1879, 0), exento});
+    v->addWidget(SSDBGrid1, 1);
+
+    auto* g = new QGridLayout;
+    txtTotIngeGrav = cajaImporte(pagina, QStringLiteral("txtTotIngeGrav"), true);
+    txtTotalImp = cajaImporte(pagina, QStringLiteral("txtTotalImp"), false);
+    txtBoniImpCalc = cajaImporte(pagina, QStringLiteral("txtBoniImpCalc"), false);
+    txtTotalIngrNGrav = cajaImporte(pagina, QStringLiteral("txtTotalIngrNGrav"), true);
+    txtMinComp = cajaImporte(pagina, QStringLiteral("txtMinComp"), true);
+    txtBonMin = cajaImporte(pagina, QStringLiteral("txtBonMin"), true);
+    txtTotalExt = cajaImporte(pagina, QStringLiteral("txtTotalExt"), true);
+    auto ubicar = [&](int fila, int columna, const QString& rotulo, QLineEdit* c) {
+        g->addWidget(etiqueta(rotulo, pagina), fila, columna * 2);
+        g->addWidget(c, fila, columna * 2 + 1);
+    };
+    ubicar(0, 0, QStringLiteral("Total Ingr. Gravados"), txtTotIngeGrav);
+    ubicar(0, 1, QStringLiteral("Total Impuesto"), txtTotalImp);
+    ubicar(0, 2, QStringLiteral("Bonif. sobre imp. calc."), txtBoniImpCalc);
+    ubicar(1, 0, QStringLiteral("Total Ingr. no Gravados"), txtTotalIngrNGrav);
+    ubicar(1, 1, QStringLiteral("Mínimo computable"), txtMinComp);
+    ubicar(1, 2, QStringLiteral("Bonif. mínimo"), txtBonMin);
+    ubicar(2, 0, QStringLiteral("Total Ingr. Exentos"), txtTotalExt);
+    v->addLayout(g);
+    setTabOrder(SSDBGrid1, txtTotIngeGrav);
+    setTabOrder(txtTotIngeGrav, txtTotalIngrNGrav);
+    setTabOrder(txtTotalIngrNGrav, txtMinComp);
+    setTabOrder(txtMinComp, txtBonMin);
+    setTabOrder(txtBonMin, txtTotalExt);
+}
+
+void frmIBG001::construirSaldo(QWidget* pagina) {
+    auto* v = new QVBoxLayout(pagina);
+    auto* g = new QGridLayout;
+    g->addWidget(etiqueta(QStringLiteral("Cantidad"), pagina), 0, 1, Qt::AlignCenter);
+    g->addWidget(etiqueta(QStringLiteral("A favor Contrib."), pagina), 0, 2, Qt::AlignCenter);
+    g->addWidget(etiqueta(QStringLiteral("A favor XAR"), pagina), 0, 3, Qt::AlignCenter);
+    // Row label and the element in each column ("Cantidad", "A favor Contrib.", "A favor XAR");
+    // -1 where there is no box.
+    const struct {
+        const char* rotulo;
+        int cantidad, contrib, xar;
+    } filas[] = {
+        {"Impuesto del período", -1, 1, 2},
+        {"Bonificación del período", 3, 4, 5},
+        {"Retenciones", 6, 7, 8},
+        {"Percepciones", 9, 10, 11},
+        {"Saldos a favor del anticipo del periodo anterior", -1, 13, 14},
+        {"Otros pagos a cuenta", -1, 16, 17},
+        {"Subtotales", -1, 0, 18},
+        {"Totales", -1, 12, 19},
+    };
+    int fila = 1;
+    for (const auto& f : filas) {
+        g->addWidget(etiqueta(QString::fromUtf8(f.rotulo), pagina), fila, 0);
+        const int indices[] = {f.cantidad, f.contrib, f.xar};
+        for (int columna = 0; columna < 3; ++columna) {
+            const int i = indices[columna];
+            if (i < 0) continue;
+            // Only the earlier credit and the other payments are typed; the program writes the
+            // rest.
+            const bool escribible = i == 13 || i == 16;
+            QLineEdit* c = cajaImporte(pagina, QStringLiteral("txtdato_%1").arg(i), escribible);
+            txtdato_[std::size_t(i)] = c;
+            g->addWidget(c, fila, columna + 1);
+        }
+        ++fila;
+    }
+    // The bonus count has a place in the table but is never shown.
+    txtdato(3)->setVisible(false);
+    setTabOrder(txtdato(13), txtdato(16));
+    v->addLayout(g);
+    v->addStretch();
+    auto* botones = new QHBoxLayout;
+    cmdRetenciones = boton(pagina, "cmdRetenciones", QStringLiteral("&Retenciones"));
+    cmdPercepciones = boton(pagina, "cmdPercepciones", QStringLiteral("&Percepciones"));
+    cmdAceptar1 = boton(pagina, "cmdAceptar1", QStringLiteral("&Grabar"));
+    botones->addWidget(cmdRetenciones);
+    botones->addWidget(cmdPercepciones);
+    botones->addStretch();
+    botones->addWidget(cmdAceptar1);
+    v->addLayout(botones);
+}
+
+void frmIBG001::construirImporte(QWidget* pagina) {
+    auto* g = new QGridLayout(pagina);
+    txtfecha1 = new MaskedEdit(QString::fromLatin1(kMascaraFecha), pagina);
+    txtfecha1->setObjectName(QStringLiteral("txtfecha1"));
+    g->addWidget(etiqueta(QStringLiteral("Fecha de Pago"), pagina), 0, 0);
+    g->addWidget(txtfecha1, 0, 1);
+    g->addWidget(etiqueta(QStringLiteral("(dd/mm/aaaa)"), pagina), 0, 2);
+
+    const char* rotulos[] = {"Capital a Cancelar", "Interes por Mora", "Total a depositar"};
+    for (int i = 0; i < 3; ++i) {
+        txtDato1_[std::size_t(i)] =
+            cajaImporte(pagina, QStringLiteral("txtDato1_%1").arg(i), i == 0);
+        g->addWidget(etiqueta(QString::fromUtf8(rotulos[i]), pagina), i + 1, 0);
+        g->addWidget(txtDato1(i), i + 1, 1);
+    }
+    // The interest and the total have room for ten characters; only the program writes them.
+    txtDato1(1)->setProperty("largoMaximo", kLargoImporte);
+    txtDato1(2)->setProperty("largoMaximo", kLargoImporte);
+    cmdRecalcular = boton(pagina, "cmdRecalcular", QStringLiteral("Recalcular"));
+    g->addWidget(cmdRecalcular, 1, 2);
+
+    FrameFormaPago = new QGroupBox(QStringLiteral("Forma de Pago"), pagina);
+    FrameFormaPago->setObjectName(QStringLiteral("FrameFormaPago"));
+    auto* fp = new QGridLayout(FrameFormaPago);
+    Option4 = new QRadioButton(QStringLiteral("Efectivo"), FrameFormaPago);
+    Option4->setObjectName(QStringLiteral("Option4"));
+    Option5 = new QRadioButton(QStringLiteral("Cheque"), FrameFormaPago);
+    Option5->setObjectName(QStringLiteral("Option5"));
+    Option4->setChecked(true);
+    fp->addWidget(Option4, 0, 0);
+    fp->addWidget(Option5, 1, 0);
+    const struct {
+        const char* rotulo;
+        int largo;
+    } cheque[] = {{"Nro", 20}, {"C/ Banco", 30}, {"Sucursal", 30}};
+    for (int i = 0; i < 3; ++i) {
+        QLineEdit* c = caja(FrameFormaPago, QStringLiteral("txtDato1_%1").arg(i + 3));
+        c->setMaxLength(cheque[i].largo);
+        txtDato1_[std::size_t(i + 3)] = c;
+        fp->addWidget(etiqueta(QString::fromUtf8(cheque[i].rotulo), FrameFormaPago), i, 1);
+        fp->addWidget(c, i, 2);
+    }
+    g->addWidget(FrameFormaPago, 4, 0, 1, 3);
+
+    txtImpDep = cajaImporte(pagina, QStringLiteral("txtImpDep"), true);
+    g->addWidget(etiqueta(QStringLiteral("Importe a Depositar"), pagina), 5, 0);
+    g->addWidget(txtImpDep, 5, 1);
+    cmdAceptar = boton(pagina, "cmdAceptar", QStringLiteral("&Grabar"));
+    g->addWidget(cmdAceptar, 6, 2);
+    g->setRowStretch(7, 1);
+    g->setColumnStretch(3, 1);
+}
+
+QWidget* frmIBG001::construirFilaInferior() {
+    FilaInferior = new QWidget(this);
+    FilaInferior->setObjectName(QStringLiteral("FilaInferior"));
+    auto* h = new QHBoxLayout(FilaInferior);
+    h->setContentsMargins(0, 0, 0, 0);
+    cmdUtilidades = boton(FilaInferior, "cmdUtilidades", QString(), QStringLiteral("Utilidades"));
+    cmdUtilidades->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
+    cmdBorrar = boton(FilaInferior, "cmdBorrar", QStringLiteral("&Borrar Acitvidad"),
+                      QStringLiteral("Borra las actividades"));
+    Cmd_Aceptar = boton(FilaInferior, "Cmd_Aceptar", QStringLiteral("&Salir"),
+                        QStringLiteral("Salir del Formmulario CP01"));
+    h->addWidget(cmdUtilidades);
+    h->addStretch();
+    h->addWidget(cmdBorrar);
+    h->addWidget(Cmd_Aceptar);
+    return FilaInferior;
+}
+
+void frmIBG001::conectar() {
+    // Installed before EnterMueve's, so Enter reaches EnterMueve first.
+    for (QWidget* w : std::initializer_list<QWidget*>{txtPeriodo, txtFechaVto, cbTipoTram})
+        w->installEventFilter(this);
+    // Every key typed in a box or cell marks the return as changed, accepted or not; so does
+    // any edit the user makes there (a paste). The period box does not count.
+    QList<QLineEdit*> marcan{txtTotIngeGrav, txtTotalIngrNGrav, txtMinComp, txtBonMin, txtTotalExt,
+                             txtdato(13),    txtdato(16),       txtfecha1,  txtImpDep};
+    for (int i = 0; i < 6; ++i) marcan << txtDato1(i);
+    for (QLineEdit* c : marcan) {
+        c->installEventFilter(this);
+        connect(c, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
+    }
+    connect(txtFechaVto, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
+    connect(SSDBGrid1, &Grilla::teclaPresionada, this, [this](int&) { MarcarCambios(); });
+
+    connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
+    connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
+    connect(cbTipoTram, &QComboBox::activated, this, [this] { cbTipoTram_Click(); });
+    devolver(*chequeos_, txtPeriodo, [this] { return chequearPeriodo(); });
+    devolver(*chequeos_, txtFechaVto, [this] { return chequearFechaVto(); });
+    // Enter in the period goes to the due date; in the due date to "&Confimar" when it can
+    // take the focus, else nowhere.
+    enter_ = new EnterMueve(this);
+    enter_->hacia(txtPeriodo, txtFechaVto);
+    enter_->alPresionar(txtFechaVto, [this] {
+        MarcarCambios();
+        return true;
+    });
+    enter_->hacia(txtFechaVto, [this] {
+        if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
+    });
+
+    connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
+        if (runPendingCheck(this)) cmdConfirmar_Click();
+    });
+    for (int i = 0; i < 3; ++i)
+        connect(Option1(i), &QRadioButton::toggled, this, [this, i](bool elegida) {
+            if (elegida) Option1_Click(i);
+        });
+    connect(Option4, &QRadioButton::toggled, this, [this](bool elegida) {
+        if (elegida) Option4_Click();
+    });
+    connect(Option5, &QRadioButton::toggled, this, [this](bool elegida) {
+        if (elegida) Option5_Click();
+    });
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { RecalcularPorSolapa(); });
+    for (int i = 0; i < 20; ++i)
+        if (txtdato_[std::size_t(i)])
+            connect(txtdato(i), &QLineEdit::textChanged, this, [this, i] { txtdato_Change(i); });
+    connect(SSDBGrid1, &Grilla::focoPerdido, this, [this] {
+        const int fila = SSDBGrid1->filaActual();
+        SumarImpuesto();
+        SumarBonificacion();
+        SumarIngresosGravados();
+        SumarIngresosExentos();
+        if (fila >= 0) SSDBGrid1->setFilaActual(fila);
+        cmdRecalcular_Click();
+    });
+
+    connect(cmdRecalcular, &QPushButton::clicked, this, [this] { cmdRecalcular_Click(); });
+    connect(cmdAceptar, &QPushButton::clicked, this, [this] {
+        if (runPendingCheck(this)) cmdAceptar_Click();
+    });
+    connect(cmdAceptar1, &QPushButton::clicked, this, [this] {
+        if (runPendingCheck(this)) cmdAceptar_Click();
+    });
+    connect(cmdRetenciones, &QPushButton::clicked, this, [this] { cmdRetenciones_Click(); });
+    connect(cmdPercepciones, &QPushButton::clicked, this, [this] { cmdPercepciones_Click(); });
+    connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    connect(cmdUtilidades, &QPushButton::clicked, this, [this] { cmdUtilidades_Click(); });
+    connect(Cmd_Aceptar, &QPushButton::clicked, this, [this] { close(); });
+}
+
+void frmIBG001::mostrarSolapas(bool visibles) {
+    SSTab1->setVisible(visibles);
+    FilaInferior->setVisible(visibles);
+    resize(std::max(width(), kAncho), visibles ? kAltoConSolapas : kAltoCabecera);
+}
+
+// ---- opening --------------------------------------------------------------------------------
+
+bool frmIBG001::Form_Load(const FilaLista& fila) {
+    mostrarSolapas(false);
+    SSTab1->setCurrentIndex(kImporte);
+    try {
+        CargarContribuyente(IdContribuyente());
+    } catch (const DbError&) {
+        mensajeError(QStringLiteral("No se pudieron leer los datos del contribuyente."));
+        return false;
+    }
+    switch (ModoDeclaracion) {
+        case kNuevaRectificativa:
+        case kModificar:
+            cbTipoTram->setEnabled(false);
+            txtPeriodo->setEnabled(false);
+            if (!CargarDeclaracion(IdDeclaracionBase, fila.idCP01)) return false;
+            break;
+        case kConsultar:
+            cbTipoTram->setEnabled(false);
+            txtPeriodo->setEnabled(false);
+            if (!CargarDeclaracion(fila.idDeclaracion, fila.idCP01)) return false;
+            BloquearControles();
+            break;
+        default:
+            break;
+    }
+    if (ModoDeclaracion != kConsultar) {
+        if (Option4->isChecked())
+            habilitarCheque(false);
+        else if (Option5->isChecked())
+            habilitarCheque(true);
+    }
+    PrimeraTeclaPeriodo = false;
+    Grabado = false;
+    Confirmado = false;
+    ImporteEditado = false;
+    HuboCambios = false;
+    if (ModoDeclaracion == kNuevaRectificativa) Confirmado = true;
+    SSDBGrid1->primeraFila();
+    return true;
+}
+
+void frmIBG001::CargarContribuyente(std::int64_t idCmd) {
+    const CabeceraContribuyente c = LeerCabeceraContribuyente(BaseAbierta(), idCmd);
+    if (c.nombre) txtApelNom->setText(*c.nombre);
+    if (c.cuit) txtCuit->setText(*c.cuit);
+    if (c.nroInscripcion) txtNroInsc->setText(*c.nroInscripcion);
+    if (c.numEmpleados) txtNumEmp->setText(*c.numEmpleados);
+}
+
+bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01) {
+    std::optional<DatosDeclaracion> datos;
+    try {
+        const ValoresApertura ids{IdDeclaracion, IdDeclaracionBase, IdDeclaracionDatos,
+                                  IdDeclaracionImportes};
+        datos =
+            ibg001::CargarDeclaracion(BaseAbierta(), ModoDeclaracion, idDeclaracion, idCP01, ids);
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return false;
+    }
+    // A return deleted meanwhile: opening on nothing could store or show another one.
+    if (!datos) {
+        mensajeError(QStringLiteral("La declaración ya no existe."));
+        return false;
+    }
+    escribirDatos(*datos);
+    return cmdConfirmar_Click();
+}
+
+namespace {
+
+void escribirImporte(QLineEdit* caja, const std::optional<Importe>& valor) {
+    caja->setText(valor ? valor->formatear(2) : QString());
+}
+
+// A count or a date with no value leaves its box as it is.
+void escribirCantidad(QLineEdit* caja, const std::optional<Importe>& valor) {
+    if (valor) caja->setText(QString::number(valor->unidades() / Importe::kEscala));
+}
+
+// Written without its mask, which the box's next focus puts back.
+void escribirFecha(MaskedEdit* caja, const std::optional<QDate>& fecha) {
+    if (!fecha) return;
+    caja->clearMask();
+    caja->setText(Fecha::aDDMMAAAA(*fecha));
+}
+
+std::optional<Importe> leerImporte(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    return Importe::leer(texto.trimmed());
+}
+
+}  // namespace
+
+// Every value goes into its control, whose own handling runs as it is written; the payment
+// method before the cheque, which "Efectivo" would empty.
+void frmIBG001::escribirDatos(const DatosDeclaracion& d) {
+    escribirImporte(txtTotIngeGrav, d.totalGravado);
+    escribirImporte(txtTotalExt, d.totalExento);
+    escribirImporte(txtTotalIngrNGrav, d.totalNoGravado);
+    for (int i : {18, 16, 10, 7}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
+    if (!d.cuit.isEmpty()) txtCuit->setText(d.cuit);
+    SeleccionarTipoTramite(d.tramite);
+    txtPeriodo->setText(d.periodo);
+    escribirFecha(txtfecha1, d.fechaPago);
+    escribirImporte(txtImpDep, d.importeDepositado);
+    escribirImporte(txtDato1(2), d.totalDepositar);
+    escribirImporte(txtDato1(0), d.capital);
+    escribirImporte(txtDato1(1), d.interes);
+    elegirOperacion(d.operacion);
+    escribirFecha(txtFechaVto, d.fechaVto);
+    escribirCantidad(txtdato(9), d.txtdato[9]);
+    escribirCantidad(txtdato(6), d.txtdato[6]);
+    escribirImporte(txtTotalImp, d.totalImpuesto);
+    escribirImporte(txtMinComp, d.minimoComputable);
+    escribirImporte(txtBoniImpCalc, d.bonifImpuesto);
+    escribirImporte(txtBonMin, d.bonifMinimo);
+    for (int i : {1, 2, 4, 5}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
+    if (ModoDeclaracion == kModificar || ModoDeclaracion == kConsultar) {
+        elegirFormaPago(d.formaPago);
+        const QString* cheque[] = {&d.chequeNro, &d.chequeBanco, &d.chequeSucursal};
+        for (int i = 0; i < 3; ++i)
+            if (!cheque[i]->isEmpty()) txtDato1(3 + i)->setText(*cheque[i]);
+    }
+    if (d.txtdato[13]) escribirImporte(txtdato(13), d.txtdato[13]);
+    if (ModoDeclaracion == kNuevaRectificativa) SeleccionarTipoTramite(kRectificativa);
+}
+
+// Choosing an option runs its handler also when it was already chosen.
+void frmIBG001::elegirOperacion(int operacion) {
+    const int i =
+        operacion == kDeclaracionJuradaYPago || operacion == kDeclaracionJurada ? operacion : kPago;
+    {
+        const QSignalBlocker bloqueo(Option1(i));
+        Option1(i)->setChecked(true);
+    }
+    Option1_Click(i);
+}
+
+void frmIBG001::elegirFormaPago(int formaPago) {
+    QRadioButton* opcion = formaPago == kEfectivo ? Option4 : Option5;
+    {
+        const QSignalBlocker bloqueo(opcion);
+        opcion->setChecked(true);
+    }
+    if (opcion == Option4)
+        Option4_Click();
+    else
+        Option5_Click();
+}
+
+DatosDeclaracion frmIBG001::leerDatos() const {
+    DatosDeclaracion d;
+    d.cuit = txtCuit->text().trimmed();
+    d.tramite = std::max(0, cbTipoTram->currentIndex());
+    d.periodo = txtPeriodo->text();
+    d.fechaVto = Fecha::leerDDMMAAAA(txtFechaVto->text());
+    for (int i = 0; i < 3; ++i)
+        if (Option1(i)->isChecked()) d.operacion = i;
+    d.numEmpleados = NumEmpleados;
+    d.totalGravado = leerImporte(txtTotIngeGrav->text());
+    d.totalNoGravado = leerImporte(txtTotalIngrNGrav->text());
+    d.totalExento = leerImporte(txtTotalExt->text());
+    d.totalImpuesto = leerImporte(txtTotalImp->text());
+    d.minimoComputable = leerImporte(txtMinComp->text());
+    d.bonifImpuesto = leerImporte(txtBoniImpCalc->text());
+    d.bonifMinimo = leerImporte(txtBonMin->text());
+    for (int i = 0; i < kCajasSaldo; ++i)
+        if (txtdato_[std::size_t(i)]) d.txtdato[std::size_t(i)] = leerImporte(txtdato(i)->text());
+    d.fechaPago = Fecha::leerDDMMAAAA(txtfecha1->text());
+    d.capital = leerImporte(txtDato1(0)->text());
+    d.interes = leerImporte(txtDato1(1)->text());
+    d.totalDepositar = leerImporte(txtDato1(2)->text());
+    d.importeDepositado = leerImporte(txtImpDep->text());
+    d.formaPago = Option4->isChecked() ? kEfectivo : kCheque;
+    d.chequeNro = txtDato1(3)->text();
+    d.chequeBanco = txtDato1(4)->text();
+    d.chequeSucursal = txtDato1(5)->text();
+    for (int f = 0; f < SSDBGrid1->cantidadFilas(); ++f) {
+        FilaActividad a;
+        a.codigo = SSDBGrid1->valor(f, kColCodigo);
+        a.actividad = SSDBGrid1->valor(f, kColDescripcion);
+        bool entero = false;
+        const qlonglong unidades = SSDBGrid1->valor(f, kColUnidades).trimmed().toLongLong(&entero);
+        if (entero) a.unidades = unidades;
+        a.alicuota = leerImporte(SSDBGrid1->valor(f, kColAlicuota));
+        a.baseImponible = leerImporte(SSDBGrid1->valor(f, kColBaseImp));
+        a.impuesto = leerImporte(SSDBGrid1->valor(f, kColImpuesto));
+        a.bonificacion = leerImporte(SSDBGrid1->valor(f, kColBonificacion));
+        a.impuestoNeto = leerImporte(SSDBGrid1->valor(f, kColImpNeto));
+        a.exento = SSDBGrid1->valor(f, kColExento) == QLatin1String("1");
+        d.actividades.push_back(std::move(a));
+    }
+    return d;
+}
+
+void frmIBG001::SeleccionarTipoTramite(int indice) {
+    cbTipoTram->setCurrentIndex(indice);
+    cbTipoTram_Click();
+}
+
+// ---- header ---------------------------------------------------------------------------------
+
+bool frmIBG001::DatosCabeceraCompletos() const {
+    const QString periodo = txtPeriodo->text();
+    return !cbTipoTram->currentText().isEmpty() &&
+           Fecha::leerDDMMAAAA(txtFechaVto->text()).has_value() && !periodo.isEmpty() &&
+           SonDigitos(periodo);
+}
+
+void frmIBG001::HabilitarConfirmar() {
+    cmdConfirmar->setEnabled(!cabeceraConfirmada_ && DatosCabeceraCompletos());
+}
+
+void frmIBG001::cbTipoTram_Click() {
+    HabilitarConfirmar();
+}
+
+bool frmIBG001::cmdConfirmar_Click() {
+    if (cabeceraConfirmada_) return true;
+    mostrarSolapas(true);
+    HabilitarSolapas();
+    if (EsRectificativa) SeleccionarTipoTramite(1);
+    try {
+        CargarGrillaActividades(ObtenerCuit(IdContribuyente()), IdDeclaracionBase);
+    } catch (const DbError&) {
+        mensajeError(QStringLiteral("No se pudieron leer las actividades del contribuyente."));
+        mostrarSolapas(false);
+        return false;
+    }
+    if (ModoDeclaracion != kModificar && ModoDeclaracion != kConsultar && !GrabarProvisoria()) {
+        SSDBGrid1->quitarTodas();
+        mostrarSolapas(false);
+        return false;
+    }
+    Confirmado = true;
+    cabeceraConfirmada_ = true;
+    txtPeriodo->setEnabled(false);
+    cmdConfirmar->setEnabled(false);
+    if (ModoDeclaracion == kNuevoAnticipo) txtFechaVto->setEnabled(false);
+    HuboCambios = false;
+    return true;
+}
+
+void frmIBG001::CargarGrillaActividades(const QString& cuit, std::int32_t idDeclaracion) {
+    const auto lineas = ibg001::CargarGrillaActividades(BaseAbierta(), ModoDeclaracion, cuit,
+                                                        idDeclaracion, txtPeriodo->text());
+    if (!lineas) return;
+    const QChar decimal = RegionalSettings::instance().decimalSeparator();
+    QStringList filas;
+    for (const FilaActividad& l : *lineas) filas << TextosFila(l, decimal).join(QLatin1Char('\t'));
+    SSDBGrid1->quitarTodas();
+    SSDBGrid1->agregarFilas(filas);
+    SSDBGrid1->primeraFila();
+}
+
+bool frmIBG001::GrabarProvisoria() {
+    const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase, GenerarNumComp()};
+    try {
+        const std::int32_t id =
+            GrabarDeclaracion(BaseAbierta(), ModoDeclaracion, leerDatos(), destino);
+        IdDeclaracion = id;
+        idProvisoria_ = id;
+        Grabado = false;
+        return true;
+    } catch (const DbError& e) {
+        mensajeError(QStringLiteral("No se pudo grabar la declaración; la cabecera no quedó "
+                                    "confirmada.\r\n") +
+                     QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+bool frmIBG001::EliminarProvisoria() {
+    if (!idProvisoria_) return true;
+    try {
+        // Only while the row is still provisional: a saved return is never removed here.
+        EliminarDeclaracionProvisional(BaseAbierta(), *idProvisoria_);
+    } catch (const DbError& e) {
+        mensajeError(QStringLiteral("No se pudo borrar la declaración no grabada.\r\n") +
+                     QString::fromUtf8(e.what()));
+        return false;
+    }
+    idProvisoria_.reset();
+    return true;
+}
+
+// Keys typed in the period box: digits and Backspace only (Enter is EnterMueve's). They do not
+// mark the return as changed.
+bool frmIBG001::teclaPeriodo(QKeyEvent* e) {
+    const int c = caracter(e);
+    return c != 0 && c != 13 && !EsTeclaNumerica(c, false);
+}
+
+// Every key typed in the due-date box, Enter included, marks the return as changed; the mask
+// takes care of the rest.
+bool frmIBG001::teclaFechaVto(QKeyEvent* e) {
+    if (caracter(e) != 0 || e->key() == Qt::Key_Delete) MarcarCambios();
+    return false;
+}
+
+Resultado frmIBG001::mostrarRevision(QWidget* caja, const Revision& r) {
+    if (r.vaciar) {
+        if (auto* m = qobject_cast<MaskedEdit*>(caja))
+            m->setText(QString());
+        else if (auto* l = qobject_cast<QLineEdit*>(caja))
+            l->clear();
+    }
+    if (r.solapa >= 0) SSTab1->setCurrentIndex(r.solapa);
+    Resultado resultado;
+    if (!r.mensaje.isEmpty())
+        resultado.avisos.push_back(r.critico ? Error(r.mensaje) : Plano(r.mensaje));
+    resultado.volver = r.volverFoco;
+    return resultado;
+}
+
+Resultado frmIBG001::chequearPeriodo() {
+    try {
+        const QDate inicio = ObtenerFechaInicioActiv(IdContribuyente());
+        return mostrarRevision(
+            txtPeriodo, RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
+                                       Clock::instance().today(), inicio));
+    } catch (const DbError&) {
+        return {{Error(kErrorLectura)}, false};
+    }
+}
+
+Resultado frmIBG001::chequearFechaVto() {
+    return mostrarRevision(txtFechaVto, RevisarFechaVto(txtPeriodo->text(), txtFechaVto->text()));
+}
+
+// ---- tabs, options and the consult view -----------------------------------------------------
+
+void frmIBG001::HabilitarSolapas() {
+    if (Option1(0)->isChecked()) {
+        for (int i = 0; i < 3; ++i) SSTab1->setTabEnabled(i, true);
+        SSTab1->setCurrentIndex(kLiquidacion);
+        cmdAceptar1->setEnabled(false);
+    } else if (Option1(1)->isChecked()) {
+        SSTab1->setTabEnabled(kLiquidacion, true);
+        SSTab1->setTabEnabled(kSaldo, true);
+        SSTab1->setCurrentIndex(kLiquidacion);
+        SSTab1->setTabEnabled(kImporte, false);
+        cmdAceptar1->setEnabled(true);
+    } else if (Option1(2)->isChecked()) {
+        SSTab1->setTabEnabled(kImporte, true);
+        SSTab1->setCurrentIndex(kImporte);
+        SSTab1->setTabEnabled(kLiquidacion, false);
+        SSTab1->setTabEnabled(kSaldo, false);
+    }
+}
+
+void frmIBG001::Option1_Click(int) {
+    HabilitarSolapas();
+    MarcarCambios();
+}
+
+void frmIBG001::habilitarCheque(bool habilitado) {
+    for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(habilitado);
+}
+
+void frmIBG001::Option4_Click() {
+    ChequeNro = txtDato1(3)->text();
+    ChequeBanco = txtDato1(4)->text();
+    ChequeSucursal = txtDato1(5)->text();
+    for (int i = 3; i < 6; ++i) txtDato1(i)->clear();
+    habilitarCheque(false);
+    MarcarCambios();
+}
+
+void frmIBG001::Option5_Click() {
+    txtDato1(3)->setText(ChequeNro);
+    txtDato1(4)->setText(ChequeBanco);
+    txtDato1(5)->setText(ChequeSucursal);
+    habilitarCheque(true);
+    MarcarCambios();
+}
+
+void frmIBG001::BloquearControles() {
+    const QTabBar* solapas = SSTab1->tabBar();
+    for (QWidget* w : findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QAbstractButton*>(w);
+        // The grid's and the tab bar's own parts stay as they are.
+        if (!control || SSDBGrid1->isAncestorOf(w) || solapas->isAncestorOf(w)) continue;
+        w->setEnabled(false);
+    }
+    SSTab1->setEnabled(true);
+    Cmd_Aceptar->setEnabled(true);
+    cmdUtilidades->setEnabled(true);
+    SSDBGrid1->setBloqueada(true);
+}
+
+// ---- leaving --------------------------------------------------------------------------------
+
+bool frmIBG001::Form_QueryUnload() {
+    if (ModoDeclaracion != kConsultar && HuboCambios &&
+        !preguntaSiNo(QStringLiteral("Los datos han cambiado... Desea salir sin grabar?")))
+        return false;
+    if (ModoDeclaracion != kModificar && !Grabado && Confirmado) EliminarProvisoria();
+    return true;
+}
+
+void frmIBG001::closeEvent(QCloseEvent* e) {
+    if (cerrando_) return;
+    if (!Form_QueryUnload()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    cerrando_ = true;
+    done(QDialog::Rejected);
+    cerrando_ = false;
+}
+
+void frmIBG001::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    // Enter on a focused button presses it, as a click would.
+    if (esEnter(e)) {
+        if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled()) {
+            e->accept();
+            b->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(e);
+}
+
+bool frmIBG001::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
+    auto* k = static_cast<QKeyEvent*>(evento);
+    if (objeto == txtPeriodo) return teclaPeriodo(k);
+    if (objeto == txtFechaVto) return teclaFechaVto(k);
+    if (objeto == cbTipoTram) return caracter(k) != 0;
+    if (caracter(k) != 0) MarcarCambios();
+    return QDialog::eventFilter(objeto, evento);
+}
+
+// ---- calculator -----------------------------------------------------------------------------
+
+QString frmIBG001::RutaCalculadora() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .absoluteFilePath(QStringLiteral("calculadora"));
+}
+
+void frmIBG001::cmdUtilidades_Click() {
+    const QString ruta = RutaCalculadora();
+    const QFileInfo programa(ruta);
+    // Started by its absolute path, never through a shell or PATH.
+    if (!programa.isFile() || !programa.isExecutable() || !QProcess::startDetached(ruta, {}))
+        Dialogs::instance().mensaje(
+            QStringLiteral("No se pudo iniciar la calculadora \"%1\".").arg(ruta), Botones::Aceptar,
+            Icono::Exclamacion);
+}
+
+// ---- the calculations and the save plug in here ---------------------------------------------
+
+void frmIBG001::RecalcularPorSolapa() {
+    SumarImpuesto();
+    SumarBonificacion();
+    SumarIngresosGravados();
+    SumarIngresosExentos();
+    CalcularSaldo();
+    cmdRecalcular_Click();
+}
+
+void frmIBG001::txtdato_Change(int indice) {
+    switch (indice) {
+        case 0:
+        case 18:
+            CalcularTotales();
+            break;
+        case 1:
+        case 4:
+        case 7:
+        case 10:
+        case 13:
+        case 16:
+            CalcularSubtotalContrib();
+            break;
+        case 2:
+        case 5:
+        case 8:
+        case 11:
+        case 14:
+        case 17:
+            CalcularSubtotalFisco();
+            break;
+        default:
+            break;
+    }
+}
+
+// TODO: the declared totals summed from the activity grid.
+void frmIBG001::SumarImpuesto() {}
+void frmIBG001::SumarBonificacion() {}
+void frmIBG001::SumarIngresosGravados() {}
+void frmIBG001::SumarIngresosExentos() {}
+// TODO: the balance of the tax to pay and its subtotals and totals.
+void frmIBG001::CalcularSaldo() {}
+void frmIBG001::CalcularSubtotalContrib() {}
+void frmIBG001::CalcularSubtotalFisco() {}
+void frmIBG001::CalcularTotales() {}
+// TODO: the payment tab's recalculation (capital, interest, total, amount deposited).
+void frmIBG001::cmdRecalcular_Click() {}
+
+// TODO: the save with its checks and the print question.
+void frmIBG001::cmdAceptar_Click() {
+    MostrarEnConstruccion();
+}
+
+// TODO: the withholdings and perceptions dialog, then MarcarCambios and cmdRecalcular_Click.
+void frmIBG001::cmdRetenciones_Click() {
+    MostrarEnConstruccion();
+}
+void frmIBG001::cmdPercepciones_Click() {
+    MostrarEnConstruccion();
+}
+
+// TODO: deleting the current activity line after the question.
+void frmIBG001::cmdBorrar_Click() {
+    MostrarEnConstruccion();
+}
+
+}  // namespace orve

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "monthly_return/core/DatosDeclaracion.h"
+#include "printing/SimboloPDF417.h"
+#include "widgets/Aviso.h"
+#include "widgets/MaskedEdit.h"
+
+namespace orve {
+
+class EnterMueve;
+namespace ibg001 {
+struct Revision;
+}
+class Grilla;
+class LeaveChecks;
+
+// The IBG001 return form: one monthly return created, corrected, modified or consulted. The
+// return list sets the opening mode (its own ModoDeclaracion, which the form reads at every use
+// and sets to 2 before a save) and the public values, runs Form_Load and shows the form
+// modally. The form opens showing its header only; the confirmation shows the tabs, fills the
+// activity grid and, for a new return, stores its provisional row, which leaving the form
+// without a save removes again.
+class frmIBG001 : public QDialog {
+    Q_OBJECT
+  public:
+    frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent = nullptr);
+    ~frmIBG001() override;
+
+    // The list's row the form opens on (modes 1 to 3): its Zup_ID and CP01_ID.
+    struct FilaLista {
+        std::int32_t idDeclaracion = 0;
+        std::int32_t idCP01 = 0;
+    };
+    // The opening. False when the form cannot be shown (the user has been told why); a
+    // provisional row it stored is then removed.
+    bool Form_Load(const FilaLista& fila);
+    bool Form_Load() { return Form_Load(FilaLista{}); }
+
+    // Chooses the type of filing as the list does after the load ("Anticipo" 0,
+    // "Rectificativa" 1) and runs the combo's handler, also when the index does not change.
+    void SeleccionarTipoTramite(int indice);
+
+    // Public values set by the return list before the load.
+    std::int32_t IdCP01 = 0;
+    std::int32_t IdDeclaracion = 0;
+    std::int32_t IdDeclaracionBase = 0;
+    std::int32_t IdDeclaracionDatos = 0;
+    std::int32_t IdDeclaracionImportes = 0;
+    std::int16_t NumEmpleados = 0;  // stored with the return; nothing assigns it
+    // The list's opening mode: 0 new advance, 1 new correction, 2 modify, 3 consult.
+    std::int16_t& ModoDeclaracion;
+
+    // Form-level state.
+    bool PrimeraTeclaPeriodo = false;
+    bool Grabado = false;
+    bool Confirmado = false;
+    bool ImporteEditado = false;
+    bool HuboCambios = false;
+    bool EsRectificativa = false;
+    QString ChequeNro, ChequeBanco, ChequeSucursal;
+
+    // Control arrays by index (txtdato has no element 15).
+    QLineEdit* txtdato(int i) const { return txtdato_.at(std::size_t(i)); }
+    QLineEdit* txtDato1(int i) const { return txtDato1_.at(std::size_t(i)); }
+    QRadioButton* Option1(int i) const { return Option1_.at(std::size_t(i)); }
+
+    // Header.
+    QLineEdit *txtApelNom, *txtNumEmp, *txtCuit, *txtNroInsc;
+    QGroupBox* FrameOperacion;
+    QComboBox* cbTipoTram;
+    MaskedEdit *txtPeriodo, *txtFechaVto;
+    QPushButton* cmdConfirmar;
+    QTabWidget* SSTab1;
+    // Tab 0 "Liquidación de impuesto".
+    Grilla* SSDBGrid1;
+    QLineEdit *txtTotIngeGrav, *txtTotalImp, *txtBoniImpCalc, *txtTotalIngrNGrav, *txtMinComp,
+        *txtBonMin, *txtTotalExt;
+    // Tab 1 "Determinación del saldo del impuesto a ingresar".
+    QPushButton *cmdRetenciones, *cmdPercepciones, *cmdAceptar1;
+    // Tab 2 "Determinación del importe a ingresar".
+    MaskedEdit* txtfecha1;
+    QPushButton* cmdRecalcular;
+    QGroupBox* FrameFormaPago;
+    QRadioButton *Option4, *Option5;
+    QLineEdit* txtImpDep;
+    QPushButton* cmdAceptar;
+    // Bottom row.
+    QWidget* FilaInferior;
+    QPushButton *cmdUtilidades, *cmdBorrar, *Cmd_Aceptar;
+    // The PDF417 control printing draws the payment symbol through.
+    ControlPDF417 Anx4171;
+
+    // Procedures other parts of the form call.
+    void CargarContribuyente(std::int64_t idCmd);
+    bool DatosCabeceraCompletos() const;
+    void HabilitarConfirmar();
+    // The header confirmation; false when it could not be completed (the user has been told).
+    bool cmdConfirmar_Click();
+    void HabilitarSolapas();
+    void BloquearControles();
+    void MarcarCambios() { HuboCambios = true; }
+    // The closing rules; false keeps the form open.
+    bool Form_QueryUnload();
+    void cmdUtilidades_Click();
+
+    // The calculator the form starts: `calculadora` beside the executable.
+    static QString RutaCalculadora();
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+  public slots:
+    // Esc and every other rejection do nothing: only "&Salir" and the close box leave the form,
+    // through the closing rules.
+    void reject() override {}
+
+  private:
+    void construir();
+    QWidget* construirCabecera();
+    void construirLiquidacion(QWidget* pagina);
+    void construirSaldo(QWidget* pagina);
+    void construirImporte(QWidget* pagina);
+    QWidget* construirFilaInferior();
+    void conectar();
+    void mostrarSolapas(bool visibles);
+
+    // Opening and confirmation steps that the return core serves.
+    bool CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01);
+    // The boxes, the options and the grid to and from the return's data.
+    void escribirDatos(const ibg001::DatosDeclaracion& d);
+    ibg001::DatosDeclaracion leerDatos() const;
+    void elegirOperacion(int operacion);
+    void elegirFormaPago(int formaPago);
+    Resultado mostrarRevision(QWidget* caja, const ibg001::Revision& r);
+    void CargarGrillaActividades(const QString& cuit, std::int32_t idDeclaracion);
+    bool GrabarProvisoria();
+    bool EliminarProvisoria();
+
+    // Header boxes: keys and leaving checks.
+    bool teclaPeriodo(QKeyEvent* e);
+    bool teclaFechaVto(QKeyEvent* e);
+    Resultado chequearPeriodo();
+    Resultado chequearFechaVto();
+    void cbTipoTram_Click();
+
+    void Option1_Click(int indice);
+    void Option4_Click();
+    void Option5_Click();
+    void habilitarCheque(bool habilitado);
+
+    // Recalculation chains the calculations plug into.
+    void RecalcularPorSolapa();
+    void txtdato_Change(int indice);
+    void SumarImpuesto();
+    void SumarBonificacion();
+    void SumarIngresosGravados();
+    void SumarIngresosExentos();
+    void CalcularSaldo();
+    void CalcularSubtotalContrib();
+    void CalcularSubtotalFisco();
+    void CalcularTotales();
+    void cmdRecalcular_Click();
+    void cmdAceptar_Click();
+    void cmdRetenciones_Click();
+    void cmdPercepciones_Click();
+    void cmdBorrar_Click();
+
+    std::array<QLineEdit*, 20> txtdato_{};
+    std::array<QLineEdit*, 6> txtDato1_{};
+    std::array<QRadioButton*, 3> Option1_{};
+    LeaveChecks* chequeos_ = nullptr;
+    EnterMueve* enter_ = nullptr;
+    // Set by the first completed confirmation (also the one the opening runs itself), so the
+    // header is never confirmed twice.
+    bool cabeceraConfirmada_ = false;
+    // The provisional row this form stored, removed by its own id when the form is left
+    // without a save.
+    std::optional<std::int32_t> idProvisoria_;
+    bool cerrando_ = false;
+};
+
+}  // namespace orve

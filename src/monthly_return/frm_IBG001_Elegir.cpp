@@ -1,0 +1,264 @@
+#include "monthly_return/frm_IBG001_Elegir.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Database.h"
+#include "monthly_return/core/CodigosFormulario.h"
+#include "monthly_return/core/ReglasDeclaracion.h"
+#include "monthly_return/frmIBG001.h"
+#include "printing/ImprimirDeclaracion.h"
+#include "shell/Consultas.h"
+#include "shell/Seleccion.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Grilla.h"
+
+namespace orve {
+
+namespace {
+
+enum Columna { kZupId = 0, kCP01Id, kPeriodo, kSec, kTramite };
+
+const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
+
+}  // namespace
+
+frm_IBG001_Elegir::frm_IBG001_Elegir(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frm_IBG001_Elegir"));
+    setWindowTitle(QStringLiteral("IBG001"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowSystemMenuHint);
+    setModal(true);
+    construir();
+}
+
+void frm_IBG001_Elegir::construir() {
+    auto* raiz = new QVBoxLayout(this);
+    Lvlist = new Grilla(this);
+    Lvlist->setObjectName(QStringLiteral("Lvlist"));
+    auto columna = [](const char* titulo, int ancho, bool visible) {
+        ColumnaGrilla c;
+        c.titulo = QString::fromUtf8(titulo);
+        c.ancho = ancho;
+        c.visible = visible;
+        return c;
+    };
+    Lvlist->setColumnas({columna("zup_ID", 0, false), columna("CP01_ID", 0, false),
+                         columna("Período", 1500, true), columna("Sec.", 900, true),
+                         columna("Trámite", 3600, true)});
+    Lvlist->setBloqueada(true);
+    Lvlist->setSeleccionPorFila(true);
+    Lvlist->setMinimumSize(420, 260);
+    raiz->addWidget(Lvlist, 1);
+
+    auto* botones = new QHBoxLayout;
+    auto boton = [this, botones](const char* nombre, const QString& texto) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+        return b;
+    };
+    cmdImprimir = boton("cmdImprimir", QStringLiteral("&Imprimir"));
+    CmdNuevoPeri = boton("CmdNuevoPeri", QStringLiteral("&Nuevo Per."));
+    cmdModificar = boton("cmdModificar", QStringLiteral("&Modificar"));
+    cmdNuevaRet = boton("cmdNuevaRet", QStringLiteral("N&ueva Rect."));
+    cmdConsultar = boton("cmdConsultar", QStringLiteral("&Consultar"));
+    cmbBorrar = boton("cmbBorrar", QStringLiteral("&Eliminar"));
+    raiz->addLayout(botones);
+
+    connect(cmdImprimir, &QPushButton::clicked, this, &frm_IBG001_Elegir::cmdImprimir_Click);
+    connect(CmdNuevoPeri, &QPushButton::clicked, this, &frm_IBG001_Elegir::CmdNuevoPeri_Click);
+    connect(cmdModificar, &QPushButton::clicked, this, &frm_IBG001_Elegir::cmdModificar_Click);
+    connect(cmdNuevaRet, &QPushButton::clicked, this, &frm_IBG001_Elegir::cmdNuevaRet_Click);
+    connect(cmdConsultar, &QPushButton::clicked, this, &frm_IBG001_Elegir::cmdConsultar_Click);
+    connect(cmbBorrar, &QPushButton::clicked, this, &frm_IBG001_Elegir::cmbBorrar_Click);
+    connect(Lvlist, &Grilla::filaColumnaCambiada, this, [this] { HabilitarNuevaRect(); });
+}
+
+// ---- the grid -------------------------------------------------------------------------------
+
+void frm_IBG001_Elegir::botonesConFilas(bool habilitados) {
+    for (QPushButton* b : {cmdConsultar, cmbBorrar, cmdNuevaRet, cmdModificar})
+        b->setEnabled(habilitados);
+}
+
+void frm_IBG001_Elegir::CargarGrilla(const QString& cuit) {
+    Lvlist->quitarTodas();
+    filas_.clear();
+    botonesConFilas(false);
+    filas_ = ListarDeclaraciones(BaseAbierta(), cuit);
+    botonesConFilas(!filas_.empty());
+    QStringList filas;
+    for (const FilaDeclaracion& f : filas_)
+        filas << QStringList{QString::number(f.idDeclaracion), QString::number(f.idCP01), f.periodo,
+                             f.orden, f.operacion}
+                     .join(QLatin1Char('\t'));
+    Lvlist->agregarFilas(filas);
+    Lvlist->primeraFila();
+}
+
+void frm_IBG001_Elegir::HabilitarNuevaRect() {
+    try {
+        cmdNuevaRet->setEnabled(HayAnticipo(BaseAbierta(), ObtenerCuit(IdContribuyente())));
+    } catch (const DbError&) {
+        cmdModificar->setEnabled(false);
+        cmdNuevaRet->setEnabled(false);
+    }
+}
+
+const FilaDeclaracion* frm_IBG001_Elegir::filaActual() const {
+    const int fila = Lvlist->filaActual();
+    if (fila < 0 || std::size_t(fila) >= filas_.size()) return nullptr;
+    return &filas_[std::size_t(fila)];
+}
+
+void frm_IBG001_Elegir::refrescar() {
+    try {
+        CargarGrilla(ObtenerCuit(IdContribuyente()));
+    } catch (const DbError&) {
+        Lvlist->quitarTodas();
+        filas_.clear();
+        botonesConFilas(false);
+        mensajeError(kErrorLectura);
+    }
+}
+
+void frm_IBG001_Elegir::Form_Activate() {
+    refrescar();
+}
+
+// The list is activated when it first shows and each time the return form has closed over it
+// (the commands call Form_Activate); a message box does not count.
+bool frm_IBG001_Elegir::event(QEvent* e) {
+    if (e->type() == QEvent::Show && !activada_) {
+        activada_ = true;
+        Form_Activate();
+    }
+    return QDialog::event(e);
+}
+
+void frm_IBG001_Elegir::keyPressEvent(QKeyEvent* e) {
+    // The list has no cancel button: Esc does not close it, the close box does.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura& valores,
+                                        const FilaDeclaracion* fila) {
+    bool numero = false;
+    std::int32_t idCP01 = 0;
+    try {
+        idCP01 = ObtenerIdCP01(IdContribuyente()).toInt(&numero);
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return;
+    }
+    if (!numero) {
+        mensajeError(
+            QStringLiteral("El contribuyente no tiene cargados los datos de la "
+                           "inscripción."));
+        return;
+    }
+    const frmIBG001::FilaLista elegida =
+        fila ? frmIBG001::FilaLista{fila->idDeclaracion, fila->idCP01} : frmIBG001::FilaLista{};
+    ModoDeclaracion = modo;
+    {
+        frmIBG001 form(ModoDeclaracion, this);
+        form.IdCP01 = idCP01;
+        if (modo != ibg001::kNuevoAnticipo) {
+            form.IdDeclaracion = valores.idDeclaracion;
+            form.IdDeclaracionBase = valores.idDeclaracionBase;
+        }
+        if (modo == ibg001::kNuevaRectificativa) {
+            form.IdDeclaracionDatos = valores.idDeclaracionDatos;
+            form.IdDeclaracionImportes = valores.idDeclaracionImportes;
+        }
+        if (form.Form_Load(elegida)) {
+            if (modo == ibg001::kNuevoAnticipo) {
+                form.SeleccionarTipoTramite(0);
+                form.cbTipoTram->setEnabled(false);
+            } else if (modo == ibg001::kNuevaRectificativa) {
+                form.SeleccionarTipoTramite(1);
+            }
+            form.exec();
+        }
+    }
+    Form_Activate();
+    HabilitarNuevaRect();
+}
+
+void frm_IBG001_Elegir::CmdNuevoPeri_Click() {
+    abrirFormulario(ibg001::kNuevoAnticipo, {}, nullptr);
+}
+
+void frm_IBG001_Elegir::cmdNuevaRet_Click() {
+    const FilaDeclaracion* fila = filaActual();
+    if (!fila) return;
+    ValoresApertura valores;
+    try {
+        valores = ValoresNuevaRectificativa(BaseAbierta(), fila->idDeclaracion);
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return;
+    }
+    abrirFormulario(ibg001::kNuevaRectificativa, valores, fila);
+}
+
+void frm_IBG001_Elegir::cmdModificar_Click() {
+    const FilaDeclaracion* fila = filaActual();
+    if (!fila) return;
+    ValoresApertura valores;
+    // A step that cannot be read keeps the form closed: it would open on another return.
+    try {
+        valores = ValoresDeclaracionGuardada(BaseAbierta(), fila->idDeclaracion);
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return;
+    }
+    abrirFormulario(ibg001::kModificar, valores, fila);
+}
+
+void frm_IBG001_Elegir::cmdConsultar_Click() {
+    const FilaDeclaracion* fila = filaActual();
+    if (!fila) return;
+    ValoresApertura valores;
+    try {
+        valores = ValoresDeclaracionGuardada(BaseAbierta(), fila->idDeclaracion);
+    } catch (const DbError&) {
+        mensajeError(kErrorLectura);
+        return;
+    }
+    abrirFormulario(ibg001::kConsultar, valores, fila);
+}
+
+void frm_IBG001_Elegir::cmbBorrar_Click() {
+    if (const FilaDeclaracion* fila = filaActual()) {
+        const std::int32_t id = fila->idDeclaracion;
+        const QString pregunta = ibg001::PreguntaEliminar(fila->tramite, fila->periodo);
+        if (Dialogs::instance().mensaje(pregunta, Botones::SiNo, Icono::Pregunta) ==
+            Respuesta::Si) {
+            try {
+                EliminarDeclaracion(BaseAbierta(), id);
+            } catch (const DbError&) {
+                mensajeError(QStringLiteral(
+                    "No se pudo eliminar la declaración. No se ha borrado ningún dato."));
+            }
+        }
+    }
+    refrescar();
+}
+
+void frm_IBG001_Elegir::cmdImprimir_Click() {
+    if (const FilaDeclaracion* fila = filaActual())
+        ImprimirDeclaracion(fila->idDeclaracion, Anx4171);
+}
+
+}  // namespace orve

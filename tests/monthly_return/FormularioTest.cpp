@@ -1,0 +1,604 @@
+#include <gtest/gtest.h>
+
+#include <QTabBar>
+
+#include "monthly_return/DeclaracionesDePrueba.h"
+#include "monthly_return/frmIBG001.h"
+#include "shell/Seleccion.h"
+#include "support/Harness.h"
+#include "widgets/Grilla.h"
+
+namespace orve {
+namespace {
+
+using test::Retorno;
+
+class FormularioTest : public test::BaseTemporal {
+  protected:
+    void SetUp() override {
+        BaseTemporal::SetUp();
+        std::tie(idCmd_, idCP01_) = test::guardarContribuyente(db());
+        EstablecerSeleccion(std::int32_t(idCmd_), 30, 0);
+    }
+    void TearDown() override {
+        if (form_) {
+            form_->hide();
+            form_.reset();
+        }
+        BaseTemporal::TearDown();
+    }
+    // The form in `modo`, loaded and shown as the list would leave it.
+    frmIBG001& abrir(std::int16_t modo, std::int32_t id = 0) {
+        modo_ = modo;
+        form_ = std::make_unique<frmIBG001>(modo_);
+        form_->IdCP01 = std::int32_t(idCP01_);
+        form_->IdDeclaracion = id;
+        form_->IdDeclaracionBase = id;
+        form_->IdDeclaracionDatos = id;
+        form_->IdDeclaracionImportes = id;
+        EXPECT_TRUE(form_->Form_Load({id, std::int32_t(idCP01_)}));
+        if (modo == 0) {
+            form_->SeleccionarTipoTramite(0);
+            form_->cbTipoTram->setEnabled(false);
+        } else if (modo == 1) {
+            form_->SeleccionarTipoTramite(1);
+        }
+        form_->show();
+        QApplication::setActiveWindow(form_.get());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        return *form_;
+    }
+    // Types into a box after giving it the focus.
+    void tipear(QWidget* caja, const QString& texto) {
+        caja->setFocus();
+        procesar();
+        QTest::keyClicks(caja, texto);
+    }
+    // A new advance with its header typed and confirmed.
+    frmIBG001& confirmado() {
+        auto& f = abrir(0);
+        tipear(f.txtPeriodo, "200503");
+        tipear(f.txtFechaVto, "11042005");
+        f.cmdConfirmar->setFocus();
+        procesar();
+        EXPECT_TRUE(f.cmdConfirmar->isEnabled());
+        QTest::mouseClick(f.cmdConfirmar, Qt::LeftButton);
+        return f;
+    }
+    void procesar() { test::procesarEventos(); }
+    int declaraciones() {
+        Statement s = db().prepare("SELECT COUNT(*) FROM Form_Zup3");
+        s.step();
+        return int(s.integer(0));
+    }
+    bool existe(std::int32_t id) { return test::filasDe(db(), tabla::Form_Zup3, id) > 0; }
+
+    std::int64_t idCmd_ = 0, idCP01_ = 0;
+    std::int16_t modo_ = 0;
+    std::unique_ptr<frmIBG001> form_;
+};
+
+// Clicks a button on its caption: an option's click area is its mark and its text only.
+void pulsar(QAbstractButton* b) {
+    QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+}
+
+// Where each control lives: -1 the header or the bottom row, else its tab.
+int solapaDe(frmIBG001& f, QWidget* w) {
+    for (int i = 0; i < f.SSTab1->count(); ++i)
+        if (f.SSTab1->widget(i)->isAncestorOf(w)) return i;
+    return -1;
+}
+
+TEST_F(FormularioTest, CadaControlConSuNombreTextoYLugar) {
+    auto& f = abrir(0);
+    EXPECT_EQ(f.windowTitle(), "IBG001");
+    struct Control {
+        const char* nombre;
+        const char* texto;  // a button's or an option's caption
+        int solapa;
+    } controles[] = {
+        {"Option1_0", "Declaración Jurada y Pago", -1},
+        {"Option1_1", "Declaración Jurada", -1},
+        {"Option1_2", "Pago", -1},
+        {"cmdConfirmar", "&Confimar", -1},
+        {"cmdRetenciones", "&Retenciones", 1},
+        {"cmdPercepciones", "&Percepciones", 1},
+        {"cmdAceptar1", "&Grabar", 1},
+        {"cmdRecalcular", "Recalcular", 2},
+        {"Option4", "Efectivo", 2},
+        {"Option5", "Cheque", 2},
+        {"cmdAceptar", "&Grabar", 2},
+        {"cmdUtilidades", "", -1},
+        {"cmdBorrar", "&Borrar Acitvidad", -1},
+        {"Cmd_Aceptar", "&Salir", -1},
+    };
+    for (const Control& c : controles) {
+        auto* b = test::hijo<QAbstractButton>(&f, QString::fromLatin1(c.nombre));
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->text(), QString::fromUtf8(c.texto)) << c.nombre;
+        EXPECT_EQ(solapaDe(f, b), c.solapa) << c.nombre;
+    }
+    EXPECT_EQ(f.cmdUtilidades->toolTip(), "Utilidades");
+    EXPECT_EQ(f.cmdBorrar->toolTip(), "Borra las actividades");
+    EXPECT_EQ(f.Cmd_Aceptar->toolTip(), "Salir del Formmulario CP01");
+    EXPECT_EQ(f.FrameOperacion->title(), "Operación");
+    EXPECT_EQ(f.FrameFormaPago->title(), "Forma de Pago");
+    ASSERT_EQ(f.cbTipoTram->count(), 2);
+    EXPECT_EQ(f.cbTipoTram->itemText(0), "Anticipo");
+    EXPECT_EQ(f.cbTipoTram->itemData(0).toInt(), 0);
+    EXPECT_EQ(f.cbTipoTram->itemText(1), "Rectificativa");
+    EXPECT_EQ(f.cbTipoTram->itemData(1).toInt(), 1);
+    const QStringList solapas{"Liquidación de impuesto",
+                              "Determinación del saldo del impuesto a ingresar",
+                              "     Determinación del importe a ingresar"};
+    ASSERT_EQ(f.SSTab1->count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.SSTab1->tabText(i), solapas[i]);
+    EXPECT_EQ(solapaDe(f, f.SSDBGrid1), 0);
+    EXPECT_EQ(solapaDe(f, f.txtfecha1), 2);
+}
+
+TEST_F(FormularioTest, LasCajasConSusLimitesAlineacionYSolapa) {
+    auto& f = abrir(0);
+    f.Option5->setChecked(true);  // the cheque boxes take typing
+    struct Caja {
+        const char* nombre;
+        int largo;  // 0: display only (disabled)
+        bool derecha;
+        int solapa;
+    } cajas[] = {
+        {"txtApelNom", 0, false, -1},       {"txtNumEmp", 0, false, -1},
+        {"txtCuit", 0, false, -1},          {"txtNroInsc", 0, false, -1},
+        {"txtPeriodo", 6, false, -1},       {"txtTotIngeGrav", 10, true, 0},
+        {"txtTotalIngrNGrav", 10, true, 0}, {"txtTotalExt", 10, true, 0},
+        {"txtTotalImp", 0, true, 0},        {"txtMinComp", 10, true, 0},
+        {"txtBoniImpCalc", 0, true, 0},     {"txtBonMin", 10, true, 0},
+        {"txtdato_13", 10, true, 1},        {"txtdato_16", 10, true, 1},
+        {"txtDato1_0", 10, true, 2},        {"txtDato1_1", 0, true, 2},
+        {"txtDato1_2", 0, true, 2},         {"txtDato1_3", 20, false, 2},
+        {"txtDato1_4", 30, false, 2},       {"txtDato1_5", 30, false, 2},
+        {"txtImpDep", 10, true, 2},
+    };
+    for (const Caja& c : cajas) {
+        auto* caja = test::hijo<QLineEdit>(&f, QString::fromLatin1(c.nombre));
+        ASSERT_NE(caja, nullptr);
+        EXPECT_EQ(caja->isEnabled(), c.largo > 0) << c.nombre;
+        EXPECT_EQ(bool(caja->alignment() & Qt::AlignRight), c.derecha) << c.nombre;
+        EXPECT_EQ(solapaDe(f, caja), c.solapa) << c.nombre;
+        if (c.largo == 0) continue;
+        f.SSTab1->setVisible(true);
+        if (c.solapa >= 0) f.SSTab1->setCurrentIndex(c.solapa);
+        tipear(caja, QString(40, QLatin1Char('1')));
+        EXPECT_EQ(caja->text(), QString(c.largo, QLatin1Char('1'))) << c.nombre;
+    }
+    for (int i = 0; i < 20; ++i) {
+        if (i == 15) {
+            EXPECT_EQ(f.findChild<QLineEdit*>("txtdato_15"), nullptr);
+            continue;
+        }
+        ASSERT_NE(f.txtdato(i), nullptr) << i;
+        EXPECT_EQ(f.txtdato(i)->objectName(), QStringLiteral("txtdato_%1").arg(i));
+        EXPECT_EQ(solapaDe(f, f.txtdato(i)), 1) << i;
+        EXPECT_EQ(f.txtdato(i)->isEnabled(), i == 13 || i == 16) << i;
+        EXPECT_TRUE(f.txtdato(i)->alignment() & Qt::AlignRight) << i;
+    }
+    EXPECT_TRUE(f.txtdato(3)->isHidden());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(f.txtDato1(i)->objectName(), QStringLiteral("txtDato1_%1").arg(i));
+    for (MaskedEdit* m : {f.txtFechaVto, f.txtfecha1}) {
+        EXPECT_EQ(m->mask(), "99/99/9999");
+        EXPECT_EQ(m->text(), "__/__/____");
+    }
+    EXPECT_FALSE(f.txtPeriodo->maskActive());
+}
+
+TEST_F(FormularioTest, UnImporteMasLargoQueSuCajaQuedaEnteroYSePuedeAcortar) {
+    auto& f = confirmado();
+    f.SSTab1->setCurrentIndex(0);
+    f.txtTotIngeGrav->setText("1.234.567,89");
+    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,89");
+    tipear(f.txtTotIngeGrav, "5");
+    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,89");
+    QTest::keyClick(f.txtTotIngeGrav, Qt::Key_Backspace);
+    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,8");
+    f.txtTotalImp->setText("12.345.678,90");
+    EXPECT_EQ(f.txtTotalImp->text(), "12.345.678,90");
+}
+
+TEST_F(FormularioTest, LaGrillaDeActividadesConSusNueveColumnas) {
+    auto& f = abrir(0);
+    struct Columna {
+        const char* titulo;
+        bool editable;
+        int largo;
+        bool importe;
+        bool derecha;
+    } columnas[] = {
+        {"CodActividad", false, 0, false, false}, {"Actividad", false, 0, false, false},
+        {"Unidades", false, 0, false, true},      {"Alic.", true, 5, true, true},
+        {"Base Imp.", true, 10, true, true},      {"Impuesto", false, 0, true, true},
+        {"Bonif.", true, 10, true, true},         {"Imp. Neto", false, 0, true, true},
+        {"Exento", false, 0, false, false},
+    };
+    ASSERT_EQ(f.SSDBGrid1->cantidadColumnas(), 9);
+    for (int i = 0; i < 9; ++i) {
+        const ColumnaGrilla c = f.SSDBGrid1->columna(i);
+        EXPECT_EQ(c.titulo, QString::fromUtf8(columnas[i].titulo)) << i;
+        EXPECT_EQ(!c.bloqueada, columnas[i].editable) << i;
+        EXPECT_EQ(c.largoMaximo, columnas[i].largo) << i;
+        EXPECT_EQ(c.formato, columnas[i].importe ? "##,##0.00" : "") << i;
+        EXPECT_EQ(bool(c.alineacion & Qt::AlignRight), columnas[i].derecha) << i;
+        EXPECT_EQ(c.casilla, i == 8) << i;
+        EXPECT_TRUE(c.visible) << i;
+    }
+}
+
+TEST_F(FormularioTest, UnAnticipoNuevoAbreSoloConSuCabecera) {
+    auto& f = abrir(0);
+    EXPECT_EQ(f.txtApelNom->text(), "TAMBRILO SA");
+    EXPECT_EQ(f.txtCuit->text(), test::kCuitDePrueba);
+    EXPECT_EQ(f.txtNroInsc->text(), "1234567");
+    EXPECT_FALSE(f.SSTab1->isVisible());
+    EXPECT_FALSE(f.Cmd_Aceptar->isVisible());
+    EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+    EXPECT_TRUE(f.Option1(0)->isChecked());
+    EXPECT_TRUE(f.Option4->isChecked());
+    for (int i = 3; i < 6; ++i) EXPECT_FALSE(f.txtDato1(i)->isEnabled()) << i;
+    EXPECT_EQ(f.cbTipoTram->currentText(), "Anticipo");
+    EXPECT_FALSE(f.cbTipoTram->isEnabled());
+    EXPECT_TRUE(f.txtPeriodo->isEnabled());
+    EXPECT_FALSE(f.cmdConfirmar->isEnabled());
+    EXPECT_FALSE(f.HuboCambios || f.Grabado || f.Confirmado || f.ImporteEditado);
+    EXPECT_LT(f.height(), 400);
+}
+
+TEST_F(FormularioTest, ConfimarSeHabilitaConLaCabeceraCompleta) {
+    auto& f = abrir(0);
+    struct Caso {
+        int tipo;
+        const char* periodo;
+        const char* vto;
+        bool habilitado;
+    } casos[] = {
+        {0, "200503", "11/04/2005", true},  {-1, "200503", "11/04/2005", false},
+        {0, "", "11/04/2005", false},       {0, "20050", "11/04/2005", true},
+        {0, "200503", "31/04/2005", false}, {0, "200503", "__/__/____", false},
+        {1, "200503", "11/04/2005", true},
+    };
+    for (const Caso& c : casos) {
+        f.SeleccionarTipoTramite(c.tipo);
+        f.txtPeriodo->setText(QString::fromLatin1(c.periodo));
+        f.txtFechaVto->setText(QString::fromLatin1(c.vto));
+        EXPECT_EQ(f.cmdConfirmar->isEnabled(), c.habilitado) << c.tipo << c.periodo << c.vto;
+    }
+}
+
+TEST_F(FormularioTest, ElPeriodoSoloTomaDigitosYEnterPasaAlVencimiento) {
+    auto& f = abrir(0);
+    tipear(f.txtPeriodo, "2a0.0,5-03x9");
+    EXPECT_EQ(f.txtPeriodo->text(), "200503");
+    QTest::keyClick(f.txtPeriodo, Qt::Key_Return);
+    procesar();
+    EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
+    EXPECT_EQ(f.txtPeriodo->text(), "200503");
+    EXPECT_FALSE(f.HuboCambios);  // keys in the period box do not count as changes
+    tipear(f.txtFechaVto, "11042005");
+    EXPECT_TRUE(f.HuboCambios);
+    QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+    procesar();
+    EXPECT_EQ(QApplication::focusWidget(), f.cmdConfirmar);
+    // Enter on the focused button presses it.
+    QTest::keyClick(f.cmdConfirmar, Qt::Key_Return);
+    EXPECT_TRUE(f.Confirmado);
+}
+
+TEST_F(FormularioTest, UnPeriodoConDeclaracionNoSeDejaAtras) {
+    test::guardarRetorno(db(), idCP01_, {.mes = "05", .orden = 1});
+    auto& f = abrir(0);
+    tipear(f.txtPeriodo, "200405");
+    QTest::keyClick(f.txtPeriodo, Qt::Key_Tab);
+    procesar();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Ya existe un Anticipo para este período"});
+    EXPECT_EQ(dialogs().preguntas().front().icono, Icono::Critico);
+    EXPECT_FALSE(dialogs().preguntas().front().titulo.has_value());
+    EXPECT_EQ(QApplication::focusWidget(), f.txtPeriodo);
+    EXPECT_EQ(f.txtPeriodo->text(), "200405");
+}
+
+TEST_F(FormularioTest, DejarElVencimientoSinPeriodoLoVacia) {
+    auto& f = abrir(0);
+    tipear(f.txtFechaVto, "11042005");
+    f.Option1(0)->setFocus();
+    procesar();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Complete primero el período"});
+    EXPECT_EQ(dialogs().preguntas().front().icono, Icono::Ninguno);
+    EXPECT_EQ(f.txtFechaVto->text(), "__/__/____");
+}
+
+TEST_F(FormularioTest, LaConfirmacionGuardaLaProvisoriaYNoSeRepite) {
+    const int antes = declaraciones();
+    auto& f = confirmado();
+    EXPECT_TRUE(f.SSTab1->isVisible());
+    EXPECT_TRUE(f.Cmd_Aceptar->isVisible());
+    EXPECT_GT(f.height(), 400);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(declaraciones(), antes + 1);
+    EXPECT_TRUE(existe(f.IdDeclaracion));
+    EXPECT_EQ(test::filasDe(db(), tabla::Form_Zup3_Act, f.IdDeclaracion), 10);
+    EXPECT_TRUE(f.Confirmado);
+    EXPECT_FALSE(f.HuboCambios);
+    EXPECT_FALSE(f.txtPeriodo->isEnabled());
+    EXPECT_FALSE(f.txtFechaVto->isEnabled());
+    EXPECT_FALSE(f.cmdConfirmar->isEnabled());
+    f.HabilitarConfirmar();
+    EXPECT_FALSE(f.cmdConfirmar->isEnabled());
+}
+
+TEST_F(FormularioTest, ConfimarQuedaDeshabilitadoAlAbrirUnaDeclaracionGuardada) {
+    for (std::int16_t modo : {1, 2}) {
+        const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
+        auto& f = abrir(modo, id);
+        EXPECT_TRUE(f.SSTab1->isVisible()) << modo;
+        EXPECT_FALSE(f.cmdConfirmar->isEnabled()) << modo;
+        EXPECT_FALSE(f.txtPeriodo->isEnabled()) << modo;
+        EXPECT_FALSE(f.cbTipoTram->isEnabled()) << modo;
+        ASSERT_TRUE(f.txtFechaVto->isEnabled()) << modo;
+        f.txtPeriodo->setText("200405");
+        f.txtFechaVto->setText("21/06/2004");
+        EXPECT_FALSE(f.cmdConfirmar->isEnabled()) << modo;
+        EXPECT_EQ(f.Confirmado, modo == 1) << modo;
+        f.HuboCambios = false;
+        f.close();
+    }
+}
+
+TEST_F(FormularioTest, UnaProvisoriaQueNoSePuedeGrabarDejaLaCabeceraSinConfirmar) {
+    db().exec(
+        "CREATE TEMP TRIGGER falla BEFORE INSERT ON Form_Zup3 "
+        "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
+    auto& f = confirmado();
+    ASSERT_EQ(dialogs().mensajes().size(), 1);
+    EXPECT_TRUE(dialogs().ultimoMensaje().startsWith(
+        "No se pudo grabar la declaración; la cabecera no quedó confirmada."));
+    EXPECT_FALSE(f.SSTab1->isVisible());
+    EXPECT_FALSE(f.Confirmado);
+    EXPECT_TRUE(f.txtPeriodo->isEnabled());
+    EXPECT_TRUE(f.cmdConfirmar->isEnabled());
+    db().exec("DROP TRIGGER falla;");
+    QTest::mouseClick(f.cmdConfirmar, Qt::LeftButton);
+    EXPECT_TRUE(f.Confirmado);
+    EXPECT_TRUE(existe(f.IdDeclaracion));
+}
+
+TEST_F(FormularioTest, EscNoHaceNada) {
+    auto& f = confirmado();
+    f.txtMinComp->setFocus();
+    QTest::keyClick(f.txtMinComp, Qt::Key_Escape);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    procesar();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(dialogs().preguntas().empty());
+    EXPECT_TRUE(existe(f.IdDeclaracion));
+}
+
+// The closing rules, through "&Salir" or the close box.
+TEST_F(FormularioTest, ReglasAlCerrar) {
+    const QString salirSinGrabar = "Los datos han cambiado... Desea salir sin grabar?";
+    struct Caso {
+        const char* nombre;
+        std::int16_t modo;
+        bool confirmar;
+        const char* tipeoVencimiento;  // typed in the due date before closing
+        bool editarImporte;            // a key typed in an amount box after the confirmation
+        std::vector<Respuesta> respuestas;
+        bool pregunta;
+        bool abiertoTrasElPrimerCierre;
+        bool provisoriaBorrada;
+    } casos[] = {
+        {"anticipo abierto y cerrado", 0, false, "", false, {}, false, false, false},
+        {"vencimiento tipeado sin confirmar",
+         0,
+         false,
+         "11042005",
+         false,
+         {Respuesta::Si},
+         true,
+         false,
+         false},
+        {"confirmado sin cambios", 0, true, "", false, {}, false, false, true},
+        {"confirmado y editado, No",
+         0,
+         true,
+         "",
+         true,
+         {Respuesta::No, Respuesta::Si},
+         true,
+         true,
+         true},
+        {"rectificativa nueva abierta y cerrada", 1, false, "", false, {}, false, false, true},
+        {"modificada sin cambios", 2, false, "", false, {}, false, false, false},
+        {"consultada tras una tecla", 3, false, "", false, {}, false, false, false},
+    };
+    for (const Caso& c : casos) {
+        dialogs().limpiar();
+        const auto guardada = test::guardarRetorno(db(), idCP01_, {.orden = 0});
+        auto& f = c.confirmar ? confirmado() : abrir(c.modo, c.modo == 0 ? 0 : guardada);
+        const std::int32_t provisoria = f.IdDeclaracion;
+        if (*c.tipeoVencimiento) {
+            f.txtPeriodo->setText("200503");
+            tipear(f.txtFechaVto, QString::fromLatin1(c.tipeoVencimiento));
+        }
+        if (c.editarImporte) {
+            f.SSTab1->setCurrentIndex(0);
+            tipear(f.txtMinComp, "5");
+        }
+        if (c.modo == 3) f.HuboCambios = true;  // the consult view never asks
+        // A return stored after this form's provisional row must survive its removal.
+        const auto posterior = test::guardarRetorno(db(), idCP01_, {.mes = "06"});
+        const int antes = declaraciones();
+        for (Respuesta r : c.respuestas) dialogs().responder(r);
+        if (c.confirmar) {
+            QTest::mouseClick(f.Cmd_Aceptar, Qt::LeftButton);
+        } else {
+            f.close();
+        }
+        procesar();
+        EXPECT_EQ(f.isVisible(), c.abiertoTrasElPrimerCierre) << c.nombre;
+        EXPECT_EQ(dialogs().mensajes().contains(salirSinGrabar), c.pregunta) << c.nombre;
+        if (c.pregunta) {
+            const test::Pregunta& p = dialogs().preguntas().back();
+            EXPECT_EQ(p.botones, Botones::SiNo) << c.nombre;
+            EXPECT_EQ(p.icono, Icono::Pregunta) << c.nombre;
+            EXPECT_FALSE(p.titulo.has_value()) << c.nombre;
+        }
+        if (c.abiertoTrasElPrimerCierre) {
+            EXPECT_EQ(f.txtMinComp->text(), "5") << c.nombre;
+            EXPECT_TRUE(existe(provisoria)) << c.nombre;
+            f.close();
+            EXPECT_FALSE(f.isVisible()) << c.nombre;
+        }
+        EXPECT_EQ(declaraciones(), antes - (c.provisoriaBorrada ? 1 : 0)) << c.nombre;
+        if (c.provisoriaBorrada) {
+            EXPECT_FALSE(existe(provisoria)) << c.nombre;
+        }
+        EXPECT_TRUE(existe(guardada)) << c.nombre;
+        EXPECT_TRUE(existe(posterior)) << c.nombre;
+    }
+}
+
+TEST_F(FormularioTest, UnaDeclaracionGuardadaSeMuestraConSusValores) {
+    test::RegionalFijo regional;
+    const auto id =
+        std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
+    for (std::int16_t modo : {2, 3}) {
+        auto& f = abrir(modo, id);
+        EXPECT_EQ(f.txtPeriodo->text(), "202405") << modo;
+        EXPECT_EQ(f.txtFechaVto->text(), "20/06/2024") << modo;
+        EXPECT_EQ(f.cbTipoTram->currentText(), "Anticipo") << modo;
+        EXPECT_TRUE(f.Option1(0)->isChecked()) << modo;
+        EXPECT_EQ(f.txtTotIngeGrav->text(), "15.200,40") << modo;
+        EXPECT_EQ(f.txtTotalImp->text(), "453,51") << modo;
+        EXPECT_EQ(f.txtdato(6)->text(), "3") << modo;
+        EXPECT_EQ(f.txtdato(7)->text(), "120,00") << modo;
+        EXPECT_EQ(f.txtdato(13)->text(), "20,00") << modo;
+        EXPECT_EQ(f.txtfecha1->text(), "18/06/2024") << modo;
+        EXPECT_EQ(f.txtDato1(0)->text(), "303,51") << modo;
+        EXPECT_EQ(f.txtImpDep->text(), "304,71") << modo;
+        EXPECT_TRUE(f.Option4->isChecked()) << modo;
+        ASSERT_EQ(f.SSDBGrid1->cantidadFilas(), 3) << modo;
+        EXPECT_EQ(f.SSDBGrid1->valor(0, 0), "11111") << modo;
+        EXPECT_EQ(f.SSDBGrid1->texto(0, 5), "350,00") << modo;
+        EXPECT_EQ(f.SSDBGrid1->valor(2, 0), "52100") << modo;
+        EXPECT_FALSE(f.HuboCambios) << modo;
+        EXPECT_EQ(f.SSTab1->currentIndex(), 0) << modo;
+        f.close();
+        EXPECT_FALSE(f.isVisible()) << modo;
+        EXPECT_TRUE(existe(id)) << modo;
+    }
+}
+
+TEST_F(FormularioTest, UnaRectificativaNuevaGuardaSuProvisoriaConLasRetenciones) {
+    test::RegionalFijo regional;
+    const auto base =
+        std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
+    test::guardarRetencionYPercepcion(db(), base);
+    auto& f = abrir(1, base);
+    EXPECT_EQ(f.cbTipoTram->currentText(), "Rectificativa");
+    EXPECT_EQ(f.txtPeriodo->text(), "202405");
+    const std::int32_t nueva = f.IdDeclaracion;
+    ASSERT_NE(nueva, base);
+    EXPECT_TRUE(existe(nueva));
+    EXPECT_TRUE(f.Confirmado);
+    EXPECT_EQ(test::filasDe(db(), tabla::Form_Zup3_Act, nueva), 10);
+    EXPECT_EQ(test::filasDe(db(), tabla::Retenciones, nueva), 1);
+    EXPECT_EQ(test::filasDe(db(), tabla::Percepciones, nueva), 1);
+    f.close();
+    for (const char* t :
+         {tabla::Form_Zup3, tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones}) {
+        EXPECT_EQ(test::filasDe(db(), t, nueva), 0) << t;
+        EXPECT_GT(test::filasDe(db(), t, base), 0) << t;
+    }
+}
+
+TEST_F(FormularioTest, LaProvisoriaSeBorraConSusLineasYRetenciones) {
+    auto& f = confirmado();
+    const std::int32_t id = f.IdDeclaracion;
+    test::guardarRetencionYPercepcion(db(), id);
+    f.close();
+    for (const char* t :
+         {tabla::Form_Zup3, tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones})
+        EXPECT_EQ(test::filasDe(db(), t, id), 0) << t;
+}
+
+TEST_F(FormularioTest, LaConsultaNoDejaCambiarNada) {
+    const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
+    auto& f = abrir(3, id);
+    const QList<QWidget*> habilitados{f.SSTab1, f.Cmd_Aceptar, f.cmdUtilidades};
+    for (QWidget* w : f.findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                             qobject_cast<QAbstractButton*>(w);
+        if (!control || f.SSDBGrid1->isAncestorOf(w) || f.SSTab1->tabBar()->isAncestorOf(w))
+            continue;
+        EXPECT_EQ(w->isEnabled(), habilitados.contains(w)) << w->objectName().toStdString();
+    }
+    EXPECT_TRUE(f.SSDBGrid1->bloqueada());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.SSTab1->isTabEnabled(i)) << i;
+    f.SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+}
+
+TEST_F(FormularioTest, LaOperacionHabilitaSusSolapas) {
+    auto& f = confirmado();
+    struct Caso {
+        int opcion;
+        bool solapas[3];
+        int actual;
+        bool grabarDelSaldo;
+    } casos[] = {{2, {false, false, true}, 2, false},
+                 {0, {true, true, true}, 0, false},
+                 {1, {true, true, false}, 0, true}};
+    for (const Caso& c : casos) {
+        f.HuboCambios = false;
+        pulsar(f.Option1(c.opcion));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(f.SSTab1->isTabEnabled(i), c.solapas[i]) << c.opcion << " " << i;
+        EXPECT_EQ(f.SSTab1->currentIndex(), c.actual) << c.opcion;
+        EXPECT_EQ(f.cmdAceptar1->isEnabled(), c.grabarDelSaldo) << c.opcion;
+        EXPECT_TRUE(f.HuboCambios) << c.opcion;
+    }
+}
+
+TEST_F(FormularioTest, ElChequeSeGuardaAlElegirEfectivoYVuelve) {
+    auto& f = confirmado();
+    f.SSTab1->setCurrentIndex(2);
+    pulsar(f.Option5);
+    for (int i = 3; i < 6; ++i) EXPECT_TRUE(f.txtDato1(i)->isEnabled()) << i;
+    tipear(f.txtDato1(3), "123456");
+    tipear(f.txtDato1(4), "BANCO NACION");
+    pulsar(f.Option4);
+    for (int i = 3; i < 6; ++i) {
+        EXPECT_FALSE(f.txtDato1(i)->isEnabled()) << i;
+        EXPECT_EQ(f.txtDato1(i)->text(), "") << i;
+    }
+    pulsar(f.Option5);
+    EXPECT_EQ(f.txtDato1(3)->text(), "123456");
+    EXPECT_EQ(f.txtDato1(4)->text(), "BANCO NACION");
+    EXPECT_TRUE(f.HuboCambios);
+}
+
+TEST_F(FormularioTest, SinCalculadoraAvisaYElFormularioSigue) {
+    ASSERT_FALSE(QFileInfo::exists(frmIBG001::RutaCalculadora()));
+    EXPECT_TRUE(QFileInfo(frmIBG001::RutaCalculadora()).isAbsolute());
+    auto& f = confirmado();
+    QTest::mouseClick(f.cmdUtilidades, Qt::LeftButton);
+    ASSERT_EQ(dialogs().mensajes().size(), 1);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("No se pudo iniciar la calculadora \"%1\".")
+                                             .arg(frmIBG001::RutaCalculadora()));
+    EXPECT_TRUE(f.isVisible());
+    f.SSTab1->setCurrentIndex(0);
+    tipear(f.txtMinComp, "7");
+    EXPECT_EQ(f.txtMinComp->text(), "7");
+}
+
+}  // namespace
+}  // namespace orve
