@@ -20,6 +20,7 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
+#include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
@@ -303,22 +304,6 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
 
 // ---- field rules ----------------------------------------------------------------------------
 
-void FormCP01Base::retener(QWidget* c, std::function<std::optional<cp01::Aviso>()> regla) {
-    chequeos_->holding(c, [this, regla] {
-        const auto aviso = regla();
-        if (aviso) mostrar(*aviso);
-        return !aviso;
-    });
-}
-
-void FormCP01Base::devolver(QWidget* c, std::function<cp01::Resultado()> regla) {
-    chequeos_->returning(c, [this, regla] {
-        const cp01::Resultado r = regla();
-        for (const auto& a : r.avisos) mostrar(a);
-        return r.ok();
-    });
-}
-
 void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
     filtros_.insert(c, permitirDecimal);
     // Pasted text obeys the same filter as typed keys.
@@ -337,21 +322,22 @@ void FormCP01Base::enterEnCombo(QComboBox* c, std::function<void()> destino) {
 void FormCP01Base::instalarReglasComunes() {
     for (QLineEdit* c : {txtNumero, txtComN, txtNumDomFisc, txtNumDomCom}) {
         filtrarTeclas(c, true);
-        retener(c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
+        retener(chequeos(), c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
     }
     filtrarTeclas(txtAnio, false);
     filtrarTeclas(txtNumEmp, false);
     // The registration number is digits only on both forms (its check refuses anything else).
     filtrarTeclas(txtIngBrut, false);
-    retener(txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
-    retener(txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
-    devolver(txtFecha, [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
-    devolver(txtFechaIni, [this] {
+    retener(chequeos(), txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
+    retener(chequeos(), txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
+    devolver(chequeos(), txtFecha,
+             [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
+    devolver(chequeos(), txtFechaIni, [this] {
         const cp01::EntradaFechaIni e{txtFechaIni->text(), hoy(), editando(),
                                       variante_.personaFisica, fechaCreacion()};
         return cp01::ChequearFechaIni(e, estado_.FechaIniModificada);
     });
-    devolver(txtIngBrut, [this] {
+    devolver(chequeos(), txtIngBrut, [this] {
         return cp01::ChequearIngBrut(txtIngBrut->text(),
                                      variante_.personaFisica ? nullptr : &estado_.FechaCreInvalida);
     });
@@ -367,10 +353,6 @@ void FormCP01Base::instalarReglasComunes() {
     enterEnCombo(cbCondIva, [this] { irA(txtNumero); });
     enterEnCombo(cbPcia1, [this] { irA(TxtCorreoElect1); });
     enterEnCombo(cbPcia, [this] { SSTab1->setCurrentIndex(cp01::kActividades); });
-}
-
-void FormCP01Base::mostrar(const cp01::Aviso& aviso) {
-    Dialogs::instance().mensaje(aviso.texto, Botones::Aceptar, aviso.icono, aviso.titulo);
 }
 
 QDate FormCP01Base::hoy() const {
@@ -645,7 +627,7 @@ void FormCP01Base::GuardarActividades() {
 void FormCP01Base::Guardar_Click() {
     if (!chequeos_->runPending()) return;
     if (const auto falla = cp01::ChequearGuardar(datosGuardar(), hoy())) {
-        mostrar(falla->aviso);
+        mostrarAviso(falla->aviso);
         SSTab1->setCurrentIndex(falla->solapa);
         if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
         if (!falla->foco.isEmpty())

@@ -94,10 +94,8 @@ class FormCP01Base : public QDialog {
     void CargarCP01();
     void CargarActividades(const QString& cuit);
 
-    // The field rules. A holding check keeps the focus in the box; a returning check puts it
-    // back, on the box's tab.
-    void retener(QWidget* caja, std::function<std::optional<cp01::Aviso>()> regla);
-    void devolver(QWidget* caja, std::function<cp01::Resultado()> regla);
+    // The leaving checks of the field rules (retener / devolver, widgets/Aviso.h).
+    LeaveChecks& chequeos() { return *chequeos_; }
     void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
     // The box's own reaction to Enter, before the form's; false stops the form's handling.
     void alPresionarEnter(QWidget* caja, std::function<bool()> reaccion);
@@ -106,7 +104,6 @@ class FormCP01Base : public QDialog {
     // kept the focus where it was.
     bool irA(QWidget* destino);
     int solapaDe(const QWidget* w) const;
-    void mostrar(const cp01::Aviso& aviso);
     QDate hoy() const;
     bool editando() const;
 

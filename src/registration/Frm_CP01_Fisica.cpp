@@ -56,8 +56,9 @@ void Frm_CP01_Fisica::construirPersonasFisicas() {
 }
 
 void Frm_CP01_Fisica::instalarReglas() {
-    retener(txtNumEmp, [this] { return cp01::ChequearNumeroPositivo(txtNumEmp->text()); });
-    devolver(txtFechaNac,
+    retener(chequeos(), txtNumEmp,
+            [this] { return cp01::ChequearNumeroPositivo(txtNumEmp->text()); });
+    devolver(chequeos(), txtFechaNac,
              [this] { return cp01::ChequearFechaNacimiento(txtFechaNac->text(), hoy()); });
     enterEnCombo(cbTipoDoc, [this] { irA(txtFechaNac); });
     enterEnCombo(cbSexo, [this] { irA(cbPais); });

@@ -42,7 +42,7 @@ void Frm_CP01_Juridica::construirPersonasJuridicas() {
 }
 
 void Frm_CP01_Juridica::instalarReglas() {
-    devolver(txtFecCre, [this] {
+    devolver(chequeos(), txtFecCre, [this] {
         return cp01::ChequearFechaCreacion(txtFecCre->text(), txtFechaIni->text(), hoy(),
                                            estado_.FechaCreInvalida);
     });
