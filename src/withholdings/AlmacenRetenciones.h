@@ -55,6 +55,7 @@ struct Totales {
     QString textoTotal() const { return total.formatear(2); }  // "##,##0.00"
     bool operator==(const Totales&) const = default;
 };
+// Throws std::overflow_error when the total leaves the range of an amount.
 Totales SumarTotales(const std::vector<Registro>& registros);
 
 // An agent's name and CUIT as an earlier row of the kind's table (of any return) holds them.

@@ -45,38 +45,13 @@ std::optional<QDate> fechaDDMMAAAA(QByteArrayView t) {
     return d;
 }
 
-// The number a text starts with: blanks skipped, digits with "." as the only decimal point,
-// up to the first other character; 0 when there is no digit. Only whether it has a fraction
-// matters beside its whole part, since it is compared with whole years and months.
-struct NumeroInicial {
-    qint64 entero = 0;
-    bool fraccion = false;
-};
-NumeroInicial numeroInicial(const QString& t) {
-    NumeroInicial n;
-    bool punto = false;
-    for (QChar c : t) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
-        if (c == QLatin1Char('.') && !punto) {
-            punto = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-        if (punto)
-            n.fraccion = n.fraccion || c != QLatin1Char('0');
-        else
-            n.entero = n.entero * 10 + (c.unicode() - '0');
-    }
-    return n;
-}
-
-// The date lies after the period (year, then month of the same year).
+// The date lies after the period: the period's year and month read as the leading numbers of
+// their characters, a later year, or the same year and a later month.
 bool despuesDelPeriodo(const QDate& fecha, const QString& periodo) {
-    const NumeroInicial anio = numeroInicial(periodo.mid(0, 4));
-    const NumeroInicial mes = numeroInicial(periodo.mid(5, 2));
-    if (fecha.year() > anio.entero) return true;
-    if (fecha.year() != anio.entero || anio.fraccion) return false;
-    return fecha.month() > mes.entero;
+    const Importe anio = Importe::leerNumeroInicial(periodo.mid(0, 4));
+    const Importe anioFecha = Importe::entero(fecha.year());
+    if (anioFecha != anio) return anioFecha > anio;
+    return Importe::entero(fecha.month()) > Importe::leerNumeroInicial(periodo.mid(5, 2));
 }
 
 }  // namespace

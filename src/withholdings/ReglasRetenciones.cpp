@@ -29,11 +29,12 @@ bool cuitVacio(const QString& texto) {
     return texto.isEmpty() || texto == kCuitVacio;
 }
 
-// A period text read as a number; what is not one reads as 0.
-int numeroDe(const QString& texto) {
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : 0;
+Resultado volver(const QString& mensaje) {
+    return Resultado{{Error(mensaje)}, true};
+}
+
+Falla falla(const QString& mensaje, const QString& foco) {
+    return Falla{Error(mensaje), foco};
 }
 
 // The amount box after leaving it: formatted when it holds a number, as it was otherwise.
@@ -82,35 +83,39 @@ bool ValidarNroAgente(const QString& texto) {
     return texto.at(8).unicode() - '0' == digito;
 }
 
-std::optional<QString> ChequearNroAgente(const QString& texto, Tipo tipo) {
-    if (SinBlancos(texto).isEmpty()) return std::nullopt;
+Resultado ChequearNroAgente(const QString& texto, Tipo tipo) {
+    if (SinBlancos(texto).isEmpty()) return {};
     const bool retencion = tipo == Tipo::Retencion;
     const QChar clase = retencion ? QLatin1Char('2') : QLatin1Char('1');
-    if (texto.at(0) != clase) return retencion ? msg::AgenteRetencion : msg::AgentePercepcion;
+    if (texto.at(0) != clase)
+        return volver(retencion ? msg::AgenteRetencion : msg::AgentePercepcion);
     static const QStringList anexosRetencion = {
         QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
         QStringLiteral("05"), QStringLiteral("06"), QStringLiteral("08"), QStringLiteral("09")};
     static const QStringList anexosPercepcion = {QStringLiteral("07")};
     const QString anexo = texto.mid(1, 2);
     if (!(retencion ? anexosRetencion : anexosPercepcion).contains(anexo))
-        return msg::AnexoIncorrecto;
-    if (!ValidarNroAgente(texto)) return msg::AgenteNoValido;
-    return std::nullopt;
+        return volver(msg::AnexoIncorrecto);
+    if (!ValidarNroAgente(texto)) return volver(msg::AgenteNoValido);
+    return {};
 }
 
 // ---- leaving a box -------------------------------------------------------------------------
 
-std::optional<QString> ChequearFecha(const QString& texto, const QDate& inicioActividades,
-                                     const QString& anioPeriodo, const QString& mesPeriodo) {
-    if (fechaVacia(texto)) return std::nullopt;
+Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
+                        const QString& anioPeriodo, const QString& mesPeriodo) {
+    if (fechaVacia(texto)) return {};
     const auto fecha = Fecha::leerDDMMAAAA(texto);
-    if (!fecha) return msg::FechaInvalida;
-    if (inicioActividades.isValid() && *fecha < inicioActividades) return msg::FechaAntesInicio;
-    const int anio = numeroDe(anioPeriodo);
-    if (fecha->year() > anio) return msg::FechaFueraPeriodo;
-    if (fecha->year() == anio && fecha->month() > numeroDe(mesPeriodo))
-        return msg::FechaDespuesPeriodo;
-    return std::nullopt;
+    if (!fecha) return volver(msg::FechaInvalida);
+    if (inicioActividades.isValid() && *fecha < inicioActividades)
+        return volver(msg::FechaAntesInicio);
+    const Importe anio = Importe::leerNumeroInicial(anioPeriodo);
+    const Importe anioFecha = Importe::entero(fecha->year());
+    if (anioFecha > anio) return volver(msg::FechaFueraPeriodo);
+    if (anioFecha == anio &&
+        Importe::entero(fecha->month()) > Importe::leerNumeroInicial(mesPeriodo))
+        return volver(msg::FechaDespuesPeriodo);
+    return {};
 }
 
 std::optional<Importe> LeerMonto(const QString& texto) {
@@ -127,42 +132,41 @@ bool ValidarMontos(const QString& monto, const QString& monto1) {
 
 SalidaMonto SalirMonto(const QString& monto, const QString& monto1, bool& errorMonto) {
     bool esNumero = true;
-    SalidaMonto s{textoFormateado(monto, esNumero), std::nullopt};
-    if (!esNumero) s.falla = Falla{msg::NoEsNumero, kTxtMonto};
+    SalidaMonto s{textoFormateado(monto, esNumero), {}};
+    if (!esNumero) s.resultado = volver(msg::NoEsNumero);
     errorMonto = !ValidarMontos(s.texto, monto1);
-    if (errorMonto) s.falla = Falla{msg::MontoNoMayor, kTxtMonto};
+    if (errorMonto) s.resultado = volver(msg::MontoNoMayor);
     return s;
 }
 
 SalidaMonto SalirMonto1(const QString& monto, const QString& monto1, bool& errorMonto) {
     bool esNumero = true;
-    SalidaMonto s{textoFormateado(monto1, esNumero), std::nullopt};
-    if (!esNumero) s.falla = Falla{msg::NoEsNumero, kTxtMonto1};
-    if (!errorMonto && !ValidarMontos(monto, s.texto))
-        s.falla = Falla{msg::MontoNoMayor, kTxtMonto1};
+    SalidaMonto s{textoFormateado(monto1, esNumero), {}};
+    if (!esNumero) s.resultado = volver(msg::NoEsNumero);
+    if (!errorMonto && !ValidarMontos(monto, s.texto)) s.resultado = volver(msg::MontoNoMayor);
     return s;
 }
 
-std::optional<QString> ChequearCuitAgente(const QString& texto, const QString& cuitContribuyente) {
-    if (!cuitVacio(texto) && !ValidarCuit(QuitarGuiones(texto))) return msg::CuitInvalido;
-    if (texto.trimmed() == cuitContribuyente.trimmed()) return msg::AutoRetencion;
-    return std::nullopt;
+Resultado ChequearCuitAgente(const QString& texto, const QString& cuitContribuyente) {
+    if (!cuitVacio(texto) && !ValidarCuit(QuitarGuiones(texto))) return volver(msg::CuitInvalido);
+    if (texto.trimmed() == cuitContribuyente.trimmed()) return volver(msg::AutoRetencion);
+    return {};
 }
 
 // ---- saving --------------------------------------------------------------------------------
 
 std::optional<Falla> ChequearGuardar(const Entrada& e) {
-    if (fechaVacia(e.fecha)) return Falla{msg::FaltaFecha, kTxtFecha};
-    if (!Fecha::leerDDMMAAAA(e.fecha)) return Falla{msg::FechaInvalida, kTxtFecha};
-    if (e.concepto.isEmpty()) return Falla{msg::FaltaConcepto, kTxtCBU};
-    if (e.monto.isEmpty()) return Falla{msg::FaltaMonto, kTxtMonto};
-    if (!LeerMonto(e.monto)) return Falla{msg::NoEsNumero, kTxtMonto};
-    if (e.monto1.isEmpty()) return Falla{msg::FaltaMontoRetenido, kTxtMonto1};
-    if (!LeerMonto(e.monto1)) return Falla{msg::NoEsNumero, kTxtMonto1};
-    if (e.mes.isEmpty()) return Falla{msg::FaltaMes, kTxtMes};
-    if (e.anio.isEmpty()) return Falla{msg::FaltaAnio, kTxtAnio};
-    if (e.agente.isEmpty()) return Falla{msg::FaltaAgente, kTxtAgente};
-    if (cuitVacio(e.cuit)) return Falla{msg::FaltaCuit, kTxtCuit};
+    if (fechaVacia(e.fecha)) return falla(msg::FaltaFecha, kTxtFecha);
+    if (!Fecha::leerDDMMAAAA(e.fecha)) return falla(msg::FechaInvalida, kTxtFecha);
+    if (e.concepto.isEmpty()) return falla(msg::FaltaConcepto, kTxtCBU);
+    if (e.monto.isEmpty()) return falla(msg::FaltaMonto, kTxtMonto);
+    if (!LeerMonto(e.monto)) return falla(msg::NoEsNumero, kTxtMonto);
+    if (e.monto1.isEmpty()) return falla(msg::FaltaMontoRetenido, kTxtMonto1);
+    if (!LeerMonto(e.monto1)) return falla(msg::NoEsNumero, kTxtMonto1);
+    if (e.mes.isEmpty()) return falla(msg::FaltaMes, kTxtMes);
+    if (e.anio.isEmpty()) return falla(msg::FaltaAnio, kTxtAnio);
+    if (e.agente.isEmpty()) return falla(msg::FaltaAgente, kTxtAgente);
+    if (cuitVacio(e.cuit)) return falla(msg::FaltaCuit, kTxtCuit);
     return std::nullopt;
 }
 

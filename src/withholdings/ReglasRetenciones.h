@@ -5,10 +5,12 @@
 #include <optional>
 
 #include "db/Importe.h"
+#include "widgets/Aviso.h"
 
 // The entry rules of the withholdings and perceptions dialog, free of widgets: each takes the
-// texts of the boxes involved and says which message to show and where the focus goes. The
-// dialog shows the message and moves the focus.
+// texts of the boxes involved and says which message to show and where the focus goes. Every
+// leaving check here puts the focus back into its box on failure (a returning check, shown
+// through `devolver`); the save names the box to focus.
 namespace orve::retenciones {
 
 // Which of the two tables a dialog, a row or an imported line belongs to.
@@ -50,10 +52,10 @@ inline const QString BorrarTodos = QStringLiteral("Está seguro de Borrar todos 
 inline const QString kFechaVacia = QStringLiteral("__/__/____");
 inline const QString kCuitVacio = QStringLiteral("__-________-_");
 
-// A refused box: the message (critical icon, no title) and the box that gets the focus, by
+// A refused save: the message (critical icon, no title) and the box that gets the focus, by
 // its name.
 struct Falla {
-    QString mensaje;
+    Aviso aviso;
     QString foco;
     bool operator==(const Falla&) const = default;
 };
@@ -65,14 +67,15 @@ struct Falla {
 bool ValidarNroAgente(const QString& texto);
 // Kind digit, annex and check digit of a typed agent number, in that order; nothing for a box
 // holding only blanks.
-std::optional<QString> ChequearNroAgente(const QString& texto, Tipo tipo);
+Resultado ChequearNroAgente(const QString& texto, Tipo tipo);
 
 // ---- leaving a box -------------------------------------------------------------------------
 
 // The date box: a real "dd/mm/yyyy" date, not before the start of activities and not after the
-// return's period (year and month as the texts "yyyy" and "mm", read as numbers).
-std::optional<QString> ChequearFecha(const QString& texto, const QDate& inicioActividades,
-                                     const QString& anioPeriodo, const QString& mesPeriodo);
+// return's period (year and month as the texts "yyyy" and "mm", read as leading numbers).
+// An invalid start of activities (no registration) lets any date pass that check.
+Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
+                        const QString& anioPeriodo, const QString& mesPeriodo);
 
 // Amounts as typed, read with the user's separators; nothing for an empty box or a text that
 // is not a number.
@@ -82,17 +85,17 @@ std::optional<Importe> LeerMonto(const QString& texto);
 bool ValidarMontos(const QString& monto, const QString& monto1);
 
 // What leaving an amount box does: the box's new text ("##,##0.00", or unchanged when it is
-// not a number) and the refusal, if any. `errorMonto` is the dialog's flag that keeps the
+// not a number) and the check's outcome. `errorMonto` is the dialog's flag that keeps the
 // comparison from being reported by both boxes in a row.
 struct SalidaMonto {
     QString texto;
-    std::optional<Falla> falla;
+    Resultado resultado;
 };
 SalidaMonto SalirMonto(const QString& monto, const QString& monto1, bool& errorMonto);
 SalidaMonto SalirMonto1(const QString& monto, const QString& monto1, bool& errorMonto);
 
 // The agent's CUIT box: a valid CUIT, and not the taxpayer's own.
-std::optional<QString> ChequearCuitAgente(const QString& texto, const QString& cuitContribuyente);
+Resultado ChequearCuitAgente(const QString& texto, const QString& cuitContribuyente);
 
 // ---- saving --------------------------------------------------------------------------------
 

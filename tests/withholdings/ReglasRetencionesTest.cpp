@@ -8,8 +8,12 @@ namespace {
 
 const QString kSinMensaje;
 
-QString mensaje(const std::optional<QString>& m) {
-    return m.value_or(kSinMensaje);
+// The message a returning check shows; a refusal always carries one, with the critical icon.
+QString mensaje(const Resultado& r) {
+    if (r.ok()) return r.avisos.empty() ? kSinMensaje : QStringLiteral("<aviso sin rechazo>");
+    if (r.avisos.size() != 1 || r.avisos[0].icono != Icono::Critico || r.avisos[0].titulo)
+        return QStringLiteral("<aviso inesperado>");
+    return r.avisos[0].texto;
 }
 
 TEST(NroAgente, DigitoVerificador) {
@@ -73,8 +77,9 @@ TEST(ReglasSalida, FechaContraInicioYPeriodo) {
                   QString::fromUtf8(c.mensaje))
             << c.texto;
     // Without a registration there is no start of activities to be before.
-    EXPECT_FALSE(ChequearFecha(QStringLiteral("01/01/1800"), QDate(), QStringLiteral("2024"),
-                               QStringLiteral("03")));
+    EXPECT_TRUE(ChequearFecha(QStringLiteral("01/01/1800"), QDate(), QStringLiteral("2024"),
+                              QStringLiteral("03"))
+                    .ok());
 }
 
 TEST(ReglasSalida, MontosFormateadosYComparados) {
@@ -83,34 +88,33 @@ TEST(ReglasSalida, MontosFormateadosYComparados) {
     // The invoice amount is formatted; an amount withheld as large refuses it, once.
     SalidaMonto s = SalirMonto(QStringLiteral("1234,5"), QString(), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("1.234,50"));
-    EXPECT_FALSE(s.falla);
+    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
     s = SalirMonto(QStringLiteral("100"), QStringLiteral("100,00"), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("100,00"));
-    EXPECT_EQ(s.falla, (Falla{QStringLiteral("El monto debe ser mayor al monto retenido/percibido"),
-                              QStringLiteral("txtMonto")}));
+    EXPECT_EQ(mensaje(s.resultado),
+              QStringLiteral("El monto debe ser mayor al monto retenido/percibido"));
     EXPECT_TRUE(errorMonto);
     s = SalirMonto1(QStringLiteral("100,00"), QStringLiteral("100,00"), errorMonto);
-    EXPECT_FALSE(s.falla);
+    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
     EXPECT_TRUE(errorMonto);
     // Once the invoice amount passes, the amount withheld is compared on its own leaving.
     SalirMonto(QStringLiteral("100,00"), QStringLiteral("99"), errorMonto);
     EXPECT_FALSE(errorMonto);
     s = SalirMonto1(QStringLiteral("100,00"), QStringLiteral("100"), errorMonto);
-    EXPECT_EQ(s.falla->foco, QStringLiteral("txtmonto1"));
-    EXPECT_EQ(s.falla->mensaje,
+    EXPECT_EQ(mensaje(s.resultado),
               QStringLiteral("El monto debe ser mayor al monto retenido/percibido"));
     EXPECT_FALSE(errorMonto);
-    EXPECT_FALSE(SalirMonto1(QStringLiteral("100,00"), QStringLiteral("99,99"), errorMonto).falla);
+    EXPECT_TRUE(
+        SalirMonto1(QStringLiteral("100,00"), QStringLiteral("99,99"), errorMonto).resultado.ok());
     // Not a number: its own message, the text kept, and no comparison.
     s = SalirMonto(QStringLiteral("12,3,4"), QStringLiteral("1"), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("12,3,4"));
-    EXPECT_EQ(s.falla,
-              (Falla{QStringLiteral("Debe ingresar un número"), QStringLiteral("txtMonto")}));
+    EXPECT_EQ(mensaje(s.resultado), QStringLiteral("Debe ingresar un número"));
     EXPECT_FALSE(errorMonto);
     // Empty boxes stay empty and compare with nothing.
     s = SalirMonto1(QString(), QString(), errorMonto);
     EXPECT_EQ(s.texto, QString());
-    EXPECT_FALSE(s.falla);
+    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
 }
 
 TEST(ReglasSalida, MontosConPuntoDecimal) {
@@ -169,14 +173,14 @@ TEST(Guardar, PrimerCasilleroQueFaltaEnOrden) {
         e.*c.campo = QString::fromLatin1(c.valor);
         const auto falla = ChequearGuardar(e);
         ASSERT_TRUE(falla) << c.mensaje;
-        EXPECT_EQ(*falla, (Falla{QString::fromUtf8(c.mensaje), QString::fromUtf8(c.foco)}));
+        EXPECT_EQ(*falla, (Falla{Error(QString::fromUtf8(c.mensaje)), QString::fromUtf8(c.foco)}));
     }
     // The first in the order wins.
     Entrada vacia;
     vacia.fecha = QStringLiteral("__/__/____");
-    EXPECT_EQ(ChequearGuardar(vacia)->mensaje, QStringLiteral("Debe ingresar la fecha"));
+    EXPECT_EQ(ChequearGuardar(vacia)->aviso.texto, QStringLiteral("Debe ingresar la fecha"));
     vacia.fecha = completa.fecha;
-    EXPECT_EQ(ChequearGuardar(vacia)->mensaje, QStringLiteral("Debe ingresar el concepto"));
+    EXPECT_EQ(ChequearGuardar(vacia)->aviso.texto, QStringLiteral("Debe ingresar el concepto"));
 }
 
 TEST(TextoSimple, SinAgruparNiDecimalesFijos) {
