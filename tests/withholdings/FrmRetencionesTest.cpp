@@ -202,31 +202,38 @@ TEST_F(FrmRetenciones, GuardarSinAgenteYSinCuit) {
 TEST_F(FrmRetenciones, ReglasAlSalirDeCadaCaja) {
     auto f = abrir(Tipo::Percepcion);
     const struct {
-        QWidget* caja;
+        QLineEdit* caja;
         const char* texto;
         const char* mensaje;
     } casos[] = {
         {f->txtFecha, "01042024", "La fecha debe ser menor o igual al período"},
         {f->txtFecha, "15012020", "La fecha debe ser mayor a la fecha de inicio de actividades"},
         {f->txtFecha, "3102202", "Debe ingresar una fecha válida"},
+        {f->txtMonto, "1,2,3", "Debe ingresar un número"},
+        {f->txtmonto1, "1,2,3", "Debe ingresar un número"},
         {f->txtNroAgente, "201000016", "N° de agente de Percepción incorrecto"},
         {f->txtNroAgente, "101000016", "N° de anexo incorrecto "},
         {f->txtNroAgente, "107000017", "Nro de Agente no válido"},
         {f->txtCuit, "20123456786", "No es posible auto percibir o auto retener"},
         {f->txtCuit, "30500010913", "Debe ingresar un número de cuit válido"},
     };
+    auto vaciar = [](QLineEdit* c) {
+        if (auto* m = qobject_cast<MaskedEdit*>(c))
+            m->setText(QString());
+        else
+            c->clear();
+    };
     for (const auto& c : casos) {
         dialogs().limpiar();
-        auto* m = static_cast<MaskedEdit*>(c.caja);
-        m->setText(QString());
-        m->setFocus();
+        vaciar(c.caja);
+        c.caja->setFocus();
         procesarEventos();
-        m->setCursorPosition(0);
+        c.caja->setCursorPosition(0);
         teclear(QString::fromLatin1(c.texto));
         enter();
         EXPECT_EQ(dialogs().mensajes(), QStringList{QString::fromUtf8(c.mensaje)}) << c.texto;
         EXPECT_EQ(QApplication::focusWidget(), c.caja) << c.texto;
-        m->setText(QString());
+        vaciar(c.caja);
     }
 }
 
