@@ -63,11 +63,14 @@ struct Entorno {
         }
         return ruta;
     }
+    // Both measurements start from the same file: the rows gone and their pages given back, so
+    // every run grows the file as an import into a user's database does.
     void vaciar() {
         BaseDatos()
             ->prepare("DELETE FROM Retenciones WHERE Zup_ID = ?1")
             .bindAll(idDeclaracion)
             .run();
+        BaseDatos()->exec("VACUUM");
     }
 };
 

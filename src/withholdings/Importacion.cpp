@@ -41,7 +41,7 @@ bool LectorLineas::llenar() {
 }
 
 LectorLineas::Resultado LectorLineas::siguiente(QByteArray& cabeza, bool& continua) {
-    cabeza.clear();
+    cabeza.truncate(0);  // keeps its buffer from line to line
     continua = false;
     if (pendiente_) {
         const Resultado r = saltarResto(nullptr);
@@ -111,17 +111,19 @@ LectorLineas::Resultado LectorLineas::saltarResto(DestinoBytes* copia) {
 
 namespace {
 
-// What makes two records of a return the same record.
-struct ClaveRegistro {
-    QString concepto;  // without blanks at either end
-    qint64 dia = 0;    // Julian day
-    QString cuit;      // without trailing blanks
-    qint64 monto = 0, monto1 = 0;
-    bool operator==(const ClaveRegistro&) const = default;
-};
-
-size_t qHash(const ClaveRegistro& c, size_t semilla = 0) {
-    return qHashMulti(semilla, c.concepto, c.dia, c.cuit, c.monto, c.monto1);
+// What makes two records of a return the same record, packed into one byte string so a key
+// costs one allocation: the date (Julian day) and both amounts, then the concept without blanks
+// at either end, its length first, then the agent CUIT without trailing blanks.
+QByteArray claveRegistro(const QString& concepto, qint64 dia, const QString& cuit, qint64 monto,
+                         qint64 monto1) {
+    const QString c = SinBlancos(concepto), a = SinBlancosFinales(cuit);
+    const qint64 numeros[4] = {dia, monto, monto1, c.size()};
+    QByteArray k;
+    k.reserve(qsizetype(sizeof numeros) + 2 * (c.size() + a.size()));
+    k.append(reinterpret_cast<const char*>(numeros), sizeof numeros);
+    k.append(reinterpret_cast<const char*>(c.constData()), 2 * c.size());
+    k.append(reinterpret_cast<const char*>(a.constData()), 2 * a.size());
+    return k;
 }
 
 // The records the return holds, read once and kept up to date as the import stores rows, so
@@ -140,22 +142,20 @@ class IndiceRegistros {
             // A Null never equals anything, so such a row matches no record.
             const auto fecha = Fecha::leerISO(st.text(1));
             if (st.isNull(0) || !fecha || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
-            claves_.insert(ClaveRegistro{SinBlancos(st.text(0)), fecha->toJulianDay(),
-                                         SinBlancosFinales(st.text(2)), st.integer(3),
-                                         st.integer(4)});
+            claves_.insert(claveRegistro(st.text(0), fecha->toJulianDay(), st.text(2),
+                                         st.integer(3), st.integer(4)));
         }
     }
     // False when the return already holds the record.
     bool agregar(const Registro& r) {
-        const ClaveRegistro c{SinBlancos(r.concepto), r.fecha->toJulianDay(),
-                              SinBlancosFinales(r.cuit), r.monto->unidades(), r.monto1->unidades()};
-        if (claves_.contains(c)) return false;
-        claves_.insert(c);
-        return true;
+        const qsizetype antes = claves_.size();
+        claves_.insert(claveRegistro(r.concepto, r.fecha->toJulianDay(), r.cuit,
+                                     r.monto->unidades(), r.monto1->unidades()));
+        return claves_.size() != antes;
     }
 
   private:
-    QSet<ClaveRegistro> claves_;
+    QSet<QByteArray> claves_;
 };
 
 void informar(const char* que, const char* detalle) {
