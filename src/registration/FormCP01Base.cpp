@@ -8,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "db/BaseDatos.h"
@@ -23,6 +22,7 @@
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
@@ -305,22 +305,15 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
 
 // ---- field rules ----------------------------------------------------------------------------
 
-void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
-    filtros_.insert(c, permitirDecimal);
-    // Pasted text obeys the same filter as typed keys.
-    const QString patron = permitirDecimal ? QStringLiteral("[0-9.,]*") : QStringLiteral("[0-9]*");
-    c->setValidator(new QRegularExpressionValidator(QRegularExpression(patron), c));
-}
-
 void FormCP01Base::instalarReglasComunes() {
     for (QLineEdit* c : {txtNumero, txtComN, txtNumDomFisc, txtNumDomCom}) {
-        filtrarTeclas(c, true);
+        filtrarNumerico(c, {.decimales = true});  // "," stays as typed
         retener(chequeos(), c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
     }
-    filtrarTeclas(txtAnio, false);
-    filtrarTeclas(txtNumEmp, false);
+    filtrarNumerico(txtAnio);
+    filtrarNumerico(txtNumEmp);
     // The registration number is digits only on both forms (its check refuses anything else).
-    filtrarTeclas(txtIngBrut, false);
+    filtrarNumerico(txtIngBrut);
     retener(chequeos(), txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
     retener(chequeos(), txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
     devolver(chequeos(), txtFecha,
@@ -385,9 +378,6 @@ bool FormCP01Base::manejarTecla(QWidget* control, QKeyEvent* e) {
     if (qobject_cast<QComboBox*>(control)) return true;  // nothing is typed into a combo box
     QString texto = e->text();
     if (control != TxtCorreoElect1) texto = texto.toUpper();
-    if (auto f = filtros_.find(control); f != filtros_.end()) {
-        if (!EsTeclaNumerica(codigo == 8 ? 8 : texto.at(0).unicode(), *f)) return true;
-    }
     if (control == txtFechaIni) estado_.FechaIniModificada = true;
     if (texto == e->text()) return false;
     QKeyEvent mayuscula(QEvent::KeyPress, e->key(), e->modifiers(), texto, e->isAutoRepeat(),

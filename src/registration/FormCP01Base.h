@@ -97,7 +97,6 @@ class FormCP01Base : public QDialog {
 
     // The leaving checks of the field rules (retener / devolver, widgets/Aviso.h).
     LeaveChecks& chequeos() { return *chequeos_; }
-    void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
     // Enter moves on in every control but the grid; the forms add their fixed jumps.
     EnterMueve& enter() { return *enter_; }
     int solapaDe(const QWidget* w) const;
@@ -151,7 +150,6 @@ class FormCP01Base : public QDialog {
     EnterMueve* enter_ = nullptr;
     GrillaActividades* actividades_ = nullptr;
     QList<QWidget*> ordenFoco_;
-    QHash<QWidget*, bool> filtros_;
     bool reenviando_ = false;
     static std::optional<bool> lineaDeComandosForzada_;
 };
