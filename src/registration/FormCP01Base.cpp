@@ -12,7 +12,6 @@
 
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "db/Fecha.h"
 #include "platform/Clock.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
@@ -26,6 +25,7 @@
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
+#include "widgets/Vinculo.h"
 
 namespace orve {
 
@@ -413,8 +413,7 @@ void FormCP01Base::keyPressEvent(QKeyEvent* e) {
 void FormCP01Base::llenarCombo(QComboBox* c, const QStringList& items, const QString& texto) {
     c->clear();
     c->addItems(items);
-    c->setCurrentIndex(items.indexOf(texto));
-    c->setEditText(texto);
+    ponerTextoCombo(c, texto);
 }
 
 void FormCP01Base::llenarCondIvaYProvincias(Database& db) {
@@ -433,56 +432,21 @@ void FormCP01Base::cargarRegistroGuardado() {
     SSTab1->setCurrentIndex(cp01::kPersona);
 }
 
-QString FormCP01Base::textoDe(const QWidget* w) {
-    if (auto* m = qobject_cast<const MaskedEdit*>(w)) return m->text();
-    if (auto* l = qobject_cast<const QLineEdit*>(w)) return l->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
 void FormCP01Base::CargarCP01() {
     const auto registro = cp01::LeerCP01(*BaseDatos(), IdContribuyente());
     if (!registro) return;
     idCP01_ = registro->id;
-    for (const Vinculo& v : vinculos()) {
-        if (v.clase == Clase::SoloGuardar) continue;
-        const Valor valor = registro->valor(v.columna);
-        const bool nulo = std::holds_alternative<std::monostate>(valor);
-        // On the natural-person form a Null column leaves the box as the load set it.
-        if (nulo && variante_.personaFisica) continue;
-        QString texto;
-        if (auto* n = std::get_if<std::int64_t>(&valor)) texto = QString::number(*n);
-        if (auto* t = std::get_if<QString>(&valor)) texto = *t;
-        switch (v.clase) {
-            case Clase::Texto:
-            case Clase::Numero:
-                static_cast<QLineEdit*>(v.control)->setText(texto);
-                break;
-            case Clase::Combo:
-                static_cast<QComboBox*>(v.control)->setEditText(texto);
-                break;
-            case Clase::Fecha:
-            case Clase::DiaMes: {
-                // Written as the masked boxes are loaded: without their mask, which comes back
-                // keeping the text.
-                auto* m = static_cast<MaskedEdit*>(v.control);
-                m->clearMask();
-                m->setText(v.clase == Clase::Fecha ? Fecha::isoADDMMAAAA(texto) : texto);
-                m->restoreMask();
-                m->setCursorPosition(0);
-                break;
-            }
-            case Clase::SoloGuardar:
-                break;
-        }
-    }
+    // On the natural-person form a Null column leaves the box as the load set it.
+    cargarVinculos(
+        vinculos(), [&](const char* columna) { return registro->valor(columna); },
+        variante_.personaFisica);
 }
 
 void FormCP01Base::CargarActividades(const QString& cuit) {
     actividades_->CargarActividades(*BaseDatos(), cuit);
 }
 
-std::vector<FormCP01Base::Vinculo> FormCP01Base::vinculosComunes() const {
+std::vector<Vinculo> FormCP01Base::vinculosComunes() const {
     using namespace col;
     return {
         {CP01_IngBrut, txtIngBrut, Clase::Texto},
@@ -549,26 +513,7 @@ cp01::DatosGuardar FormCP01Base::datosGuardar() const {
 void FormCP01Base::GuardarCP01() {
     cp01::ValoresCP01 valores;
     valores.emplace_back(nombreSql(col::Cmd_ID), std::int64_t(IdContribuyente()));
-    for (const Vinculo& v : vinculos()) {
-        const QString columna = nombreSql(v.columna);
-        const QString texto = textoDe(v.control);
-        switch (v.clase) {
-            case Clase::Texto:
-            case Clase::Combo:
-            case Clase::DiaMes:
-            case Clase::SoloGuardar:
-                valores.emplace_back(columna, texto);
-                break;
-            case Clase::Numero:
-                // Only a filled box is written: an emptied one keeps the stored number.
-                if (!texto.isEmpty()) valores.emplace_back(columna, texto.toLongLong());
-                break;
-            case Clase::Fecha:
-                if (const auto iso = Fecha::ddmmaaaaAISO(texto))
-                    valores.emplace_back(columna, *iso);
-                break;
-        }
-    }
+    for (auto& v : valoresVinculos(vinculos())) valores.push_back(std::move(v));
     const bool alta = AltaCP01() == 1;
     cp01::EscribirCP01(*BaseDatos(), alta ? std::nullopt : idCP01_, valores);
 }
@@ -620,7 +565,7 @@ void FormCP01Base::cmdCopiar_Click() {
         {txtOficina1, txtOficina2}, {txtCaracTel1, txtCaracTel2},  {txtNumTel1, txtNumTel2},
         {txtCodPost1, txtCodPost2}, {txtLocalidad1, txtLocalidad2}};
     for (const auto& [fiscal, comercial] : pares) comercial->setText(fiscal->text());
-    cbPcia->setEditText(cbPcia1->currentText());
+    ponerTextoCombo(cbPcia, cbPcia1->currentText());
 }
 
 // ---- size lock ------------------------------------------------------------------------------
