@@ -7,6 +7,7 @@
 #include "db/Columnas.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
+#include "widgets/EnterMueve.h"
 
 namespace orve {
 
@@ -48,11 +49,11 @@ void Frm_CP01_Juridica::instalarReglas() {
     });
     // Enter in the creation date shows "Inf. Complementaria" through the move to its next
     // control; Enter in "Tomo" goes to "Folio", and the form's Enter then moves on from there.
-    alPresionarEnter(txtTomo, [this] {
-        irA(txtFolio);
+    enter().alPresionar(txtTomo, [this] {
+        irHacia(txtFolio);
         return true;
     });
-    enterEnCombo(cbNatJurid, [this] { irA(txtFecCre); });
+    enter().hacia(cbNatJurid, txtFecCre);
     // The registration number always shows its own tab when it gets the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (ahora == txtIngBrut) SSTab1->setCurrentIndex(cp01::kInfComplementaria);
@@ -74,7 +75,7 @@ void Frm_CP01_Juridica::CargarNatJuridica() {
                 QString());
 }
 
-std::vector<FormCP01Base::Vinculo> Frm_CP01_Juridica::vinculos() const {
+std::vector<Vinculo> Frm_CP01_Juridica::vinculos() const {
     using namespace col;
     std::vector<Vinculo> v = {
         {CP01_PerJur_Nat_Juridica, cbNatJurid, Clase::Combo},
