@@ -6,14 +6,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include "db/BaseDatos.h"
 #include "db/Fecha.h"
-#include "platform/RegionalSettings.h"
-#include "shell/Utilidades.h"
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
@@ -31,34 +30,11 @@ QString rutaPrueba;
 // Grid columns, by index.
 enum Columna { kID, kFecha, kConcepto, kMonto, kMontoRet, kMes, kAnio, kNAgente, kAgente, kCuit };
 
-// What an amount box takes, typed or pasted: digits and the two separators, at most ten
-// characters typed (a formatted amount may be longer; it can then be shortened, not grown).
-class FiltroMonto : public QValidator {
-  public:
-    explicit FiltroMonto(QLineEdit* caja) : QValidator(caja), caja_(caja) {}
-    State validate(QString& texto, int&) const override {
-        for (QChar c : texto)
-            if (!(c.isDigit() && c.unicode() < 128) && c != QLatin1Char('.') &&
-                c != QLatin1Char(','))
-                return Invalid;
-        return texto.size() <= 10 || texto.size() < caja_->text().size() ? Acceptable : Invalid;
-    }
-
-  private:
-    QLineEdit* caja_;
-};
+// Most characters typed into an amount box; a formatted amount written back may be longer.
+constexpr int kLargoMonto = 10;
 
 bool esEnter(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
-
-// The character a key types (8 for backspace), 0 for none.
-int caracter(const QKeyEvent* e) {
-    if (e->key() == Qt::Key_Backspace) return 8;
-    const QString t = e->text();
-    if (t.isEmpty()) return 0;
-    const int c = t.at(0).unicode();
-    return (c < 32 && c != 8) || c == 127 ? 0 : c;
 }
 
 void informar(const char* que, const std::exception& e) {
@@ -133,7 +109,7 @@ void frmRetenciones::construir() {
     txtmonto1 = caja("txtmonto1", 0);
     for (QLineEdit* m : {txtMonto, txtmonto1}) {
         m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        m->setValidator(new FiltroMonto(m));
+        filtrarNumerico(m, {.decimales = true, .aSeparadorDecimal = true});
     }
     txtMes = caja("txtMes", 2);
     txtAnio = caja("txtAño", 4);
@@ -199,6 +175,10 @@ void frmRetenciones::construir() {
                                    txtAnio,    txtNroAgente, txtAgente,     txtCuit,     SSDBGrid1,
                                    cmdGuardar, cmdBorrar,    cmdBorrarTodo, cmdImportar, cmdSalir};
     for (int i = 0; i + 1 < orden.size(); ++i) QWidget::setTabOrder(orden[i], orden[i + 1]);
+    // Enter moves along the entry boxes to the save button, each box checked on the way.
+    auto* enter = new EnterMueve(this);
+    enter->cubrir({txtFecha, txtCBU, txtMonto, txtmonto1, txtNroAgente, txtAgente});
+    enter->hacia(txtCuit, cmdGuardar);
 
     connect(cmdGuardar, &QPushButton::clicked, this, &frmRetenciones::cmdGuardar_Click);
     connect(cmdBorrar, &QPushButton::clicked, this, &frmRetenciones::cmdBorrar_Click);
@@ -258,41 +238,22 @@ bool frmRetenciones::eventFilter(QObject* objeto, QEvent* evento) {
     }
     if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
     auto* e = static_cast<QKeyEvent*>(evento);
-    auto* w = qobject_cast<QWidget*>(objeto);
-    if (esEnter(e)) {
-        if (auto* b = qobject_cast<QPushButton*>(w)) {
-            b->click();
-            return true;
-        }
-        enterEn(w);
+    // A focused button takes Enter as its click.
+    if (auto* b = qobject_cast<QPushButton*>(objeto); b && esEnter(e)) {
+        b->click();
         return true;
     }
-    if (w == txtMonto || w == txtmonto1) return teclaMonto(static_cast<QLineEdit*>(w), e);
+    if (objeto == txtMonto || objeto == txtmonto1)
+        return demasiadoLargo(*static_cast<QLineEdit*>(objeto), *e);
     return false;
 }
 
-// The decimal key becomes the user's decimal separator; only digits, separators and backspace
-// reach an amount box.
-bool frmRetenciones::teclaMonto(QLineEdit* caja, QKeyEvent* e) {
-    const int codigo = caracter(e);
-    if (codigo == 0) return false;
-    QString texto = e->text();
-    const QChar decimal = RegionalSettings::instance().decimalSeparator();
-    if (codigo == ',' || codigo == '.') texto = QString(decimal);
-    if (!EsTeclaNumerica(codigo == 8 ? 8 : texto.at(0).unicode(), true)) return true;
-    if (texto == e->text()) return false;
-    QKeyEvent cambiada(QEvent::KeyPress, e->key(), e->modifiers(), texto, e->isAutoRepeat(),
-                       e->count());
-    QCoreApplication::sendEvent(caja, &cambiada);
-    return true;
-}
-
-// Enter moves along the entry boxes to the save button, as a Tab would, so the box's check
-// runs first and a refused box keeps the focus.
-void frmRetenciones::enterEn(QWidget* caja) {
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-    QCoreApplication::sendEvent(caja, &tab);
-    if (caja == txtCuit && !txtCuit->hasFocus()) cmdGuardar->setFocus(Qt::TabFocusReason);
+// An amount box takes at most ten typed characters (what it is filled with by the program may
+// be longer, as a formatted amount is).
+bool frmRetenciones::demasiadoLargo(const QLineEdit& caja, const QKeyEvent& e) {
+    const QString t = e.text();
+    if (t.isEmpty() || t.at(0).unicode() < 32 || e.key() == Qt::Key_Backspace) return false;
+    return caja.text().size() - caja.selectedText().size() >= kLargoMonto;
 }
 
 void frmRetenciones::keyPressEvent(QKeyEvent* evento) {

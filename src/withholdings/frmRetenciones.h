@@ -79,8 +79,7 @@ class frmRetenciones : public QDialog {
     void cmdImportar_Click();
     void Command1_Click();
 
-    bool teclaMonto(QLineEdit* caja, QKeyEvent* e);
-    void enterEn(QWidget* caja);
+    static bool demasiadoLargo(const QLineEdit& caja, const QKeyEvent& e);
     void buscarAgente();
 
     const retenciones::Tipo tipo_;
