@@ -5,7 +5,6 @@
 #include <QScreen>
 
 #include "db/BaseDatos.h"
-#include "db/Esquema.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Comandos.h"
@@ -21,10 +20,8 @@ int main(int argc, char** argv) {
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     // A return whose form was never saved because the program was killed must not stay
     // behind as if it had been filed.
-    orve::AlEstablecerBase([](orve::Database& db) {
-        orve::AgregarColumnaProvisional(db);
-        orve::ibg001::EliminarDeclaracionesProvisionales(db);
-    });
+    orve::AlEstablecerBase(
+        [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
 
     {
         orve::Inicia splash;

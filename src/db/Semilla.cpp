@@ -284,7 +284,7 @@ void SembrarBase(Database& db) {
     insertarUsuarioInicial(db);
 }
 
-void CrearBaseNueva(const QString& path, const QString& key) {
+void CrearBaseNueva(const QString& path, const QString& key, int version) {
     const QFileInfo antes(path);
     if (antes.exists() || antes.isSymLink()) throw DbError("the file already exists");
     // The path did not exist a moment ago, so whatever is there after a failure is ours.
@@ -293,7 +293,7 @@ void CrearBaseNueva(const QString& path, const QString& key) {
         db = Database::create(path, key);
         {
             Transaction tx(*db);
-            CrearEsquema(*db);
+            CrearEsquema(*db, version);
             SembrarBase(*db);
             tx.commit();
         }

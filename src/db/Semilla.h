@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "db/Esquema.h"
 #include "db/Importe.h"
 
 namespace orve {
@@ -14,8 +15,9 @@ class Database;
 // Creates a new encrypted database at `path` with the schema and the seed data (lookup lists,
 // the activity nomenclature and the initial program user from the settings, its password
 // hashed), all in one transaction. Refuses an existing path. On failure the partly written
-// file is removed (only when this call created it) and DbError is thrown.
-void CrearBaseNueva(const QString& path, const QString& key);
+// file is removed (only when this call created it) and DbError is thrown. An older schema
+// `version` gives the file an earlier program wrote (tests of the upgrade).
+void CrearBaseNueva(const QString& path, const QString& key, int version = VersionEsquema());
 
 // Writes the seed rows into a database that already has the schema.
 void SembrarBase(Database& db);
