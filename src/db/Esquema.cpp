@@ -30,6 +30,7 @@
 
 #include "db/Esquema.h"
 
+#include <QStringList>
 #include <initializer_list>
 
 #include "db/Database.h"
@@ -246,8 +247,32 @@ CREATE INDEX Percepciones_Agente_idx ON Percepciones (Per_NumAgenteRet);
 // steps, and an older file is upgraded when it is opened. Never edit the version-1 script or a
 // step already released: the files written by them must keep upgrading the same way.
 
+// Version 2: a CUIT names one taxpayer. Two instances of the program adding the same CUIT at
+// once both passed the identity dialog's check and stored it twice; the index now refuses the
+// second row. Blank CUITs (rows written elsewhere) are not a CUIT and stay free. A file that
+// already holds a CUIT twice is refused, not changed: only the user can tell which row is the
+// taxpayer, and deleting either one would take the other's activities and returns, which hang
+// off the CUIT text.
+void v2CuitUnico(Database& db) {
+    QStringList repetidos;
+    Statement st = db.prepare(
+        "SELECT TRIM(CMD_NumRef) FROM CMD WHERE TRIM(CMD_NumRef) <> '' "
+        "GROUP BY TRIM(CMD_NumRef) HAVING count(*) > 1 ORDER BY 1");
+    while (st.step()) repetidos << st.text(0);
+    if (!repetidos.isEmpty())
+        throw DbError(QStringLiteral("CMD holds these CUITs more than once, so they cannot be made "
+                                     "unique; delete the extra rows first: %1")
+                          .arg(repetidos.join(QStringLiteral(", ")))
+                          .toStdString());
+    db.exec(
+        "CREATE UNIQUE INDEX CMD_NumRef_unico ON CMD (TRIM(CMD_NumRef)) "
+        "WHERE TRIM(CMD_NumRef) <> ''");
+}
+
 // kPasos[i] takes version i + 1 to i + 2.
-constexpr std::initializer_list<PasoEsquema> kPasos = {};
+constexpr std::initializer_list<PasoEsquema> kPasos = {
+    v2CuitUnico,
+};
 
 std::span<const PasoEsquema> pasosDelPrograma() {
     return {kPasos.begin(), kPasos.size()};

@@ -196,17 +196,20 @@ void Frm_Id_Contrib::Cmd_Aceptar_Click() {
 
     const Contribuyente datos{0, text1_[0]->text(), text1_[1]->text(), text1_[2]->text(),
                               txtCuit->text().trimmed()};
+    const auto cuitRepetido = [this] {
+        mensajeError(QStringLiteral("Yá existe un contribuyente con ese número de Cuit "));
+        txtCuit->setFocus();
+    };
     try {
         if (Modo == 0) {
-            if (ExisteCuit(datos.cuit)) {
-                mensajeError(QStringLiteral("Yá existe un contribuyente con ese número de Cuit "));
-                txtCuit->setFocus();
-                return;
-            }
+            if (ExisteCuit(datos.cuit)) return cuitRepetido();
             AgregarContribuyente(datos, clave);
         } else {
             ModificarContribuyente(IdCmd, datos, clave);
         }
+    } catch (const CuitRepetido&) {
+        // Added by another instance of the program since the check above.
+        return cuitRepetido();
     } catch (const std::exception&) {
         // Nothing was stored; what was typed stays for another try.
         mensajeError(QStringLiteral("No se pudieron grabar los datos del contribuyente."));
