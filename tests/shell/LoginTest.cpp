@@ -216,8 +216,11 @@ TEST_F(Login, UnaBaseDeUnProgramaMasNuevoEsBaseIncorrectaYQuedaIntacta) {
     EstablecerBaseDatos(nullptr);
     const QByteArray antes = contenidoArchivo(rutaBase());
     escribir("ADMIN", "admin");
+    testing::internal::CaptureStderr();
     aceptar();
+    const std::string errores = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Base Incorrecta"});
+    EXPECT_NE(errores.find("written by a newer program"), std::string::npos) << errores;
     EXPECT_NE(login->result(), QDialog::Accepted);
     EXPECT_EQ(BaseDatos(), nullptr);
     EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
