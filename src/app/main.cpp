@@ -11,9 +11,11 @@
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/frmlogin.h"
+#include "widgets/Fallas.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // A failure no handler caught is told to the user instead of ending the program.
+    orve::AplicacionProtegida app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));

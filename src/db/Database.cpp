@@ -13,7 +13,7 @@ namespace {
 [[noreturn]] void fail(sqlite3* db, const char* what) {
     QString msg = QString::fromUtf8(what);
     if (db) msg += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
-    throw DbError(msg.toStdString());
+    throw DbError(msg.toStdString(), db ? sqlite3_extended_errcode(db) : 0);
 }
 
 // Case folding for the whole Unicode range Qt knows; SQLite's own folds only ASCII.
@@ -139,6 +139,10 @@ QString escaparLike(const QString& texto) {
         }
     }
     return out;
+}
+
+bool DbError::esValorRepetido() const {
+    return codigo_ == SQLITE_CONSTRAINT_UNIQUE;
 }
 
 // ---- Statement -------------------------------------------------------------------------

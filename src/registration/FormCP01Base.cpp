@@ -21,6 +21,7 @@
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
@@ -506,7 +507,7 @@ QString FormCP01Base::textoDe(const QWidget* w) {
 }
 
 void FormCP01Base::CargarCP01() {
-    const auto registro = cp01::LeerCP01(*BaseDatos(), IdContribuyente());
+    const auto registro = cp01::LeerCP01(BaseAbierta(), IdContribuyente());
     if (!registro) return;
     idCP01_ = registro->id;
     for (const Vinculo& v : vinculos()) {
@@ -544,7 +545,7 @@ void FormCP01Base::CargarCP01() {
 }
 
 void FormCP01Base::CargarActividades(const QString& cuit) {
-    actividades_->CargarActividades(*BaseDatos(), cuit);
+    actividades_->CargarActividades(BaseAbierta(), cuit);
 }
 
 std::vector<FormCP01Base::Vinculo> FormCP01Base::vinculosComunes() const {
@@ -635,11 +636,11 @@ void FormCP01Base::GuardarCP01() {
         }
     }
     const bool alta = AltaCP01() == 1;
-    cp01::EscribirCP01(*BaseDatos(), alta ? std::nullopt : idCP01_, valores);
+    cp01::EscribirCP01(BaseAbierta(), alta ? std::nullopt : idCP01_, valores);
 }
 
 void FormCP01Base::GuardarActividades() {
-    actividades_->GuardarActividades(*BaseDatos(), txtCuit->text());
+    actividades_->GuardarActividades(BaseAbierta(), txtCuit->text());
 }
 
 void FormCP01Base::Guardar_Click() {
@@ -656,14 +657,15 @@ void FormCP01Base::Guardar_Click() {
     // all; on failure the form stays open with everything typed.
     try {
         Hourglass reloj;
-        Transaction transaccion(*BaseDatos());
+        Transaction transaccion(BaseAbierta());
         GuardarCP01();
         GuardarActividades();
         transaccion.commit();
     } catch (const std::exception& e) {
-        mensajeError(QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
-                                    "ningún cambio.\r\n") +
-                     QString::fromUtf8(e.what()));
+        // The form shows the database's own description of a failed save, after its own text.
+        mensajeFalla(QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
+                                    "ningún cambio."),
+                     e, Descripcion::Visible);
         return;
     }
     accept();
