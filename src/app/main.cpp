@@ -4,16 +4,17 @@
 #include <QScreen>
 
 #include "db/BaseDatos.h"
-#include "db/Esquema.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Arranque.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
+#include "widgets/Fallas.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // A failure no handler caught is told to the user instead of ending the program.
+    orve::AplicacionProtegida app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
@@ -21,10 +22,8 @@ int main(int argc, char** argv) {
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
     // A return whose form was never saved because the program was killed must not stay
     // behind as if it had been filed.
-    orve::AlEstablecerBase([](orve::Database& db) {
-        orve::AgregarColumnaProvisional(db);
-        orve::ibg001::EliminarDeclaracionesProvisionales(db);
-    });
+    orve::AlEstablecerBase(
+        [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled
