@@ -335,8 +335,10 @@ Grilla::Grilla(QWidget* parent)
 }
 
 Grilla::~Grilla() {
-    // The view's own teardown moves the focus; this part of the object is gone by then.
+    // The view's own teardown moves the focus; this part of the object is gone by then, so
+    // neither the focus signal nor an open editor's events may reach it.
     disconnect(qApp, nullptr, this, nullptr);
+    if (QLineEdit* editor = delegado_->editor_) editor->removeEventFilter(delegado_);
 }
 
 // --- columns ---------------------------------------------------------------------------------
@@ -609,6 +611,7 @@ bool Grilla::confirmarEdicion() {
 void Grilla::reabrir(int fila, int col, int confirmacion) {
     if (confirmacion != confirmaciones_ || editando() || !isVisible()) return;
     if (fila >= cantidadFilas() || col >= cantidadColumnas()) return;
+    if (modelo_->columnas[col].casilla) return;  // a check box has no editing to go back to
     setFilaColumna(fila, col);
     setFocus(Qt::OtherFocusReason);
     edit(modelo_->index(fila, col));

@@ -30,7 +30,8 @@
 //   refused; true when it was taken or no cell is open.
 //   A refused value (see antesDeActualizarColumna) sends the user back into its cell, opened for
 //   editing with the focus, once the event that took it is over; unless the handler gave the
-//   focus to another control, or the edit was taken because the focus left the grid.
+//   focus to another control, the edit was taken because the focus left the grid, or the cell
+//   is a check box.
 //   A masked cell opens with its cursor at the first position still to type (the start when
 //   none is left), and a click into it keeps the cursor there until a key is typed, wherever
 //   the click landed.
