@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -243,14 +244,47 @@ class GrillaDelegado : public QStyledItemDelegate {
             // The focus going to another control, not to the grid itself (a click on a cell).
             const bool afuera = !grilla_->contiene(QApplication::focusWidget());
             const bool antes = std::exchange(grilla_->porSalida_, afuera);
+            const int confirmaciones = grilla_->confirmaciones_;
+            QPointer<Grilla> vivo(grilla_);
             const bool r = QStyledItemDelegate::eventFilter(objeto, event);
+            if (!vivo) return r;
             grilla_->porSalida_ = antes;
+            // A click on another control whose press took a refused edit does not reach it,
+            // as a refused leaving check keeps a click from its target.
+            const bool tomada = grilla_->confirmaciones_ != confirmaciones;
+            if (afuera && razon == Qt::MouseFocusReason && tomada && grilla_->ultimaRechazada_)
+                retenerClic(grilla_->window());
             return r;
         }
         return QStyledItemDelegate::eventFilter(objeto, event);
     }
 
   private:
+    // Eats the mouse events of `ventana` until the event loop turns: the rest of the click.
+    static void retenerClic(QWidget* ventana) {
+        class Retener : public QObject {
+          public:
+            explicit Retener(QWidget* v) : ventana_(v) {
+                qApp->installEventFilter(this);
+                QTimer::singleShot(0, this, [this] { deleteLater(); });
+            }
+
+          protected:
+            bool eventFilter(QObject* o, QEvent* e) override {
+                const auto t = e->type();
+                if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+                    t != QEvent::MouseButtonDblClick)
+                    return false;
+                auto* w = qobject_cast<QWidget*>(o);
+                return w && ventana_ && w->window() == ventana_;
+            }
+
+          private:
+            QPointer<QWidget> ventana_;
+        };
+        new Retener(ventana);
+    }
+
     // A click into a masked cell before anything is typed in it (the click that opened it
     // included) keeps the cursor at the first position still to type.
     bool clicEnMascaraSinTeclear(QObject* objeto, QEvent* event) const {
@@ -644,6 +678,7 @@ void Grilla::confirmar(int fila, int col, const QString& nuevo, const QString& v
     QWidget* focoDespues = window()->focusWidget();
     const bool enviadoAfuera = focoDespues && focoDespues != focoAntes && !contiene(focoDespues);
     const int confirmacion = ++confirmaciones_;
+    ultimaRechazada_ = cancelar;
     if (cancelar && !porSalida_ && !enviadoAfuera) {
         QMetaObject::invokeMethod(
             this, [this, fila, col, confirmacion] { reabrir(fila, col, confirmacion); },

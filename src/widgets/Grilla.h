@@ -31,7 +31,8 @@
 //   A refused value (see antesDeActualizarColumna) sends the user back into its cell, opened for
 //   editing with the focus, once the event that took it is over; unless the handler gave the
 //   focus to another control, the edit was taken because the focus left the grid, or the cell
-//   is a check box.
+//   is a check box. A click on another control of the window whose press took the edit and
+//   had it refused does not reach that control (a command button does not act).
 //   A masked cell opens with its cursor at the first position still to type (the start when
 //   none is left), and a click into it keeps the cursor there until a key is typed, wherever
 //   the click landed.
@@ -160,8 +161,9 @@ class Grilla : public QTableView {
     bool sincronizacionProgramada_ = false;
     int porCodigo_ = 0;  // > 0 while an operation of this class moves the current cell
     bool rechazado_ = false;
-    bool porSalida_ = false;  // the edit being taken is the focus leaving the grid
-    int confirmaciones_ = 0;  // edits taken or refused so far
+    bool porSalida_ = false;        // the edit being taken is the focus leaving the grid
+    int confirmaciones_ = 0;        // edits taken or refused so far
+    bool ultimaRechazada_ = false;  // the last of them was refused
     const QEvent* teclaProcesada_ = nullptr;
 };
 

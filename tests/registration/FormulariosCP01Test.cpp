@@ -721,6 +721,14 @@ TEST_F(FormulariosCP01, GuardarPorMnemonicoTomaAntesLaCeldaAbiertaPorSusReglas) 
         EXPECT_EQ(g->columnaActual(), c.columna);
     }
 
+    // A click on "&Guardar" takes the cell on its way: a refusal keeps the click from the button.
+    teclearEnCelda(g, 0, actividades::kUnidades, QStringLiteral("100001"));
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    procesarEventos();
+    EXPECT_EQ(filasCP01(), 0);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(g->valor(0, actividades::kUnidades), QString());
+
     // A value the rules take is stored by the same mnemonic.
     teclearEnCelda(g, 0, actividades::kUnidades, QStringLiteral("77"));
     dialogs().limpiar();
