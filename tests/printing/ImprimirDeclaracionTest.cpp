@@ -6,8 +6,6 @@
 #include <QGuiApplication>
 #include <QToolBar>
 
-#include "DeclaracionDePrueba.h"
-#include "PaginaPdf.h"
 #include "db/Columnas.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
@@ -16,7 +14,9 @@
 #include "printing/SimboloPDF417.h"
 #include "printing/VistaPrevia.h"
 #include "shell/Seleccion.h"
+#include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
+#include "support/PaginaPdf.h"
 
 namespace orve {
 namespace {
