@@ -1,12 +1,11 @@
 #include "widgets/Vinculo.h"
 
-#include "widgets/CajaTexto.h"
-
 #include <QComboBox>
 #include <QLineEdit>
 
 #include "db/Columnas.h"
 #include "db/Fecha.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {

@@ -4,7 +4,7 @@
 // row as the return form would have saved them.
 #include <optional>
 
-#include "printing/DeclaracionDePrueba.h"
+#include "support/DeclaracionDePrueba.h"
 
 namespace orve::test {
 

@@ -288,15 +288,15 @@ TEST_F(FormulariosCP01, LosValoresPuestosPorElProgramaNoSeCortan) {
             f = abrir<Frm_CP01_Juridica>(id, 30, 1);
         else
             f = abrir<Frm_CP01_Fisica>(id, 20, 1);
-        EXPECT_EQ(texto(f.get(), "txtNumTel1"), telefono);
-        EXPECT_EQ(texto(f.get(), "txtDomFisc1"), domicilio);
+        EXPECT_EQ(textoDe(f.get(), "txtNumTel1"), telefono);
+        EXPECT_EQ(textoDe(f.get(), "txtDomFisc1"), domicilio);
         // Typing adds nothing to a value already longer than the box.
         escribir(f.get(), "txtNumTel1", QStringLiteral("5"));
-        EXPECT_EQ(texto(f.get(), "txtNumTel1"), telefono);
+        EXPECT_EQ(textoDe(f.get(), "txtNumTel1"), telefono);
 
         completarObligatorios(f.get());  // "Copiar del Fiscal" included
-        EXPECT_EQ(texto(f.get(), "txtNumTel2"), telefono);
-        EXPECT_EQ(texto(f.get(), "txtDomFisc2"), domicilio);
+        EXPECT_EQ(textoDe(f.get(), "txtNumTel2"), telefono);
+        EXPECT_EQ(textoDe(f.get(), "txtDomFisc2"), domicilio);
         if (juridica) escribir(f.get(), "txtFecCre", QStringLiteral("10012020"));
         agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
         QTest::mouseClick(f->Guardar, Qt::LeftButton);
@@ -313,9 +313,9 @@ TEST_F(FormulariosCP01, LosValoresPuestosPorElProgramaNoSeCortan) {
             g = abrir<Frm_CP01_Juridica>(id, 30, 0);
         else
             g = abrir<Frm_CP01_Fisica>(id, 20, 0);
-        EXPECT_EQ(texto(g.get(), "txtNumTel2"), telefono);
-        EXPECT_EQ(texto(g.get(), "txtDomFisc2"), domicilio);
-        EXPECT_EQ(texto(g.get(), "txtNumTel1"), telefono);
+        EXPECT_EQ(textoDe(g.get(), "txtNumTel2"), telefono);
+        EXPECT_EQ(textoDe(g.get(), "txtDomFisc2"), domicilio);
+        EXPECT_EQ(textoDe(g.get(), "txtNumTel1"), telefono);
         db().prepare("UPDATE CMD SET CMD_Te = ?1, CMD_Domicilio = ?2")
             .bindAll(telefono, domicilio)
             .run();
@@ -940,6 +940,8 @@ TEST_F(FormulariosCP01, ElReboteDeLaFechaDeCreacionConsumeSuMarca) {
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{QStringLiteral("Número de Ingresos Brutos erroneo ")});
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
+}
+
 // The shared fixture of a registered taxpayer reads back through the form as the form's own
 // save would have left it.
 TEST_F(FormulariosCP01, ElContribuyenteDePruebaSeCargaComoSiLoHubieraGuardadoElFormulario) {

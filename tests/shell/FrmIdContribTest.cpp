@@ -209,7 +209,7 @@ TEST_F(FrmIdContrib, LosCaracteresDeControlPegadosNoSeGuardan) {
         QTest::keyClick(dlg->Text1(c.caja), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(dlg->Text1(c.caja)->text(), c.guardado);
     }
-    teclear(dlg->txtCuit, QStringLiteral("20123456786"));
+    reemplazar(dlg->txtCuit, QStringLiteral("20123456786"));
     QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
     ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
     const QVector<Contribuyente> todos = ListarContribuyentes();
@@ -224,7 +224,7 @@ TEST_F(FrmIdContrib, LosCaracteresDeControlPegadosNoSeGuardan) {
 // without its hyphens is refused rather than stored so.
 TEST_F(FrmIdContrib, ElCuitSeGuardaSiempreConGuiones) {
     auto dlg = abrir(0);
-    teclear(dlg->Text1(0), QStringLiteral("Uno"));
+    reemplazar(dlg->Text1(0), QStringLiteral("Uno"));
     QTest::keyClicks(dlg->txtCuit, QStringLiteral("20123456786"));
     EXPECT_NE(QApplication::focusWidget(), dlg->txtCuit);
     EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
@@ -233,7 +233,7 @@ TEST_F(FrmIdContrib, ElCuitSeGuardaSiempreConGuiones) {
     EXPECT_EQ(ListarContribuyentes().value(0).cuit, kCuitValido);
 
     auto otro = abrir(0);
-    teclear(otro->Text1(0), QStringLiteral("Dos"));
+    reemplazar(otro->Text1(0), QStringLiteral("Dos"));
     static_cast<QLineEdit*>(otro->txtCuit)->insert(QStringLiteral("30712345671"));
     EXPECT_TRUE(otro->txtCuit->mask().isEmpty());
     QTest::mouseClick(otro->Cmd_Aceptar, Qt::LeftButton);

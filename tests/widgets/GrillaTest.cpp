@@ -204,7 +204,7 @@ TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
     tecla(Qt::Key_Tab);
     EXPECT_EQ(grilla->valor(kAlic), QString());
     EXPECT_EQ(grilla->columnaActual(), kAlic);
-    EXPECT_FALSE(grilla->editando());
+    EXPECT_TRUE(grilla->editando());  // back in the refused cell, typing
 }
 
 TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
@@ -217,7 +217,7 @@ TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
                      });
     // Enter, Tab and a click on another cell: back into the refused cell, opened.
     for (const auto sale : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_unknown}) {
-        irA(0, kBase);
+        irACelda(grilla, 0, kBase);
         tipear(QStringLiteral("9"));
         if (sale == Qt::Key_unknown) {
             test::procesarEventos();
@@ -236,14 +236,14 @@ TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
         tecla(Qt::Key_Escape);
     }
     // Not when the focus left the grid, nor when the handler sent it elsewhere.
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("9"));
     otra->setFocus();
     test::procesarEventos();
     EXPECT_FALSE(grilla->editando());
     EXPECT_TRUE(otra->hasFocus());
     aOtra = true;
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("9"));
     tecla(Qt::Key_Return);
     test::procesarEventos();
@@ -258,7 +258,7 @@ TEST_F(GrillaTest, ConfirmarEdicionTakesTheOpenCellThroughItsRules) {
                          cancelar = grilla->valor(kBase) == QStringLiteral("9");
                      });
     EXPECT_TRUE(grilla->confirmarEdicion());  // no open cell
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("9"));
     EXPECT_FALSE(grilla->confirmarEdicion());
     EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("1000"));
@@ -402,7 +402,7 @@ TEST_F(GrillaTest, MaskedDateCell) {
     // Opened on a partly typed date, the cursor is where typing goes on; a click into the
     // cell before typing does not move it.
     grilla->setValor(2, kFecha, QStringLiteral("15/0_/____"));
-    irA(2, kFecha);
+    irACelda(grilla, 2, kFecha);
     tecla(Qt::Key_F2);
     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
