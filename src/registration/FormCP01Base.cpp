@@ -8,12 +8,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "db/Fecha.h"
 #include "platform/Clock.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
@@ -24,9 +22,11 @@
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
+#include "widgets/Vinculo.h"
 
 namespace orve {
 
@@ -306,22 +306,15 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
 
 // ---- field rules ----------------------------------------------------------------------------
 
-void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
-    filtros_.insert(c, permitirDecimal);
-    // Pasted text obeys the same filter as typed keys.
-    const QString patron = permitirDecimal ? QStringLiteral("[0-9.,]*") : QStringLiteral("[0-9]*");
-    c->setValidator(new QRegularExpressionValidator(QRegularExpression(patron), c));
-}
-
 void FormCP01Base::instalarReglasComunes() {
     for (QLineEdit* c : {txtNumero, txtComN, txtNumDomFisc, txtNumDomCom}) {
-        filtrarTeclas(c, true);
+        filtrarNumerico(c, {.decimales = true});  // "," stays as typed
         retener(chequeos(), c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
     }
-    filtrarTeclas(txtAnio, false);
-    filtrarTeclas(txtNumEmp, false);
+    filtrarNumerico(txtAnio);
+    filtrarNumerico(txtNumEmp);
     // The registration number is digits only on both forms (its check refuses anything else).
-    filtrarTeclas(txtIngBrut, false);
+    filtrarNumerico(txtIngBrut);
     retener(chequeos(), txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
     retener(chequeos(), txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
     devolver(chequeos(), txtFecha,
@@ -386,9 +379,6 @@ bool FormCP01Base::manejarTecla(QWidget* control, QKeyEvent* e) {
     if (qobject_cast<QComboBox*>(control)) return true;  // nothing is typed into a combo box
     QString texto = e->text();
     if (control != TxtCorreoElect1) texto = texto.toUpper();
-    if (auto f = filtros_.find(control); f != filtros_.end()) {
-        if (!EsTeclaNumerica(codigo == 8 ? 8 : texto.at(0).unicode(), *f)) return true;
-    }
     if (control == txtFechaIni) estado_.FechaIniModificada = true;
     if (texto == e->text()) return false;
     QKeyEvent mayuscula(QEvent::KeyPress, e->key(), e->modifiers(), texto, e->isAutoRepeat(),
@@ -424,8 +414,7 @@ void FormCP01Base::keyPressEvent(QKeyEvent* e) {
 void FormCP01Base::llenarCombo(QComboBox* c, const QStringList& items, const QString& texto) {
     c->clear();
     c->addItems(items);
-    c->setCurrentIndex(items.indexOf(texto));
-    c->setEditText(texto);
+    ponerTextoCombo(c, texto);
 }
 
 void FormCP01Base::llenarCondIvaYProvincias(Database& db) {
@@ -444,57 +433,21 @@ void FormCP01Base::cargarRegistroGuardado() {
     SSTab1->setCurrentIndex(cp01::kPersona);
 }
 
-QString FormCP01Base::textoDe(const QWidget* w) {
-    if (auto* m = qobject_cast<const MaskedEdit*>(w)) return m->text();
-    if (auto* l = qobject_cast<const QLineEdit*>(w)) return l->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
 void FormCP01Base::CargarCP01() {
     const auto registro = cp01::LeerCP01(*BaseDatos(), IdContribuyente());
     if (!registro) return;
     idCP01_ = registro->id;
-    for (const Vinculo& v : vinculos()) {
-        if (v.clase == Clase::SoloGuardar) continue;
-        const Valor valor = registro->valor(v.columna);
-        const bool nulo = std::holds_alternative<std::monostate>(valor);
-        // On the natural-person form a Null column leaves the box as the load set it.
-        if (nulo && variante_.personaFisica) continue;
-        QString texto;
-        if (auto* n = std::get_if<std::int64_t>(&valor)) texto = QString::number(*n);
-        if (auto* t = std::get_if<QString>(&valor)) texto = *t;
-        switch (v.clase) {
-            case Clase::Texto:
-            case Clase::Numero:
-                // Shown and kept whole: the box's length limits only what is typed.
-                PonerTexto(static_cast<QLineEdit*>(v.control), texto);
-                break;
-            case Clase::Combo:
-                static_cast<QComboBox*>(v.control)->setEditText(texto);
-                break;
-            case Clase::Fecha:
-            case Clase::DiaMes: {
-                // Written as the masked boxes are loaded: without their mask, which comes back
-                // keeping the text.
-                auto* m = static_cast<MaskedEdit*>(v.control);
-                m->clearMask();
-                m->setText(v.clase == Clase::Fecha ? Fecha::isoADDMMAAAA(texto) : texto);
-                m->restoreMask();
-                m->setCursorPosition(0);
-                break;
-            }
-            case Clase::SoloGuardar:
-                break;
-        }
-    }
+    // On the natural-person form a Null column leaves the box as the load set it.
+    cargarVinculos(
+        vinculos(), [&](const char* columna) { return registro->valor(columna); },
+        variante_.personaFisica);
 }
 
 void FormCP01Base::CargarActividades(const QString& cuit) {
     actividades_->CargarActividades(*BaseDatos(), cuit);
 }
 
-std::vector<FormCP01Base::Vinculo> FormCP01Base::vinculosComunes() const {
+std::vector<Vinculo> FormCP01Base::vinculosComunes() const {
     using namespace col;
     return {
         {CP01_IngBrut, txtIngBrut, Clase::Texto},
@@ -561,26 +514,7 @@ cp01::DatosGuardar FormCP01Base::datosGuardar() const {
 void FormCP01Base::GuardarCP01() {
     cp01::ValoresCP01 valores;
     valores.emplace_back(nombreSql(col::Cmd_ID), std::int64_t(IdContribuyente()));
-    for (const Vinculo& v : vinculos()) {
-        const QString columna = nombreSql(v.columna);
-        const QString texto = textoDe(v.control);
-        switch (v.clase) {
-            case Clase::Texto:
-            case Clase::Combo:
-            case Clase::DiaMes:
-            case Clase::SoloGuardar:
-                valores.emplace_back(columna, texto);
-                break;
-            case Clase::Numero:
-                // Only a filled box is written: an emptied one keeps the stored number.
-                if (!texto.isEmpty()) valores.emplace_back(columna, texto.toLongLong());
-                break;
-            case Clase::Fecha:
-                if (const auto iso = Fecha::ddmmaaaaAISO(texto))
-                    valores.emplace_back(columna, *iso);
-                break;
-        }
-    }
+    for (auto& v : valoresVinculos(vinculos())) valores.push_back(std::move(v));
     const bool alta = AltaCP01() == 1;
     cp01::EscribirCP01(*BaseDatos(), alta ? std::nullopt : idCP01_, valores);
 }
@@ -632,7 +566,7 @@ void FormCP01Base::cmdCopiar_Click() {
         {txtOficina1, txtOficina2}, {txtCaracTel1, txtCaracTel2},  {txtNumTel1, txtNumTel2},
         {txtCodPost1, txtCodPost2}, {txtLocalidad1, txtLocalidad2}};
     for (const auto& [fiscal, comercial] : pares) PonerTexto(comercial, fiscal->text());
-    cbPcia->setEditText(cbPcia1->currentText());
+    ponerTextoCombo(cbPcia, cbPcia1->currentText());
 }
 
 // ---- size lock ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "registration/AlmacenCP01.h"
 #include "registration/ReglasCP01.h"
 #include "widgets/MaskedEdit.h"
+#include "widgets/Vinculo.h"
 
 class QGridLayout;
 
@@ -76,12 +77,7 @@ class FormCP01Base : public QDialog {
     void completar(const QList<QWidget*>& controlesPersona);
 
     // Columns of the registration row, in the order the save writes them.
-    enum class Clase { Texto, Combo, Numero, Fecha, DiaMes, SoloGuardar };
-    struct Vinculo {
-        const char* columna;
-        QWidget* control;
-        Clase clase;
-    };
+    using Clase = Vinculo::Clase;
     virtual std::vector<Vinculo> vinculos() const = 0;
     // The columns of the shared tabs.
     std::vector<Vinculo> vinculosComunes() const;
@@ -97,7 +93,6 @@ class FormCP01Base : public QDialog {
 
     // The leaving checks of the field rules (retener / devolver, widgets/Aviso.h).
     LeaveChecks& chequeos() { return *chequeos_; }
-    void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
     // Enter moves on in every control but the grid; the forms add their fixed jumps.
     EnterMueve& enter() { return *enter_; }
     int solapaDe(const QWidget* w) const;
@@ -108,7 +103,6 @@ class FormCP01Base : public QDialog {
     virtual cp01::DatosGuardar datosGuardar() const;
     // The legal entity's creation date, which its start of activities may not precede.
     virtual QString fechaCreacion() const { return {}; }
-    static QString textoDe(const QWidget* w);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
@@ -151,7 +145,6 @@ class FormCP01Base : public QDialog {
     EnterMueve* enter_ = nullptr;
     GrillaActividades* actividades_ = nullptr;
     QList<QWidget*> ordenFoco_;
-    QHash<QWidget*, bool> filtros_;
     bool reenviando_ = false;
     static std::optional<bool> lineaDeComandosForzada_;
 };

@@ -89,7 +89,7 @@ void Frm_CP01_Fisica::Form_Load() {
     cargarRegistroGuardado();
 }
 
-std::vector<FormCP01Base::Vinculo> Frm_CP01_Fisica::vinculos() const {
+std::vector<Vinculo> Frm_CP01_Fisica::vinculos() const {
     using namespace col;
     std::vector<Vinculo> v = {
         {CP01_Contribuyente, txtApelNombre, Clase::SoloGuardar},

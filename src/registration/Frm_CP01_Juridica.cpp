@@ -76,7 +76,7 @@ void Frm_CP01_Juridica::CargarNatJuridica() {
                 QString());
 }
 
-std::vector<FormCP01Base::Vinculo> Frm_CP01_Juridica::vinculos() const {
+std::vector<Vinculo> Frm_CP01_Juridica::vinculos() const {
     using namespace col;
     std::vector<Vinculo> v = {
         {CP01_PerJur_Nat_Juridica, cbNatJurid, Clase::Combo},
