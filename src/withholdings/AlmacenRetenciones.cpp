@@ -1,0 +1,152 @@
+#include "withholdings/AlmacenRetenciones.h"
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Fecha.h"
+
+namespace orve::retenciones {
+
+namespace {
+
+// SQL text with %T for the kind's table; every other name is spelled out from Columnas.h.
+QString conTabla(Tipo tipo, const QString& sql) {
+    return QString(sql).replace(QStringLiteral("%T"), nombreSql(Tabla(tipo)));
+}
+
+Valor fechaISO(const std::optional<QDate>& fecha) {
+    return fecha ? Valor(Fecha::aISO(*fecha)) : Valor();
+}
+
+Valor importe(const std::optional<Importe>& i) {
+    return i ? Valor(i->unidades()) : Valor();
+}
+
+}  // namespace
+
+const char* Tabla(Tipo tipo) {
+    return tipo == Tipo::Retencion ? tabla::Retenciones : tabla::Percepciones;
+}
+
+std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
+    using namespace col;
+    const QString sql = conTabla(
+        tipo, QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, "
+                             "%9, %10 FROM %T WHERE %11 = ?1 ORDER BY %1")
+                  .arg(nombreSql(Per_ID), nombreSql(Per_Concepto), nombreSql(Per_Fecha),
+                       nombreSql(Per_Mes), nombreSql(Per_Anio), nombreSql(Per_Monto),
+                       nombreSql(Per_Monto1), nombreSql(Per_Responsable), nombreSql(Per_CUIT))
+                  .arg(nombreSql(Per_NumAgenteRet), nombreSql(Zup_ID)));
+    Statement st = db.prepare(sql);
+    st.bind(1, idDeclaracion);
+    std::vector<Registro> filas;
+    while (st.step()) {
+        Registro r;
+        r.id = st.integer(0);
+        r.concepto = st.text(1);
+        r.fecha = Fecha::leerISO(st.text(2));
+        r.mes = st.text(3);
+        r.anio = st.text(4);
+        r.monto = st.optImporte(5);
+        r.monto1 = st.optImporte(6);
+        r.responsable = st.text(7);
+        r.cuit = st.text(8);
+        r.nroAgente = st.text(9);
+        filas.push_back(std::move(r));
+    }
+    return filas;
+}
+
+InsercionRegistros::InsercionRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion)
+    : st_(db.prepare(conTabla(
+          tipo,
+          QStringLiteral("INSERT INTO %T (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10) "
+                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
+              .arg(nombreSql(col::Zup_ID), nombreSql(col::Per_Concepto), nombreSql(col::Per_Fecha),
+                   nombreSql(col::Per_Mes), nombreSql(col::Per_Anio), nombreSql(col::Per_Monto),
+                   nombreSql(col::Per_Monto1), nombreSql(col::Per_Responsable),
+                   nombreSql(col::Per_CUIT))
+              .arg(nombreSql(col::Per_NumAgenteRet))))),
+      idDeclaracion_(idDeclaracion) {}
+
+void InsercionRegistros::agregar(const Registro& r) {
+    st_.reset();
+    st_.bindAll(idDeclaracion_, r.concepto, fechaISO(r.fecha), r.mes, r.anio, importe(r.monto),
+                importe(r.monto1), r.responsable, r.cuit, r.nroAgente);
+    st_.run();
+}
+
+std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion,
+                             const Registro& r) {
+    InsercionRegistros(db, tipo, idDeclaracion).agregar(r);
+    return db.lastInsertId();
+}
+
+int BorrarRegistro(Database& db, Tipo tipo, std::int64_t idPer) {
+    db.prepare(conTabla(tipo,
+                        QStringLiteral("DELETE FROM %T WHERE %1 = ?1").arg(nombreSql(col::Per_ID))))
+        .bindAll(idPer)
+        .run();
+    return db.changes();
+}
+
+int BorrarTodos(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
+    db.prepare(conTabla(tipo,
+                        QStringLiteral("DELETE FROM %T WHERE %1 = ?1").arg(nombreSql(col::Zup_ID))))
+        .bindAll(idDeclaracion)
+        .run();
+    return db.changes();
+}
+
+Totales SumarTotales(const std::vector<Registro>& registros) {
+    Totales t;
+    t.cantidad = int(registros.size());
+    for (const Registro& r : registros) t.total += r.monto1.value_or(Importe());
+    return t;
+}
+
+std::optional<Agente> BuscarAgente(Database& db, Tipo tipo, const QString& nroAgente) {
+    using namespace col;
+    // A number with trailing blanks sorts between the number and the number followed by "!",
+    // so the range keeps the lookup on the agent-number index.
+    const QString sql = conTabla(
+        tipo, QStringLiteral("SELECT %1, %2 FROM %T WHERE %3 >= ?1 AND %3 < ?2 AND RTRIM(%3) = ?1 "
+                             "ORDER BY %4 LIMIT 1")
+                  .arg(nombreSql(Per_Responsable), nombreSql(Per_CUIT), nombreSql(Per_NumAgenteRet),
+                       nombreSql(Per_ID)));
+    Statement st = db.prepare(sql);
+    st.bindAll(nroAgente, nroAgente + QLatin1Char('!'));
+    if (!st.step()) return std::nullopt;
+    return Agente{st.text(0), st.text(1)};
+}
+
+QDate FechaInicioActividades(Database& db, std::int64_t idDeclaracion) {
+    using namespace col;
+    const QString sql =
+        QStringLiteral(
+            "SELECT f.%1 FROM %2 z JOIN %3 f ON f.%4 = z.%4 "
+            "WHERE z.%5 = ?1")
+            .arg(nombreSql(CP01_Activ_FhInicio), nombreSql(tabla::Form_Zup3),
+                 nombreSql(tabla::Form_Cp01), nombreSql(CP01_ID), nombreSql(Zup_ID));
+    Statement st = db.prepare(sql);
+    st.bind(1, idDeclaracion);
+    if (!st.step()) return {};
+    return Fecha::leerISO(st.text(0)).value_or(QDate());
+}
+
+std::optional<Titular> TitularDeDeclaracion(Database& db, std::int64_t idDeclaracion) {
+    using namespace col;
+    const QString sql =
+        QStringLiteral(
+            "SELECT RTRIM(c.%1), RTRIM(f.%2) FROM %3 z JOIN %4 f ON f.%5 = z.%5 "
+            "JOIN %6 c ON c.%7 = f.%8 WHERE z.%9 = ?1 AND c.%1 IS NOT NULL "
+            "AND f.%2 IS NOT NULL")
+            .arg(nombreSql(CMD_NumRef), nombreSql(CP01_IngBrut), nombreSql(tabla::Form_Zup3),
+                 nombreSql(tabla::Form_Cp01), nombreSql(CP01_ID), nombreSql(tabla::CMD),
+                 nombreSql(CMD_ID), nombreSql(Cmd_ID), nombreSql(Zup_ID));
+    Statement st = db.prepare(sql);
+    st.bind(1, idDeclaracion);
+    if (!st.step()) return std::nullopt;
+    return Titular{st.text(0), st.text(1)};
+}
+
+}  // namespace orve::retenciones

@@ -1,0 +1,424 @@
+#include "withholdings/Importacion.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <cerrno>
+#include <cstring>
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/Fecha.h"
+
+namespace orve::retenciones {
+
+// ---- memory streams -------------------------------------------------------------------------
+
+qint64 FuenteMemoria::leer(char* destino, qint64 maximo) {
+    const qint64 n = qMin(maximo, qint64(datos_.size() - pos_));
+    std::memcpy(destino, datos_.data() + pos_, size_t(n));
+    pos_ += n;
+    return n;
+}
+
+// ---- lines ----------------------------------------------------------------------------------
+
+LectorLineas::LectorLineas(FuenteBytes& fuente) : fuente_(fuente), buffer_(1 << 16, '\0') {}
+
+bool LectorLineas::llenar() {
+    if (fallo_) return false;
+    const qint64 n = fuente_.leer(buffer_.data(), buffer_.size());
+    if (n < 0) fallo_ = true;
+    inicio_ = 0;
+    fin_ = n > 0 ? n : 0;
+    return n > 0;
+}
+
+LectorLineas::Resultado LectorLineas::siguiente(QByteArray& cabeza, bool& continua) {
+    cabeza.truncate(0);  // keeps its buffer from line to line
+    continua = false;
+    if (pendiente_) {
+        const Resultado r = saltarResto(nullptr);
+        if (r != Resultado::Linea) return r;
+    }
+    // After a CR: a LF right behind it belongs to the same line end.
+    auto finDeLinea = [this] {
+        ++inicio_;
+        if (inicio_ == fin_ && !llenar())
+            return fallo_ ? Resultado::ErrorLectura : Resultado::Linea;
+        if (buffer_[inicio_] == '\n') ++inicio_;
+        return Resultado::Linea;
+    };
+    bool empezada = false;
+    for (;;) {
+        if (inicio_ == fin_ && !llenar()) {
+            if (fallo_) return Resultado::ErrorLectura;
+            return empezada ? Resultado::Linea : Resultado::Fin;
+        }
+        empezada = true;
+        const char* p = buffer_.constData() + inicio_;
+        const qsizetype mirar = qMin(fin_ - inicio_, kLargoCampos - cabeza.size());
+        if (const void* cr = std::memchr(p, '\r', size_t(mirar))) {
+            const qsizetype k = static_cast<const char*>(cr) - p;
+            cabeza.append(p, k);
+            inicio_ += k;
+            return finDeLinea();
+        }
+        cabeza.append(p, mirar);
+        inicio_ += mirar;
+        if (cabeza.size() < kLargoCampos) continue;
+        // The head is full: the line either ends right here or goes on.
+        if (inicio_ == fin_ && !llenar())
+            return fallo_ ? Resultado::ErrorLectura : Resultado::Linea;
+        if (buffer_[inicio_] == '\r') return finDeLinea();
+        continua = true;
+        pendiente_ = true;
+        return Resultado::Linea;
+    }
+}
+
+LectorLineas::Resultado LectorLineas::copiarResto(DestinoBytes& copia) {
+    return pendiente_ ? saltarResto(&copia) : Resultado::Linea;
+}
+
+LectorLineas::Resultado LectorLineas::saltarResto(DestinoBytes* copia) {
+    pendiente_ = false;
+    for (;;) {
+        if (inicio_ == fin_ && !llenar())
+            return fallo_ ? Resultado::ErrorLectura : Resultado::Linea;
+        const char* p = buffer_.constData() + inicio_;
+        const qsizetype disponible = fin_ - inicio_;
+        const void* cr = std::memchr(p, '\r', size_t(disponible));
+        const qsizetype k = cr ? static_cast<const char*>(cr) - p : disponible;
+        if (copia && k > 0 && !copia->escribir(p, k)) return Resultado::ErrorEscritura;
+        inicio_ += k;
+        if (!cr) continue;
+        ++inicio_;
+        if (inicio_ == fin_ && !llenar())
+            return fallo_ ? Resultado::ErrorLectura : Resultado::Linea;
+        if (buffer_[inicio_] == '\n') ++inicio_;
+        return Resultado::Linea;
+    }
+}
+
+// ---- the import -----------------------------------------------------------------------------
+
+namespace {
+
+// What makes two records of a return the same record, packed into one byte string so a key
+// costs one allocation: the date (Julian day) and both amounts, then the concept without blanks
+// at either end, its length first, then the agent CUIT without trailing blanks.
+QByteArray claveRegistro(const QString& concepto, qint64 dia, const QString& cuit, qint64 monto,
+                         qint64 monto1) {
+    const QString c = SinBlancos(concepto), a = SinBlancosFinales(cuit);
+    const qint64 numeros[4] = {dia, monto, monto1, c.size()};
+    QByteArray k;
+    k.reserve(qsizetype(sizeof numeros) + 2 * (c.size() + a.size()));
+    k.append(reinterpret_cast<const char*>(numeros), sizeof numeros);
+    k.append(reinterpret_cast<const char*>(c.constData()), 2 * c.size());
+    k.append(reinterpret_cast<const char*>(a.constData()), 2 * a.size());
+    return k;
+}
+
+// The records the return holds, read once and kept up to date as the import stores rows, so
+// each line's duplicate test costs a hash lookup and the import stays linear in the file.
+class IndiceRegistros {
+  public:
+    IndiceRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
+        using namespace col;
+        Statement st =
+            db.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ?1")
+                           .arg(nombreSql(Per_Concepto), nombreSql(Per_Fecha), nombreSql(Per_CUIT),
+                                nombreSql(Per_Monto), nombreSql(Per_Monto1), nombreSql(Tabla(tipo)),
+                                nombreSql(Zup_ID)));
+        st.bind(1, idDeclaracion);
+        while (st.step()) {
+            // A Null never equals anything, so such a row matches no record.
+            const auto fecha = Fecha::leerISO(st.text(1));
+            if (st.isNull(0) || !fecha || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
+            claves_.insert(claveRegistro(st.text(0), fecha->toJulianDay(), st.text(2),
+                                         st.integer(3), st.integer(4)));
+        }
+    }
+    // False when the return already holds the record.
+    bool agregar(const Registro& r) {
+        const qsizetype antes = claves_.size();
+        claves_.insert(claveRegistro(r.concepto, r.fecha->toJulianDay(), r.cuit,
+                                     r.monto->unidades(), r.monto1->unidades()));
+        return claves_.size() != antes;
+    }
+
+  private:
+    QSet<QByteArray> claves_;
+};
+
+void informar(const char* que, const char* detalle) {
+    qWarning("Importación de retenciones y percepciones: %s: %s", que, detalle);
+}
+
+class Recorrido {
+  public:
+    Recorrido(Database& db, const ContextoImportacion& ctx, FuenteBytes& fuente, DestinoBytes& log,
+              Contadores& contadores)
+        : lector_(fuente),
+          log_(log),
+          contadores_(contadores),
+          reglas_{ctx.tipo, ctx.anio, ctx.mes, TitularDeDeclaracion(db, ctx.idDeclaracion)},
+          indice_(db, ctx.tipo, ctx.idDeclaracion),
+          insercion_(db, ctx.tipo, ctx.idDeclaracion) {}
+
+    FinImportacion recorrer() {
+        using Estado = LineaAnalizada::Estado;
+        QByteArray cabeza;
+        bool continua = false;
+        for (;;) {
+            switch (lector_.siguiente(cabeza, continua)) {
+                case LectorLineas::Resultado::Fin:
+                    return FinImportacion::Normal;
+                case LectorLineas::Resultado::Linea:
+                    break;
+                default:
+                    return FinImportacion::ErrorLectura;
+            }
+            LineaAnalizada linea = AnalizarLinea(cabeza, continua, reglas_);
+            switch (linea.estado) {
+                case Estado::ErrorEstructura:
+                    return FinImportacion::ErrorEstructura;
+                case Estado::Rechazada:
+                    ++contadores_.noInsertados;
+                    break;
+                case Estado::ErrorConversion:
+                    if (auto fin = registrar(cabeza, continua)) return *fin;
+                    ++contadores_.noInsertados;
+                    break;
+                case Estado::Aceptada:
+                    if (!indice_.agregar(linea.registro)) {
+                        ++contadores_.noInsertados;
+                        break;
+                    }
+                    try {
+                        insercion_.agregar(linea.registro);
+                    } catch (const DbError& e) {
+                        informar("no se guardó un registro", e.what());
+                        return FinImportacion::ErrorBase;
+                    }
+                    break;
+            }
+            ++contadores_.leidos;
+        }
+    }
+
+  private:
+    // Writes the line as read into the log, the part past its head included.
+    std::optional<FinImportacion> registrar(const QByteArray& cabeza, bool continua) {
+        if (!log_.escribir(cabeza.constData(), cabeza.size())) return FinImportacion::ErrorLog;
+        if (continua) {
+            const auto r = lector_.copiarResto(log_);
+            if (r == LectorLineas::Resultado::ErrorLectura) return FinImportacion::ErrorLectura;
+            if (r == LectorLineas::Resultado::ErrorEscritura) return FinImportacion::ErrorLog;
+        }
+        if (!log_.escribir("\r\n", 2)) return FinImportacion::ErrorLog;
+        return std::nullopt;
+    }
+
+    LectorLineas lector_;
+    DestinoBytes& log_;
+    Contadores& contadores_;
+    ReglasLinea reglas_;
+    IndiceRegistros indice_;
+    InsercionRegistros insercion_;
+};
+
+bool escribir(DestinoBytes& d, const QByteArray& b) {
+    return d.escribir(b.constData(), b.size());
+}
+
+}  // namespace
+
+QByteArray LineaContador(const QString& etiqueta, std::int64_t cantidad) {
+    return ACp1252(etiqueta).leftJustified(42, ' ') + ' ' + QByteArray::number(qint64(cantidad)) +
+           " \r\n";
+}
+
+ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, FuenteBytes& fuente,
+                              DestinoBytes& log) {
+    ResultadoImportacion r;
+    if (!escribir(log, "Registros erroneos :\r\n")) {
+        r.fin = FinImportacion::ErrorLog;
+        return r;
+    }
+    try {
+        Transaction transaccion(db);
+        r.fin = Recorrido(db, ctx, fuente, log, r.contadores).recorrer();
+        // Committed however the reading ended, so the rows stored before a stop stay stored.
+        transaccion.commit();
+        r.confirmado = true;
+    } catch (const DbError& e) {
+        informar("la base de datos rechazó la importación", e.what());
+        r.fin = FinImportacion::ErrorBase;
+        return r;
+    }
+    if (r.fin != FinImportacion::Normal) return r;
+    const Contadores& c = r.contadores;
+    const QByteArray final =
+        QByteArray("\r\n") +
+        LineaContador(QStringLiteral("Total de registros que no insertados "), c.noInsertados) +
+        LineaContador(QStringLiteral("Total de registros insertados "), c.insertados()) +
+        LineaContador(QStringLiteral("Cantidad total de registros: "), c.leidos);
+    if (!escribir(log, final)) r.fin = FinImportacion::ErrorLog;
+    return r;
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+namespace {
+
+class FuenteArchivo : public FuenteBytes {
+  public:
+    explicit FuenteArchivo(int fd) : fd_(fd) {}
+    qint64 leer(char* destino, qint64 maximo) override {
+        for (;;) {
+            const ssize_t n = ::read(fd_, destino, size_t(maximo));
+            if (n >= 0) return n;
+            if (errno != EINTR) {
+                informar("no se pudo leer el archivo", std::strerror(errno));
+                return -1;
+            }
+        }
+    }
+
+  private:
+    int fd_;
+};
+
+// Buffered, so the log costs a system call per block, not per line.
+class DestinoArchivo : public DestinoBytes {
+  public:
+    explicit DestinoArchivo(int fd) : fd_(fd) {}
+    bool escribir(const char* datos, qint64 n) override {
+        if (fallo_) return false;
+        buffer_.append(datos, n);
+        return buffer_.size() < (1 << 16) || vaciar();
+    }
+    bool vaciar() {
+        qsizetype hecho = 0;
+        while (!fallo_ && hecho < buffer_.size()) {
+            const ssize_t n =
+                ::write(fd_, buffer_.constData() + hecho, size_t(buffer_.size() - hecho));
+            if (n >= 0) {
+                hecho += n;
+            } else if (errno != EINTR) {
+                informar("no se pudo escribir Reg.log", std::strerror(errno));
+                fallo_ = true;
+            }
+        }
+        buffer_.clear();
+        return !fallo_;
+    }
+
+  private:
+    int fd_;
+    QByteArray buffer_;
+    bool fallo_ = false;
+};
+
+// Closes a descriptor when it goes out of scope.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+bool mismoArchivo(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+}  // namespace
+
+ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ctx,
+                                     const QString& ruta) {
+    ResultadoImportacion r;
+    Descriptor entrada;
+    struct stat infoEntrada {};
+    // Not blocking while opening, so a named pipe chosen by mistake cannot hang the import.
+    entrada.fd =
+        ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (entrada.fd < 0 || ::fstat(entrada.fd, &infoEntrada) != 0 || !S_ISREG(infoEntrada.st_mode)) {
+        informar("no se pudo abrir el archivo de importación",
+                 entrada.fd < 0 ? std::strerror(errno) : "no es un archivo común");
+        r.fin = FinImportacion::NoSeAbrio;
+        return r;
+    }
+    ::fcntl(entrada.fd, F_SETFL, ::fcntl(entrada.fd, F_GETFL) & ~O_NONBLOCK);
+
+    // The log beside the file must not be the file itself, under any name.
+    const QByteArray rutaLog =
+        QFile::encodeName(QFileInfo(ruta).absolutePath() + QStringLiteral("/Reg.log"));
+    struct stat infoLog {};
+    if (::stat(rutaLog.constData(), &infoLog) == 0 && mismoArchivo(infoLog, infoEntrada)) {
+        r.fin = FinImportacion::EsElRegistro;
+        return r;
+    }
+    // Never through a link: a symbolic link fails to open, a file with other names is refused.
+    Descriptor log;
+    log.fd = ::open(rutaLog.constData(),
+                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (log.fd < 0 || ::fstat(log.fd, &infoLog) != 0 || !S_ISREG(infoLog.st_mode) ||
+        infoLog.st_nlink != 1 || mismoArchivo(infoLog, infoEntrada) ||
+        ::ftruncate(log.fd, 0) != 0) {
+        informar("no se pudo crear Reg.log",
+                 log.fd < 0 ? std::strerror(errno) : "no es un archivo común de un solo nombre");
+        r.fin = FinImportacion::NoSeCreoLog;
+        return r;
+    }
+    FuenteArchivo fuente(entrada.fd);
+    DestinoArchivo destino(log.fd);
+    r = Importar(db, ctx, fuente, destino);
+    if (!destino.vaciar() && r.fin == FinImportacion::Normal) r.fin = FinImportacion::ErrorLog;
+    return r;
+}
+
+// ---- the closing message --------------------------------------------------------------------
+
+AvisoImportacion AvisoDe(const ResultadoImportacion& r) {
+    auto detenida = [&r](const QString& causa) {
+        return AvisoImportacion{
+            causa + (r.confirmado
+                         ? QStringLiteral(". Los registros importados hasta ese momento quedaron "
+                                          "guardados.")
+                         : QStringLiteral(". No se guardó ningún registro de este archivo.")),
+            true};
+    };
+    switch (r.fin) {
+        case FinImportacion::Normal:
+            return {msg::LogGenerado, false};
+        case FinImportacion::ErrorEstructura:
+            return {msg::EstructuraIncorrecta, true};
+        case FinImportacion::ErrorLectura:
+            return detenida(QStringLiteral("No se pudo leer el archivo de importación"));
+        case FinImportacion::ErrorLog:
+            return detenida(QStringLiteral("No se pudo escribir el archivo Reg.log"));
+        case FinImportacion::ErrorBase:
+            return detenida(QStringLiteral("No se pudo guardar en la base de datos"));
+        case FinImportacion::NoSeAbrio:
+            return {QStringLiteral("No se pudo abrir el archivo de importación"), true};
+        case FinImportacion::EsElRegistro:
+            return {QStringLiteral("El archivo elegido es el Reg.log de su carpeta, donde la "
+                                   "importación escribe su registro. Elija el archivo del agente."),
+                    true};
+        case FinImportacion::NoSeCreoLog:
+            return {QStringLiteral("No se pudo crear el archivo Reg.log en la carpeta del archivo "
+                                   "de importación"),
+                    true};
+    }
+    return {};
+}
+
+}  // namespace orve::retenciones

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "withholdings/LineaImportacion.h"
+
+namespace orve {
+class Database;
+}
+
+// The import of an agent's text file into the open return, with its log Reg.log.
+//
+// Every line is one record; lines end with CR LF or a CR alone (a lone LF is part of the line).
+// A line is stored only when it passes every test (LineaImportacion.h) and the return does not
+// hold the same record yet (same concept without blanks at either end, date, agent CUIT without
+// trailing blanks, and both amounts), records stored earlier in the same file included. The
+// import runs in one transaction, committed at the normal end and also when it stops on an
+// error, so the rows stored before the stop stay stored while a crash leaves none of the file.
+//
+// The log: "Registros erroneos :", then each line with a conversion error exactly as read; at
+// the normal end an empty line and the three counters (not stored, stored, read). Every line
+// ends with CR LF; the file is written in the import file's code page.
+namespace orve::retenciones {
+
+// Where the bytes of a file come from and where the log goes; the memory ones serve tests and
+// the fuzzer.
+class FuenteBytes {
+  public:
+    virtual ~FuenteBytes() = default;
+    // Up to `maximo` bytes into `destino`; 0 at the end, -1 on a failure.
+    virtual qint64 leer(char* destino, qint64 maximo) = 0;
+};
+class DestinoBytes {
+  public:
+    virtual ~DestinoBytes() = default;
+    // False on a failure.
+    virtual bool escribir(const char* datos, qint64 n) = 0;
+};
+
+class FuenteMemoria : public FuenteBytes {
+  public:
+    explicit FuenteMemoria(QByteArrayView datos) : datos_(datos) {}
+    qint64 leer(char* destino, qint64 maximo) override;
+
+  private:
+    QByteArrayView datos_;
+    qsizetype pos_ = 0;
+};
+class DestinoMemoria : public DestinoBytes {
+  public:
+    bool escribir(const char* datos, qint64 n) override {
+        datos_.append(datos, n);
+        return true;
+    }
+    const QByteArray& datos() const { return datos_; }
+
+  private:
+    QByteArray datos_;
+};
+
+// The lines of a file, each cut to the characters its fields may use, so memory stays bounded
+// whatever the file holds (a file without line ends included).
+class LectorLineas {
+  public:
+    explicit LectorLineas(FuenteBytes& fuente);
+    enum class Resultado { Linea, Fin, ErrorLectura, ErrorEscritura };
+    // The next line without its end: its first kLargoCampos characters in `cabeza`, and
+    // `continua` when it has more. The rest of a longer line is skipped unless `copiarResto`
+    // is called first.
+    Resultado siguiente(QByteArray& cabeza, bool& continua);
+    // Copies the rest of the current line (past `cabeza`) to `copia`.
+    Resultado copiarResto(DestinoBytes& copia);
+
+  private:
+    bool llenar();  // false at the end or on a failure (then fallo_)
+    Resultado saltarResto(DestinoBytes* copia);
+
+    FuenteBytes& fuente_;
+    QByteArray buffer_;
+    qsizetype inicio_ = 0, fin_ = 0;
+    bool fallo_ = false;
+    bool pendiente_ = false;  // the current line goes on past its head
+};
+
+struct ContextoImportacion {
+    std::int64_t idDeclaracion = 0;
+    Tipo tipo = Tipo::Retencion;  // the dialog's kind
+    QString anio, mes;            // the period as the dialog shows it
+};
+
+struct Contadores {
+    std::int64_t leidos = 0;
+    std::int64_t noInsertados = 0;
+    std::int64_t insertados() const { return leidos - noInsertados; }
+};
+
+enum class FinImportacion {
+    Normal,
+    ErrorEstructura,  // a field without its "¬": stopped, no counters
+    ErrorLectura,     // the import file could not be read on
+    ErrorLog,         // Reg.log could not be written on
+    ErrorBase,        // the database refused the work
+    NoSeAbrio,        // the chosen file could not be opened (nothing written)
+    EsElRegistro,     // the chosen file is the Reg.log of its own folder (nothing written)
+    NoSeCreoLog,      // Reg.log could not be created safely
+};
+
+struct ResultadoImportacion {
+    FinImportacion fin = FinImportacion::Normal;
+    Contadores contadores;
+    bool confirmado = false;  // the rows stored are committed
+};
+
+// Imports from a stream into the return; the log goes to `log`.
+ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, FuenteBytes& fuente,
+                              DestinoBytes& log);
+
+// Imports the chosen file, writing Reg.log in its folder. Refuses, before writing anything, a
+// file that is not a regular file or that is that Reg.log itself (also through a link), and
+// never writes the log through a symbolic or hard link.
+ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ctx,
+                                     const QString& ruta);
+
+// A counter line of the log: the label, blanks up to column 42, from column 43 the count with
+// a blank in place of its sign and one blank after it, then CR LF.
+QByteArray LineaContador(const QString& etiqueta, std::int64_t cantidad);
+
+// The message that closes an import, as the user sees it.
+struct AvisoImportacion {
+    QString texto;
+    bool error = false;  // critical icon and the title "Error"; otherwise no icon, no title
+};
+AvisoImportacion AvisoDe(const ResultadoImportacion& r);
+
+namespace msg {
+inline const QString LogGenerado =
+    QStringLiteral("Se generó un archivo log en le directorio del archivo de importación ");
+inline const QString EstructuraIncorrecta = QStringLiteral("Estructura del archivo incorrecta");
+inline const QString TituloError = QStringLiteral("Error");
+inline const QString TituloImportacion = QStringLiteral("ORVE-TAMBRILO Importación");
+inline const QString FiltroImportacion = QStringLiteral("Texto (*.txt)|*.txt");
+}  // namespace msg
+
+}  // namespace orve::retenciones

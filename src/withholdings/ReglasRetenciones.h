@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+#include "db/Importe.h"
+#include "widgets/Aviso.h"
+
+// The entry rules of the withholdings and perceptions dialog, free of widgets: each takes the
+// texts of the boxes involved and says which message to show and where the focus goes. Every
+// leaving check here puts the focus back into its box on failure (a returning check, shown
+// through `devolver`); the save names the box to focus.
+namespace orve::retenciones {
+
+// Which of the two tables a dialog, a row or an imported line belongs to.
+enum class Tipo { Retencion, Percepcion };
+
+// Texts of the system, exactly as the user sees them.
+namespace msg {
+// Saving a row: a required box left empty.
+inline const QString FaltaFecha = QStringLiteral("Debe ingresar la fecha");
+inline const QString FaltaConcepto = QStringLiteral("Debe ingresar el concepto");
+inline const QString FaltaMonto = QStringLiteral("Debe ingresar el monto");
+inline const QString FaltaMontoRetenido = QStringLiteral("Debe ingresar el monto retenido");
+inline const QString FaltaMes = QStringLiteral("Debe ingresar el mes");
+inline const QString FaltaAnio = QStringLiteral("Debe ingresar el año");
+inline const QString FaltaAgente = QStringLiteral("Debe ingresar el Agente");
+inline const QString FaltaCuit = QStringLiteral("Debe ingresar el Nro de Cuit");
+// Leaving a box.
+inline const QString FechaInvalida = QStringLiteral("Debe ingresar una fecha válida");
+inline const QString FechaAntesInicio =
+    QStringLiteral("La fecha debe ser mayor a la fecha de inicio de actividades");
+inline const QString FechaFueraPeriodo = QStringLiteral("La fecha debe estar dentro del período");
+inline const QString FechaDespuesPeriodo =
+    QStringLiteral("La fecha debe ser menor o igual al período");
+inline const QString NoEsNumero = QStringLiteral("Debe ingresar un número");
+inline const QString MontoNoMayor =
+    QStringLiteral("El monto debe ser mayor al monto retenido/percibido");
+inline const QString CuitInvalido = QStringLiteral("Debe ingresar un número de cuit válido");
+inline const QString AutoRetencion = QStringLiteral("No es posible auto percibir o auto retener");
+inline const QString AgenteRetencion = QStringLiteral("N° de agente de Retención incorrecto");
+inline const QString AgentePercepcion = QStringLiteral("N° de agente de Percepción incorrecto");
+inline const QString AnexoIncorrecto = QStringLiteral("N° de anexo incorrecto ");
+inline const QString AgenteNoValido = QStringLiteral("Nro de Agente no válido");
+// Deleting.
+inline const QString BorrarRegistro = QStringLiteral("Está seguro de borrar el registro");
+inline const QString BorrarTodos = QStringLiteral("Está seguro de Borrar todos los registros");
+}  // namespace msg
+
+// The empty texts of the masked boxes.
+inline const QString kFechaVacia = QStringLiteral("__/__/____");
+inline const QString kCuitVacio = QStringLiteral("__-________-_");
+
+// A refused save: the message (critical icon, no title) and the box that gets the focus, by
+// its name.
+struct Falla {
+    Aviso aviso;
+    QString foco;
+    bool operator==(const Falla&) const = default;
+};
+
+// ---- the agent number ----------------------------------------------------------------------
+
+// True when the text is nine digits and the last is the check digit of the eight before it
+// (weights 9 down to 2, remainder of 11; remainders 0 and 1 give 0).
+bool ValidarNroAgente(const QString& texto);
+// Kind digit, annex and check digit of a typed agent number, in that order; nothing for a box
+// holding only blanks.
+Resultado ChequearNroAgente(const QString& texto, Tipo tipo);
+
+// ---- leaving a box -------------------------------------------------------------------------
+
+// The date box: a real "dd/mm/yyyy" date, not before the start of activities and not after the
+// return's period (year and month as the texts "yyyy" and "mm", read as leading numbers).
+// An invalid start of activities (no registration) lets any date pass that check.
+Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
+                        const QString& anioPeriodo, const QString& mesPeriodo);
+
+// Amounts as typed, read with the user's separators; nothing for an empty box or a text that
+// is not a number.
+std::optional<Importe> LeerMonto(const QString& texto);
+// False when both boxes hold numbers and the amount withheld or perceived is not below the
+// invoice amount.
+bool ValidarMontos(const QString& monto, const QString& monto1);
+
+// What leaving an amount box does: the box's new text ("##,##0.00", or unchanged when it is
+// not a number) and the check's outcome. `errorMonto` is the dialog's flag that keeps the
+// comparison from being reported by both boxes in a row.
+struct SalidaMonto {
+    QString texto;
+    Resultado resultado;
+};
+SalidaMonto SalirMonto(const QString& monto, const QString& monto1, bool& errorMonto);
+SalidaMonto SalirMonto1(const QString& monto, const QString& monto1, bool& errorMonto);
+
+// The agent's CUIT box: a valid CUIT, and not the taxpayer's own.
+Resultado ChequearCuitAgente(const QString& texto, const QString& cuitContribuyente);
+
+// ---- saving --------------------------------------------------------------------------------
+
+// The boxes the save reads, as they show.
+struct Entrada {
+    QString fecha, concepto, monto, monto1, mes, anio, nroAgente, agente, cuit;
+};
+// The first box that keeps the row from being stored: a required box left empty, or a date or
+// an amount that the table cannot take.
+std::optional<Falla> ChequearGuardar(const Entrada& e);
+
+// ---- helpers -------------------------------------------------------------------------------
+
+// The text without the blanks (U+0020 only) at its end, or at both ends.
+QString SinBlancosFinales(const QString& texto);
+QString SinBlancos(const QString& texto);
+// An amount as plain number text: the user's decimal separator, no grouping, only the
+// decimals it has ("100,5", "45", "0,0001").
+QString TextoSimple(const Importe& importe);
+
+}  // namespace orve::retenciones

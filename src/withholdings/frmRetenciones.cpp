@@ -1,0 +1,432 @@
+#include "withholdings/frmRetenciones.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "db/BaseDatos.h"
+#include "db/Fecha.h"
+#include "widgets/Aviso.h"
+#include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
+#include "widgets/FiltroNumerico.h"
+#include "widgets/Grilla.h"
+#include "widgets/Hourglass.h"
+#include "widgets/LeaveChecks.h"
+#include "withholdings/ExportacionPrueba.h"
+#include "withholdings/Importacion.h"
+
+namespace orve {
+
+using namespace retenciones;
+
+namespace {
+
+QString rutaPrueba;
+
+// Grid columns, by index.
+enum Columna { kID, kFecha, kConcepto, kMonto, kMontoRet, kMes, kAnio, kNAgente, kAgente, kCuit };
+
+// Most characters typed into an amount box; a formatted amount written back may be longer.
+constexpr int kLargoMonto = 10;
+
+bool esEnter(const QKeyEvent* e) {
+    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+void informar(const char* que, const std::exception& e) {
+    qWarning("%s: %s", que, e.what());
+}
+
+}  // namespace
+
+void frmRetenciones::setRutaPrueba(const QString& ruta) {
+    rutaPrueba = ruta;
+}
+
+frmRetenciones::frmRetenciones(Tipo tipo, const DeclaracionAbierta& declaracion, QWidget* parent)
+    : QDialog(parent), tipo_(tipo), declaracion_(declaracion) {
+    setObjectName(QStringLiteral("frmRetenciones"));
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
+    chequeos_ = new LeaveChecks(this);
+    construir();
+    instalarReglas();
+
+    const bool retencion = tipo_ == Tipo::Retencion;
+    setWindowTitle(retencion ? QStringLiteral("Retenciones") : QStringLiteral("Percepciones"));
+    lblFactura->setText(retencion ? QStringLiteral("Factura/CBU") : QStringLiteral("Factura"));
+    SSDBGrid1->setTituloColumna(kConcepto, lblFactura->text());
+    if (!retencion) {
+        Label9->setText(QStringLiteral("Monto Per."));
+        SSDBGrid1->setTituloColumna(kMontoRet, QStringLiteral("Monto Per."));
+    }
+    try {
+        inicioActividades_ = FechaInicioActividades(BaseAbierta(), declaracion_.idDeclaracion);
+    } catch (const DbError& e) {
+        informar("no se leyó el inicio de actividades", e);  // the rows' reading reports it
+    }
+    CargarRegistros();
+    resize(860, 460);
+}
+
+frmRetenciones::~frmRetenciones() = default;
+
+// ---- building -------------------------------------------------------------------------------
+
+void frmRetenciones::construir() {
+    auto* principal = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    principal->addLayout(g);
+    auto ubicar = [this, g](int fila, int columna, QLabel* etiqueta, QWidget* w, int ancho = 1) {
+        etiqueta->setBuddy(w);
+        g->addWidget(etiqueta, fila * 2, columna, 1, ancho);
+        g->addWidget(w, fila * 2 + 1, columna, 1, ancho);
+        w->installEventFilter(this);
+    };
+    auto etiqueta = [this](const QString& texto, const char* nombre = nullptr) {
+        auto* l = new QLabel(texto, this);
+        if (nombre) l->setObjectName(QString::fromLatin1(nombre));
+        return l;
+    };
+    auto caja = [this](const char* nombre, int largo) {
+        auto* c = new QLineEdit(this);
+        c->setObjectName(QString::fromUtf8(nombre));
+        if (largo > 0) c->setMaxLength(largo);
+        return c;
+    };
+    auto cajaMascara = [this](const char* nombre, const char* mascara) {
+        auto* c = new MaskedEdit(QString::fromLatin1(mascara), this);
+        c->setObjectName(QString::fromLatin1(nombre));
+        return c;
+    };
+
+    txtFecha = cajaMascara("txtFecha", "99/99/9999");
+    txtCBU = caja("txtCBU", 22);
+    txtMonto = caja("txtMonto", 0);
+    txtmonto1 = caja("txtmonto1", 0);
+    for (QLineEdit* m : {txtMonto, txtmonto1}) {
+        m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        filtrarNumerico(m, {.decimales = true, .aSeparadorDecimal = true});
+    }
+    txtMes = caja("txtMes", 2);
+    txtAnio = caja("txtAño", 4);
+    txtMes->setEnabled(false);
+    txtAnio->setEnabled(false);
+    txtNroAgente = cajaMascara("txtNroAgente", "999999999");
+    txtNroAgente->setPromptChar(QLatin1Char(' '));
+    txtAgente = caja("txtAgente", 50);
+    txtCuit = cajaMascara("txtCuit", "99-99999999-9");
+    lblFactura = etiqueta(QString(), "lblFactura");
+    Label9 = etiqueta(QStringLiteral("Monto Ret."), "Label9");
+
+    ubicar(0, 0, etiqueta(QStringLiteral("Fecha")), txtFecha);
+    ubicar(0, 1, lblFactura, txtCBU, 2);
+    ubicar(0, 3, etiqueta(QStringLiteral("Monto Fact.")), txtMonto);
+    ubicar(0, 4, Label9, txtmonto1);
+    ubicar(0, 5, etiqueta(QStringLiteral("Mes")), txtMes);
+    ubicar(0, 6, etiqueta(QStringLiteral("Año")), txtAnio);
+    ubicar(1, 0, etiqueta(QStringLiteral("N° Ag.")), txtNroAgente);
+    ubicar(1, 1, etiqueta(QStringLiteral("Agente")), txtAgente, 4);
+    ubicar(1, 5, etiqueta(QStringLiteral("CUIT")), txtCuit, 2);
+
+    SSDBGrid1 = new Grilla(this);
+    SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
+    auto columna = [](const char* titulo, int ancho, bool derecha = false) {
+        ColumnaGrilla c{.titulo = QString::fromUtf8(titulo), .ancho = ancho};
+        if (derecha) c.alineacion = Qt::AlignRight | Qt::AlignVCenter;
+        return c;
+    };
+    SSDBGrid1->setColumnas({columna("ID", 600), columna("Fecha", 1100), columna("Concepto", 2200),
+                            columna("Monto Fact.", 1200, true), columna("Monto Ret.", 1200, true),
+                            columna("Mes", 500), columna("Año", 600), columna("N° Agente", 1100),
+                            columna("Agente", 2500), columna("Cuit", 1400)});
+    SSDBGrid1->setColumnaVisible(kID, false);
+    SSDBGrid1->setBloqueada(true);
+    SSDBGrid1->setSeleccionPorFila(true);
+    principal->addWidget(SSDBGrid1, 1);
+
+    auto* botones = new QHBoxLayout;
+    principal->addLayout(botones);
+    auto boton = [this, botones](const char* nombre, const QString& texto, const QString& ayuda) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setToolTip(ayuda);
+        b->setAutoDefault(false);
+        b->installEventFilter(this);
+        botones->addWidget(b);
+        return b;
+    };
+    cmdGuardar = boton("cmdGuardar", QStringLiteral("&Guardar"), QStringLiteral("Guardar"));
+    cmdBorrar = boton("cmdBorrar", QStringLiteral("&Borrar"), QStringLiteral("Borrar"));
+    cmdBorrarTodo = boton("cmdBorrarTodo", QStringLiteral("&Borrar todos los registros"),
+                          QStringLiteral("Borrar todo los registros"));
+    cmdImportar = boton("cmdImportar", QStringLiteral("&Importar"),
+                        QStringLiteral("Importa los datos de los Agentes"));
+    botones->addStretch();
+    cmdSalir = boton("cmdSalir", QStringLiteral("&Salir"), QStringLiteral("Salir"));
+    // The developers' export: present, never shown.
+    Command1 = boton("Command1", QStringLiteral("Command1"), QString());
+    Command1->setVisible(false);
+
+    const QList<QWidget*> orden = {txtFecha,   txtCBU,       txtMonto,      txtmonto1,   txtMes,
+                                   txtAnio,    txtNroAgente, txtAgente,     txtCuit,     SSDBGrid1,
+                                   cmdGuardar, cmdBorrar,    cmdBorrarTodo, cmdImportar, cmdSalir};
+    for (int i = 0; i + 1 < orden.size(); ++i) QWidget::setTabOrder(orden[i], orden[i + 1]);
+    // Enter moves along the entry boxes to the save button, each box checked on the way.
+    auto* enter = new EnterMueve(this);
+    enter->cubrir({txtFecha, txtCBU, txtMonto, txtmonto1, txtNroAgente, txtAgente});
+    enter->hacia(txtCuit, cmdGuardar);
+
+    connect(cmdGuardar, &QPushButton::clicked, this, &frmRetenciones::cmdGuardar_Click);
+    connect(cmdBorrar, &QPushButton::clicked, this, &frmRetenciones::cmdBorrar_Click);
+    connect(cmdBorrarTodo, &QPushButton::clicked, this, &frmRetenciones::cmdBorrarTodo_Click);
+    connect(cmdImportar, &QPushButton::clicked, this, &frmRetenciones::cmdImportar_Click);
+    connect(cmdSalir, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Command1, &QPushButton::clicked, this, &frmRetenciones::Command1_Click);
+}
+
+// ---- entry rules ----------------------------------------------------------------------------
+
+void frmRetenciones::instalarReglas() {
+    devolver(*chequeos_, txtFecha, [this] {
+        return ChequearFecha(txtFecha->text(), inicioActividades_, declaracion_.anio,
+                             declaracion_.mes);
+    });
+    devolver(*chequeos_, txtMonto, [this] {
+        const SalidaMonto s = SalirMonto(txtMonto->text(), txtmonto1->text(), ErrorMonto);
+        txtMonto->setText(s.texto);
+        return s.resultado;
+    });
+    devolver(*chequeos_, txtmonto1, [this] {
+        const SalidaMonto s = SalirMonto1(txtMonto->text(), txtmonto1->text(), ErrorMonto);
+        txtmonto1->setText(s.texto);
+        return s.resultado;
+    });
+    devolver(*chequeos_, txtCuit,
+             [this] { return ChequearCuitAgente(txtCuit->text(), declaracion_.cuit); });
+    devolver(*chequeos_, txtNroAgente, [this] {
+        Resultado r = ChequearNroAgente(txtNroAgente->text(), tipo_);
+        if (r.ok()) buscarAgente();
+        return r;
+    });
+}
+
+void frmRetenciones::buscarAgente() {
+    const QString numero = SinBlancos(txtNroAgente->text());
+    if (numero.isEmpty()) return;
+    try {
+        if (const auto agente = BuscarAgente(BaseAbierta(), tipo_, numero)) {
+            txtAgente->setText(agente->responsable);
+            txtCuit->setText(agente->cuit);
+        }
+    } catch (const DbError& e) {
+        informar("no se buscó el agente", e);
+        mensajeError(QStringLiteral("No se pudo buscar el agente en la base de datos"));
+    }
+}
+
+// ---- keys -----------------------------------------------------------------------------------
+
+bool frmRetenciones::eventFilter(QObject* objeto, QEvent* evento) {
+    if (evento->type() == QEvent::FocusIn && objeto == txtNroAgente && txtNroAgente->isBlank()) {
+        // Entering the agent number box starts it afresh, with its mask, at the first digit.
+        QMetaObject::invokeMethod(
+            txtNroAgente, [this] { txtNroAgente->setCursorPosition(0); }, Qt::QueuedConnection);
+    }
+    if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
+    auto* e = static_cast<QKeyEvent*>(evento);
+    // A focused button takes Enter as its click.
+    if (auto* b = qobject_cast<QPushButton*>(objeto); b && esEnter(e)) {
+        b->click();
+        return true;
+    }
+    if (objeto == txtMonto || objeto == txtmonto1)
+        return demasiadoLargo(*static_cast<QLineEdit*>(objeto), *e);
+    return false;
+}
+
+// An amount box takes at most ten typed characters (what it is filled with by the program may
+// be longer, as a formatted amount is).
+bool frmRetenciones::demasiadoLargo(const QLineEdit& caja, const QKeyEvent& e) {
+    const QString t = e.text();
+    if (t.isEmpty() || t.at(0).unicode() < 32 || e.key() == Qt::Key_Backspace) return false;
+    return caja.text().size() - caja.selectedText().size() >= kLargoMonto;
+}
+
+void frmRetenciones::keyPressEvent(QKeyEvent* evento) {
+    // Only "&Salir" and the close box close the dialog.
+    if (evento->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(evento);
+}
+
+// ---- rows -----------------------------------------------------------------------------------
+
+void frmRetenciones::CargarRegistros() {
+    txtMes->setText(declaracion_.mes);
+    txtAnio->setText(declaracion_.anio);
+    SSDBGrid1->quitarTodas();
+    registros_.clear();
+    registrosLeidos_ = false;
+    try {
+        registros_ = LeerRegistros(BaseAbierta(), tipo_, declaracion_.idDeclaracion);
+    } catch (const DbError& e) {
+        informar("no se leyeron los registros", e);
+        mensajeError(QStringLiteral("No se pudieron leer los registros de la declaración"));
+        return;
+    }
+    registrosLeidos_ = true;
+    auto monto = [](const std::optional<Importe>& m) { return m ? TextoSimple(*m) : QString(); };
+    QStringList filas;
+    filas.reserve(qsizetype(registros_.size()));
+    for (const Registro& r : registros_) {
+        const QStringList celdas = {QString::number(r.id),
+                                    r.fecha ? Fecha::aDDMMAAAA(*r.fecha) : QString(),
+                                    r.concepto,
+                                    monto(r.monto),
+                                    monto(r.monto1),
+                                    r.mes,
+                                    r.anio,
+                                    r.nroAgente,
+                                    r.responsable,
+                                    r.cuit};
+        filas << celdas.join(QLatin1Char('\t'));
+    }
+    SSDBGrid1->agregarFilas(filas);
+    // A text from an agent's file may hold a tab, which the row text would split.
+    for (int f = 0; f < int(registros_.size()); ++f) {
+        const Registro& r = registros_[size_t(f)];
+        const std::pair<int, const QString*> textos[] = {
+            {kConcepto, &r.concepto}, {kNAgente, &r.nroAgente}, {kAgente, &r.responsable},
+            {kCuit, &r.cuit},         {kMes, &r.mes},           {kAnio, &r.anio}};
+        for (const auto& [col, texto] : textos)
+            if (texto->contains(QLatin1Char('\t'))) SSDBGrid1->setValor(f, col, *texto);
+    }
+}
+
+bool frmRetenciones::GuardarRegistro() {
+    Registro r;
+    r.concepto = txtCBU->text();
+    r.fecha = Fecha::leerDDMMAAAA(txtFecha->text());
+    r.mes = txtMes->text();
+    r.anio = txtAnio->text();
+    r.monto = LeerMonto(txtMonto->text());
+    r.monto1 = LeerMonto(txtmonto1->text());
+    r.responsable = txtAgente->text();
+    r.cuit = txtCuit->text();
+    r.nroAgente = SinBlancos(txtNroAgente->text());
+    try {
+        retenciones::GuardarRegistro(BaseAbierta(), tipo_, declaracion_.idDeclaracion, r);
+    } catch (const DbError& e) {
+        informar("no se guardó el registro", e);
+        mensajeError(QStringLiteral("No se pudo guardar el registro"));
+        return false;
+    }
+    return true;
+}
+
+void frmRetenciones::LimpiarCampos() {
+    txtFecha->setText(QString());
+    txtCBU->clear();
+    txtMonto->clear();
+    txtmonto1->clear();
+    txtAgente->clear();
+    txtNroAgente->setText(QString());
+    txtCuit->setText(QString());
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void frmRetenciones::cmdGuardar_Click() {
+    if (!runPendingCheck(this)) return;
+    const Entrada e{txtFecha->text(),     txtCBU->text(),    txtMonto->text(),
+                    txtmonto1->text(),    txtMes->text(),    txtAnio->text(),
+                    txtNroAgente->text(), txtAgente->text(), txtCuit->text()};
+    if (const auto falla = ChequearGuardar(e)) {
+        mostrarAviso(falla->aviso);
+        if (auto* w = findChild<QWidget*>(falla->foco)) w->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (!GuardarRegistro()) return;
+    CargarRegistros();
+    LimpiarCampos();
+    txtFecha->setFocus(Qt::OtherFocusReason);
+}
+
+void frmRetenciones::cmdBorrar_Click() {
+    if (preguntaSiNo(msg::BorrarRegistro, QString(), Icono::Exclamacion) &&
+        SSDBGrid1->filaActual() >= 0) {
+        try {
+            BorrarRegistro(BaseAbierta(), tipo_, SSDBGrid1->valor(kID).toLongLong());
+        } catch (const DbError& e) {
+            informar("no se borró el registro", e);
+            mensajeError(QStringLiteral("No se pudo borrar el registro"));
+        }
+    }
+    CargarRegistros();
+}
+
+void frmRetenciones::cmdBorrarTodo_Click() {
+    if (preguntaSiNo(msg::BorrarTodos, QString(), Icono::Exclamacion)) {
+        try {
+            BorrarTodos(BaseAbierta(), tipo_, declaracion_.idDeclaracion);
+        } catch (const DbError& e) {
+            informar("no se borraron los registros", e);
+            mensajeError(QStringLiteral("No se pudieron borrar los registros"));
+        }
+    }
+    CargarRegistros();
+}
+
+void frmRetenciones::cmdImportar_Click() {
+    if (!runPendingCheck(this)) return;
+    ResultadoImportacion r;
+    {
+        Hourglass reloj;
+        const auto ruta =
+            Dialogs::instance().abrirArchivo(msg::TituloImportacion, msg::FiltroImportacion);
+        if (!ruta) return;
+        const ContextoImportacion ctx{declaracion_.idDeclaracion, tipo_, txtAnio->text(),
+                                      txtMes->text()};
+        try {
+            r = ImportarArchivo(BaseAbierta(), ctx, *ruta);
+        } catch (const DbError& e) {
+            informar("no se importó", e);
+            r.fin = FinImportacion::ErrorBase;
+        }
+    }
+    CargarRegistros();
+    const AvisoImportacion aviso = AvisoDe(r);
+    if (aviso.error)
+        mensajeError(aviso.texto, msg::TituloError);
+    else
+        Dialogs::instance().mensaje(aviso.texto);
+}
+
+void frmRetenciones::Command1_Click() {
+    const QString ruta = rutaPrueba.isEmpty() ? QCoreApplication::applicationDirPath() +
+                                                    QStringLiteral("/Prueba.txt")
+                                              : rutaPrueba;
+    try {
+        if (!ExportarPrueba(BaseAbierta(), ruta)) qWarning("no se escribió %s", qPrintable(ruta));
+    } catch (const DbError& e) {
+        informar("no se exportó", e);
+    }
+}
+
+void frmRetenciones::done(int resultado) {
+    // Every close hands back what the grid shows, changed or not.
+    if (registrosLeidos_) {
+        try {
+            totales_ = SumarTotales(registros_);
+            emit PasarTotales(*totales_);
+        } catch (const std::overflow_error&) {
+            mensajeError(QStringLiteral("El total de los registros supera el importe máximo"));
+        }
+    }
+    QDialog::done(resultado);
+}
+
+}  // namespace orve

@@ -1,0 +1,102 @@
+#include "withholdings/Declaracion.h"
+
+namespace orve::retenciones {
+namespace {
+
+using test::kCuitAgente;
+
+Registro fila(const char* concepto, const char* monto1, const QString& agente = {}) {
+    Registro r;
+    r.concepto = QString::fromLatin1(concepto);
+    r.fecha = QDate(2024, 3, 15);
+    r.mes = QStringLiteral("03");
+    r.anio = QStringLiteral("2024");
+    r.monto = Importe::de("1000");
+    r.monto1 = Importe::de(monto1);
+    r.responsable = QStringLiteral("AGENTE SA");
+    r.cuit = kCuitAgente;
+    r.nroAgente = agente;
+    return r;
+}
+
+class Almacen : public test::ConDeclaracion {};
+
+TEST_F(Almacen, AgregarBorrarUnoYTodosPorTipoYDeclaracion) {
+    const std::int64_t otra = declaracion(QStringLiteral("27-11111111-0"),
+                                          QStringLiteral("1000017"), QStringLiteral("2019-01-01"));
+    const std::int64_t a = GuardarRegistro(db(), Tipo::Retencion, idDeclaracion, fila("A", "45"));
+    GuardarRegistro(db(), Tipo::Retencion, idDeclaracion, fila("B", "100.5"));
+    GuardarRegistro(db(), Tipo::Percepcion, idDeclaracion, fila("P", "7"));
+    GuardarRegistro(db(), Tipo::Retencion, otra, fila("O", "1"));
+
+    auto leidas = LeerRegistros(db(), Tipo::Retencion, idDeclaracion);
+    ASSERT_EQ(leidas.size(), 2u);
+    EXPECT_EQ(leidas[0].id, a);
+    EXPECT_EQ(leidas[0].concepto, QStringLiteral("A"));
+    EXPECT_EQ(leidas[0].fecha, QDate(2024, 3, 15));
+    EXPECT_EQ(leidas[1].monto1, Importe::de("100.5"));
+    EXPECT_EQ(filas("Retenciones").at(0),
+              QStringLiteral("A|2024-03-15|03|2024|10000000|450000|AGENTE SA|30-50001091-2|"));
+    const Totales t = SumarTotales(leidas);
+    EXPECT_EQ(t.cantidad, 2);
+    {
+        test::RegionalFijo coma;
+        EXPECT_EQ(t.textoCantidad(), QStringLiteral("2"));
+        EXPECT_EQ(t.textoTotal(), QStringLiteral("145,50"));
+        EXPECT_EQ(SumarTotales({}).textoTotal(), QStringLiteral("0,00"));
+    }
+
+    EXPECT_EQ(BorrarRegistro(db(), Tipo::Retencion, a), 1);
+    EXPECT_EQ(BorrarRegistro(db(), Tipo::Retencion, a), 0);
+    EXPECT_EQ(LeerRegistros(db(), Tipo::Retencion, idDeclaracion).size(), 1u);
+    EXPECT_EQ(BorrarTodos(db(), Tipo::Retencion, idDeclaracion), 1);
+    EXPECT_TRUE(LeerRegistros(db(), Tipo::Retencion, idDeclaracion).empty());
+    // The other kind of the same return and the other return keep theirs.
+    EXPECT_EQ(LeerRegistros(db(), Tipo::Percepcion, idDeclaracion).size(), 1u);
+    EXPECT_EQ(LeerRegistros(db(), Tipo::Retencion, otra).size(), 1u);
+}
+
+TEST_F(Almacen, FallasLleganComoError) {
+    db().exec("DROP TABLE Percepciones");
+    EXPECT_THROW(LeerRegistros(db(), Tipo::Percepcion, idDeclaracion), DbError);
+    EXPECT_THROW(GuardarRegistro(db(), Tipo::Percepcion, idDeclaracion, fila("A", "1")), DbError);
+    EXPECT_THROW(BorrarTodos(db(), Tipo::Percepcion, idDeclaracion), DbError);
+}
+
+TEST_F(Almacen, AgentePorSuNumeroEnTodasLasDeclaraciones) {
+    const std::int64_t otra = declaracion(QStringLiteral("27-11111111-0"),
+                                          QStringLiteral("1000017"), QStringLiteral("2019-01-01"));
+    Registro importada = fila("I", "1", QStringLiteral("201000016 "));
+    importada.responsable = QStringLiteral("AGENTE IMPORTADO") + QString(34, QLatin1Char(' '));
+    GuardarRegistro(db(), Tipo::Retencion, otra, importada);
+    Registro tecleada = fila("T", "1", QStringLiteral("201000016"));
+    tecleada.responsable = QStringLiteral("AGENTE TECLEADO");
+    GuardarRegistro(db(), Tipo::Retencion, idDeclaracion, tecleada);
+    GuardarRegistro(db(), Tipo::Retencion, idDeclaracion,
+                    fila("X", "1", QStringLiteral("2010000160")));
+
+    // Found with its trailing blanks, from another taxpayer's return, the first one stored.
+    const auto a = BuscarAgente(db(), Tipo::Retencion, QStringLiteral("201000016"));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->responsable, importada.responsable);
+    EXPECT_EQ(a->cuit, kCuitAgente);
+    EXPECT_FALSE(BuscarAgente(db(), Tipo::Retencion, QStringLiteral("201000040")));
+    EXPECT_FALSE(BuscarAgente(db(), Tipo::Percepcion, QStringLiteral("201000016")));
+    EXPECT_FALSE(BuscarAgente(db(), Tipo::Retencion, QStringLiteral("20100001")));
+}
+
+TEST_F(Almacen, DatosDelTitularDeLaDeclaracion) {
+    EXPECT_EQ(FechaInicioActividades(db(), idDeclaracion), QDate(2020, 2, 1));
+    EXPECT_FALSE(FechaInicioActividades(db(), 9999).isValid());
+    db().exec("UPDATE CMD SET CMD_NumRef = CMD_NumRef || '  '");
+    const auto t = TitularDeDeclaracion(db(), idDeclaracion);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->cuit, test::kCuitTitular);
+    EXPECT_EQ(t->ingBrut, test::kIngBrutTitular);
+    EXPECT_FALSE(TitularDeDeclaracion(db(), 9999));
+    db().exec("UPDATE Form_Cp01 SET CP01_IngBrut = NULL");
+    EXPECT_FALSE(TitularDeDeclaracion(db(), idDeclaracion));
+}
+
+}  // namespace
+}  // namespace orve::retenciones
