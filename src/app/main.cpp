@@ -4,7 +4,6 @@
 #include <QScreen>
 
 #include "db/BaseDatos.h"
-#include "db/Esquema.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "registration/AbrirCP01.h"
@@ -21,10 +20,8 @@ int main(int argc, char** argv) {
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
     // A return whose form was never saved because the program was killed must not stay
     // behind as if it had been filed.
-    orve::AlEstablecerBase([](orve::Database& db) {
-        orve::AgregarColumnaProvisional(db);
-        orve::ibg001::EliminarDeclaracionesProvisionales(db);
-    });
+    orve::AlEstablecerBase(
+        [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled

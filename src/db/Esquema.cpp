@@ -1,4 +1,4 @@
-// The database schema, version 2.
+// The database schema: the version-1 tables, then the upgrade steps (see kPasos below).
 //
 // Storage conventions every reader and writer relies on:
 // - Counters (CMD_ID, CP01_ID, Zup_ID, ZupAct_ID, Per_ID) are INTEGER PRIMARY KEY AUTOINCREMENT:
@@ -31,6 +31,8 @@
 //   stored when its header is confirmed and not yet saved. Such a row is not a filed return.
 
 #include "db/Esquema.h"
+
+#include <initializer_list>
 
 #include "db/Columnas.h"
 #include "db/Database.h"
@@ -182,8 +184,7 @@ CREATE TABLE Form_Zup3 (
     Zup_Otros_NumReg INTEGER,
     Zup_Compensaciones INTEGER,
     Zup_IB INTEGER,
-    Zup_Capital_can INTEGER,
-    Zup_Provisional INTEGER DEFAULT 0
+    Zup_Capital_can INTEGER
 );
 CREATE INDEX Form_Zup3_Periodo_idx ON Form_Zup3 (Zup_CUIT, Zup_Año, Zup_Mes);
 CREATE INDEX Form_Zup3_CP01_ID_idx ON Form_Zup3 (CP01_ID);
@@ -235,25 +236,100 @@ CREATE TABLE Percepciones (
 );
 CREATE INDEX Percepciones_Zup_ID_idx ON Percepciones (Zup_ID);
 CREATE INDEX Percepciones_Agente_idx ON Percepciones (Per_NumAgenteRet);
-
-PRAGMA user_version = 2;
 )sql";
 
-}  // namespace
+// ---- Upgrade steps --------------------------------------------------------------------------
+//
+// Files of every earlier version are in use, so the schema only ever moves forward:
+//  1. write one function that takes a database of the last version to the next (ALTER TABLE,
+//     CREATE INDEX, moving data); it runs inside the upgrade's transaction and throws DbError
+//     to refuse a file it cannot upgrade;
+//  2. append it to kPasos.
+// That is all: the version number follows from the table, new files are built through the same
+// steps, and an older file is upgraded when it is opened. Never edit the version-1 script or a
+// step already released: the files written by them must keep upgrading the same way.
 
-void CrearEsquema(Database& db) {
-    db.exec(kScript);
-}
-
+// Version 2: a new return's provisional row is marked until its first save, so one left by an
+// interrupted run can be told from a filed return. Rows stored before are filed (0).
 void AgregarColumnaProvisional(Database& db) {
-    Statement columnas =
-        db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(nombreSql(tabla::Form_Zup3)));
-    while (columnas.step())
-        if (columnas.text(1) == nombreSql(col::Zup_Provisional)) return;
     db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER DEFAULT 0")
                 .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Provisional))
                 .toUtf8()
                 .constData());
+}
+
+// kPasos[i] takes version i + 1 to i + 2.
+constexpr std::initializer_list<PasoEsquema> kPasos = {AgregarColumnaProvisional};
+
+std::span<const PasoEsquema> pasosDelPrograma() {
+    return {kPasos.begin(), kPasos.size()};
+}
+
+void escribirVersion(Database& db, int version) {
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData());
+}
+
+// Applies steps[desde - 1 .. hasta - 2] and records `hasta`; no transaction of its own.
+void aplicarPasos(Database& db, std::span<const PasoEsquema> pasos, int desde, int hasta) {
+    for (int v = desde; v < hasta; ++v) pasos[std::size_t(v - 1)](db);
+    escribirVersion(db, hasta);
+}
+
+void comprobarVersion(int version, int actual, const QString& path) {
+    if (version < 1)
+        throw DbError(QStringLiteral("%1: not a database of this program (version %2)")
+                          .arg(path)
+                          .arg(version)
+                          .toStdString());
+    if (version > actual)
+        throw DbError(QStringLiteral("%1: written by a newer program (schema version %2, this "
+                                     "program knows up to %3)")
+                          .arg(path)
+                          .arg(version)
+                          .arg(actual)
+                          .toStdString());
+}
+
+}  // namespace
+
+int VersionEsquema() {
+    return 1 + int(kPasos.size());
+}
+
+void CrearEsquema(Database& db, int version) {
+    if (version < 1 || version > VersionEsquema()) throw DbError("no such schema version");
+    db.exec(kScript);
+    aplicarPasos(db, pasosDelPrograma(), 1, version);
+}
+
+int LeerVersionEsquema(Database& db) {
+    Statement st = db.prepare("PRAGMA user_version");
+    return st.step() ? int(st.integer(0)) : 0;
+}
+
+void ActualizarEsquema(Database& db) {
+    ActualizarEsquema(db, pasosDelPrograma());
+}
+
+void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos) {
+    const int actual = 1 + int(pasos.size());
+    // Read before any write, so a file this program refuses is never touched.
+    int version = LeerVersionEsquema(db);
+    if (version == actual) return;
+    comprobarVersion(version, actual, db.path());
+    Transaction tx(db);
+    // Another instance may have upgraded the file between the read and the lock.
+    version = LeerVersionEsquema(db);
+    if (version == actual) return;
+    comprobarVersion(version, actual, db.path());
+    aplicarPasos(db, pasos, version, actual);
+    tx.commit();
+}
+
+std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key) {
+    std::unique_ptr<Database> db = Database::open(path, key);
+    ActualizarEsquema(*db);
+    return db;
 }
 
 }  // namespace orve

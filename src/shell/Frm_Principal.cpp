@@ -10,6 +10,7 @@
 
 #include "db/BaseDatos.h"
 #include "db/Database.h"
+#include "db/Esquema.h"
 #include "platform/Configuracion.h"
 #include "shell/Comandos.h"
 #include "shell/Consultas.h"
@@ -335,7 +336,7 @@ void Frm_Principal::Estado_CP01() {
 
 bool Frm_Principal::Conectar_Base() {
     try {
-        EstablecerBaseDatos(Database::open(rutaBaseFija, Configuracion::claveBase()));
+        EstablecerBaseDatos(AbrirBase(rutaBaseFija, Configuracion::claveBase()));
         return true;
     } catch (const DbError&) {
         Dialogs::instance().mensaje(

@@ -8,6 +8,7 @@
 
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
+#include "db/Esquema.h"
 #include "platform/Configuracion.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmContrasena.h"
@@ -100,7 +101,7 @@ void frmlogin::cmdExaminar_Click() {
 
 bool frmlogin::Conectar_Base() {
     try {
-        EstablecerBaseDatos(Database::open(txtBase->text(), Configuracion::claveBase()));
+        EstablecerBaseDatos(AbrirBase(txtBase->text(), Configuracion::claveBase()));
         return true;
     } catch (const DbError&) {
         return false;

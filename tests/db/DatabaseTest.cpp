@@ -4,7 +4,6 @@
 
 #include "db/BaseDatos.h"
 #include "db/Database.h"
-#include "db/Esquema.h"
 #include "db/Fecha.h"
 #include "db/Importe.h"
 
@@ -117,23 +116,12 @@ TEST(Fecha, ConvierteSoloFechasValidas) {
 
 namespace {
 
-// The return table of a version-1 file, with a stored row.
-std::unique_ptr<Database> baseVersion1(const QString& ruta) {
+std::unique_ptr<Database> baseConDeclaraciones(const QString& ruta) {
     auto db = Database::create(ruta, "k");
     db->exec(
         "CREATE TABLE Form_Zup3 (Zup_ID INTEGER PRIMARY KEY AUTOINCREMENT, Zup_CUIT TEXT);"
-        "INSERT INTO Form_Zup3 (Zup_CUIT) VALUES ('30-71234567-1');"
-        "PRAGMA user_version = 1;");
+        "INSERT INTO Form_Zup3 (Zup_CUIT) VALUES ('30-71234567-1');");
     return db;
-}
-
-TEST_F(DatabaseFile, LaColumnaProvisionalSeAgregaUnaSolaVez) {
-    auto db = baseVersion1(ruta());
-    AgregarColumnaProvisional(*db);
-    AgregarColumnaProvisional(*db);
-    Statement st = db->prepare("SELECT Zup_Provisional FROM Form_Zup3");
-    ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.optInteger(0), std::optional<std::int64_t>(0)) << "a stored return is filed";
 }
 
 TEST_F(DatabaseFile, UnaTareaDeAperturaQueFallaNoImpideAbrir) {
@@ -155,7 +143,7 @@ TEST_F(DatabaseFile, UnaTareaDeAperturaQueFallaNoImpideAbrir) {
     }();
     ASSERT_TRUE(registradas);
     activas = true;
-    baseVersion1(ruta());
+    baseConDeclaraciones(ruta());
     EstablecerBaseDatos(Database::open(ruta(), "k"));
     ASSERT_NE(BaseDatos(), nullptr);
     EXPECT_EQ(corridas, 2);

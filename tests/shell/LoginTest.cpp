@@ -3,6 +3,8 @@
 
 #include "db/Clave.h"
 #include "db/Columnas.h"
+#include "db/Esquema.h"
+#include "db/Semilla.h"
 #include "shell/Frm_Principal.h"
 #include "shell/configrg.h"
 #include "shell/frmlogin.h"
@@ -193,6 +195,31 @@ TEST_F(Login, EscNoHaceNada) {
     }
     EXPECT_EQ(login->txtUsuario->text(), "ADMIN");
     EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+TEST_F(Login, UnaBaseDeVersionAnteriorSeActualizaAlEntrar) {
+    const QString ruta = rutaBase() + ".v1.db";
+    CrearBaseNueva(ruta, QString::fromLatin1(kClavePrueba), 1);
+    login->txtBase->setText(ruta);
+    escribir("ADMIN", "admin");
+    aceptar();
+    EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_EQ(LeerVersionEsquema(db()), VersionEsquema());
+    if (auto p = login->tomarVentanaPrincipal()) p->close();
+}
+
+TEST_F(Login, UnaBaseDeUnProgramaMasNuevoEsBaseIncorrectaYQuedaIntacta) {
+    db().exec(
+        QStringLiteral("PRAGMA user_version = %1").arg(VersionEsquema() + 1).toUtf8().constData());
+    EstablecerBaseDatos(nullptr);
+    const QByteArray antes = contenidoArchivo(rutaBase());
+    escribir("ADMIN", "admin");
+    aceptar();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Base Incorrecta"});
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_EQ(BaseDatos(), nullptr);
+    EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
 }
 
 TEST_F(Login, CancelarCierraSinMensaje) {

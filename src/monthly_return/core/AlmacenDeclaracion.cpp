@@ -8,6 +8,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Fecha.h"
+#include "db/Filas.h"
 
 namespace orve::ibg001 {
 
@@ -19,18 +20,23 @@ QString n(const char* nombre) {
 
 // ---- Values as columns -------------------------------------------------------------------
 
-using Columnas = std::vector<std::pair<const char*, Valor>>;
-
 // An amount or rate as stored: rounded to two decimals, as the form shows it.
+std::optional<Importe> dosDecimales(const std::optional<Importe>& i) {
+    return i ? std::optional(i->redondear(2)) : std::nullopt;
+}
 Valor importe(const std::optional<Importe>& i) {
-    return i ? Valor(i->redondear(2).unidades()) : Valor();
+    return comoValor(dosDecimales(i));
+}
+// A line's exact tax is rounded once, here.
+Valor importe(const std::optional<ImporteExacto>& i) {
+    return i ? comoValor(i->redondear(2)) : Valor();
 }
 // A count box holds a whole number.
-Valor cantidad(const std::optional<Importe>& i) {
-    return i ? Valor(i->unidades() / Importe::kEscala) : Valor();
+std::optional<std::int64_t> cantidad(const std::optional<Importe>& i) {
+    return i ? std::optional(i->unidades() / Importe::kEscala) : std::nullopt;
 }
-Valor fecha(const std::optional<QDate>& f) {
-    return f && f->isValid() ? Valor(Fecha::aISO(*f)) : Valor();
+std::optional<QString> fecha(const std::optional<QDate>& f) {
+    return f && f->isValid() ? std::optional(Fecha::aISO(*f)) : std::nullopt;
 }
 Valor entero(std::int64_t v) {
     return Valor(v);
@@ -59,91 +65,72 @@ constexpr CajaGuardada kCajasGuardadas[] = {
     {18, col::Zup_SubTotal_QIV},
 };
 
-void agregarCabecera(Columnas& c, const DatosDeclaracion& d, const DestinoDeclaracion& destino) {
+void agregarCabecera(ValoresFila& c, const DatosDeclaracion& d, const DestinoDeclaracion& destino) {
     const QString cuit = d.cuit.trimmed();
-    if (!cuit.isEmpty()) c.emplace_back(col::Zup_CUIT, cuit);
-    c.emplace_back(col::CP01_ID, entero(destino.idCP01));
-    c.emplace_back(col::Zup_Tramite, entero(d.tramite));
-    c.emplace_back(col::Zup_Tramite_Descrip, DescripcionTramite(d.tramite));
+    if (!cuit.isEmpty()) c.push_back(columnaValor(col::Zup_CUIT, cuit));
+    c.push_back(columnaValor(col::CP01_ID, destino.idCP01));
+    c.push_back(columnaValor(col::Zup_Tramite, d.tramite));
+    c.push_back(columnaValor(col::Zup_Tramite_Descrip, DescripcionTramite(d.tramite)));
     // The daily late-payment rate in percent, stored with its three decimals.
-    c.emplace_back(col::Zup_Tasa_Mes, Valor(Importe::de("0.066").unidades()));
+    c.push_back(columnaValor(col::Zup_Tasa_Mes, Importe::de("0.066")));
     // The period is split as text; a part that is not digits is not written.
     const QString anio = d.periodo.left(4), mes = d.periodo.right(2);
-    if (sonDigitos(anio)) c.emplace_back(col::Zup_Anio, anio);
-    if (sonDigitos(mes)) c.emplace_back(col::Zup_Mes, mes);
-    c.emplace_back(col::Zup_Fh_Vto, fecha(d.fechaVto));
-    c.emplace_back(col::Zup_NumEmpleado, entero(d.numEmpleados));
-    c.emplace_back(col::Zup_operacion, entero(d.operacion));
-    c.emplace_back(col::Zup_NumComp, destino.numComp);
+    if (sonDigitos(anio)) c.push_back(columnaValor(col::Zup_Anio, anio));
+    if (sonDigitos(mes)) c.push_back(columnaValor(col::Zup_Mes, mes));
+    c.push_back(columnaValor(col::Zup_Fh_Vto, fecha(d.fechaVto)));
+    c.push_back(columnaValor(col::Zup_NumEmpleado, d.numEmpleados));
+    c.push_back(columnaValor(col::Zup_operacion, d.operacion));
+    c.push_back(columnaValor(col::Zup_NumComp, destino.numComp));
 }
 
 // The declared totals and the balance; all Null for a payment-only return.
-void agregarDeclaracion(Columnas& c, const DatosDeclaracion& d) {
+void agregarDeclaracion(ValoresFila& c, const DatosDeclaracion& d) {
     const bool declara = d.llevaDeclaracion();
-    auto monto = [declara](const std::optional<Importe>& i) {
-        return declara ? importe(i) : Valor();
+    auto monto = [&c, declara](const char* columna, const std::optional<Importe>& i) {
+        c.push_back(columnaValor(columna, declara ? importe(i) : Valor()));
     };
-    c.emplace_back(col::Zup_Gravado, monto(d.totalGravado));
-    c.emplace_back(col::Zup_Excento, monto(d.totalExento));
-    c.emplace_back(col::Zup_No_Gravado, monto(d.totalNoGravado));
-    c.emplace_back(col::Zup_TotalImpuesto, monto(d.totalImpuesto));
-    c.emplace_back(col::Zup_MinComp, monto(d.minimoComputable));
-    c.emplace_back(col::Zup_BonifSobr, monto(d.bonifImpuesto));
-    c.emplace_back(col::Zup_BonifMin, monto(d.bonifMinimo));
+    monto(col::Zup_Gravado, d.totalGravado);
+    monto(col::Zup_Excento, d.totalExento);
+    monto(col::Zup_No_Gravado, d.totalNoGravado);
+    monto(col::Zup_TotalImpuesto, d.totalImpuesto);
+    monto(col::Zup_MinComp, d.minimoComputable);
+    monto(col::Zup_BonifSobr, d.bonifImpuesto);
+    monto(col::Zup_BonifMin, d.bonifMinimo);
     for (const CajaGuardada& g : kCajasGuardadas) {
         const auto& valor = d.txtdato[std::size_t(g.caja)];
-        c.emplace_back(g.columna, !declara             ? Valor()
-                                  : EsCantidad(g.caja) ? cantidad(valor)
-                                                       : importe(valor));
+        c.push_back(columnaValor(g.columna, !declara             ? Valor()
+                                            : EsCantidad(g.caja) ? comoValor(cantidad(valor))
+                                                                 : importe(valor)));
     }
     if (!declara)
         for (const char* columna :
              {col::Zup_TasaCero, col::Zup_Compensaciones_NumReg, col::Zup_Otros_NumReg})
-            c.emplace_back(columna, Valor());
+            c.push_back(columnaValor(columna, Valor()));
 }
 
 // The payment; all Null for a declaration-only return.
-void agregarPago(Columnas& c, const DatosDeclaracion& d) {
+void agregarPago(ValoresFila& c, const DatosDeclaracion& d) {
     const bool paga = d.llevaPago();
-    auto si = [paga](Valor v) { return paga ? std::move(v) : Valor(); };
-    c.emplace_back(col::Zup_Fecha_Pago, si(fecha(d.fechaPago)));
-    c.emplace_back(col::Zup_Importe_Pagado, si(importe(d.importeDepositado)));
-    c.emplace_back(col::Zup_Total_Depositar, si(importe(d.totalDepositar)));
-    c.emplace_back(col::Zup_Saldo_QIV, si(importe(d.capital)));
-    c.emplace_back(col::Zup_Interes, si(importe(d.interes)));
-    c.emplace_back(col::Zup_FormaPago, si(entero(d.formaPago == kEfectivo ? 0 : 1)));
-    c.emplace_back(col::Zup_NroCheque, si(d.chequeNro));
-    c.emplace_back(col::Zup_CBanco, si(d.chequeBanco));
-    c.emplace_back(col::Zup_Sucursal, si(d.chequeSucursal));
+    auto si = [&c, paga](const char* columna, Valor v) {
+        c.push_back(columnaValor(columna, paga ? std::move(v) : Valor()));
+    };
+    si(col::Zup_Fecha_Pago, comoValor(fecha(d.fechaPago)));
+    si(col::Zup_Importe_Pagado, importe(d.importeDepositado));
+    si(col::Zup_Total_Depositar, importe(d.totalDepositar));
+    si(col::Zup_Saldo_QIV, importe(d.capital));
+    si(col::Zup_Interes, importe(d.interes));
+    si(col::Zup_FormaPago, entero(d.formaPago == kEfectivo ? 0 : 1));
+    si(col::Zup_NroCheque, d.chequeNro);
+    si(col::Zup_CBanco, d.chequeBanco);
+    si(col::Zup_Sucursal, d.chequeSucursal);
 }
 
-// Inserts a row, or updates the row `donde` selects (its bound values follow the columns');
-// returns the number of rows changed.
-int escribirFila(Database& db, const char* tablaNombre, const Columnas& columnas,
-                 const QString& donde = {}, const std::vector<Valor>& valoresDonde = {}) {
-    QStringList nombres, marcas;
-    for (std::size_t i = 0; i < columnas.size(); ++i) {
-        nombres << n(columnas[i].first);
-        marcas << QStringLiteral("?%1").arg(i + 1);
-    }
-    QString sql;
-    if (donde.isEmpty()) {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(n(tablaNombre), nombres.join(QStringLiteral(", ")),
-                       marcas.join(QStringLiteral(", ")));
-    } else {
-        QStringList asignaciones;
-        for (int i = 0; i < nombres.size(); ++i)
-            asignaciones << nombres[i] + QStringLiteral(" = ") + marcas[i];
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                  .arg(n(tablaNombre), asignaciones.join(QStringLiteral(", ")), donde);
-    }
-    Statement st = db.prepare(sql);
-    int i = 0;
-    for (const auto& c : columnas) st.bind(++i, c.second);
-    for (const Valor& v : valoresDonde) st.bind(++i, v);
-    st.run();
-    return db.changes();
+// Whether the return `id` of the registration `idCP01` is stored.
+bool existe(Database& db, std::int32_t id, std::int32_t idCP01) {
+    Statement st = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = ?2")
+                                  .arg(n(tabla::Form_Zup3), n(col::Zup_ID), n(col::CP01_ID)));
+    st.bindAll(std::int64_t(id), std::int64_t(idCP01));
+    return st.step();
 }
 
 // ---- Activity lines ----------------------------------------------------------------------
@@ -168,7 +155,7 @@ class EscritorLineas {
     // when the line has no code or the cell is empty.
     void real(const FilaActividad& f) {
         const bool conCodigo = !f.codigo.isEmpty();
-        auto monto = [conCodigo](const std::optional<Importe>& i) {
+        auto monto = [conCodigo](const auto& i) {
             return conCodigo && i ? importe(i) : Valor(std::int64_t(0));
         };
         escribir({f.codigo, f.codigo, f.actividad.left(kLargoDenominacion),
@@ -354,32 +341,25 @@ std::int32_t GrabarDeclaracion(Database& db, int modo, const DatosDeclaracion& d
     if (modo != kNuevoAnticipo && modo != kNuevaRectificativa && modo != kModificar)
         throw std::logic_error("a return is saved only when new or modified");
     Transaction t(db);
-    Columnas fila;
+    ValoresFila fila;
     agregarCabecera(fila, datos, destino);
     agregarDeclaracion(fila, datos);
     agregarPago(fila, datos);
 
     std::int32_t id = destino.idDeclaracion;
     if (modo == kModificar) {
-        fila.emplace_back(col::Zup_Provisional, entero(0));
-        const int cambiadas = escribirFila(db, tabla::Form_Zup3, fila,
-                                           QStringLiteral("%1 = ?%2 AND %3 = ?%4")
-                                               .arg(n(col::Zup_ID))
-                                               .arg(fila.size() + 1)
-                                               .arg(n(col::CP01_ID))
-                                               .arg(fila.size() + 2),
-                                           {entero(destino.idDeclaracion), entero(destino.idCP01)});
-        if (cambiadas == 0) throw DeclaracionInexistente();
+        if (!existe(db, id, destino.idCP01)) throw DeclaracionInexistente();
+        fila.push_back(columnaValor(col::Zup_Provisional, 0));
+        ActualizarFila(db, tabla::Form_Zup3, col::Zup_ID, id, fila);
         Statement borrar = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
                                           .arg(n(tabla::Form_Zup3_Act), n(col::Zup_ID)));
         borrar.bind(1, entero(id));
         borrar.run();
     } else {
         if (modo == kNuevaRectificativa)
-            fila.emplace_back(col::Zup_Orden, entero(SiguienteOrden(db, datos)));
-        fila.emplace_back(col::Zup_Provisional, entero(1));
-        escribirFila(db, tabla::Form_Zup3, fila);
-        id = std::int32_t(db.lastInsertId());
+            fila.push_back(columnaValor(col::Zup_Orden, SiguienteOrden(db, datos)));
+        fila.push_back(columnaValor(col::Zup_Provisional, 1));
+        id = std::int32_t(InsertarFila(db, tabla::Form_Zup3, fila));
     }
 
     escribirLineas(db, id, datos);

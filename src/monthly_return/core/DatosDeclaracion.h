@@ -39,15 +39,15 @@ inline constexpr bool EsCantidad(int caja) {
 
 // One line of the activity grid SSDBGrid1, columns 0 to 8.
 struct FilaActividad {
-    QString codigo;                        // 0 "CodActividad"
-    QString actividad;                     // 1 "Actividad"
-    std::optional<std::int64_t> unidades;  // 2 "Unidades"
-    std::optional<Importe> alicuota;       // 3 "Alic.", in percent
-    std::optional<Importe> baseImponible;  // 4 "Base Imp."
-    std::optional<Importe> impuesto;       // 5 "Impuesto"
-    std::optional<Importe> bonificacion;   // 6 "Bonif."
-    std::optional<Importe> impuestoNeto;   // 7 "Imp. Neto"
-    bool exento = false;                   // 8 "Exento"
+    QString codigo;                             // 0 "CodActividad"
+    QString actividad;                          // 1 "Actividad"
+    std::optional<std::int64_t> unidades;       // 2 "Unidades"
+    std::optional<Importe> alicuota;            // 3 "Alic.", in percent
+    std::optional<Importe> baseImponible;       // 4 "Base Imp."
+    std::optional<ImporteExacto> impuesto;      // 5 "Impuesto", held exact (rate × base ÷ 100)
+    std::optional<Importe> bonificacion;        // 6 "Bonif."
+    std::optional<ImporteExacto> impuestoNeto;  // 7 "Imp. Neto", held exact
+    bool exento = false;                        // 8 "Exento"
     bool operator==(const FilaActividad&) const = default;
 };
 

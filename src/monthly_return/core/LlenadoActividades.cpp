@@ -24,6 +24,10 @@ bool marcado(const Statement& st, int i) {
     return st.optInteger(i).value_or(0) != 0;
 }
 
+std::optional<ImporteExacto> exacto(const std::optional<Importe>& i) {
+    return i ? std::optional<ImporteExacto>(*i) : std::nullopt;
+}
+
 struct ActividadRegistrada {
     FilaActividad fila;
     std::optional<QDate> inicio, cese;
@@ -90,9 +94,9 @@ std::vector<FilaActividad> leerLineas(Database& db, const QString& cuit, std::in
         f.exento = exenciones ? exenciones->value(f.codigo, false) : marcado(st, 8);
         f.alicuota = f.exento ? std::optional(Importe()) : st.optImporte(3);
         f.baseImponible = st.optImporte(4);
-        f.impuesto = st.optImporte(5);
+        f.impuesto = exacto(st.optImporte(5));
         f.bonificacion = st.optImporte(6);
-        f.impuestoNeto = st.optImporte(7);
+        f.impuestoNeto = exacto(st.optImporte(7));
         r.push_back(std::move(f));
     }
     return r;
@@ -108,14 +112,6 @@ QSet<QString> codigosDeclarados(Database& db, std::int32_t id) {
     while (st.step())
         if (!st.isNull(0)) r.insert(st.text(0));
     return r;
-}
-
-// A number as a grid cell holds it: no grouping, no trailing zeros.
-QString numeroCelda(const Importe& i, QChar decimal) {
-    QString t = i.texto(4, decimal);
-    while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-    if (t.endsWith(decimal)) t.chop(1);
-    return t;
 }
 
 }  // namespace
@@ -178,8 +174,9 @@ bool ExisteActividadEnDeclaracion(Database& db, const QString& codigo, std::int3
 }
 
 QStringList TextosFila(const FilaActividad& f, QChar decimal) {
-    auto numero = [decimal](const std::optional<Importe>& i) {
-        return i ? numeroCelda(*i, decimal) : QString();
+    // A number as a grid cell holds it: no grouping, no trailing zeros.
+    auto numero = [decimal](const auto& i) {
+        return i ? ImporteExacto(*i).texto(decimal) : QString();
     };
     return {f.codigo,
             f.actividad,

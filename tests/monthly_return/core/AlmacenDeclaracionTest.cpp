@@ -16,6 +16,10 @@ using test::txt;
 Importe I(const char* texto) {
     return Importe::de(texto);
 }
+// A line's tax as the grid holds it: exact, with more decimals than an amount.
+ImporteExacto X(const char* texto) {
+    return *ImporteExacto::leer(QString::fromLatin1(texto), QLatin1Char('.'), QChar());
+}
 
 // A return of 03/2005 with every box filled and three activity lines.
 DatosDeclaracion completa(int operacion = kDeclaracionJuradaYPago) {
@@ -50,9 +54,9 @@ DatosDeclaracion completa(int operacion = kDeclaracionJuradaYPago) {
          {},
          I("3"),
          I("200.005"),
-         I("6.0001"),
+         X("6.00495"),
          {},
-         I("6.0001"),
+         X("6.00495"),
          false},
         {"44", "SERVICIOS EXENTOS", 1, I("0"), I("300"), I("0"), I("0"), I("0"), true},
     };
@@ -197,6 +201,7 @@ TEST_F(Almacen, CabeceraYLineasComoLasMuestraElFormulario) {
     };
     for (const auto& [c, v] : cabecera) EXPECT_EQ(columna(id, c), v) << c;
 
+    // Line 2's tax 6,00495 is rounded once, to 6,00 (not 6,0050 and then 6,01).
     const QStringList esperadas = {
         "'11'|'11'|'CULTIVO DE CEREALES'|0|2|35000|10000000|350000|50000|300000",
         "'33'|'33'|'FABRICACION DE MUEBLES'|0|NULL|30000|2000100|60000|0|60000",

@@ -1,0 +1,179 @@
+// A stored return of ten activity lines opened for modification (its load and the grid's fill)
+// and saved again, through the return core, beside the raw SQLite cost of the same reads and
+// writes on the same file. The forms add their boxes on top of this.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "monthly_return/core/LlenadoActividades.h"
+#include "support/Harness.h"
+
+namespace {
+
+using namespace orve;
+using namespace orve::ibg001;
+
+const QString kCuit = QStringLiteral("30-71234567-1");
+
+// A seeded copy with a taxpayer, ten registered activities and one saved return of ten lines.
+struct Escenario {
+    QTemporaryDir dir;
+    std::int32_t cp01 = 0;
+    std::int32_t id = 0;
+    DatosDeclaracion datos;
+
+    Escenario() {
+        const QString base = dir.filePath(QStringLiteral("impuest.db"));
+        QFile::copy(test::plantillaSembrada(), base);
+        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+        EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+        Database& db = *BaseDatos();
+        db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('TAMBRILO SA', ?1)")
+            .bind(1, kCuit)
+            .run();
+        db.prepare("INSERT INTO Form_Cp01 (Cmd_ID) VALUES (?1)").bind(1, db.lastInsertId()).run();
+        cp01 = std::int32_t(db.lastInsertId());
+        Statement codigos = db.prepare("SELECT CODIGO FROM Nomencla ORDER BY CODIGO LIMIT 10");
+        QStringList lista;
+        while (codigos.step()) lista << codigos.text(0);
+        for (const QString& c : lista)
+            db.prepare(
+                  "INSERT INTO CP01_Actividades (Cuit, Id_actividad, Unidades, FechaInicio, "
+                  "Exento) VALUES (?1, ?2, 1, '2000-01-01', 0)")
+                .bindAll(kCuit, c)
+                .run();
+        datos.cuit = kCuit;
+        datos.periodo = QStringLiteral("200503");
+        datos.fechaVto = QDate(2005, 4, 11);
+        datos.fechaPago = QDate(2005, 4, 20);
+        datos.actividades = *CargarGrillaActividades(db, kNuevoAnticipo, kCuit, 0, datos.periodo);
+        for (auto& f : datos.actividades) {
+            f.baseImponible = Importe::de("1000");
+            f.impuesto = Importe::de("35");
+            f.impuestoNeto = Importe::de("35");
+        }
+        for (int i : {1, 2, 4, 5, 7, 10, 13, 16, 18})
+            datos.txtdato[std::size_t(i)] = Importe::de("10");
+        datos.totalGravado = datos.totalImpuesto = datos.capital = Importe::de("350");
+        id = GrabarDeclaracion(db, kNuevoAnticipo, datos, {cp01, 0, 0, "1234567"});
+        GrabarDeclaracion(db, kModificar, datos, {cp01, id, 0, "1234568"});
+    }
+    ~Escenario() { EstablecerBaseDatos(nullptr); }
+};
+
+void BM_AbrirParaModificar(benchmark::State& state) {
+    Escenario e;
+    Database& db = *BaseDatos();
+    for (auto _ : state) {
+        auto d = CargarDeclaracion(db, kModificar, e.id, e.cp01, {e.id, e.id, 0, 0});
+        auto filas = CargarGrillaActividades(db, kModificar, kCuit, e.id, d->periodo);
+        benchmark::DoNotOptimize(filas);
+    }
+}
+BENCHMARK(BM_AbrirParaModificar)->Unit(benchmark::kMicrosecond);
+
+void BM_Grabar(benchmark::State& state) {
+    Escenario e;
+    Database& db = *BaseDatos();
+    for (auto _ : state) GrabarDeclaracion(db, kModificar, e.datos, {e.cp01, e.id, 0, "7654321"});
+}
+BENCHMARK(BM_Grabar)->Unit(benchmark::kMicrosecond);
+
+// ---- The same reads and writes through the bare SQLite interface --------------------------
+
+struct Sentencia {
+    sqlite3_stmt* st = nullptr;
+    Sentencia(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &st, nullptr); }
+    ~Sentencia() { sqlite3_finalize(st); }
+    void correr() {
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(st); ++i)
+                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+        }
+        sqlite3_reset(st);
+    }
+};
+
+void BM_CrudoLeer(benchmark::State& state) {
+    Escenario e;
+    sqlite3* db = BaseDatos()->handle();
+    for (auto _ : state) {
+        // The return row (as base and as return), the registered exemptions and the lines.
+        for (int vez = 0; vez < 2; ++vez) {
+            Sentencia fila(db, "SELECT * FROM Form_Zup3 WHERE Zup_ID = ?1 AND CP01_ID = ?2");
+            sqlite3_bind_int(fila.st, 1, e.id);
+            sqlite3_bind_int(fila.st, 2, e.cp01);
+            fila.correr();
+        }
+        Sentencia exentas(db, "SELECT Id_actividad, Exento FROM CP01_Actividades WHERE Cuit = ?1");
+        sqlite3_bind_text(exentas.st, 1, "30-71234567-1", -1, SQLITE_STATIC);
+        exentas.correr();
+        Sentencia lineas(db,
+                         "SELECT * FROM Form_Zup3_Act WHERE Zup_ID = ?1 ORDER BY ZupAct_Codigo");
+        sqlite3_bind_int(lineas.st, 1, e.id);
+        lineas.correr();
+    }
+}
+BENCHMARK(BM_CrudoLeer)->Unit(benchmark::kMicrosecond);
+
+void BM_CrudoGrabar(benchmark::State& state) {
+    Escenario e;
+    sqlite3* db = BaseDatos()->handle();
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        {
+            // Every column the save writes, as one update.
+            Sentencia fila(db,
+                           "UPDATE Form_Zup3 SET Zup_CUIT=?1, CP01_ID=?2, Zup_Tramite=0, "
+                           "Zup_Tramite_Descrip='Anticipo', Zup_Tasa_Mes=660, Zup_Año='2005', "
+                           "Zup_Mes='03', Zup_Fh_Vto='2005-04-11', Zup_NumEmpleado=0, "
+                           "Zup_operacion=0, Zup_NumComp='7654321', Zup_Gravado=3500000, "
+                           "Zup_Excento=NULL, Zup_No_Gravado=NULL, Zup_TotalImpuesto=3500000, "
+                           "Zup_MinComp=NULL, Zup_BonifSobr=NULL, Zup_BonifMin=NULL, "
+                           "Zup_Ant_contr=100000, Zup_ant_XAR=100000, Zup_Bon_Cont=100000, "
+                           "Zup_Bon_XAR=100000, Zup_Retencion_NumReg=NULL, "
+                           "Zup_Retenciones=100000, Zup_Retenciones_qiv=NULL, "
+                           "Zup_Percepcion_NumReg=NULL, Zup_Percepciones=100000, "
+                           "Zup_Percepciones_qiv=NULL, Zup_Saldo_Contrib=100000, "
+                           "Zup_Saldos_a_favor_qiv=NULL, Zup_Otros=100000, Zup_otros_qiv=NULL, "
+                           "Zup_SubTotal_QIV=100000, Zup_Fecha_Pago='2005-04-20', "
+                           "Zup_Importe_Pagado=NULL, Zup_Total_Depositar=NULL, "
+                           "Zup_Saldo_QIV=3500000, Zup_Interes=NULL, Zup_FormaPago=0, "
+                           "Zup_NroCheque='', Zup_CBanco='', Zup_Sucursal='', Zup_Provisional=0 "
+                           "WHERE Zup_ID=?3 AND CP01_ID=?2");
+            sqlite3_bind_text(fila.st, 1, "30-71234567-1", -1, SQLITE_STATIC);
+            sqlite3_bind_int(fila.st, 2, e.cp01);
+            sqlite3_bind_int(fila.st, 3, e.id);
+            fila.correr();
+            Sentencia borrar(db, "DELETE FROM Form_Zup3_Act WHERE Zup_ID = ?1");
+            sqlite3_bind_int(borrar.st, 1, e.id);
+            borrar.correr();
+            Sentencia linea(db,
+                            "INSERT INTO Form_Zup3_Act (Zup_ID, ZupAct_Codigo, ZupAct_Codigo_t, "
+                            "ZupAct_Denominacion, ZupAct_Exento, ZupAct_Unidades, "
+                            "ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, ZupAct_Bonif, "
+                            "ZupAct_ImpoNeto) VALUES (?1, '011111', '011111', 'Cultivo de arroz', "
+                            "0, 1, 15000, 10000000, 350000, 0, 350000)");
+            sqlite3_bind_int(linea.st, 1, e.id);
+            for (int i = 0; i < 10; ++i) linea.correr();
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+BENCHMARK(BM_CrudoGrabar)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
