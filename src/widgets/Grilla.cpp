@@ -143,6 +143,7 @@ class GrillaDelegado : public QStyledItemDelegate {
                          [g = grilla_] { g->editorCambiado(); });
         editor_ = e;
         indice_ = index;
+        emit grilla_->editorCreado(index.column(), e);
         return e;
     }
 
@@ -576,6 +577,21 @@ void Grilla::setValor(int fila, int col, const QString& valor) {
 
 bool Grilla::editando() const {
     return delegado_->editor_ != nullptr;
+}
+
+int Grilla::filaPendiente() const {
+    return pendiente_ ? pendiente_->fila : filaActual();
+}
+
+bool Grilla::terminarEdicion() {
+    QLineEdit* editor = delegado_->editor_;
+    if (!editor) return true;
+    rechazado_ = false;
+    emit delegado_->commitData(editor);
+    const bool tomado = !rechazado_;
+    // Closing consumes the refusal mark: the current cell stays where it is either way.
+    emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return tomado;
 }
 
 void Grilla::escribir(int fila, int col, const QString& valor) {

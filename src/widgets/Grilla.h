@@ -29,7 +29,8 @@
 //   or code moving the current cell. Esc drops it. Message boxes do not end it.
 // Signals (direct connections; reference arguments may be changed by the handler):
 //   antesDeActualizarColumna(col, valorAnterior, cancelar&): a new value is about to be taken;
-//       valor(col) reads the new value. cancelar = true refuses it: the cell gets back its old
+//       valor(col) reads the new value; filaPendiente() is its row (a move of the current cell
+//       may already have made another row current). cancelar = true refuses it: the cell gets back its old
 //       value, unless the handler wrote the cell (setValor) during the event, which then stays.
 //       The current cell stays on the refused cell. Not emitted when the value did not change.
 //   despuesDeActualizarColumna(col): a new value was taken.
@@ -42,7 +43,14 @@
 //   teclaPresionada(codigo&): the key types a character (printable, 8 backspace or 13 Enter;
 //       never Tab or Esc); codigo is its Unicode code, may be changed or set to 0 to drop it.
 //   focoPerdido(): the focus left the grid for another control of its window.
+//   editorCreado(col, editor): a cell editor was just made for column col, before it takes
+//       any key; the form adds its own rules to it (FiltroNumerico's key filter, which also
+//       rules pastes). Filters installed here see a key after the grid's own key events.
+// terminarEdicion(): an open cell's edit is taken now through the same road as Enter (for a
+//   command that acts on the grid's values without the focus leaving it); false when the
+//   before-update handler refused it.
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QTableView>
 
@@ -107,6 +115,8 @@ class Grilla : public QTableView {
     void setValor(int fila, int col, const QString& valor);
     QString texto(int fila, int col) const;
     bool editando() const;
+    bool terminarEdicion();
+    int filaPendiente() const;
 
   signals:
     void antesDeActualizarColumna(int columna, const QString& valorAnterior, bool& cancelar);
@@ -118,6 +128,7 @@ class Grilla : public QTableView {
     void teclaAbajo(int& tecla, Qt::KeyboardModifiers modificadores);
     void teclaPresionada(int& codigo);
     void focoPerdido();
+    void editorCreado(int columna, QLineEdit* editor);
 
   protected:
     bool event(QEvent* event) override;

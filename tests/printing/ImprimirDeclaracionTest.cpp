@@ -9,7 +9,7 @@
 #include <QToolBar>
 
 #include "DeclaracionDePrueba.h"
-#include "PaginaPdf.h"
+#include "support/PaginaPdf.h"
 #include "db/Columnas.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
