@@ -457,20 +457,19 @@ void frmIBG001::conectar() {
         if (txtdato_[std::size_t(i)])
             connect(txtdato(i), &QLineEdit::textChanged, this, [this, i] { txtdato_Change(i); });
 
-    connect(cmdRecalcular, &QPushButton::clicked, this, [this] { cmdRecalcular_Click(); });
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdAceptar_Click();
-    });
-    connect(cmdAceptar1, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdAceptar_Click();
-    });
-    connect(cmdRetenciones, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdRetenciones_Click();
-    });
-    connect(cmdPercepciones, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdPercepciones_Click();
-    });
-    connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    // A command reached without the focus leaving the box or the grid cell being typed in (a
+    // mnemonic, Enter) takes what was typed through its rules first; a refusal stops it.
+    const auto comando = [this](QPushButton* boton, void (frmIBG001::*accion)()) {
+        connect(boton, &QPushButton::clicked, this, [this, accion] {
+            if (runPendingCheck(this) && SSDBGrid1->terminarEdicion()) (this->*accion)();
+        });
+    };
+    comando(cmdRecalcular, &frmIBG001::cmdRecalcular_Click);
+    comando(cmdAceptar, &frmIBG001::cmdAceptar_Click);
+    comando(cmdAceptar1, &frmIBG001::cmdAceptar_Click);
+    comando(cmdRetenciones, &frmIBG001::cmdRetenciones_Click);
+    comando(cmdPercepciones, &frmIBG001::cmdPercepciones_Click);
+    comando(cmdBorrar, &frmIBG001::cmdBorrar_Click);
     connect(cmdUtilidades, &QPushButton::clicked, this, [this] { cmdUtilidades_Click(); });
     connect(Cmd_Aceptar, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -1326,8 +1325,6 @@ DatosGrabar frmIBG001::datosGrabar() const {
 }
 
 void frmIBG001::cmdAceptar_Click() {
-    // A value still open in a grid cell goes through its rules first.
-    if (!SSDBGrid1->terminarEdicion()) return;
     Grabado = true;
     if (const auto falla = ChequearGrabar(datosGrabar())) {
         mensajeError(falla->mensaje);

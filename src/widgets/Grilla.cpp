@@ -638,7 +638,9 @@ Grilla::Tecla Grilla::procesarTecla(QKeyEvent* event, QKeyEvent*& reemplazo) {
 
     bool cambio = tecla != original;
     QString texto = cambio ? textoDeTecla(tecla) : event->text();
-    const int codigo = codigoDeTexto(texto);
+    // A shortcut (Ctrl+V and the like) types nothing, whatever text the platform gives it.
+    const auto atajo = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const int codigo = (event->modifiers() & atajo) ? 0 : codigoDeTexto(texto);
     if (codigo != 0) {
         int c = codigo;
         emit teclaPresionada(c);

@@ -41,7 +41,8 @@
 //   teclaAbajo(tecla&, modificadores): a key went down in the grid or its editor; tecla is a
 //       Qt::Key and may be changed (Key_Return -> Key_Tab) or set to 0 to drop the key.
 //   teclaPresionada(codigo&): the key types a character (printable, 8 backspace or 13 Enter;
-//       never Tab or Esc); codigo is its Unicode code, may be changed or set to 0 to drop it.
+//       never Tab or Esc, nor a key held with Ctrl, Alt or Meta); codigo is its Unicode code,
+//       may be changed or set to 0 to drop it.
 //   focoPerdido(): the focus left the grid for another control of its window.
 //   editorCreado(col, editor): a cell editor was just made for column col, before it takes
 //       any key; the form adds its own rules to it (FiltroNumerico's key filter, which also

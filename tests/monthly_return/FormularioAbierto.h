@@ -89,6 +89,7 @@ class FormularioAbierto : public BaseTemporal {
     }
 
     static void procesar() { procesarEventos(); }
+    bool existe(std::int32_t id) { return filasDe(db(), tabla::Form_Zup3, id) > 0; }
 
     // Types into a box after giving it the focus (its text selected, as a Tab arrival does).
     static void tipear(QWidget* caja, const QString& texto) {
