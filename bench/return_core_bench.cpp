@@ -208,10 +208,11 @@ void BM_CrudoLeerFormulario(benchmark::State& state) {
     sqlite3* db = BaseDatos()->handle();
     const std::int32_t cmd = elegirContribuyente();
     for (auto _ : state) {
-        Sentencia cabecera(db,
-                           "SELECT c.CMD_Contribuyente, c.CMD_NumRef, p.CP01_IngBrut, p.CP01_NumEmp "
-                           "FROM CMD c LEFT JOIN Form_Cp01 p ON p.Cmd_ID = c.CMD_ID "
-                           "WHERE c.CMD_ID = ?1");
+        Sentencia cabecera(
+            db,
+            "SELECT c.CMD_Contribuyente, c.CMD_NumRef, p.CP01_IngBrut, p.CP01_NumEmp "
+            "FROM CMD c LEFT JOIN Form_Cp01 p ON p.Cmd_ID = c.CMD_ID "
+            "WHERE c.CMD_ID = ?1");
         sqlite3_bind_int(cabecera.st, 1, cmd);
         cabecera.correr();
         for (int vez = 0; vez < 2; ++vez) {

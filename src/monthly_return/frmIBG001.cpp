@@ -1221,7 +1221,7 @@ TablaSaldo frmIBG001::tablaSaldo() const {
 }
 
 CajasPago frmIBG001::cajasPago() const {
-    return {txtFechaVto->text(), txtfecha1->text(), txtDato1(0)->text(),
+    return {txtFechaVto->text(), txtfecha1->text(),   txtDato1(0)->text(),
             txtDato1(1)->text(), txtDato1(2)->text(), txtImpDep->text()};
 }
 
@@ -1287,8 +1287,8 @@ void frmIBG001::CalcularSubtotalFisco() {
 }
 
 void frmIBG001::CalcularTotales() {
-    const TotalesSaldo t = ibg001::CalcularTotales(txtdato(kSubtotalContrib)->text(),
-                                                   txtdato(kSubtotalFisco)->text());
+    const TotalesSaldo t =
+        ibg001::CalcularTotales(txtdato(kSubtotalContrib)->text(), txtdato(kSubtotalFisco)->text());
     escribirTotales(t.txtdato19, t.txtdato12);
     if (CapitalSigueSaldo(ModoDeclaracion, ImporteEditado))
         poner(txtDato1(0), txtdato(kTotalFisco)->text());
@@ -1296,9 +1296,9 @@ void frmIBG001::CalcularTotales() {
 
 void frmIBG001::cmdRecalcular_Click() {
     calculando([this] {
-        const ResultadoRecalcular r = Recalcular({operacion(), ModoDeclaracion,
-                                                  txtdato(kSubtotalContrib)->text(),
-                                                  txtdato(kSubtotalFisco)->text(), cajasPago()});
+        const ResultadoRecalcular r =
+            Recalcular({operacion(), ModoDeclaracion, txtdato(kSubtotalContrib)->text(),
+                        txtdato(kSubtotalFisco)->text(), cajasPago()});
         escribirTotales(r.txtdato19, r.txtdato12);
         escribirPago(r.pago);
     });
@@ -1357,7 +1357,8 @@ bool frmIBG001::Grabar() {
         mensajeError(QStringLiteral("La declaración ya no existe en la base de datos."));
     } catch (const std::exception& e) {
         qWarning("IBG001: the return was not saved: %s", e.what());
-        mensajeError(QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio."));
+        mensajeError(
+            QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio."));
     }
     ModoDeclaracion = modo;
     return false;

@@ -30,9 +30,10 @@
 // Signals (direct connections; reference arguments may be changed by the handler):
 //   antesDeActualizarColumna(col, valorAnterior, cancelar&): a new value is about to be taken;
 //       valor(col) reads the new value; filaPendiente() is its row (a move of the current cell
-//       may already have made another row current). cancelar = true refuses it: the cell gets back its old
-//       value, unless the handler wrote the cell (setValor) during the event, which then stays.
-//       The current cell stays on the refused cell. Not emitted when the value did not change.
+//       may already have made another row current). cancelar = true refuses it: the cell gets back
+//       its old value, unless the handler wrote the cell (setValor) during the event, which then
+//       stays. The current cell stays on the refused cell. Not emitted when the value did not
+//       change.
 //   despuesDeActualizarColumna(col): a new value was taken.
 //   celdaCambiada(fila, col): a cell's content changed: at each edit typed in the cell, when
 //       code writes a different value, and when a refused value is put back. Not on filling.

@@ -34,8 +34,8 @@ enum Col { kAlic = 3, kBase = 4, kImpuesto = 5, kBonif = 6, kNeto = 7 };
 TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
     for (const QChar decimal : {QLatin1Char(','), QLatin1Char('.')}) {
         SCOPED_TRACE(decimal.toLatin1());
-        test::RegionalFijo regional(decimal,
-                                    decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
+        test::RegionalFijo regional(
+            decimal, decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
         dialogs().limpiar();
         auto& f = confirmado();
         Grilla* g = f.SSDBGrid1;
@@ -52,7 +52,7 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
         EXPECT_EQ(g->valor(1, kBase), local("333,33"));
         EXPECT_EQ(g->texto(1, kImpuesto), local("10,00"));
         EXPECT_EQ(g->valor(1, kImpuesto), local("9,9999"));
-        celda(2, kBase, "200");  // the exempt line
+        celda(2, kBase, "200");                // the exempt line
         EXPECT_EQ(f.txtTotalImp->text(), "");  // the totals wait for the grid to be left
         dejarGrilla();
         EXPECT_EQ(f.txtTotalImp->text(), local("45,00"));  // 35 + 9,9999
@@ -134,7 +134,7 @@ TEST_F(CalculoFormularioTest, TeclasYPegadoEnUnaCelda) {
     celda(0, kBase, "1a-2.5");
     EXPECT_EQ(g->valor(0, kBase), "12,5");
     EXPECT_EQ(g->texto(0, kImpuesto), "0,44");  // 3,5 % of 12,5 = 0,4375
-    EXPECT_EQ(g->columnaActual(), kImpuesto);  // Tab moved on
+    EXPECT_EQ(g->columnaActual(), kImpuesto);   // Tab moved on
 
     f.HuboCambios = false;
     g->setFilaActual(0);
@@ -294,7 +294,11 @@ TEST_F(CalculoFormularioTest, ElInteresSigueALaFechaDePago) {
         {"1950", "15032024", {}, false, "5,15", "1.955,15"},
         {"1000", "21032024", {}, false, "6,60", "1.006,60"},
         {"1000", "11032024", {}, false, "0,00", "1.000,00"},  // on the due date
-        {"1000", "08032024", {"La fecha debe ser mayor o igual a la actual"}, true, "0,00",
+        {"1000",
+         "08032024",
+         {"La fecha debe ser mayor o igual a la actual"},
+         true,
+         "0,00",
          "1.000,00"},
         {"1000",
          "16032024",
@@ -376,8 +380,8 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
         const char* nombre;
         std::function<void(frmIBG001&)> preparar;
         const char* mensaje;
-        int solapa;         // -1: as it was
-        const char* foco;   // "" : not moved by the check
+        int solapa;        // -1: as it was
+        const char* foco;  // "" : not moved by the check
     } casos[] = {
         {"11 líneas",
          [](frmIBG001& f) {
@@ -476,8 +480,8 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     const std::int32_t id = f.IdDeclaracion;
 
     auto leer = [&](const char* columna) {
-        Statement s = db().prepare(QStringLiteral("SELECT %1 FROM Form_Zup3 WHERE Zup_ID = ?1")
-                                       .arg(nombreSql(columna)));
+        Statement s = db().prepare(
+            QStringLiteral("SELECT %1 FROM Form_Zup3 WHERE Zup_ID = ?1").arg(nombreSql(columna)));
         s.bind(1, std::int64_t(id));
         s.step();
         return s.optInteger(0);

@@ -98,8 +98,8 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     const QString texto = test::textoPdf(pdf);
     for (const QString& s :
          {QStringLiteral("02/2024"), QStringLiteral("11/03/2024"), QStringLiteral("15/03/2024"),
-          "$" + f.txtTotIngeGrav->text(), "$" + f.txtTotalImp->text(),
-          "$" + f.txtDato1(0)->text(), "$" + f.txtDato1(1)->text(), "$" + f.txtDato1(2)->text(),
+          "$" + f.txtTotIngeGrav->text(), "$" + f.txtTotalImp->text(), "$" + f.txtDato1(0)->text(),
+          "$" + f.txtDato1(1)->text(), "$" + f.txtDato1(2)->text(),
           QStringLiteral("dos mil novecientos siete con 66/100")})
         EXPECT_TRUE(texto.contains(s)) << s.toStdString();
 
@@ -117,13 +117,11 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
         int item;
         const QLineEdit* caja;
     } montos[] = {
-        {0, f.txtTotIngeGrav}, {1, f.txtTotalIngrNGrav}, {2, f.txtTotalExt},
-        {3, f.txtTotalImp},    {4, f.txtMinComp},        {5, f.txtBoniImpCalc},
-        {6, f.txtBonMin},      {7, f.txtTotalImp},       {8, f.txtdato(4)},
-        {10, f.txtdato(7)},    {12, f.txtdato(10)},      {13, f.txtdato(13)},
-        {14, f.txtdato(16)},   {15, f.txtdato(0)},       {16, f.txtdato(18)},
-        {17, f.txtdato(12)},   {18, f.txtdato(19)},      {19, f.txtDato1(0)},
-        {20, f.txtDato1(1)},   {21, f.txtDato1(2)},
+        {0, f.txtTotIngeGrav}, {1, f.txtTotalIngrNGrav}, {2, f.txtTotalExt},  {3, f.txtTotalImp},
+        {4, f.txtMinComp},     {5, f.txtBoniImpCalc},    {6, f.txtBonMin},    {7, f.txtTotalImp},
+        {8, f.txtdato(4)},     {10, f.txtdato(7)},       {12, f.txtdato(10)}, {13, f.txtdato(13)},
+        {14, f.txtdato(16)},   {15, f.txtdato(0)},       {16, f.txtdato(18)}, {17, f.txtdato(12)},
+        {18, f.txtdato(19)},   {19, f.txtDato1(0)},      {20, f.txtDato1(1)}, {21, f.txtDato1(2)},
     };
     for (const auto& m : montos)
         EXPECT_EQ(enCodigo(importes[m.item]), enPantalla(m.caja))

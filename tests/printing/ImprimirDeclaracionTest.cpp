@@ -9,7 +9,6 @@
 #include <QToolBar>
 
 #include "DeclaracionDePrueba.h"
-#include "support/PaginaPdf.h"
 #include "db/Columnas.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
@@ -20,6 +19,7 @@
 #include "printing/VistaPrevia.h"
 #include "shell/Seleccion.h"
 #include "support/Harness.h"
+#include "support/PaginaPdf.h"
 
 namespace orve {
 namespace {

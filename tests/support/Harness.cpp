@@ -82,8 +82,7 @@ void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
     esperarModal([](QWidget*) { return true; }, std::move(accion), esperaMs);
 }
 
-void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion,
-                    int esperaMs) {
+void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion, int esperaMs) {
     esperarModal([&tipo](QWidget* w) { return w->metaObject()->inherits(&tipo); },
                  std::move(accion), esperaMs);
 }
