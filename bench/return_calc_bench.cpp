@@ -1,12 +1,17 @@
-// The return's calculations after one edit of a 10-line activity grid, without widgets: the
-// cell's rules and the line's tax, the four declared totals, the balance table and the
-// recalculation of the payment with its interest. Beside it, the same sums and products done
-// on amounts already in hand (no reading or writing of texts), as the raw cost of the arithmetic.
-// The goal for the whole edit, form included, is under 5 ms.
+// The return's calculations after one edit of a 10-line activity grid: typed into the return
+// form's grid (the cell's keys, its rules and the line's tax, then the grid left and the balance
+// tab chosen: the four declared totals, the balance table and the recalculation of the payment
+// with its interest), and the same chain through the core functions alone on the same data.
+// Beside them, the same sums and products done on amounts already in hand (no reading or writing
+// of texts), as the raw cost of the arithmetic. The goal for the whole edit, form included, is
+// under 5 ms.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <memory>
 #include <vector>
 
 #include "monthly_return/core/CodigosFormulario.h"
@@ -14,8 +19,12 @@
 #include "monthly_return/core/Pago.h"
 #include "monthly_return/core/SaldoPantalla.h"
 #include "monthly_return/core/TotalesDeclarados.h"
+#include "monthly_return/frmIBG001.h"
 #include "platform/RegionalSettings.h"
+#include "shell/Seleccion.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Harness.h"
+#include "widgets/Grilla.h"
 
 namespace {
 
@@ -37,10 +46,8 @@ struct Grilla10 {
     }
 };
 
-// One edit: a new base typed into line 4, then the chain the form runs when the grid loses the
-// focus and the tab changes.
-void BM_CadenaDelNucleo(benchmark::State& state) {
-    Grilla10 g;
+// The balance boxes the dialogs and the user filled.
+TablaSaldo tablaInicial() {
     TablaSaldo tabla;
     tabla[6] = QStringLiteral("2");
     tabla[7] = QStringLiteral("1.250,00");
@@ -48,6 +55,14 @@ void BM_CadenaDelNucleo(benchmark::State& state) {
     tabla[10] = QStringLiteral("300,00");
     tabla[13] = QStringLiteral("100,00");
     tabla[16] = QStringLiteral("50,00");
+    return tabla;
+}
+
+// One edit: a new base typed into line 4, then the chain the form runs when the grid loses the
+// focus and the tab changes.
+void BM_CadenaDelNucleo(benchmark::State& state) {
+    Grilla10 g;
+    TablaSaldo tabla = tablaInicial();
     int n = 0;
     for (auto _ : state) {
         LineaSumada& l = g.lineas[4];
@@ -102,12 +117,99 @@ void BM_AritmeticaCruda(benchmark::State& state) {
 }
 BENCHMARK(BM_AritmeticaCruda)->Unit(benchmark::kMicrosecond);
 
+// ---- The same edit typed into the return form ------------------------------------------------
+
+// A new advance of 02/2024 due 11/03/2024, confirmed, its ten lines holding the values of
+// Grilla10, the balance boxes of tablaInicial and the payment date 21/03/2024; shown and active.
+struct FormularioConGrilla {
+    QTemporaryDir dir;
+    std::int16_t modo = kNuevoAnticipo;
+    std::unique_ptr<frmIBG001> form;
+
+    FormularioConGrilla() {
+        const QString base = dir.filePath(QStringLiteral("impuest.db"));
+        QFile::copy(test::plantillaSembrada(), base);
+        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+        EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+        Database& db = *BaseDatos();
+        const QString cuit = QStringLiteral("30-71234567-1");
+        db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('TAMBRILO SA', ?1)")
+            .bind(1, cuit)
+            .run();
+        const auto cmd = std::int32_t(db.lastInsertId());
+        db.prepare("INSERT INTO Form_Cp01 (Cmd_ID) VALUES (?1)").bind(1, cmd).run();
+        const auto cp01 = std::int32_t(db.lastInsertId());
+        db.prepare(
+              "INSERT INTO CP01_Actividades (Cuit, Id_actividad, Unidades, FechaInicio, Exento) "
+              "SELECT ?1, CODIGO, 1, '2000-01-01', 0 FROM Nomencla ORDER BY CODIGO LIMIT 10")
+            .bind(1, cuit)
+            .run();
+        EstablecerSeleccion(cmd, 30, 0);
+
+        form = std::make_unique<frmIBG001>(modo);
+        form->IdCP01 = cp01;
+        if (!form->Form_Load()) std::abort();
+        form->SeleccionarTipoTramite(0);
+        form->txtPeriodo->setText(QStringLiteral("202402"));
+        form->txtFechaVto->setText(QStringLiteral("11/03/2024"));
+        if (!form->cmdConfirmar_Click()) std::abort();
+        Grilla* g = form->SSDBGrid1;
+        const Grilla10 datos;
+        if (g->cantidadFilas() != kLineas) std::abort();
+        for (int i = 0; i < kLineas; ++i) {
+            g->setValor(i, kColAlicuota, datos.lineas[std::size_t(i)].alicuota);
+            g->setValor(i, kColBaseImp, datos.lineas[std::size_t(i)].base);
+            g->setValor(i, kColBonificacion, datos.lineas[std::size_t(i)].bonificacion);
+        }
+        const TablaSaldo tabla = tablaInicial();
+        for (int i : {6, 7, 9, 10, 13, 16}) form->txtdato(i)->setText(tabla[std::size_t(i)]);
+        form->txtfecha1->setText(QStringLiteral("21/03/2024"));
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        if (!QTest::qWaitForWindowActive(form.get())) std::abort();
+    }
+    ~FormularioConGrilla() {
+        form.reset();
+        EstablecerBaseDatos(nullptr);
+    }
+};
+
+// One edit as the user makes it: the keys of a new base typed into line 4's cell and taken
+// with Tab (the cell's rules, the line's tax), the grid left (the four totals, the
+// recalculation with the interest) and the balance tab chosen (the totals, the balance, the
+// recalculation). Going back to the grid's tab is not counted.
+void BM_EdicionEnElFormulario(benchmark::State& state) {
+    FormularioConGrilla e;
+    frmIBG001& f = *e.form;
+    Grilla* g = f.SSDBGrid1;
+    int n = 0;
+    for (auto _ : state) {
+        g->setFilaActual(4);
+        g->setColumnaActual(kColBaseImp);
+        g->setFocus(Qt::TabFocusReason);
+        const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
+        for (const QChar c : base) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        f.cmdBorrar->setFocus(Qt::TabFocusReason);
+        f.SSTab1->setCurrentIndex(kSaldo);
+        state.PauseTiming();
+        if (f.txtDato1(2)->text().isEmpty() || g->valor(4, kColBaseImp) != base)
+            state.SkipWithError("the chain did not run");
+        f.SSTab1->setCurrentIndex(kLiquidacion);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EdicionEnElFormulario)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
     orve::test::usarCarpetasPrivadas(home);
-    QCoreApplication app(argc, argv);
+    qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
+    QApplication app(argc, argv);
+    orve::Dialogs::install(&orve::test::dialogos());
     orve::RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
     orve::RegionalSettings::install(&regional);
     benchmark::Initialize(&argc, argv);

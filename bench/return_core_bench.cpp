@@ -1,9 +1,12 @@
 // A stored return of ten activity lines opened for modification (its load and the grid's fill)
-// and saved again, through the return core, beside the raw SQLite cost of the same reads and
-// writes on the same file. The forms add their boxes on top of this.
+// and saved again, through the return core and through the return form (its opening in mode 2
+// with the load, the confirmation and the grid, and "&Grabar" with its checks), beside the raw
+// SQLite cost of the same reads and writes on the same file. Goal for the form: each under
+// 50 ms and within 5x the raw cost.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,7 +14,11 @@
 #include "db/Columnas.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/LlenadoActividades.h"
+#include "monthly_return/frmIBG001.h"
+#include "shell/Seleccion.h"
+#include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
+#include "widgets/Grilla.h"
 
 namespace {
 
@@ -84,6 +91,80 @@ void BM_Grabar(benchmark::State& state) {
 }
 BENCHMARK(BM_Grabar)->Unit(benchmark::kMicrosecond);
 
+// ---- The same through the return form -------------------------------------------------------
+
+// Every question answered No: the save's print question prints nothing.
+class RespuestasNo : public test::ScriptedDialogs {
+  public:
+    Respuesta mensaje(const QString&, Botones botones, Icono, const Titulo&) override {
+        return botones == Botones::Aceptar ? Respuesta::Aceptar : Respuesta::No;
+    }
+};
+
+std::int32_t elegirContribuyente() {
+    Statement st = BaseDatos()->prepare("SELECT CMD_ID FROM CMD WHERE CMD_NumRef = ?1");
+    st.bind(1, kCuit);
+    st.step();
+    const auto cmd = std::int32_t(st.integer(0));
+    EstablecerSeleccion(cmd, 30, 0);
+    return cmd;
+}
+
+// The list's opening of "&Modificar": the form made, loaded, confirmed and its grid filled.
+std::unique_ptr<frmIBG001> abrirFormulario(std::int16_t& modo, const Escenario& e) {
+    modo = kModificar;
+    auto form = std::make_unique<frmIBG001>(modo);
+    form->IdCP01 = e.cp01;
+    form->IdDeclaracion = form->IdDeclaracionBase = e.id;
+    if (!form->Form_Load({e.id, e.cp01})) std::abort();
+    return form;
+}
+
+void BM_FormularioAbrirParaModificar(benchmark::State& state) {
+    Escenario e;
+    elegirContribuyente();
+    std::int16_t modo = 0;
+    for (auto _ : state) {
+        auto form = abrirFormulario(modo, e);
+        benchmark::DoNotOptimize(form->SSDBGrid1->cantidadFilas());
+    }
+}
+BENCHMARK(BM_FormularioAbrirParaModificar)->Unit(benchmark::kMicrosecond);
+
+// The opening's own work on a form already built: the load into the boxes, the confirmation and
+// the grid's fill (the same reads as the raw benchmark below).
+void BM_FormularioCargarConfirmarLlenar(benchmark::State& state) {
+    Escenario e;
+    elegirContribuyente();
+    std::int16_t modo = kModificar;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<frmIBG001>(modo);
+        form->IdCP01 = e.cp01;
+        form->IdDeclaracion = form->IdDeclaracionBase = e.id;
+        state.ResumeTiming();
+        if (!form->Form_Load({e.id, e.cp01})) std::abort();
+        state.PauseTiming();
+        benchmark::DoNotOptimize(form->SSDBGrid1->cantidadFilas());
+        form.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FormularioCargarConfirmarLlenar)->Unit(benchmark::kMicrosecond);
+
+void BM_FormularioGrabar(benchmark::State& state) {
+    Escenario e;
+    elegirContribuyente();
+    std::int16_t modo = 0;
+    auto form = abrirFormulario(modo, e);
+    RespuestasNo no;
+    Dialogs* antes = Dialogs::install(&no);
+    for (auto _ : state) form->cmdAceptar_Click();
+    Dialogs::install(antes);
+    if (!form->Grabado || modo != kModificar) state.SkipWithError("not saved");
+}
+BENCHMARK(BM_FormularioGrabar)->Unit(benchmark::kMicrosecond);
+
 // ---- The same reads and writes through the bare SQLite interface --------------------------
 
 struct Sentencia {
@@ -120,6 +201,36 @@ void BM_CrudoLeer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CrudoLeer)->Unit(benchmark::kMicrosecond);
+
+// The form's opening reads the taxpayer's header as well.
+void BM_CrudoLeerFormulario(benchmark::State& state) {
+    Escenario e;
+    sqlite3* db = BaseDatos()->handle();
+    const std::int32_t cmd = elegirContribuyente();
+    for (auto _ : state) {
+        Sentencia cabecera(
+            db,
+            "SELECT c.CMD_Contribuyente, c.CMD_NumRef, p.CP01_IngBrut, p.CP01_NumEmp "
+            "FROM CMD c LEFT JOIN Form_Cp01 p ON p.Cmd_ID = c.CMD_ID "
+            "WHERE c.CMD_ID = ?1");
+        sqlite3_bind_int(cabecera.st, 1, cmd);
+        cabecera.correr();
+        for (int vez = 0; vez < 2; ++vez) {
+            Sentencia fila(db, "SELECT * FROM Form_Zup3 WHERE Zup_ID = ?1 AND CP01_ID = ?2");
+            sqlite3_bind_int(fila.st, 1, e.id);
+            sqlite3_bind_int(fila.st, 2, e.cp01);
+            fila.correr();
+        }
+        Sentencia exentas(db, "SELECT Id_actividad, Exento FROM CP01_Actividades WHERE Cuit = ?1");
+        sqlite3_bind_text(exentas.st, 1, "30-71234567-1", -1, SQLITE_STATIC);
+        exentas.correr();
+        Sentencia lineas(db,
+                         "SELECT * FROM Form_Zup3_Act WHERE Zup_ID = ?1 ORDER BY ZupAct_Codigo");
+        sqlite3_bind_int(lineas.st, 1, e.id);
+        lineas.correr();
+    }
+}
+BENCHMARK(BM_CrudoLeerFormulario)->Unit(benchmark::kMicrosecond);
 
 void BM_CrudoGrabar(benchmark::State& state) {
     Escenario e;
@@ -170,8 +281,10 @@ BENCHMARK(BM_CrudoGrabar)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    orve::test::usarCarpetasPrivadas(home);
     qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -12,7 +12,11 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "db/BaseDatos.h"
 #include "db/Database.h"
@@ -20,11 +24,15 @@
 #include "monthly_return/LargoEscritura.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/CabeceraContribuyente.h"
+#include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/ListaDeclaraciones.h"
 #include "monthly_return/core/LlenadoActividades.h"
+#include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/ReglasDeclaracion.h"
+#include "monthly_return/core/TotalesDeclarados.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
+#include "printing/ImprimirDeclaracion.h"
 #include "shell/Comandos.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
@@ -32,8 +40,10 @@
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
+#include "withholdings/frmRetenciones.h"
 
 namespace orve {
 
@@ -393,17 +403,7 @@ void frmIBG001::conectar() {
     // Installed before EnterMueve's, so Enter reaches EnterMueve first.
     for (QWidget* w : std::initializer_list<QWidget*>{txtPeriodo, txtFechaVto, cbTipoTram})
         w->installEventFilter(this);
-    // Every key typed in a box or cell marks the return as changed, accepted or not; so does
-    // any edit the user makes there (a paste). The period box does not count.
-    QList<QLineEdit*> marcan{txtTotIngeGrav, txtTotalIngrNGrav, txtMinComp, txtBonMin, txtTotalExt,
-                             txtdato(13),    txtdato(16),       txtfecha1,  txtImpDep};
-    for (int i = 0; i < 6; ++i) marcan << txtDato1(i);
-    for (QLineEdit* c : marcan) {
-        c->installEventFilter(this);
-        connect(c, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
-    }
     connect(txtFechaVto, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
-    connect(SSDBGrid1, &Grilla::teclaPresionada, this, [this](int&) { MarcarCambios(); });
 
     connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
     connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
@@ -421,6 +421,21 @@ void frmIBG001::conectar() {
     enter_->hacia(txtFechaVto, [this] {
         if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
     });
+    conectarImportes();
+    conectarGrilla();
+
+    // Every key typed in a box marks the return as changed, accepted or not, Enter included: the
+    // filter goes in last so it sees each key before the key filter and EnterMueve. Any edit the
+    // user makes there (a paste) counts too. The period box does not count.
+    for (QLineEdit* c : {txtTotIngeGrav, txtTotalIngrNGrav, txtMinComp, txtBonMin, txtTotalExt,
+                         txtdato(13), txtdato(16), static_cast<QLineEdit*>(txtfecha1), txtImpDep})
+        cajasQueMarcan_ << c;
+    for (int i = 0; i < 6; ++i) cajasQueMarcan_ << txtDato1(i);
+    for (QObject* o : std::as_const(cajasQueMarcan_)) {
+        auto* c = static_cast<QLineEdit*>(o);
+        c->installEventFilter(this);
+        connect(c, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
+    }
 
     connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
         if (runPendingCheck(this)) cmdConfirmar_Click();
@@ -435,30 +450,26 @@ void frmIBG001::conectar() {
     connect(Option5, &QRadioButton::toggled, this, [this](bool elegida) {
         if (elegida) Option5_Click();
     });
-    connect(SSTab1, &QTabWidget::currentChanged, this, [this] { RecalcularPorSolapa(); });
-    for (int i = 0; i < 20; ++i)
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this] {
+        if (!seleccionPropia_) RecalcularPorSolapa();
+    });
+    for (int i = 0; i < kCajasSaldo; ++i)
         if (txtdato_[std::size_t(i)])
             connect(txtdato(i), &QLineEdit::textChanged, this, [this, i] { txtdato_Change(i); });
-    connect(SSDBGrid1, &Grilla::focoPerdido, this, [this] {
-        const int fila = SSDBGrid1->filaActual();
-        SumarImpuesto();
-        SumarBonificacion();
-        SumarIngresosGravados();
-        SumarIngresosExentos();
-        if (fila >= 0) SSDBGrid1->setFilaActual(fila);
-        cmdRecalcular_Click();
-    });
 
-    connect(cmdRecalcular, &QPushButton::clicked, this, [this] { cmdRecalcular_Click(); });
-    connect(cmdAceptar, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdAceptar_Click();
-    });
-    connect(cmdAceptar1, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdAceptar_Click();
-    });
-    connect(cmdRetenciones, &QPushButton::clicked, this, [this] { cmdRetenciones_Click(); });
-    connect(cmdPercepciones, &QPushButton::clicked, this, [this] { cmdPercepciones_Click(); });
-    connect(cmdBorrar, &QPushButton::clicked, this, [this] { cmdBorrar_Click(); });
+    // A command reached without the focus leaving the box or the grid cell being typed in (a
+    // mnemonic, Enter) takes what was typed through its rules first; a refusal stops it.
+    const auto comando = [this](QPushButton* boton, void (frmIBG001::*accion)()) {
+        connect(boton, &QPushButton::clicked, this, [this, accion] {
+            if (runPendingCheck(this) && SSDBGrid1->confirmarEdicion()) (this->*accion)();
+        });
+    };
+    comando(cmdRecalcular, &frmIBG001::cmdRecalcular_Click);
+    comando(cmdAceptar, &frmIBG001::cmdAceptar_Click);
+    comando(cmdAceptar1, &frmIBG001::cmdAceptar_Click);
+    comando(cmdRetenciones, &frmIBG001::cmdRetenciones_Click);
+    comando(cmdPercepciones, &frmIBG001::cmdPercepciones_Click);
+    comando(cmdBorrar, &frmIBG001::cmdBorrar_Click);
     connect(cmdUtilidades, &QPushButton::clicked, this, [this] { cmdUtilidades_Click(); });
     connect(Cmd_Aceptar, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -473,7 +484,7 @@ void frmIBG001::mostrarSolapas(bool visibles) {
 
 bool frmIBG001::Form_Load(const FilaLista& fila) {
     mostrarSolapas(false);
-    SSTab1->setCurrentIndex(kImporte);
+    seleccionarSolapa(kImporte);
     try {
         CargarContribuyente(IdContribuyente());
     } catch (const DbError&) {
@@ -558,9 +569,17 @@ void escribirFecha(MaskedEdit* caja, const std::optional<QDate>& fecha) {
     caja->setText(Fecha::aDDMMAAAA(*fecha));
 }
 
+// The number a box or cell holds, as the calculations counted it (the regional reading, else
+// its leading number); an empty one holds none.
 std::optional<Importe> leerImporte(const QString& texto) {
     if (texto.trimmed().isEmpty()) return std::nullopt;
-    return Importe::leer(texto.trimmed());
+    return Importe::leerMonto(texto.trimmed());
+}
+
+// A line's tax or net as its cell holds it, exact.
+std::optional<ImporteExacto> leerExacto(const QString& texto) {
+    if (texto.trimmed().isEmpty()) return std::nullopt;
+    return ImporteExacto::leerMonto(texto.trimmed());
 }
 
 }  // namespace
@@ -658,9 +677,9 @@ DatosDeclaracion frmIBG001::leerDatos() const {
         if (entero) a.unidades = unidades;
         a.alicuota = leerImporte(SSDBGrid1->valor(f, kColAlicuota));
         a.baseImponible = leerImporte(SSDBGrid1->valor(f, kColBaseImp));
-        a.impuesto = leerImporte(SSDBGrid1->valor(f, kColImpuesto));
+        a.impuesto = leerExacto(SSDBGrid1->valor(f, kColImpuesto));
         a.bonificacion = leerImporte(SSDBGrid1->valor(f, kColBonificacion));
-        a.impuestoNeto = leerImporte(SSDBGrid1->valor(f, kColImpNeto));
+        a.impuestoNeto = leerExacto(SSDBGrid1->valor(f, kColImpNeto));
         a.exento = SSDBGrid1->valor(f, kColExento) == QLatin1String("1");
         d.actividades.push_back(std::move(a));
     }
@@ -779,7 +798,7 @@ Resultado frmIBG001::mostrarRevision(QWidget* caja, const Revision& r) {
         else if (auto* l = qobject_cast<QLineEdit*>(caja))
             l->clear();
     }
-    if (r.solapa >= 0) SSTab1->setCurrentIndex(r.solapa);
+    if (r.solapa >= 0) seleccionarSolapa(r.solapa);
     Resultado resultado;
     if (!r.mensaje.isEmpty())
         resultado.avisos.push_back(r.critico ? Error(r.mensaje) : Plano(r.mensaje));
@@ -805,6 +824,8 @@ Resultado frmIBG001::chequearFechaVto() {
 // ---- tabs, options and the consult view -----------------------------------------------------
 
 void frmIBG001::HabilitarSolapas() {
+    // Disabling the current tab moves the selection too: none of it is the user's.
+    const bool antes = std::exchange(seleccionPropia_, true);
     if (Option1(0)->isChecked()) {
         for (int i = 0; i < 3; ++i) SSTab1->setTabEnabled(i, true);
         SSTab1->setCurrentIndex(kLiquidacion);
@@ -821,6 +842,7 @@ void frmIBG001::HabilitarSolapas() {
         SSTab1->setTabEnabled(kLiquidacion, false);
         SSTab1->setTabEnabled(kSaldo, false);
     }
+    seleccionPropia_ = antes;
 }
 
 void frmIBG001::Option1_Click(int) {
@@ -903,6 +925,13 @@ void frmIBG001::keyPressEvent(QKeyEvent* e) {
 }
 
 bool frmIBG001::eventFilter(QObject* objeto, QEvent* evento) {
+    // An amount box entered by a click selects its whole text, as it does when tabbed into.
+    if (evento->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(evento)->reason() == Qt::MouseFocusReason &&
+        cajasQueMarcan_.contains(objeto) && objeto != txtfecha1) {
+        auto* caja = static_cast<QLineEdit*>(objeto);
+        QTimer::singleShot(0, caja, [caja] { caja->selectAll(); });
+    }
     if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
     auto* k = static_cast<QKeyEvent*>(evento);
     if (objeto == txtPeriodo) return teclaPeriodo(k);
@@ -929,73 +958,435 @@ void frmIBG001::cmdUtilidades_Click() {
             Icono::Exclamacion);
 }
 
-// ---- the calculations and the save plug in here ---------------------------------------------
+// ---- calculations -------------------------------------------------------------------------
 
-void frmIBG001::RecalcularPorSolapa() {
-    SumarImpuesto();
-    SumarBonificacion();
-    SumarIngresosGravados();
-    SumarIngresosExentos();
-    CalcularSaldo();
-    cmdRecalcular_Click();
+namespace {
+
+// Written only when the text changes, so a box's change cascade runs once per real change.
+void poner(QLineEdit* caja, const QString& texto) {
+    if (caja->text() != texto) caja->setText(texto);
 }
 
-void frmIBG001::txtdato_Change(int indice) {
-    switch (indice) {
-        case 0:
-        case 18:
-            CalcularTotales();
-            break;
-        case 1:
-        case 4:
-        case 7:
-        case 10:
-        case 13:
-        case 16:
-            CalcularSubtotalContrib();
-            break;
-        case 2:
-        case 5:
-        case 8:
-        case 11:
-        case 14:
-        case 17:
-            CalcularSubtotalFisco();
-            break;
-        default:
-            break;
+const QString kErrorCalculo =
+    QStringLiteral("No se pudo completar el cálculo: un importe supera el máximo admitido.");
+
+// A calculation reached from an event: a value past the range of an amount ends it with a
+// message rather than ending the program.
+template <typename F>
+auto calculando(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        qWarning("IBG001: %s", e.what());
+        Dialogs::instance().mensaje(kErrorCalculo);
+        if constexpr (std::is_same_v<decltype(f()), bool>) return false;
     }
 }
 
-// TODO: the declared totals summed from the activity grid.
-void frmIBG001::SumarImpuesto() {}
-void frmIBG001::SumarBonificacion() {}
-void frmIBG001::SumarIngresosGravados() {}
-void frmIBG001::SumarIngresosExentos() {}
-// TODO: the balance of the tax to pay and its subtotals and totals.
-void frmIBG001::CalcularSaldo() {}
-void frmIBG001::CalcularSubtotalContrib() {}
-void frmIBG001::CalcularSubtotalFisco() {}
-void frmIBG001::CalcularTotales() {}
-// TODO: the payment tab's recalculation (capital, interest, total, amount deposited).
-void frmIBG001::cmdRecalcular_Click() {}
+}  // namespace
 
-// TODO: the save with its checks and the print question.
-void frmIBG001::cmdAceptar_Click() {
-    MostrarEnConstruccion();
+void frmIBG001::seleccionarSolapa(int solapa) {
+    const bool antes = std::exchange(seleccionPropia_, true);
+    SSTab1->setCurrentIndex(solapa);
+    seleccionPropia_ = antes;
 }
 
-// TODO: the withholdings and perceptions dialog, then MarcarCambios and cmdRecalcular_Click.
-void frmIBG001::cmdRetenciones_Click() {
-    MostrarEnConstruccion();
-}
-void frmIBG001::cmdPercepciones_Click() {
-    MostrarEnConstruccion();
+void frmIBG001::conectarGrilla() {
+    // Enter moves to the next cell, as Tab does.
+    connect(SSDBGrid1, &Grilla::teclaAbajo, this, [this](int& tecla, Qt::KeyboardModifiers) {
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            MarcarCambios();
+            tecla = Qt::Key_Tab;
+        }
+    });
+    // Every key typed counts as a change, taken or not; an amount takes digits and the
+    // decimal mark only, "." and "," typed as the user's separator.
+    connect(SSDBGrid1, &Grilla::teclaPresionada, this, [this](int& codigo) {
+        MarcarCambios();
+        codigo = teclaNumerica(codigo, {.decimales = true, .aSeparadorDecimal = true});
+    });
+    // The cell editor follows the same rule, for what is pasted into it as well.
+    connect(SSDBGrid1, &Grilla::editorCreado, this, [this](int columna, QLineEdit* editor) {
+        if (columna != kColAlicuota && columna != kColBaseImp && columna != kColBonificacion)
+            return;
+        filtrarNumerico(editor, {.decimales = true, .aSeparadorDecimal = true});
+        connect(editor, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
+    });
+    connect(SSDBGrid1, &Grilla::antesDeActualizarColumna, this,
+            [this](int columna, const QString& anterior, bool& cancelar) {
+                calculando([&] { antesDeActualizarCelda(columna, anterior, cancelar); });
+            });
+    connect(SSDBGrid1, &Grilla::celdaCambiada, this, [this](int fila, int columna) {
+        if (columna == kColAlicuota || columna == kColBaseImp || columna == kColBonificacion)
+            calculando([&] { CalcularLinea(fila); });
+    });
+    connect(SSDBGrid1, &Grilla::focoPerdido, this, [this] {
+        calculando([this] {
+            SumarTotalesGrilla();
+            cmdRecalcular_Click();
+        });
+    });
 }
 
-// TODO: deleting the current activity line after the question.
+void frmIBG001::antesDeActualizarCelda(int columna, const QString& anterior, bool& cancelar) {
+    if (columna != kColAlicuota && columna != kColBaseImp && columna != kColBonificacion) return;
+    const int fila = SSDBGrid1->filaPendiente();
+    CeldaEditada celda{columna,
+                       SSDBGrid1->valor(fila, kColAlicuota),
+                       SSDBGrid1->valor(fila, kColBaseImp),
+                       SSDBGrid1->valor(fila, kColBonificacion),
+                       anterior,
+                       SSDBGrid1->valor(fila, kColCodigo),
+                       false};
+    if (columna == kColAlicuota && !celda.alicuota.isEmpty() && !celda.codigo.isEmpty()) {
+        try {
+            celda.exenta =
+                EsActividadExenta(BaseAbierta(), txtCuit->text().trimmed(), celda.codigo);
+        } catch (const DbError& e) {
+            // Without the registration a rate cannot be known to be allowed: the cell keeps
+            // what it had.
+            qWarning("IBG001: %s", e.what());
+            mensajeError(kErrorLectura);
+            cancelar = true;
+            return;
+        }
+    }
+    const ResultadoCelda r = ChequearCelda(celda);
+    for (const QString& m : r.mensajes) mensajeError(m);
+    if (r.aceptar) return;
+    cancelar = true;
+    SSDBGrid1->setValor(fila, columna, r.valor);
+    if (r.bonificacion) SSDBGrid1->setValor(fila, kColBonificacion, *r.bonificacion);
+}
+
+// The line's tax and net, held exact in the cells; the column format shows them rounded.
+void frmIBG001::CalcularLinea(int fila) {
+    const ImpuestoLinea l = CalcularImpuestoLinea(SSDBGrid1->valor(fila, kColAlicuota),
+                                                  SSDBGrid1->valor(fila, kColBaseImp),
+                                                  SSDBGrid1->valor(fila, kColBonificacion));
+    SSDBGrid1->setValor(fila, kColImpuesto, l.celdaImpuesto);
+    SSDBGrid1->setValor(fila, kColImpNeto, l.celdaNeto);
+}
+
+void frmIBG001::SumarTotalesGrilla() {
+    std::vector<LineaSumada> lineas;
+    lineas.reserve(std::size_t(SSDBGrid1->cantidadFilas()));
+    for (int f = 0; f < SSDBGrid1->cantidadFilas(); ++f)
+        lineas.push_back({SSDBGrid1->valor(f, kColAlicuota), SSDBGrid1->valor(f, kColBaseImp),
+                          SSDBGrid1->valor(f, kColImpuesto),
+                          SSDBGrid1->valor(f, kColBonificacion)});
+    const TotalesDeclarados t = SumarTotales(lineas);
+    poner(txtTotalImp, t.impuesto.formatear(2));
+    poner(txtBoniImpCalc, t.bonificacion.formatear(2));
+    poner(txtTotIngeGrav, t.gravados.formatear(2));
+    poner(txtTotalExt, t.exentos.formatear(2));
+}
+
 void frmIBG001::cmdBorrar_Click() {
-    MostrarEnConstruccion();
+    if (SSTab1->currentIndex() != kLiquidacion) return;
+    if (!preguntaSiNo(QStringLiteral("Esta seguro que quiere borrar la actividad?"))) return;
+    if (!SSDBGrid1->quitarFilaActual()) {
+        Dialogs::instance().mensaje(QStringLiteral("Debe seleccionar una actividad"));
+        return;
+    }
+    calculando([this] { SumarTotalesGrilla(); });
+    MarcarCambios();
+}
+
+// ---- amount boxes ---------------------------------------------------------------------------
+
+void frmIBG001::conectarImportes() {
+    const OpcionesNumericas numerico{.decimales = true, .aSeparadorDecimal = true};
+    const QList<QLineEdit*> importes{txtTotIngeGrav, txtTotalIngrNGrav, txtMinComp,  txtBonMin,
+                                     txtTotalExt,    txtdato(13),       txtdato(16), txtDato1(0),
+                                     txtDato1(1),    txtDato1(2),       txtImpDep};
+    for (QLineEdit* c : importes) filtrarNumerico(c, numerico);
+
+    // Enter chains; Enter in txtTotalExt and in txtdato(16) goes nowhere.
+    enter_->hacia(txtTotIngeGrav, txtTotalIngrNGrav);
+    enter_->hacia(txtTotalIngrNGrav, txtMinComp);
+    enter_->hacia(txtMinComp, txtBonMin);
+    enter_->hacia(txtBonMin, txtTotalExt);
+    enter_->hacia(txtdato(13), txtdato(16));
+    enter_->hacia(txtfecha1, txtDato1(0));
+    enter_->hacia(txtDato1(0), txtImpDep);
+    enter_->hacia(txtDato1(3), txtDato1(4));
+    enter_->hacia(txtDato1(4), txtDato1(5));
+    enter_->hacia(txtDato1(5), txtImpDep);
+    // Enter in the amount deposited splits it, then "&Grabar" takes the focus (and the box's
+    // leaving rules run).
+    enter_->alPresionar(txtImpDep, [this] { return enterImporteDepositado(); });
+    enter_->hacia(txtImpDep, cmdAceptar);
+
+    const auto regla = [this](QWidget* caja, std::function<bool()> f) {
+        chequeos_->returning(caja, [f = std::move(f)] { return calculando(f); });
+    };
+    for (QLineEdit* c : {txtTotIngeGrav, txtTotalIngrNGrav, txtTotalExt, txtDato1(1), txtDato1(2)})
+        regla(c, [this, c] { return formatearAlSalir(c); });
+    regla(txtMinComp, [this] { return salirMinComp(); });
+    regla(txtBonMin, [this] { return salirBonMin(); });
+    for (int i : {13, 16}) regla(txtdato(i), [this, i] { return salirSaldo(i); });
+    regla(txtDato1(0), [this] { return salirCapital(); });
+    regla(txtfecha1, [this] { return salirFechaPago(); });
+    regla(txtImpDep, [this] { return salirImporteDepositado(); });
+}
+
+// Leaving an amount box: "" stays, a number is rewritten "##,##0.00", anything else is told
+// and the focus goes back (the text stays).
+bool frmIBG001::formatearAlSalir(QLineEdit* caja) {
+    if (const auto texto = FormatearImporte(caja->text())) {
+        poner(caja, *texto);
+        return true;
+    }
+    mensajeError(msg::DebeIngresarNumero);
+    return false;
+}
+
+bool frmIBG001::salirMinComp() {
+    const bool numero = formatearAlSalir(txtMinComp);
+    const SalidaMinimo s = AlSalirMinComp(txtMinComp->text(), txtBonMin->text());
+    if (s.mensaje) {
+        mensajeError(*s.mensaje);
+        // The bonus is what must change: it takes the focus once this move is over.
+        QTimer::singleShot(0, this, [this] { focusInItsTab(txtBonMin); });
+    }
+    if (s.recalcular) cmdRecalcular_Click();
+    return numero;
+}
+
+bool frmIBG001::salirBonMin() {
+    const bool numero = formatearAlSalir(txtBonMin);
+    const SalidaMinimo s = AlSalirBonMin(txtMinComp->text(), txtBonMin->text());
+    if (s.mensaje) mensajeError(*s.mensaje);
+    if (s.recalcular) cmdRecalcular_Click();
+    return numero && !s.mensaje;
+}
+
+// The earlier credit and the other payments: recalculated with the text as typed, then
+// checked and formatted.
+bool frmIBG001::salirSaldo(int indice) {
+    cmdRecalcular_Click();
+    return formatearAlSalir(txtdato(indice));
+}
+
+bool frmIBG001::salirCapital() {
+    const ResultadoCaja r = AlSalirCapital(cajasPago());
+    escribirPago(r.pago);
+    if (!r.mensaje) return true;
+    mensajeError(*r.mensaje);
+    return false;
+}
+
+bool frmIBG001::salirFechaPago() {
+    const ResultadoFechaPago r = AlSalirFechaPago(
+        {operacion(), ModoDeclaracion, txtdato(0)->text(), txtdato(18)->text(), cajasPago()},
+        Clock::instance().today());
+    escribirTotales(r.recalculo.txtdato19, r.recalculo.txtdato12);
+    escribirPago(r.recalculo.pago);
+    for (const QString& m : r.mensajes) mensajeError(m);
+    return !r.volver;
+}
+
+bool frmIBG001::salirImporteDepositado() {
+    const ResultadoDeposito r = AlSalirImporteDepositado(cajasPago());
+    escribirPago(r.pago);
+    if (r.importeEditado) ImporteEditado = true;
+    if (!r.mensaje) return true;
+    mensajeError(*r.mensaje);
+    return false;
+}
+
+bool frmIBG001::enterImporteDepositado() {
+    return calculando([this] {
+        const ResultadoDeposito r = AlEnterImporteDepositado(cajasPago());
+        escribirPago(r.pago);
+        if (r.importeEditado) ImporteEditado = true;
+        return true;
+    });
+}
+
+// ---- balance and payment --------------------------------------------------------------------
+
+int frmIBG001::operacion() const {
+    for (int i = 0; i < 3; ++i)
+        if (Option1(i)->isChecked()) return i;
+    return kDeclaracionJuradaYPago;
+}
+
+TablaSaldo frmIBG001::tablaSaldo() const {
+    TablaSaldo t;
+    for (int i = 0; i < kCajasSaldo; ++i)
+        if (txtdato_[std::size_t(i)]) t[std::size_t(i)] = txtdato(i)->text();
+    return t;
+}
+
+CajasPago frmIBG001::cajasPago() const {
+    return {txtFechaVto->text(), txtfecha1->text(),   txtDato1(0)->text(),
+            txtDato1(1)->text(), txtDato1(2)->text(), txtImpDep->text()};
+}
+
+void frmIBG001::escribirPago(const CajasPago& pago) {
+    poner(txtDato1(0), pago.capital);
+    poner(txtDato1(1), pago.interes);
+    poner(txtDato1(2), pago.total);
+    poner(txtImpDep, pago.importeDepositado);
+}
+
+void frmIBG001::escribirTotales(const std::optional<QString>& txtdato19,
+                                const std::optional<QString>& txtdato12) {
+    if (txtdato19) poner(txtdato(19), *txtdato19);
+    if (txtdato12) poner(txtdato(12), *txtdato12);
+}
+
+void frmIBG001::RecalcularPorSolapa() {
+    calculando([this] {
+        SumarTotalesGrilla();
+        CalcularSaldo();
+        cmdRecalcular_Click();
+    });
+}
+
+void frmIBG001::txtdato_Change(int indice) {
+    calculando([this, indice] {
+        switch (indice) {
+            case kSubtotalContrib:
+            case kSubtotalFisco:
+                CalcularTotales();
+                break;
+            default:
+                if (std::find(kColumnaContrib.begin(), kColumnaContrib.end(), indice) !=
+                    kColumnaContrib.end())
+                    CalcularSubtotalContrib();
+                else if (std::find(kColumnaFisco.begin(), kColumnaFisco.end(), indice) !=
+                         kColumnaFisco.end())
+                    CalcularSubtotalFisco();
+                break;
+        }
+    });
+}
+
+// The period rows from the declared totals, then the interest on the capital they lead to.
+void frmIBG001::CalcularSaldo() {
+    TablaSaldo t = tablaSaldo();
+    EscribirSaldoPeriodo(ibg001::CalcularSaldo(txtTotalImp->text(), txtMinComp->text(),
+                                               txtBoniImpCalc->text(), txtBonMin->text()),
+                         t);
+    for (int i : {1, 2, 4, 5}) poner(txtdato(i), t[std::size_t(i)]);
+    escribirPago(PasoInteresMora(cajasPago()));
+    CalcularSubtotalContrib();
+    CalcularSubtotalFisco();
+    CalcularTotales();
+}
+
+void frmIBG001::CalcularSubtotalContrib() {
+    poner(txtdato(kSubtotalContrib), ibg001::CalcularSubtotalContrib(tablaSaldo()).formatear(2));
+}
+
+void frmIBG001::CalcularSubtotalFisco() {
+    poner(txtdato(kSubtotalFisco), ibg001::CalcularSubtotalFisco(tablaSaldo()).formatear(2));
+}
+
+void frmIBG001::CalcularTotales() {
+    const TotalesSaldo t =
+        ibg001::CalcularTotales(txtdato(kSubtotalContrib)->text(), txtdato(kSubtotalFisco)->text());
+    escribirTotales(t.txtdato19, t.txtdato12);
+    if (CapitalSigueSaldo(ModoDeclaracion, ImporteEditado))
+        poner(txtDato1(0), txtdato(kTotalFisco)->text());
+}
+
+void frmIBG001::cmdRecalcular_Click() {
+    calculando([this] {
+        const ResultadoRecalcular r =
+            Recalcular({operacion(), ModoDeclaracion, txtdato(kSubtotalContrib)->text(),
+                        txtdato(kSubtotalFisco)->text(), cajasPago()});
+        escribirTotales(r.txtdato19, r.txtdato12);
+        escribirPago(r.pago);
+    });
+}
+
+// ---- saving ---------------------------------------------------------------------------------
+
+DatosGrabar frmIBG001::datosGrabar() const {
+    DatosGrabar d;
+    d.lineasGrilla = SSDBGrid1->cantidadFilas();
+    d.txtFechaVto = txtFechaVto->text();
+    d.txtfecha1 = txtfecha1->text();
+    d.operacion = operacion();
+    d.txtTotIngeGrav = txtTotIngeGrav->text();
+    d.txtTotalIngrNGrav = txtTotalIngrNGrav->text();
+    d.txtTotalExt = txtTotalExt->text();
+    d.txtMinComp = txtMinComp->text();
+    d.txtBonMin = txtBonMin->text();
+    for (int i = 1; i <= 10; ++i) d.txtdato[std::size_t(i - 1)] = txtdato(i)->text();
+    d.cheque = Option5->isChecked();
+    d.nroCheque = txtDato1(3)->text();
+    d.banco = txtDato1(4)->text();
+    return d;
+}
+
+void frmIBG001::cmdAceptar_Click() {
+    Grabado = true;
+    if (const auto falla = ChequearGrabar(datosGrabar())) {
+        mensajeError(falla->mensaje);
+        if (falla->solapa != kSinSolapa) seleccionarSolapa(falla->solapa);
+        if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
+        if (!falla->foco.isEmpty()) focusInItsTab(findChild<QWidget*>(falla->foco));
+        Grabado = false;
+        return;
+    }
+    if (!Grabar()) {
+        Grabado = false;
+        return;
+    }
+    if (preguntaSiNo(QStringLiteral("Desea Imprimir el Formulario?"), QStringLiteral("Formulario")))
+        ImprimirDeclaracion(IdDeclaracion, Anx4171);
+    HuboCambios = false;
+}
+
+// The return as the boxes hold it, stored in one transaction as a return to modify from now on.
+// On a failure nothing is stored and the form is as it was, the mode included.
+bool frmIBG001::Grabar() {
+    const std::int16_t modo = ModoDeclaracion;
+    ModoDeclaracion = kModificar;
+    try {
+        const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase,
+                                         GenerarNumComp()};
+        IdDeclaracion = GrabarDeclaracion(BaseAbierta(), ModoDeclaracion, leerDatos(), destino);
+        return true;
+    } catch (const DeclaracionInexistente&) {
+        mensajeError(QStringLiteral("La declaración ya no existe en la base de datos."));
+    } catch (const std::exception& e) {
+        qWarning("IBG001: the return was not saved: %s", e.what());
+        mensajeError(
+            QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio."));
+    }
+    ModoDeclaracion = modo;
+    return false;
+}
+
+void frmIBG001::cmdRetenciones_Click() {
+    abrirRetenciones(retenciones::Tipo::Retencion);
+}
+
+void frmIBG001::cmdPercepciones_Click() {
+    abrirRetenciones(retenciones::Tipo::Percepcion);
+}
+
+// The dialog hands back its count and total at every close; they flow into the balance at
+// once, and the return counts as changed whatever was done there.
+void frmIBG001::abrirRetenciones(retenciones::Tipo tipo) {
+    const QString periodo = txtPeriodo->text();
+    frmRetenciones dialogo(
+        tipo, {IdDeclaracion, txtCuit->text().trimmed(), periodo.left(4), periodo.right(2)}, this);
+    const bool retencion = tipo == retenciones::Tipo::Retencion;
+    connect(&dialogo, &frmRetenciones::PasarTotales, this,
+            [this, retencion](const retenciones::Totales& t) {
+                poner(txtdato(retencion ? 6 : 9), t.textoCantidad());
+                poner(txtdato(retencion ? 7 : 10), t.textoTotal());
+            });
+    dialogo.exec();
+    MarcarCambios();
+    cmdRecalcular_Click();
 }
 
 }  // namespace orve

@@ -11,10 +11,14 @@
 #include <cstdint>
 #include <optional>
 
+#include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/DatosDeclaracion.h"
+#include "monthly_return/core/Pago.h"
+#include "monthly_return/core/SaldoPantalla.h"
 #include "printing/SimboloPDF417.h"
 #include "widgets/Aviso.h"
 #include "widgets/MaskedEdit.h"
+#include "withholdings/ReglasRetenciones.h"
 
 namespace orve {
 
@@ -122,6 +126,12 @@ class frmIBG001 : public QDialog {
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
+  public:
+    // The recalculation of "Recalcular" (also run after every change that moves the balance).
+    void cmdRecalcular_Click();
+    // "&Grabar" (cmdAceptar, and cmdAceptar1 of the balance tab).
+    void cmdAceptar_Click();
+
   public slots:
     // Esc and every other rejection do nothing: only "&Salir" and the close box leave the form,
     // through the closing rules.
@@ -161,22 +171,50 @@ class frmIBG001 : public QDialog {
     void Option5_Click();
     void habilitarCheque(bool habilitado);
 
-    // Recalculation chains the calculations plug into.
+    // Tabs selected by the form itself (opening, its checks) do not recalculate: the opening
+    // shows a stored return as it was stored.
+    void seleccionarSolapa(int solapa);
+
+    // Activity grid: keys, the rules of a value about to be taken, the line tax.
+    void conectarGrilla();
+    void antesDeActualizarCelda(int columna, const QString& valorAnterior, bool& cancelar);
+    void CalcularLinea(int fila);
+    // SumarImpuesto, SumarBonificacion, SumarIngresosGravados and SumarIngresosExentos, in one
+    // pass over the grid; the grid's current line stays.
+    void SumarTotalesGrilla();
+    void cmdBorrar_Click();
+
+    // Amount boxes: key filter, Enter chains, leaving rules.
+    void conectarImportes();
+    bool formatearAlSalir(QLineEdit* caja);
+    bool salirMinComp();
+    bool salirBonMin();
+    bool salirSaldo(int indice);
+    bool salirCapital();
+    bool salirFechaPago();
+    bool salirImporteDepositado();
+    bool enterImporteDepositado();
+
+    // Balance and payment: the boxes as the core reads them, and written back.
+    int operacion() const;
+    ibg001::TablaSaldo tablaSaldo() const;
+    ibg001::CajasPago cajasPago() const;
+    void escribirPago(const ibg001::CajasPago& pago);
+    void escribirTotales(const std::optional<QString>& txtdato19,
+                         const std::optional<QString>& txtdato12);
     void RecalcularPorSolapa();
     void txtdato_Change(int indice);
-    void SumarImpuesto();
-    void SumarBonificacion();
-    void SumarIngresosGravados();
-    void SumarIngresosExentos();
     void CalcularSaldo();
     void CalcularSubtotalContrib();
     void CalcularSubtotalFisco();
     void CalcularTotales();
-    void cmdRecalcular_Click();
-    void cmdAceptar_Click();
+
+    // Saving and the withholdings and perceptions dialog.
+    ibg001::DatosGrabar datosGrabar() const;
+    bool Grabar();
     void cmdRetenciones_Click();
     void cmdPercepciones_Click();
-    void cmdBorrar_Click();
+    void abrirRetenciones(retenciones::Tipo tipo);
 
     std::array<QLineEdit*, 20> txtdato_{};
     std::array<QLineEdit*, 6> txtDato1_{};
@@ -190,6 +228,9 @@ class frmIBG001 : public QDialog {
     // without a save.
     std::optional<std::int32_t> idProvisoria_;
     bool cerrando_ = false;
+    bool seleccionPropia_ = false;
+    // Boxes that mark the return as changed at every key, and select their text when clicked.
+    QList<QObject*> cajasQueMarcan_;
 };
 
 }  // namespace orve

@@ -146,6 +146,7 @@ class GrillaDelegado : public QStyledItemDelegate {
         editor_ = e;
         indice_ = index;
         sinTeclear_ = true;
+        emit grilla_->editorCreado(index.column(), e);
         return e;
     }
 
@@ -639,6 +640,10 @@ bool Grilla::editando() const {
     return delegado_->editor_ != nullptr;
 }
 
+int Grilla::filaPendiente() const {
+    return pendiente_ ? pendiente_->fila : filaActual();
+}
+
 bool Grilla::confirmarEdicion() {
     QPointer<QLineEdit> editor = delegado_->editor_;
     if (!editor) return true;
@@ -716,7 +721,9 @@ Grilla::Tecla Grilla::procesarTecla(QKeyEvent* event, QKeyEvent*& reemplazo) {
 
     bool cambio = tecla != original;
     QString texto = cambio ? textoDeTecla(tecla) : event->text();
-    const int codigo = codigoDeTexto(texto);
+    // A shortcut (Ctrl+V and the like) types nothing, whatever text the platform gives it.
+    const auto atajo = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    const int codigo = (event->modifiers() & atajo) ? 0 : codigoDeTexto(texto);
     if (codigo != 0) {
         int c = codigo;
         emit teclaPresionada(c);

@@ -40,9 +40,11 @@
 //   the click landed.
 // Signals (direct connections; reference arguments may be changed by the handler):
 //   antesDeActualizarColumna(col, valorAnterior, cancelar&): a new value is about to be taken;
-//       valor(col) reads the new value. cancelar = true refuses it: the cell gets back its old
-//       value, unless the handler wrote the cell (setValor) during the event, which then stays.
-//       The current cell stays on the refused cell. Not emitted when the value did not change.
+//       valor(col) reads the new value; filaPendiente() is its row (a move of the current cell
+//       may already have made another row current). cancelar = true refuses it: the cell gets back
+//       its old value, unless the handler wrote the cell (setValor) during the event, which then
+//       stays. The current cell stays on the refused cell. Not emitted when the value did not
+//       change.
 //   despuesDeActualizarColumna(col): a new value was taken.
 //   celdaCambiada(fila, col): a cell's content changed: at each edit typed in the cell, when
 //       code writes a different value, and when a refused value is put back. Not on filling.
@@ -51,9 +53,17 @@
 //   teclaAbajo(tecla&, modificadores): a key went down in the grid or its editor; tecla is a
 //       Qt::Key and may be changed (Key_Return -> Key_Tab) or set to 0 to drop the key.
 //   teclaPresionada(codigo&): the key types a character (printable, 8 backspace or 13 Enter;
-//       never Tab or Esc); codigo is its Unicode code, may be changed or set to 0 to drop it.
+//       never Tab or Esc, nor a key held with Ctrl, Alt or Meta); codigo is its Unicode code,
+//       may be changed or set to 0 to drop it.
 //   focoPerdido(): the focus left the grid for another control of its window.
+//   editorCreado(col, editor): a cell editor was just made for column col, before it takes
+//       any key; the form adds its own rules to it (FiltroNumerico's key filter, which also
+//       rules pastes). Filters installed here see a key after the grid's own key events.
+// terminarEdicion(): an open cell's edit is taken now through the same road as Enter (for a
+//   command that acts on the grid's values without the focus leaving it); false when the
+//   before-update handler refused it.
 
+#include <QLineEdit>
 #include <QStringList>
 #include <QTableView>
 
@@ -120,6 +130,7 @@ class Grilla : public QTableView {
     bool editando() const;
     bool confirmarEdicion();
     using QTableView::edit;
+    int filaPendiente() const;
 
   signals:
     void antesDeActualizarColumna(int columna, const QString& valorAnterior, bool& cancelar);
@@ -131,6 +142,7 @@ class Grilla : public QTableView {
     void teclaAbajo(int& tecla, Qt::KeyboardModifiers modificadores);
     void teclaPresionada(int& codigo);
     void focoPerdido();
+    void editorCreado(int columna, QLineEdit* editor);
 
   protected:
     bool event(QEvent* event) override;

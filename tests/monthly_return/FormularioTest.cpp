@@ -168,6 +168,7 @@ TEST_F(FormularioTest, LasCajasConSusLimitesAlineacionYSolapa) {
         if (c.largo == 0) continue;
         f.SSTab1->setVisible(true);
         if (c.solapa >= 0) f.SSTab1->setCurrentIndex(c.solapa);
+        caja->clear();  // a tab change writes the computed boxes
         tipear(caja, QString(40, QLatin1Char('1')));
         EXPECT_EQ(caja->text(), QString(c.largo, QLatin1Char('1'))) << c.nombre;
     }
@@ -383,6 +384,7 @@ TEST_F(FormularioTest, EscNoHaceNada) {
 
 // The closing rules, through "&Salir" or the close box.
 TEST_F(FormularioTest, ReglasAlCerrar) {
+    test::RegionalFijo regional;
     const QString salirSinGrabar = "Los datos han cambiado... Desea salir sin grabar?";
     struct Caso {
         const char* nombre;
@@ -452,7 +454,7 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
             EXPECT_FALSE(p.titulo.has_value()) << c.nombre;
         }
         if (c.abiertoTrasElPrimerCierre) {
-            EXPECT_EQ(f.txtMinComp->text(), "5") << c.nombre;
+            EXPECT_EQ(f.txtMinComp->text(), "5,00") << c.nombre;  // formatted on leaving
             EXPECT_TRUE(existe(provisoria)) << c.nombre;
             f.close();
             EXPECT_FALSE(f.isVisible()) << c.nombre;

@@ -53,11 +53,14 @@ void BaseTemporal::TearDown() {
     dialogos().limpiar();
 }
 
-void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
+namespace {
+
+void esperarModal(std::function<bool(QWidget*)> buscado, std::function<void(QWidget*)> accion,
+                  int esperaMs) {
     auto* timer = new QTimer;
     auto restante = std::make_shared<int>(esperaMs);
-    QObject::connect(timer, &QTimer::timeout, [timer, accion, restante] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
+    QObject::connect(timer, &QTimer::timeout, [timer, buscado, accion, restante] {
+        if (QWidget* w = QApplication::activeModalWidget(); w && buscado(w)) {
             timer->stop();
             timer->deleteLater();
             accion(w);
@@ -71,6 +74,17 @@ void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
         }
     });
     timer->start(10);
+}
+
+}  // namespace
+
+void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
+    esperarModal([](QWidget*) { return true; }, std::move(accion), esperaMs);
+}
+
+void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion, int esperaMs) {
+    esperarModal([&tipo](QWidget* w) { return w->metaObject()->inherits(&tipo); },
+                 std::move(accion), esperaMs);
 }
 
 }  // namespace orve::test

@@ -64,6 +64,16 @@ T* hijo(QObject* raiz, const QString& name) {
 // a dialog the code under test shows with exec().
 void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs = 5000);
 
+// The same for the next modal window of type T, for code that opens a dialog over a window that
+// is modal itself (a form shown with show() over a modal list).
+void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion,
+                    int esperaMs = 5000);
+template <typename T>
+void alAbrirModal(std::function<void(T*)> accion, int esperaMs = 5000) {
+    alAbrirModalDe(
+        T::staticMetaObject, [accion](QWidget* w) { accion(static_cast<T*>(w)); }, esperaMs);
+}
+
 // Processes pending events (focus changes, queued timers).
 inline void procesarEventos() {
     QApplication::processEvents();
