@@ -8,12 +8,10 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "db/Fecha.h"
 #include "platform/Clock.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
@@ -21,10 +19,14 @@
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
 #include "widgets/CajaTexto.h"
+#include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
+#include "widgets/Vinculo.h"
 
 namespace orve {
 
@@ -33,10 +35,6 @@ std::optional<bool> FormCP01Base::lineaDeComandosForzada_;
 namespace {
 
 const QString kFondoCaja = QStringLiteral("background-color: rgb(255, 255, 192);");
-
-bool esEnter(const QKeyEvent* e) {
-    return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
-}
 
 // The character a key types, as the form-wide key handling sees it (0 for none).
 int caracter(const QKeyEvent* e) {
@@ -58,6 +56,7 @@ FormCP01Base::FormCP01Base(const Variante& variante, EstadoFormularioCP01& estad
     fondo.setColor(QPalette::Window, QColor(192, 192, 192));
     setPalette(fondo);
     chequeos_ = new LeaveChecks(this);
+    enter_ = new EnterMueve(this);
     construirSolapas();
 }
 
@@ -291,8 +290,11 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
     ordenFoco_ << SSDBGrid1 << cmdAgreAct << cmdBorrAct << Guardar << Cmd_Aceptar << Com_Help;
     for (int i = 0; i + 1 < ordenFoco_.size(); ++i)
         QWidget::setTabOrder(ordenFoco_[i], ordenFoco_[i + 1]);
-    for (QWidget* w : ordenFoco_)
-        if (w != SSDBGrid1) w->installEventFilter(this);
+    for (QWidget* w : ordenFoco_) {
+        if (w == SSDBGrid1) continue;  // the grid has its own keys
+        w->installEventFilter(this);
+        enter_->cubrir(w);
+    }
 
     actividades_ = new GrillaActividades(
         SSDBGrid1, cmdAgreAct, cmdBorrAct, txtFechaIni,
@@ -304,55 +306,25 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
 
 // ---- field rules ----------------------------------------------------------------------------
 
-void FormCP01Base::retener(QWidget* c, std::function<std::optional<cp01::Aviso>()> regla) {
-    chequeos_->holding(c, [this, regla] {
-        const auto aviso = regla();
-        if (aviso) mostrar(*aviso);
-        return !aviso;
-    });
-}
-
-void FormCP01Base::devolver(QWidget* c, std::function<cp01::Resultado()> regla) {
-    chequeos_->returning(c, [this, regla] {
-        const cp01::Resultado r = regla();
-        for (const auto& a : r.avisos) mostrar(a);
-        return r.ok();
-    });
-}
-
-void FormCP01Base::filtrarTeclas(QLineEdit* c, bool permitirDecimal) {
-    filtros_.insert(c, permitirDecimal);
-    // Pasted text obeys the same filter as typed keys.
-    const QString patron = permitirDecimal ? QStringLiteral("[0-9.,]*") : QStringLiteral("[0-9]*");
-    c->setValidator(new QRegularExpressionValidator(QRegularExpression(patron), c));
-}
-
-void FormCP01Base::alPresionarEnter(QWidget* c, std::function<bool()> reaccion) {
-    enter_.insert(c, std::move(reaccion));
-}
-
-void FormCP01Base::enterEnCombo(QComboBox* c, std::function<void()> destino) {
-    combosEnter_.insert(c, std::move(destino));
-}
-
 void FormCP01Base::instalarReglasComunes() {
     for (QLineEdit* c : {txtNumero, txtComN, txtNumDomFisc, txtNumDomCom}) {
-        filtrarTeclas(c, true);
-        retener(c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
+        filtrarNumerico(c, {.decimales = true});  // "," stays as typed
+        retener(chequeos(), c, [c] { return cp01::ChequearNumeroPositivo(c->text()); });
     }
-    filtrarTeclas(txtAnio, false);
-    filtrarTeclas(txtNumEmp, false);
+    filtrarNumerico(txtAnio);
+    filtrarNumerico(txtNumEmp);
     // The registration number is digits only on both forms (its check refuses anything else).
-    filtrarTeclas(txtIngBrut, false);
-    retener(txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
-    retener(txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
-    devolver(txtFecha, [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
-    devolver(txtFechaIni, [this] {
+    filtrarNumerico(txtIngBrut);
+    retener(chequeos(), txtAnio, [this] { return cp01::ChequearAnio(txtAnio->text(), hoy()); });
+    retener(chequeos(), txtDiaMes, [this] { return cp01::ChequearDiaMes(txtDiaMes->text()); });
+    devolver(chequeos(), txtFecha,
+             [this] { return cp01::ChequearFechaRegistro(txtFecha->text(), hoy()); });
+    devolver(chequeos(), txtFechaIni, [this] {
         const cp01::EntradaFechaIni e{txtFechaIni->text(), hoy(), editando(),
                                       variante_.personaFisica, fechaCreacion()};
         return cp01::ChequearFechaIni(e, estado_.FechaIniModificada);
     });
-    devolver(txtIngBrut, [this] {
+    devolver(chequeos(), txtIngBrut, [this] {
         return cp01::ChequearIngBrut(txtIngBrut->text(),
                                      variante_.personaFisica ? nullptr : &estado_.FechaCreInvalida);
     });
@@ -361,17 +333,14 @@ void FormCP01Base::instalarReglasComunes() {
     // zero or less, where the tab must not change: the natural person's holding check then keeps
     // the focus; on the legal-entity form, which has no such check, the focus stays too, since
     // a control on a hidden tab cannot take it.
-    alPresionarEnter(txtNumEmp, [this] {
+    enter_->alPresionar(txtNumEmp, [this] {
         const QString t = txtNumEmp->text();
         return variante_.personaFisica || t.isEmpty() || cp01::NumeroInicialPositivo(t);
     });
-    enterEnCombo(cbCondIva, [this] { irA(txtNumero); });
-    enterEnCombo(cbPcia1, [this] { irA(TxtCorreoElect1); });
-    enterEnCombo(cbPcia, [this] { SSTab1->setCurrentIndex(cp01::kActividades); });
-}
-
-void FormCP01Base::mostrar(const cp01::Aviso& aviso) {
-    Dialogs::instance().mensaje(aviso.texto, Botones::Aceptar, aviso.icono, aviso.titulo);
+    // Combo boxes: Enter jumps to a fixed field or tab.
+    enter_->hacia(cbCondIva, txtNumero);
+    enter_->hacia(cbPcia1, TxtCorreoElect1);
+    enter_->hacia(cbPcia, [this] { SSTab1->setCurrentIndex(cp01::kActividades); });
 }
 
 QDate FormCP01Base::hoy() const {
@@ -386,21 +355,6 @@ int FormCP01Base::solapaDe(const QWidget* w) const {
     for (int i = 0; i < SSTab1->count(); ++i)
         if (SSTab1->widget(i)->isAncestorOf(w)) return i;
     return -1;
-}
-
-bool FormCP01Base::irA(QWidget* destino) {
-    const int solapa = solapaDe(destino);
-    if (solapa >= 0 && solapa != SSTab1->currentIndex()) {
-        // Leave the box first, so its checks run while its tab is still shown.
-        QWidget* origen = QApplication::focusWidget();
-        if (origen && isAncestorOf(origen)) {
-            SSTab1->setFocus(Qt::TabFocusReason);
-            if (!SSTab1->hasFocus()) return false;
-        }
-        SSTab1->setCurrentIndex(solapa);
-    }
-    destino->setFocus(Qt::TabFocusReason);
-    return destino->hasFocus();
 }
 
 // ---- keyboard -------------------------------------------------------------------------------
@@ -420,30 +374,11 @@ bool FormCP01Base::manejarTecla(QWidget* control, QKeyEvent* e) {
         moverFoco(control, e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier));
         return true;
     }
-    if (esEnter(e)) {
-        // The box's own reaction to Enter going down, then the form's.
-        if (auto r = enter_.find(control); r != enter_.end() && !(*r)()) return true;
-        QWidget* enfocado = QApplication::focusWidget();
-        if (!enfocado || !isAncestorOf(enfocado)) enfocado = control;
-        if (auto c = combosEnter_.find(enfocado); c != combosEnter_.end()) {
-            (*c)();
-            return true;
-        }
-        if (qobject_cast<QComboBox*>(enfocado)) return true;
-        if (enfocado == SSDBGrid1 || SSDBGrid1->isAncestorOf(enfocado)) return false;
-        // Enter becomes a Tab keystroke, so the box's leaving checks see an ordinary Tab.
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
-        QCoreApplication::sendEvent(enfocado, &tab);
-        return true;
-    }
     const int codigo = caracter(e);
     if (codigo == 0) return false;
     if (qobject_cast<QComboBox*>(control)) return true;  // nothing is typed into a combo box
     QString texto = e->text();
     if (control != TxtCorreoElect1) texto = texto.toUpper();
-    if (auto f = filtros_.find(control); f != filtros_.end()) {
-        if (!EsTeclaNumerica(codigo == 8 ? 8 : texto.at(0).unicode(), *f)) return true;
-    }
     if (control == txtFechaIni) estado_.FechaIniModificada = true;
     if (texto == e->text()) return false;
     QKeyEvent mayuscula(QEvent::KeyPress, e->key(), e->modifiers(), texto, e->isAutoRepeat(),
@@ -462,7 +397,7 @@ bool FormCP01Base::moverFoco(QWidget* actual, bool siguiente) {
         QWidget* w = ordenFoco_[((desde + (siguiente ? paso : -paso)) % n + n) % n];
         if (!w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)) continue;
         if (solapaDe(w) < 0 && !w->isVisible()) continue;
-        irA(w);
+        irHacia(w);
         return true;
     }
     return false;
@@ -479,8 +414,7 @@ void FormCP01Base::keyPressEvent(QKeyEvent* e) {
 void FormCP01Base::llenarCombo(QComboBox* c, const QStringList& items, const QString& texto) {
     c->clear();
     c->addItems(items);
-    c->setCurrentIndex(items.indexOf(texto));
-    c->setEditText(texto);
+    ponerTextoCombo(c, texto);
 }
 
 void FormCP01Base::llenarCondIvaYProvincias(Database& db) {
@@ -499,57 +433,21 @@ void FormCP01Base::cargarRegistroGuardado() {
     SSTab1->setCurrentIndex(cp01::kPersona);
 }
 
-QString FormCP01Base::textoDe(const QWidget* w) {
-    if (auto* m = qobject_cast<const MaskedEdit*>(w)) return m->text();
-    if (auto* l = qobject_cast<const QLineEdit*>(w)) return l->text();
-    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
-    return {};
-}
-
 void FormCP01Base::CargarCP01() {
     const auto registro = cp01::LeerCP01(*BaseDatos(), IdContribuyente());
     if (!registro) return;
     idCP01_ = registro->id;
-    for (const Vinculo& v : vinculos()) {
-        if (v.clase == Clase::SoloGuardar) continue;
-        const Valor valor = registro->valor(v.columna);
-        const bool nulo = std::holds_alternative<std::monostate>(valor);
-        // On the natural-person form a Null column leaves the box as the load set it.
-        if (nulo && variante_.personaFisica) continue;
-        QString texto;
-        if (auto* n = std::get_if<std::int64_t>(&valor)) texto = QString::number(*n);
-        if (auto* t = std::get_if<QString>(&valor)) texto = *t;
-        switch (v.clase) {
-            case Clase::Texto:
-            case Clase::Numero:
-                // Shown and kept whole: the box's length limits only what is typed.
-                PonerTexto(static_cast<QLineEdit*>(v.control), texto);
-                break;
-            case Clase::Combo:
-                static_cast<QComboBox*>(v.control)->setEditText(texto);
-                break;
-            case Clase::Fecha:
-            case Clase::DiaMes: {
-                // Written as the masked boxes are loaded: without their mask, which comes back
-                // keeping the text.
-                auto* m = static_cast<MaskedEdit*>(v.control);
-                m->clearMask();
-                m->setText(v.clase == Clase::Fecha ? Fecha::isoADDMMAAAA(texto) : texto);
-                m->restoreMask();
-                m->setCursorPosition(0);
-                break;
-            }
-            case Clase::SoloGuardar:
-                break;
-        }
-    }
+    // On the natural-person form a Null column leaves the box as the load set it.
+    cargarVinculos(
+        vinculos(), [&](const char* columna) { return registro->valor(columna); },
+        variante_.personaFisica);
 }
 
 void FormCP01Base::CargarActividades(const QString& cuit) {
     actividades_->CargarActividades(*BaseDatos(), cuit);
 }
 
-std::vector<FormCP01Base::Vinculo> FormCP01Base::vinculosComunes() const {
+std::vector<Vinculo> FormCP01Base::vinculosComunes() const {
     using namespace col;
     return {
         {CP01_IngBrut, txtIngBrut, Clase::Texto},
@@ -616,26 +514,7 @@ cp01::DatosGuardar FormCP01Base::datosGuardar() const {
 void FormCP01Base::GuardarCP01() {
     cp01::ValoresCP01 valores;
     valores.emplace_back(nombreSql(col::Cmd_ID), std::int64_t(IdContribuyente()));
-    for (const Vinculo& v : vinculos()) {
-        const QString columna = nombreSql(v.columna);
-        const QString texto = textoDe(v.control);
-        switch (v.clase) {
-            case Clase::Texto:
-            case Clase::Combo:
-            case Clase::DiaMes:
-            case Clase::SoloGuardar:
-                valores.emplace_back(columna, texto);
-                break;
-            case Clase::Numero:
-                // Only a filled box is written: an emptied one keeps the stored number.
-                if (!texto.isEmpty()) valores.emplace_back(columna, texto.toLongLong());
-                break;
-            case Clase::Fecha:
-                if (const auto iso = Fecha::ddmmaaaaAISO(texto))
-                    valores.emplace_back(columna, *iso);
-                break;
-        }
-    }
+    for (auto& v : valoresVinculos(vinculos())) valores.push_back(std::move(v));
     const bool alta = AltaCP01() == 1;
     cp01::EscribirCP01(*BaseDatos(), alta ? std::nullopt : idCP01_, valores);
 }
@@ -647,7 +526,7 @@ void FormCP01Base::GuardarActividades() {
 void FormCP01Base::Guardar_Click() {
     if (!chequeos_->runPending()) return;
     if (const auto falla = cp01::ChequearGuardar(datosGuardar(), hoy())) {
-        mostrar(falla->aviso);
+        mostrarAviso(falla->aviso);
         SSTab1->setCurrentIndex(falla->solapa);
         if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
         if (!falla->foco.isEmpty())
@@ -687,7 +566,7 @@ void FormCP01Base::cmdCopiar_Click() {
         {txtOficina1, txtOficina2}, {txtCaracTel1, txtCaracTel2},  {txtNumTel1, txtNumTel2},
         {txtCodPost1, txtCodPost2}, {txtLocalidad1, txtLocalidad2}};
     for (const auto& [fiscal, comercial] : pares) PonerTexto(comercial, fiscal->text());
-    cbPcia->setEditText(cbPcia1->currentText());
+    ponerTextoCombo(cbPcia, cbPcia1->currentText());
 }
 
 // ---- size lock ------------------------------------------------------------------------------

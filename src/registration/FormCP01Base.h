@@ -14,6 +14,7 @@
 #include "registration/AlmacenCP01.h"
 #include "registration/ReglasCP01.h"
 #include "widgets/MaskedEdit.h"
+#include "widgets/Vinculo.h"
 
 class QGridLayout;
 
@@ -21,6 +22,7 @@ namespace orve {
 
 class Grilla;
 class LeaveChecks;
+class EnterMueve;
 class GrillaActividades;
 
 // What each form's single instance keeps from one opening to the next: the two flags of the
@@ -75,12 +77,7 @@ class FormCP01Base : public QDialog {
     void completar(const QList<QWidget*>& controlesPersona);
 
     // Columns of the registration row, in the order the save writes them.
-    enum class Clase { Texto, Combo, Numero, Fecha, DiaMes, SoloGuardar };
-    struct Vinculo {
-        const char* columna;
-        QWidget* control;
-        Clase clase;
-    };
+    using Clase = Vinculo::Clase;
     virtual std::vector<Vinculo> vinculos() const = 0;
     // The columns of the shared tabs.
     std::vector<Vinculo> vinculosComunes() const;
@@ -94,19 +91,11 @@ class FormCP01Base : public QDialog {
     void CargarCP01();
     void CargarActividades(const QString& cuit);
 
-    // The field rules. A holding check keeps the focus in the box; a returning check puts it
-    // back, on the box's tab.
-    void retener(QWidget* caja, std::function<std::optional<cp01::Aviso>()> regla);
-    void devolver(QWidget* caja, std::function<cp01::Resultado()> regla);
-    void filtrarTeclas(QLineEdit* caja, bool permitirDecimal);
-    // The box's own reaction to Enter, before the form's; false stops the form's handling.
-    void alPresionarEnter(QWidget* caja, std::function<bool()> reaccion);
-    void enterEnCombo(QComboBox* c, std::function<void()> destino);
-    // Shows the tab that holds `destino` and puts the focus there; false when a leaving check
-    // kept the focus where it was.
-    bool irA(QWidget* destino);
+    // The leaving checks of the field rules (retener / devolver, widgets/Aviso.h).
+    LeaveChecks& chequeos() { return *chequeos_; }
+    // Enter moves on in every control but the grid; the forms add their fixed jumps.
+    EnterMueve& enter() { return *enter_; }
     int solapaDe(const QWidget* w) const;
-    void mostrar(const cp01::Aviso& aviso);
     QDate hoy() const;
     bool editando() const;
 
@@ -114,7 +103,6 @@ class FormCP01Base : public QDialog {
     virtual cp01::DatosGuardar datosGuardar() const;
     // The legal entity's creation date, which its start of activities may not precede.
     virtual QString fechaCreacion() const { return {}; }
-    static QString textoDe(const QWidget* w);
 
     bool eventFilter(QObject* objeto, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* evento) override;
@@ -154,11 +142,9 @@ class FormCP01Base : public QDialog {
     static bool lineaDeComandos();
 
     LeaveChecks* chequeos_ = nullptr;
+    EnterMueve* enter_ = nullptr;
     GrillaActividades* actividades_ = nullptr;
     QList<QWidget*> ordenFoco_;
-    QHash<QWidget*, bool> filtros_;
-    QHash<QWidget*, std::function<bool()>> enter_;
-    QHash<QWidget*, std::function<void()>> combosEnter_;
     bool reenviando_ = false;
     static std::optional<bool> lineaDeComandosForzada_;
 };

@@ -7,6 +7,7 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "widgets/CajaTexto.h"
+#include "widgets/EnterMueve.h"
 
 namespace orve {
 
@@ -57,14 +58,15 @@ void Frm_CP01_Fisica::construirPersonasFisicas() {
 }
 
 void Frm_CP01_Fisica::instalarReglas() {
-    retener(txtNumEmp, [this] { return cp01::ChequearNumeroPositivo(txtNumEmp->text()); });
-    devolver(txtFechaNac,
+    retener(chequeos(), txtNumEmp,
+            [this] { return cp01::ChequearNumeroPositivo(txtNumEmp->text()); });
+    devolver(chequeos(), txtFechaNac,
              [this] { return cp01::ChequearFechaNacimiento(txtFechaNac->text(), hoy()); });
-    enterEnCombo(cbTipoDoc, [this] { irA(txtFechaNac); });
-    enterEnCombo(cbSexo, [this] { irA(cbPais); });
-    enterEnCombo(cbPais, [this] { irA(cbEstadoCivil); });
+    enter().hacia(cbTipoDoc, txtFechaNac);
+    enter().hacia(cbSexo, cbPais);
+    enter().hacia(cbPais, cbEstadoCivil);
     // "Inf. Complementaria" comes up with the registration number.
-    enterEnCombo(cbEstadoCivil, [this] { irA(txtIngBrut); });
+    enter().hacia(cbEstadoCivil, txtIngBrut);
 }
 
 void Frm_CP01_Fisica::Form_Load() {
@@ -87,7 +89,7 @@ void Frm_CP01_Fisica::Form_Load() {
     cargarRegistroGuardado();
 }
 
-std::vector<FormCP01Base::Vinculo> Frm_CP01_Fisica::vinculos() const {
+std::vector<Vinculo> Frm_CP01_Fisica::vinculos() const {
     using namespace col;
     std::vector<Vinculo> v = {
         {CP01_Contribuyente, txtApelNombre, Clase::SoloGuardar},

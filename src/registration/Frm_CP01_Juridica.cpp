@@ -8,6 +8,7 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "widgets/CajaTexto.h"
+#include "widgets/EnterMueve.h"
 
 namespace orve {
 
@@ -43,17 +44,17 @@ void Frm_CP01_Juridica::construirPersonasJuridicas() {
 }
 
 void Frm_CP01_Juridica::instalarReglas() {
-    devolver(txtFecCre, [this] {
+    devolver(chequeos(), txtFecCre, [this] {
         return cp01::ChequearFechaCreacion(txtFecCre->text(), txtFechaIni->text(), hoy(),
                                            estado_.FechaCreInvalida);
     });
     // Enter in the creation date shows "Inf. Complementaria" through the move to its next
     // control; Enter in "Tomo" goes to "Folio", and the form's Enter then moves on from there.
-    alPresionarEnter(txtTomo, [this] {
-        irA(txtFolio);
+    enter().alPresionar(txtTomo, [this] {
+        irHacia(txtFolio);
         return true;
     });
-    enterEnCombo(cbNatJurid, [this] { irA(txtFecCre); });
+    enter().hacia(cbNatJurid, txtFecCre);
     // The registration number always shows its own tab when it gets the focus.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (ahora == txtIngBrut) SSTab1->setCurrentIndex(cp01::kInfComplementaria);
@@ -75,7 +76,7 @@ void Frm_CP01_Juridica::CargarNatJuridica() {
                 QString());
 }
 
-std::vector<FormCP01Base::Vinculo> Frm_CP01_Juridica::vinculos() const {
+std::vector<Vinculo> Frm_CP01_Juridica::vinculos() const {
     using namespace col;
     std::vector<Vinculo> v = {
         {CP01_PerJur_Nat_Juridica, cbNatJurid, Clase::Combo},

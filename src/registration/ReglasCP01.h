@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "registration/GrillaActividades.h"
-#include "widgets/Dialogs.h"
+#include "widgets/Aviso.h"
 
 // The field rules and save checks of the two CP01 registration forms, free of widgets: each
 // takes the texts of the boxes involved and says which message to show and whether the focus
-// must go back. The forms show the messages and move the focus.
+// must go back (Aviso, Resultado). The forms show the messages and move the focus.
 namespace orve::cp01 {
 
 // Texts of the system, exactly as the user sees them.
@@ -53,31 +53,6 @@ enum Solapa : int {
     kFiscal = 2,
     kComercio = 3,
     kActividades = 4,
-};
-
-// A message box: its text, icon and title (none of its own, or the given one).
-struct Aviso {
-    QString texto;
-    Icono icono = Icono::Critico;
-    Titulo titulo;
-    bool operator==(const Aviso&) const = default;
-};
-inline Aviso Error(const QString& texto, Titulo titulo = {}) {
-    return {texto, Icono::Critico, std::move(titulo)};
-}
-inline Aviso Plano(const QString& texto) {
-    return {texto, Icono::Ninguno, {}};
-}
-inline Aviso Noticia(const QString& texto) {
-    return {texto, Icono::Exclamacion, {}};
-}
-
-// What a leaving check says: the messages in the order they are shown, and whether the focus
-// goes back into the box.
-struct Resultado {
-    std::vector<Aviso> avisos;
-    bool volver = false;
-    bool ok() const { return !volver; }
 };
 
 // A masked box is empty when it shows only its placeholders (or nothing at all).

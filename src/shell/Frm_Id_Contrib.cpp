@@ -15,6 +15,7 @@
 #include "shell/Utilidades.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
@@ -110,11 +111,10 @@ Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
     setTabOrder(text1_[4], Cmd_Aceptar);
     setTabOrder(Cmd_Aceptar, Cmd_Cancelar);
 
-    // Key preview: Enter and Esc are seen before the boxes get them.
-    for (QWidget* caja : {static_cast<QWidget*>(text1_[0]), static_cast<QWidget*>(text1_[1]),
-                          static_cast<QWidget*>(text1_[2]), static_cast<QWidget*>(txtCuit),
-                          static_cast<QWidget*>(text1_[4])})
-        caja->installEventFilter(this);
+    // Key preview: Esc is seen before the boxes get it, and Enter moves on to the next box.
+    const QList<QWidget*> conEnter{text1_[0], text1_[1], text1_[2], txtCuit, text1_[4]};
+    for (QWidget* caja : conEnter) caja->installEventFilter(this);
+    (new EnterMueve(this))->cubrir(conEnter);
 
     chequeos_.returning(txtCuit, [this] { return txtCuit_Validate(); });
     connect(Cmd_Aceptar, &QPushButton::clicked, this, [this] { Cmd_Aceptar_Click(); });
@@ -155,12 +155,7 @@ bool Frm_Id_Contrib::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtCuit && txtCuit->mask().isEmpty() && entraAlCuit(event->type()))
         txtCuit->setMask(kMascaraCuit);
     if (event->type() == QEvent::KeyPress) {
-        const int tecla = static_cast<QKeyEvent*>(event)->key();
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            focusNextChild();
-            return true;
-        }
-        if (tecla == Qt::Key_Escape) {
+        if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
             Cmd_Cancelar_Click();
             return true;
         }

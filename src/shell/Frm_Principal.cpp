@@ -23,6 +23,7 @@
 #include "shell/frmlogin.h"
 #include "shell/vqInstalarFuente.h"
 #include "widgets/Dialogs.h"
+#include "widgets/EnterMueve.h"
 
 namespace orve {
 namespace {
@@ -133,6 +134,7 @@ void Frm_Principal::construir() {
     amarillo.setColor(QPalette::Base, QColor(255, 255, 192));
     Txt_Buscar->setPalette(amarillo);
     Txt_Buscar->installEventFilter(this);
+    (new EnterMueve(this))->cubrir(Txt_Buscar);
     Cmd_BuscarGrilla = boton(picture1, "Cmd_BuscarGrilla", QStringLiteral("&Buscar"));
 
     Lvlist = new Grilla(picture1);
@@ -362,14 +364,8 @@ bool Frm_Principal::event(QEvent* e) {
 
 bool Frm_Principal::eventFilter(QObject* obj, QEvent* e) {
     if (obj == Txt_Buscar) {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-                // Enter moves on like Tab; leaving the box runs the search.
-                focusNextChild();
-                return true;
-            }
-        } else if (e->type() == QEvent::FocusOut) {
+        // Enter moves on like Tab (EnterMueve); leaving the box runs the search.
+        if (e->type() == QEvent::FocusOut) {
             const auto razon = static_cast<QFocusEvent*>(e)->reason();
             if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
                 try {

@@ -62,11 +62,6 @@ QString QuitarGuiones(const QString& texto) {
     return sin;
 }
 
-bool EsTeclaNumerica(int keyAscii, bool permitirDecimal) {
-    if (keyAscii == 8 || (keyAscii >= '0' && keyAscii <= '9')) return true;
-    return permitirDecimal && (keyAscii == '.' || keyAscii == ',');
-}
-
 QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia) {
     // The tick count is read as a signed 32-bit number, as the voucher has always been made;
     // a short negative value would leave its sign among the five digits, so it is dropped.

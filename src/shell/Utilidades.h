@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "widgets/FiltroNumerico.h"
+
 namespace orve {
 
 // True when the text is exactly eleven ASCII digits whose weighted sum (5432765432 1, check
@@ -23,9 +25,8 @@ bool EsCuitConGuiones(const QString& cuit);
 // The text without any "-"; every other character kept in order.
 QString QuitarGuiones(const QString& texto);
 
-// Keystroke filter of numeric boxes: backspace and digits, plus "." and "," when decimals are
-// allowed. The caller discards the key when the answer is false.
-bool EsTeclaNumerica(int keyAscii, bool permitirDecimal);
+// The keystroke filter of numeric boxes, EsTeclaNumerica, lives with the boxes' filter
+// (widgets/FiltroNumerico.h).
 
 // Voucher number of a return: hour digit, day digit and the last five digits of the tick
 // count; always seven decimal digits.

@@ -106,11 +106,33 @@ bool LeaveChecks::runPending() {
     return run(box);
 }
 
-bool runPendingCheck(QWidget* form) {
-    for (LeaveChecks* checks : instances()) {
-        if (checks->parent() == form) return checks->runPending();
-    }
+bool LeaveChecks::approveMove() {
+    if (running() || !form_) return true;
+    QWidget* box = boxHolding(QApplication::focusWidget());
+    if (!box || (box != form_ && !form_->isAncestorOf(box)) || approved_ == box) return true;
+    if (!run(box)) return false;
+    approved_ = box;
     return true;
+}
+
+namespace {
+
+LeaveChecks* checksOf(QWidget* form) {
+    for (LeaveChecks* checks : instances())
+        if (checks->parent() == form) return checks;
+    return nullptr;
+}
+
+}  // namespace
+
+bool runPendingCheck(QWidget* form) {
+    LeaveChecks* checks = checksOf(form);
+    return !checks || checks->runPending();
+}
+
+bool checkBeforeMove(QWidget* form) {
+    LeaveChecks* checks = checksOf(form);
+    return !checks || checks->approveMove();
 }
 
 bool LeaveChecks::eventFilter(QObject* watched, QEvent* event) {

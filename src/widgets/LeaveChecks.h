@@ -22,6 +22,12 @@
 // returns false when that check fails, in which case the command must not act. A mnemonic
 // (Alt+letter) already runs the check before the focus moves, so the call then returns true.
 //
+//   bool checkBeforeMove(QWidget* form);
+// Code about to move the focus on the user's behalf (Enter going to a named field) calls it
+// first: it runs the check of the box that holds the focus in `form`, as a Tab key would, and
+// returns false when the check fails (the focus stays or went back: do not move). When it
+// passes, the move that follows does not run the check again.
+//
 //   void showInItsTab(QWidget* w);  // switch every enclosing QTabWidget to the page holding w
 //   void focusInItsTab(QWidget* w); // the same, then give w the focus
 
@@ -48,6 +54,10 @@ class LeaveChecks : public QObject {
     // The check of the focused box of this form; true when there is none or it passes.
     bool runPending();
 
+    // The check of the focused box of this form before a move made by code; see
+    // checkBeforeMove.
+    bool approveMove();
+
     // True while some check (of any form) runs, with its message and its refocus.
     static bool running();
 
@@ -70,6 +80,7 @@ class LeaveChecks : public QObject {
 };
 
 bool runPendingCheck(QWidget* form);
+bool checkBeforeMove(QWidget* form);
 void showInItsTab(QWidget* w);
 void focusInItsTab(QWidget* w);
 
