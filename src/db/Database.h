@@ -41,6 +41,13 @@ class Statement {
     Statement& bind(int index, std::int64_t n) { return bind(index, Valor(n)); }
     Statement& bind(int index, int n) { return bind(index, Valor(std::int64_t(n))); }
     Statement& bind(int index, const Importe& importe);
+    // A Boolean column holds 1 or 0.
+    Statement& bind(int index, bool b) { return bind(index, Valor(std::int64_t(b ? 1 : 0))); }
+    // An empty optional binds Null.
+    template <typename T>
+    Statement& bind(int index, const std::optional<T>& valor) {
+        return valor ? bind(index, *valor) : bind(index, Valor());
+    }
     // Binds every argument in order from ?1.
     template <typename... Args>
     Statement& bindAll(const Args&... args) {

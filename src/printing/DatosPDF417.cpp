@@ -207,9 +207,9 @@ QStringList importes(const DeclaracionImpresa& d) {
     const auto importe = [](const std::optional<Importe>& i) {
         return FormatoCodBarra(i, kAnchoImporte);
     };
-    const Importe saldo = SaldoResultante(d);
-    const bool aFavorXar = EsSaldoAFavorXar(saldo);
-    const QString ceros = FormatoCodBarra(Importe(), kAnchoImporte);
+    const ColumnasBalance balance = d.balance();
+    // Without an agency subtotal both columns are empty, and an empty amount is written as zeros.
+    const ColumnasSaldoResultante saldo = CalcularColumnasSaldo(balance, ReglasSaldo::Impresion);
     return {
         importe(d.gravado),
         importe(d.noGravado),
@@ -226,10 +226,10 @@ QStringList importes(const DeclaracionImpresa& d) {
         importe(d.percepciones),
         importe(d.saldoContrib),
         importe(d.otros),
-        importe(SubtotalContribuyente(d)),
+        importe(SubtotalContribuyente(balance)),
         importe(d.subTotalQiv),
-        aFavorXar ? ceros : importe(-saldo),
-        aFavorXar ? importe(saldo) : ceros,
+        importe(saldo.aFavorContribuyente),
+        importe(saldo.aFavorXar),
         importe(d.saldoQiv),
         importe(d.interes),
         importe(d.totalDepositar),
@@ -282,29 +282,11 @@ std::vector<LineaImpresa> LineasOrdenDetalle(const DeclaracionImpresa& declaraci
     return lineas;
 }
 
-Importe SubtotalContribuyente(const DeclaracionImpresa& d) {
-    Importe suma;
-    for (const auto* sumando :
-         {&d.antContr, &d.bonCont, &d.retenciones, &d.percepciones, &d.saldoContrib, &d.otros}) {
-        suma += sumando->value_or(Importe());
-    }
-    return suma;
-}
-
-Importe SaldoResultante(const DeclaracionImpresa& d) {
-    if (!d.subTotalQiv) return Importe();
-    return *d.subTotalQiv - SubtotalContribuyente(d);
-}
-
-bool EsSaldoAFavorXar(const Importe& saldoResultante) {
-    return saldoResultante.redondear(0, Redondeo::MitadAPar) > Importe();
-}
-
-ColumnasSaldoResultante CalcularColumnasSaldo(const DeclaracionImpresa& d) {
-    if (!d.subTotalQiv) return {};
-    const Importe saldo = SaldoResultante(d);
-    if (EsSaldoAFavorXar(saldo)) return {Importe(), saldo};
-    return {-saldo, Importe()};
+ColumnasBalance DeclaracionImpresa::balance() const {
+    ColumnasBalance b;
+    b.contribuyente = {antContr, bonCont, retenciones, percepciones, saldoContrib, otros};
+    b.subtotalXar = subTotalQiv;
+    return b;
 }
 
 QString DatosPDF417(const DeclaracionImpresa& d) {

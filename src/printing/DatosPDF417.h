@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/Importe.h"
+#include "monthly_return/core/Saldo.h"
 
 namespace orve {
 
@@ -73,6 +74,9 @@ struct DeclaracionImpresa {
     std::optional<QString> nroCheque;       // Zup_NroCheque
     // Form_Zup3_Act, by ZupAct_ID
     std::vector<LineaImpresa> lineas;
+
+    // The stored amounts the balance is computed from (monthly_return/core/Saldo.h).
+    ColumnasBalance balance() const;
 };
 
 // Reads the return `idDeclaracion` of the taxpayer whose CUIT (with hyphens, compared without
@@ -86,24 +90,6 @@ std::optional<DeclaracionImpresa> LeerDeclaracionImpresa(Database& db, std::int6
 std::vector<LineaImpresa> LineasOrdenPDF417(const DeclaracionImpresa& declaracion);
 // The lines in the printed detail's order: ZupAct_Codigo_t ascending, Null first.
 std::vector<LineaImpresa> LineasOrdenDetalle(const DeclaracionImpresa& declaracion);
-
-// Taxpayer-column subtotal of the balance: period tax, bonus, withholdings, perceptions,
-// earlier credit and other payments, an empty column counting as 0 (as the return form adds
-// them); a payment-only return gives 0.
-Importe SubtotalContribuyente(const DeclaracionImpresa& declaracion);
-// Agency subtotal minus the taxpayer subtotal; 0 when the agency subtotal is empty.
-Importe SaldoResultante(const DeclaracionImpresa& declaracion);
-// Whether a resulting balance is in the agency's favour: more than 0.50, decided by rounding
-// to a whole number with halves to even and testing for more than zero.
-bool EsSaldoAFavorXar(const Importe& saldoResultante);
-
-// The two SALDO RESULTANTE columns of the printed return. Both empty when the return has no
-// agency subtotal (a payment-only return).
-struct ColumnasSaldoResultante {
-    std::optional<Importe> aFavorContribuyente;  // txttotal1
-    std::optional<Importe> aFavorXar;            // txtTotal
-};
-ColumnasSaldoResultante CalcularColumnasSaldo(const DeclaracionImpresa& declaracion);
 
 // The PDF417 payment data text: 9 header items, 10 activity slots of 6 items, 22 amounts and
 // 38 closing zeros, separated by "|" (900 characters when every value fits its width).

@@ -9,6 +9,7 @@
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "monthly_return/core/Descriptores.h"
+#include "monthly_return/core/Saldo.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/NumeroALetras.h"
@@ -65,8 +66,9 @@ bool IBG001::ActiveReport_ReportStart() {
 
     QHash<QString, Valor>& c = datos_.computed;
     // 3-4. The balance's subtotal and resulting balance; an empty column counts as 0.
-    c.insert(QStringLiteral("txtsubtotalCont"), Valor(SubtotalContribuyente(*d).unidades()));
-    const ColumnasSaldoResultante saldo = CalcularColumnasSaldo(*d);
+    const ColumnasBalance balance = d->balance();
+    c.insert(QStringLiteral("txtsubtotalCont"), Valor(SubtotalContribuyente(balance).unidades()));
+    const ColumnasSaldoResultante saldo = CalcularColumnasSaldo(balance, ReglasSaldo::Impresion);
     c.insert(QStringLiteral("txttotal1"), valorImporte(saldo.aFavorContribuyente));
     c.insert(QStringLiteral("txtTotal"), valorImporte(saldo.aFavorXar));
     // 5. The capital line keeps its bound column, the stored capital to pay.

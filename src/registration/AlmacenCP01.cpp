@@ -1,6 +1,7 @@
 #include "registration/AlmacenCP01.h"
 
 #include "db/Columnas.h"
+#include "db/Filas.h"
 
 namespace orve::cp01 {
 
@@ -18,30 +19,14 @@ std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente)
 
 std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id,
                           const ValoresCP01& valores) {
-    QStringList columnas, parametros;
-    for (std::size_t i = 0; i < valores.size(); ++i) {
-        columnas << valores[i].first;
-        parametros << QStringLiteral("?%1").arg(i + 1);
-    }
-    QString sql;
-    if (id) {
-        QStringList asignaciones;
-        for (int i = 0; i < columnas.size(); ++i)
-            asignaciones << columnas[i] + QStringLiteral(" = ") + parametros[i];
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?%4")
-                  .arg(nombreSql(tabla::Form_Cp01), asignaciones.join(QStringLiteral(", ")),
-                       nombreSql(col::CP01_ID))
-                  .arg(valores.size() + 1);
-    } else {
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(nombreSql(tabla::Form_Cp01), columnas.join(QStringLiteral(", ")),
-                       parametros.join(QStringLiteral(", ")));
-    }
-    Statement st = db.prepare(sql);
-    for (std::size_t i = 0; i < valores.size(); ++i) st.bind(int(i) + 1, valores[i].second);
-    if (id) st.bind(int(valores.size()) + 1, *id);
-    st.run();
-    return id ? *id : db.lastInsertId();
+    if (!id) return InsertarFila(db, tabla::Form_Cp01, valores);
+    // A row deleted meanwhile must not pass for a save.
+    if (ActualizarFila(db, tabla::Form_Cp01, col::CP01_ID, *id, valores) == 0)
+        throw DbError(QStringLiteral("no %1 row with %2 = %3")
+                          .arg(nombreSql(tabla::Form_Cp01), nombreSql(col::CP01_ID))
+                          .arg(*id)
+                          .toStdString());
+    return *id;
 }
 
 QStringList LeerLista(Database& db, const char* tabla, const char* columna, bool ordenadaPorTexto) {

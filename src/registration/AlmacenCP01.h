@@ -10,13 +10,14 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
+#include "db/Filas.h"
 
 // Storage of the CP01 registration row and the lookup lists of its forms.
 namespace orve::cp01 {
 
 // The columns a save writes, in order, each with its value. A column left out keeps what the
 // row holds (Null in a new row).
-using ValoresCP01 = std::vector<std::pair<QString, Valor>>;
+using ValoresCP01 = ValoresFila;
 
 // A stored registration: its id and every column by name.
 struct RegistroCP01 {
@@ -28,7 +29,8 @@ struct RegistroCP01 {
 // The taxpayer's registration row (the first one, should there be several).
 std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente);
 
-// Adds a row (no id) or updates the row with that id; returns the row's id.
+// Adds a row (no id) or updates the row with that id; returns the row's id. Throws DbError when
+// the row to update no longer exists.
 std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id, const ValoresCP01& valores);
 
 // The texts of a single-column lookup table, in table order or ordered by their text.

@@ -1,6 +1,9 @@
 #include "registration/ReglasCP01.h"
 
+#include <stdexcept>
+
 #include "db/Fecha.h"
+#include "db/Importe.h"
 #include "shell/Utilidades.h"
 
 namespace orve::cp01 {
@@ -14,23 +17,11 @@ bool DiaMesVacio(const QString& texto) {
 }
 
 bool NumeroInicialPositivo(const QString& texto) {
-    bool negativo = false, signoLeido = false, puntoLeido = false, algunaCifra = false;
-    for (QChar c : texto) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t')) continue;
-        if (!signoLeido && !algunaCifra && !puntoLeido &&
-            (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-            negativo = c == QLatin1Char('-');
-            signoLeido = true;
-            continue;
-        }
-        if (c == QLatin1Char('.') && !puntoLeido) {
-            puntoLeido = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) break;
-        if (c != QLatin1Char('0')) algunaCifra = true;
+    try {
+        return ImporteExacto::leerNumeroInicial(texto) > ImporteExacto();
+    } catch (const std::overflow_error&) {
+        return !texto.trimmed().startsWith(QLatin1Char('-'));  // too large to hold: its sign
     }
-    return algunaCifra && !negativo;
 }
 
 std::optional<Aviso> ChequearNumeroPositivo(const QString& texto) {

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "db/Importe.h"
+#include "support/Harness.h"
 
 using orve::Importe;
+using orve::ImporteExacto;
 using orve::Redondeo;
 
 namespace {
@@ -65,6 +67,162 @@ TEST(Importe, FormateaConLosSeparadoresDados) {
     EXPECT_EQ(Importe::de("-1234.5").formatear(2, QChar('.'), QChar(',')), "-1,234.50");
     EXPECT_EQ(Importe().formatear(2, QChar('.'), QChar(',')), "0.00");
     EXPECT_EQ(Importe::de("999.995").formatear(2, QChar('.'), QChar(',')), "1,000.00");
+}
+
+// A line's tax is rate × base ÷ 100, held exactly and rounded once where it is shown.
+TEST(ImporteExacto, ImpuestoDeLineaRedondeaUnaSolaVez) {
+    const auto impuesto = [](const char* alicuota, const char* base) {
+        return ImporteExacto::producto(Importe::de(alicuota), Importe::de(base)).dividido(100);
+    };
+    // Rounded to four decimals first, 10.00495 would become 10.0050 and then 10.01.
+    EXPECT_EQ(impuesto("1", "1000.495").redondear(2), Importe::de("10.00"));
+    EXPECT_EQ(impuesto("3", "333.33").redondear(4), Importe::de("9.9999"));
+    EXPECT_EQ(impuesto("3", "333.33").redondear(2), Importe::de("10.00"));
+    EXPECT_EQ(impuesto("-1", "1000.495").redondear(2), Importe::de("-10.00"));
+    EXPECT_EQ(impuesto("-1", "1000.5").redondear(2), Importe::de("-10.01"));
+
+    // Two lines of 1.004 each: 1.00 shown on each line, 2.01 as their exact total.
+    const ImporteExacto linea = impuesto("1", "100.4");
+    EXPECT_EQ(linea.redondear(2), Importe::de("1.00"));
+    ImporteExacto total;
+    total += linea;
+    total += linea;
+    EXPECT_EQ(total.redondear(2), Importe::de("2.01"));
+    EXPECT_EQ((total - linea), linea);
+    EXPECT_LT(ImporteExacto(Importe::de("1.00")), linea);
+    EXPECT_EQ(ImporteExacto(Importe::de("2.5")).redondear(0, Redondeo::MitadAPar),
+              Importe::de("2"));
+}
+
+// A cell holds its line's tax unrounded; reading it back and summing keeps every decimal.
+TEST(ImporteExacto, TextoExactoSeLeeSinPerderDecimales) {
+    const ImporteExacto linea =
+        ImporteExacto::producto(Importe::de("1"), Importe::de("1000.495")).dividido(100);
+    EXPECT_EQ(linea.texto(QLatin1Char(',')), "10,00495");
+    EXPECT_EQ(ImporteExacto::leer(linea.texto(QLatin1Char(',')), QLatin1Char(','), QChar()), linea);
+    EXPECT_EQ((-linea).texto(), "-10.00495");
+    EXPECT_EQ(ImporteExacto(Importe::de("12")).texto(), "12");
+    EXPECT_EQ(ImporteExacto().texto(), "0");
+
+    EXPECT_EQ(
+        ImporteExacto::leer(QStringLiteral("0,0000000000005"), QLatin1Char(','), QChar())->texto(),
+        "0.000000000001");  // the thirteenth decimal rounded
+    EXPECT_FALSE(ImporteExacto::leer(QStringLiteral("1.5"), QLatin1Char(','), QChar()));
+    EXPECT_FALSE(ImporteExacto::leer(QStringLiteral(""), QLatin1Char(','), QChar()));
+
+    orve::test::RegionalFijo regional;
+    EXPECT_EQ(ImporteExacto::leerMonto(QStringLiteral("1.000,004995")).redondear(2),
+              Importe::de("1000.00"));  // an Importe reading would round to 1000.0050 first
+    EXPECT_EQ(ImporteExacto::leerMonto(QStringLiteral("-3.5x")),
+              ImporteExacto(Importe::de("-3.5")));
+    EXPECT_EQ(ImporteExacto::leerNumeroInicial(QStringLiteral("0.00001")).texto(), "0.00001");
+    EXPECT_THROW(ImporteExacto::leerNumeroInicial(QString(40, QLatin1Char('9'))),
+                 std::overflow_error);
+}
+
+TEST(ImporteExacto, DivisionQueNoCabeEnLaEscalaRedondea) {
+    // 1 / 3 at twelve decimals is 0.333333333333; three of them are one unit short of 1.
+    const ImporteExacto tercio = ImporteExacto(Importe::de("1")).dividido(3);
+    EXPECT_EQ((tercio + tercio + tercio).redondear(4), Importe::de("1"));
+    EXPECT_LT(tercio + tercio + tercio, ImporteExacto(Importe::de("1")));
+    EXPECT_EQ(ImporteExacto(Importe::de("2")).dividido(3).redondear(4), Importe::de("0.6667"));
+    EXPECT_THROW((void)ImporteExacto(Importe::de("1")).dividido(0), std::domain_error);
+}
+
+// Splitting a deposit over capital and interest: capital × deposit ÷ total, rounded once. A
+// ratio rounded to four decimals first (0.7785) would give a capital of 96,111.10.
+TEST(Importe, MultiplicarDividirRedondeaUnaSolaVez) {
+    const Importe capital = Importe::de("123456.78");
+    const Importe deposito = Importe::de("100000.00");
+    const Importe total = capital + Importe::de("5000.00");
+    const Importe parteCapital = Importe::multiplicarDividir(capital, deposito, total, 2);
+    EXPECT_EQ(parteCapital, Importe::de("96107.64"));
+    EXPECT_EQ(deposito - parteCapital, Importe::de("3892.36"));
+
+    EXPECT_EQ(Importe::multiplicarDividir(Importe::de("2"), Importe::de("1"), Importe::de("3"), 4),
+              Importe::de("0.6667"));
+    EXPECT_EQ(Importe::multiplicarDividir(Importe::de("-1"), Importe::de("1"), Importe::de("8"), 2),
+              Importe::de("-0.13"));
+    EXPECT_EQ(Importe::multiplicarDividir(Importe::de("1"), Importe::de("1"), Importe::de("8"), 2,
+                                          Redondeo::MitadAPar),
+              Importe::de("0.12"));
+    EXPECT_THROW(Importe::multiplicarDividir(capital, deposito, Importe(), 2), std::domain_error);
+    EXPECT_THROW(Importe::multiplicarDividir(Importe::de("900000000000000"), Importe::de("10"),
+                                             Importe::de("1"), 2),
+                 std::overflow_error);
+}
+
+TEST(Importe, NumeroInicial) {
+    const std::pair<const char*, const char*> casos[] = {
+        {" 12abc", "12"},
+        {"-3.5x", "-3.5"},
+        {"1,5", "1"},
+        {"abc", "0"},
+        {"", "0"},
+        {"   ", "0"},
+        {"-", "0"},
+        {".", "0"},
+        {".5", "0.5"},
+        {"+7", "7"},
+        {" - 1 2.5 ", "-12.5"},
+        {"\t3\n4\r", "34"},
+        {"1.2.3", "1.2"},
+        {"0.00005", "0.0001"},
+        {"-0.00005", "-0.0001"},
+        {"0.000049", "0"},
+        {"1.234,56", "1.234"},
+        {"00012", "12"},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(Importe::leerNumeroInicial(QString::fromUtf8(texto)), Importe::de(esperado));
+    }
+}
+
+TEST(Importe, LeerMontoRegionalYSinoNumeroInicial) {
+    orve::test::RegionalFijo regional(QLatin1Char(','), QLatin1Char('.'));
+    const std::pair<const char*, const char*> casos[] = {
+        {"1.234,56", "1234.56"},  // regional
+        {"0,123456", "0.1235"},   // regional, extra decimals rounded
+        {"12.5", "12.5"},         // not regional (misplaced group): its leading number
+        {"12abc", "12"},         {"", "0"}, {"-", "0"},
+    };
+    for (const auto& [texto, esperado] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(Importe::leerMonto(QString::fromUtf8(texto)), Importe::de(esperado));
+    }
+}
+
+TEST(Importe, FueraDeRangoFallaEnVezDeDarLaVuelta) {
+    const Importe maximo = Importe::desdeUnidades(INT64_MAX);
+    const Importe minimo = Importe::desdeUnidades(INT64_MIN);
+    const Importe unidad = Importe::desdeUnidades(1);
+    EXPECT_THROW(maximo + unidad, std::overflow_error);
+    EXPECT_THROW(minimo - unidad, std::overflow_error);
+    Importe acumulado = maximo;
+    EXPECT_THROW(acumulado += unidad, std::overflow_error);
+    EXPECT_EQ(acumulado, maximo);  // unchanged after the failure
+    EXPECT_THROW(acumulado -= minimo, std::overflow_error);
+    EXPECT_THROW(-minimo, std::overflow_error);
+    EXPECT_THROW(minimo.abs(), std::overflow_error);
+    EXPECT_THROW(maximo * std::int64_t(2), std::overflow_error);
+    EXPECT_THROW(maximo * Importe::de("1.0001"), std::overflow_error);
+    EXPECT_THROW(maximo / Importe::de("0.5"), std::overflow_error);
+    EXPECT_THROW(Importe::entero(INT64_MAX / 1000), std::overflow_error);
+    EXPECT_THROW(maximo.redondear(3), std::overflow_error);  // ...5807 up to ...5810
+    EXPECT_THROW(Importe::leerNumeroInicial(QStringLiteral("99999999999999999999")),
+                 std::overflow_error);
+    EXPECT_THROW(Importe::leerNumeroInicial(QStringLiteral("922337203685477.5808")),
+                 std::overflow_error);
+    {
+        orve::test::RegionalFijo regional;
+        EXPECT_THROW(Importe::leerMonto(QStringLiteral("99.999.999.999.999.999.999")),
+                     std::overflow_error);
+    }
+    EXPECT_EQ(Importe::leerNumeroInicial(QStringLiteral("922337203685477.5807")), maximo);
+    const ImporteExacto grande(maximo);
+    EXPECT_THROW((grande + grande).redondear(4), std::overflow_error);
+    EXPECT_THROW(ImporteExacto::producto(maximo, maximo), std::overflow_error);
 }
 
 }  // namespace

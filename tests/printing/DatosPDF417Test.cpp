@@ -117,8 +117,8 @@ TEST(DatosPDF417Test, SoloPago) {
     d.formaPago = 1;
     d.lineas.resize(10);  // a payment-only return's lines hold nothing but their return id
 
-    EXPECT_EQ(SubtotalContribuyente(d), Importe());
-    EXPECT_EQ(SaldoResultante(d), Importe());
+    EXPECT_EQ(SubtotalContribuyente(d.balance()), Importe());
+    EXPECT_EQ(SaldoResultante(d.balance()), Importe());
     const QString importes = (kCero + QLatin1Char('|')).repeated(9) + QStringLiteral("00000|") +
                              kCero + QStringLiteral("|00000|") +
                              (kCero + QLatin1Char('|')).repeated(7) +
@@ -236,47 +236,24 @@ INSTANTIATE_TEST_SUITE_P(
                       // No agency subtotal: the balance is 0 and both amounts are zeros.
                       CasoSaldo{nullptr, "400", "0000000000", "0000000000"}));
 
-TEST(SubtotalContribuyenteTest, UnaColumnaVaciaCuentaCero) {
+// The stored row's columns reach the balance in their places.
+TEST(DatosPDF417Test, ElBalanceSeCalculaConLasColumnasGuardadas) {
     DeclaracionImpresa d;
-    d.retenciones = Importe::de("100");
-    d.percepciones = Importe::de("50.25");
-    d.saldoContrib = Importe::de("25");
-    EXPECT_EQ(SubtotalContribuyente(d), Importe::de("175.25"));
     d.antContr = Importe::de("1");
     d.bonCont = Importe::de("2");
-    d.otros = Importe::de("3");
-    EXPECT_EQ(SubtotalContribuyente(d), Importe::de("181.25"));
-    EXPECT_EQ(SubtotalContribuyente(DeclaracionImpresa()), Importe());
-}
-
-TEST(ColumnasSaldoTest, ElSaldoVaALaColumnaDeQuienLoTieneAFavor) {
-    DeclaracionImpresa d;
-    d.subTotalQiv = Importe::de("1500");
-    d.retenciones = Importe::de("1200");
-    ColumnasSaldoResultante c = CalcularColumnasSaldo(d);
-    EXPECT_EQ(c.aFavorXar, Importe::de("300"));
-    EXPECT_EQ(c.aFavorContribuyente, Importe());
-
-    d.subTotalQiv = Importe::de("1200");
-    d.retenciones = Importe::de("1500");
-    c = CalcularColumnasSaldo(d);
-    EXPECT_EQ(c.aFavorXar, Importe());
-    EXPECT_EQ(c.aFavorContribuyente, Importe::de("300"));
-
-    d.subTotalQiv = Importe::de("1500.50");
-    c = CalcularColumnasSaldo(d);
-    EXPECT_EQ(c.aFavorXar, Importe());
-    EXPECT_EQ(c.aFavorContribuyente, Importe::de("-0.50"));
-
-    d.subTotalQiv = Importe::de("1500.51");
-    c = CalcularColumnasSaldo(d);
-    EXPECT_EQ(c.aFavorXar, Importe::de("0.51"));
-    EXPECT_EQ(c.aFavorContribuyente, Importe());
-
-    d.subTotalQiv.reset();  // a payment-only return: both columns empty
-    c = CalcularColumnasSaldo(d);
-    EXPECT_EQ(c.aFavorXar, std::nullopt);
-    EXPECT_EQ(c.aFavorContribuyente, std::nullopt);
+    d.retenciones = Importe::de("4");
+    d.percepciones = Importe::de("8");
+    d.saldoContrib = Importe::de("16");
+    d.otros = Importe::de("32");
+    d.subTotalQiv = Importe::de("100");
+    const ColumnasBalance b = d.balance();
+    EXPECT_EQ(b.contribuyente.impuesto, Importe::de("1"));
+    EXPECT_EQ(b.contribuyente.bonificacion, Importe::de("2"));
+    EXPECT_EQ(b.contribuyente.retenciones, Importe::de("4"));
+    EXPECT_EQ(b.contribuyente.percepciones, Importe::de("8"));
+    EXPECT_EQ(b.contribuyente.saldoAnterior, Importe::de("16"));
+    EXPECT_EQ(b.contribuyente.otros, Importe::de("32"));
+    EXPECT_EQ(b.subtotalXar, Importe::de("100"));
 }
 
 TEST(OrdenLineasTest, DatosPorCodigoDescendenteYDetallePorCodigoDeOrden) {

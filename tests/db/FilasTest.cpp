@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "db/Filas.h"
+
+namespace orve {
+namespace {
+
+class FilasTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        db = Database::create(dir.filePath("x.db"), "k");
+        db->exec(
+            "CREATE TABLE t (id INTEGER PRIMARY KEY AUTOINCREMENT, texto TEXT, monto INTEGER, "
+            "marca INTEGER, resto TEXT DEFAULT 'sin tocar');"
+            "CREATE TABLE registro (n INTEGER PRIMARY KEY, nota TEXT);"
+            // A trigger's own insert must not be taken for the new row's id.
+            "CREATE TRIGGER anotar AFTER INSERT ON t BEGIN "
+            "INSERT INTO registro (n, nota) VALUES (1000 + NEW.id, 'alta'); END;");
+    }
+
+    Valor leer(std::int64_t id, const char* columna) {
+        auto st = db->prepare(QStringLiteral("SELECT %1 FROM t WHERE id = ?1").arg(columna));
+        st.bind(1, id);
+        EXPECT_TRUE(st.step());
+        return st.valor(0);
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+};
+
+TEST_F(FilasTest, InsertaConLosValoresEnlazadosYDevuelveElIdDeLaFila) {
+    const std::optional<Importe> sinMonto;
+    const QString peligroso = QStringLiteral("x'); DROP TABLE t; --");
+    const std::int64_t primero =
+        InsertarFila(*db, "t",
+                     {columnaValor("texto", peligroso), columnaValor("monto", Importe::de("12.5")),
+                      columnaValor("marca", true)});
+    const std::int64_t segundo =
+        InsertarFila(*db, "t",
+                     {columnaValor("texto", std::optional<QString>()),
+                      columnaValor("monto", sinMonto), columnaValor("marca", false)});
+    EXPECT_EQ(primero, 1);
+    EXPECT_EQ(segundo, 2);
+    EXPECT_EQ(leer(primero, "texto"), Valor(peligroso));
+    EXPECT_EQ(leer(primero, "monto"), Valor(std::int64_t(125000)));
+    EXPECT_EQ(leer(primero, "marca"), Valor(std::int64_t(1)));
+    EXPECT_EQ(leer(primero, "resto"), Valor(QStringLiteral("sin tocar")));  // left out: default
+    EXPECT_EQ(leer(segundo, "texto"), Valor());
+    EXPECT_EQ(leer(segundo, "monto"), Valor());
+    EXPECT_EQ(leer(segundo, "marca"), Valor(std::int64_t(0)));
+
+    // The id is the insert's own even when the highest id was deleted before it.
+    db->exec("DELETE FROM t WHERE id = 2");
+    EXPECT_EQ(InsertarFila(*db, "t", {}), 3);
+    EXPECT_EQ(leer(3, "resto"), Valor(QStringLiteral("sin tocar")));
+}
+
+TEST_F(FilasTest, ActualizaSoloLasColumnasDadasYCuentaLasFilasCambiadas) {
+    const std::int64_t id = InsertarFila(
+        *db, "t", {columnaValor("texto", "uno"), columnaValor("monto", Importe::de("1"))});
+    EXPECT_EQ(ActualizarFila(*db, "t", "id", id,
+                             {columnaValor("texto", std::optional<QString>("dos")),
+                              columnaValor("monto", std::optional<Importe>())}),
+              1);
+    EXPECT_EQ(leer(id, "texto"), Valor(QStringLiteral("dos")));
+    EXPECT_EQ(leer(id, "monto"), Valor());
+    EXPECT_EQ(leer(id, "resto"), Valor(QStringLiteral("sin tocar")));
+    // Writing the values it already holds still counts the row.
+    EXPECT_EQ(ActualizarFila(*db, "t", "id", id, {columnaValor("texto", "dos")}), 1);
+
+    // No such row: nothing changes, and the caller can tell.
+    EXPECT_EQ(ActualizarFila(*db, "t", "id", id + 1, {columnaValor("texto", "tres")}), 0);
+    EXPECT_EQ(ActualizarFila(*db, "t", "id", id + 1, {}), 0);
+    EXPECT_EQ(ActualizarFila(*db, "t", "id", id, {}), 1);
+    auto cuenta = db->prepare("SELECT count(*) FROM t WHERE texto = 'tres'");
+    ASSERT_TRUE(cuenta.step());
+    EXPECT_EQ(cuenta.integer(0), 0);
+}
+
+TEST_F(FilasTest, UnaColumnaQueNoExisteFallaSinEscribir) {
+    EXPECT_THROW(InsertarFila(*db, "t", {columnaValor("falta", "x")}), DbError);
+    EXPECT_THROW(ActualizarFila(*db, "t", "id", 1, {columnaValor("falta", "x")}), DbError);
+    auto cuenta = db->prepare("SELECT count(*) FROM t");
+    ASSERT_TRUE(cuenta.step());
+    EXPECT_EQ(cuenta.integer(0), 0);
+}
+
+TEST_F(FilasTest, EnlazaOpcionalesComoNuloYBooleanosComoUnoOCero) {
+    db->prepare("INSERT INTO t (texto, monto, marca) VALUES (?1, ?2, ?3)")
+        .bindAll(std::optional<QString>(), std::optional<Importe>(Importe::de("0.5")), true)
+        .run();
+    EXPECT_EQ(leer(1, "texto"), Valor());
+    EXPECT_EQ(leer(1, "monto"), Valor(std::int64_t(5000)));
+    EXPECT_EQ(leer(1, "marca"), Valor(std::int64_t(1)));
+}
+
+}  // namespace
+}  // namespace orve
