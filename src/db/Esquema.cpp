@@ -1,4 +1,4 @@
-// The database schema, version 1.
+// The database schema: the version-1 tables, then the upgrade steps (see kPasos below).
 //
 // Storage conventions every reader and writer relies on:
 // - Counters (CMD_ID, CP01_ID, Zup_ID, ZupAct_ID, Per_ID) are INTEGER PRIMARY KEY AUTOINCREMENT:
@@ -29,6 +29,9 @@
 // - No foreign keys: deleting a taxpayer or a return removes its dependent rows in code.
 
 #include "db/Esquema.h"
+
+#include <QStringList>
+#include <initializer_list>
 
 #include "db/Database.h"
 
@@ -231,14 +234,115 @@ CREATE TABLE Percepciones (
 );
 CREATE INDEX Percepciones_Zup_ID_idx ON Percepciones (Zup_ID);
 CREATE INDEX Percepciones_Agente_idx ON Percepciones (Per_NumAgenteRet);
-
-PRAGMA user_version = 1;
 )sql";
+
+// ---- Upgrade steps --------------------------------------------------------------------------
+//
+// Files of every earlier version are in use, so the schema only ever moves forward:
+//  1. write one function that takes a database of the last version to the next (ALTER TABLE,
+//     CREATE INDEX, moving data); it runs inside the upgrade's transaction and throws DbError
+//     to refuse a file it cannot upgrade;
+//  2. append it to kPasos.
+// That is all: the version number follows from the table, new files are built through the same
+// steps, and an older file is upgraded when it is opened. Never edit the version-1 script or a
+// step already released: the files written by them must keep upgrading the same way.
+
+// Version 2: a CUIT names one taxpayer. Two instances of the program adding the same CUIT at
+// once both passed the identity dialog's check and stored it twice; the index now refuses the
+// second row. Blank CUITs (rows written elsewhere) are not a CUIT and stay free. A file that
+// already holds a CUIT twice is refused, not changed: only the user can tell which row is the
+// taxpayer, and deleting either one would take the other's activities and returns, which hang
+// off the CUIT text.
+void v2CuitUnico(Database& db) {
+    QStringList repetidos;
+    Statement st = db.prepare(
+        "SELECT TRIM(CMD_NumRef) FROM CMD WHERE TRIM(CMD_NumRef) <> '' "
+        "GROUP BY TRIM(CMD_NumRef) HAVING count(*) > 1 ORDER BY 1");
+    while (st.step()) repetidos << st.text(0);
+    if (!repetidos.isEmpty())
+        throw DbError(QStringLiteral("CMD holds these CUITs more than once, so they cannot be made "
+                                     "unique; delete the extra rows first: %1")
+                          .arg(repetidos.join(QStringLiteral(", ")))
+                          .toStdString());
+    db.exec(
+        "CREATE UNIQUE INDEX CMD_NumRef_unico ON CMD (TRIM(CMD_NumRef)) "
+        "WHERE TRIM(CMD_NumRef) <> ''");
+}
+
+// kPasos[i] takes version i + 1 to i + 2.
+constexpr std::initializer_list<PasoEsquema> kPasos = {
+    v2CuitUnico,
+};
+
+std::span<const PasoEsquema> pasosDelPrograma() {
+    return {kPasos.begin(), kPasos.size()};
+}
+
+void escribirVersion(Database& db, int version) {
+    db.exec(QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData());
+}
+
+// Applies steps[desde - 1 .. hasta - 2] and records `hasta`; no transaction of its own.
+void aplicarPasos(Database& db, std::span<const PasoEsquema> pasos, int desde, int hasta) {
+    for (int v = desde; v < hasta; ++v) pasos[std::size_t(v - 1)](db);
+    escribirVersion(db, hasta);
+}
+
+void comprobarVersion(int version, int actual, const QString& path) {
+    if (version < 1)
+        throw DbError(QStringLiteral("%1: not a database of this program (version %2)")
+                          .arg(path)
+                          .arg(version)
+                          .toStdString());
+    if (version > actual)
+        throw DbError(QStringLiteral("%1: written by a newer program (schema version %2, this "
+                                     "program knows up to %3)")
+                          .arg(path)
+                          .arg(version)
+                          .arg(actual)
+                          .toStdString());
+}
 
 }  // namespace
 
-void CrearEsquema(Database& db) {
+int VersionEsquema() {
+    return 1 + int(kPasos.size());
+}
+
+void CrearEsquema(Database& db, int version) {
+    if (version < 1 || version > VersionEsquema()) throw DbError("no such schema version");
     db.exec(kScript);
+    aplicarPasos(db, pasosDelPrograma(), 1, version);
+}
+
+int LeerVersionEsquema(Database& db) {
+    Statement st = db.prepare("PRAGMA user_version");
+    return st.step() ? int(st.integer(0)) : 0;
+}
+
+void ActualizarEsquema(Database& db) {
+    ActualizarEsquema(db, pasosDelPrograma());
+}
+
+void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos) {
+    const int actual = 1 + int(pasos.size());
+    // Read before any write, so a file this program refuses is never touched.
+    int version = LeerVersionEsquema(db);
+    if (version == actual) return;
+    comprobarVersion(version, actual, db.path());
+    Transaction tx(db);
+    // Another instance may have upgraded the file between the read and the lock.
+    version = LeerVersionEsquema(db);
+    if (version == actual) return;
+    comprobarVersion(version, actual, db.path());
+    aplicarPasos(db, pasos, version, actual);
+    tx.commit();
+}
+
+std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key) {
+    std::unique_ptr<Database> db = Database::open(path, key);
+    ActualizarEsquema(*db);
+    return db;
 }
 
 }  // namespace orve

@@ -1,14 +1,40 @@
 #pragma once
 
+#include <QString>
+#include <memory>
+#include <span>
+
 namespace orve {
 
 class Database;
 
-// The version a database created by this program carries in PRAGMA user_version.
-inline constexpr int kVersionEsquema = 1;
+// One upgrade step: takes a database of version N to N + 1 (see the step table in Esquema.cpp).
+// It runs inside the upgrade's transaction; throwing DbError refuses the file, which is left as
+// it was.
+using PasoEsquema = void (*)(Database& db);
 
-// Creates every table and index on an empty database. Runs inside the caller's transaction,
-// if any. Throws DbError on failure.
-void CrearEsquema(Database& db);
+// The version of the schema this program writes and reads: 1 plus the number of upgrade steps.
+int VersionEsquema();
+
+// Builds the schema on an empty database up to `version` (the current one unless a test asks
+// for an older file): the version-1 tables, then each step in turn, so a new file and an
+// upgraded one end alike. Runs inside the caller's transaction, if any. Throws DbError.
+void CrearEsquema(Database& db, int version = VersionEsquema());
+
+// The version a file records in PRAGMA user_version (0 for a database this program never
+// wrote).
+int LeerVersionEsquema(Database& db);
+
+// Brings an open file to the current version: an older one is upgraded step by step from its
+// own version, every step and the new version number in one transaction. A file newer than
+// this program, or one it never wrote (version 0), is refused with DbError and not written to;
+// so is one whose upgrade fails, which the rollback leaves as it was.
+void ActualizarEsquema(Database& db);
+// The same with another step table (tests): steps[i] takes version i + 1 to i + 2.
+void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos);
+
+// Opens a database file of this program (Database::open) and brings it to the current version.
+// Throws DbError when the file cannot be used; the file is then left as it was.
+std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key);
 
 }  // namespace orve

@@ -314,7 +314,7 @@ void SembrarBase(Database& db) {
     insertarUsuarioInicial(db);
 }
 
-void CrearBaseNueva(const QString& path, const QString& key) {
+void CrearBaseNueva(const QString& path, const QString& key, int version) {
     const QFileInfo antes(path);
     if (antes.exists() || antes.isSymLink()) throw DbError("the file already exists");
     const QString temporal = nombreTemporal(antes);
@@ -323,7 +323,7 @@ void CrearBaseNueva(const QString& path, const QString& key) {
         db = Database::create(temporal, key);
         {
             Transaction tx(*db);
-            CrearEsquema(*db);
+            CrearEsquema(*db, version);
             SembrarBase(*db);
             tx.commit();
         }

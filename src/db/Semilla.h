@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "db/Esquema.h"
 #include "db/Importe.h"
 
 namespace orve {
@@ -17,8 +18,9 @@ class Database;
 // folder and renamed to `path` only when complete, so a creation cut short (even killed) never
 // leaves a partial file under the real name. Refuses an existing path and never replaces a
 // file that appears there meanwhile. On failure the temporary file is removed and DbError is
-// thrown.
-void CrearBaseNueva(const QString& path, const QString& key);
+// thrown. An older schema `version` gives the file an earlier program wrote (tests of the
+// upgrade).
+void CrearBaseNueva(const QString& path, const QString& key, int version = VersionEsquema());
 
 // Writes the seed rows into a database that already has the schema.
 void SembrarBase(Database& db);

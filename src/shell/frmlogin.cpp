@@ -8,11 +8,13 @@
 
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
+#include "db/Esquema.h"
 #include "platform/Configuracion.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmContrasena.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 
 namespace orve {
 
@@ -100,9 +102,10 @@ void frmlogin::cmdExaminar_Click() {
 
 bool frmlogin::Conectar_Base() {
     try {
-        EstablecerBaseDatos(Database::open(txtBase->text(), Configuracion::claveBase()));
+        EstablecerBaseDatos(AbrirBase(txtBase->text(), Configuracion::claveBase()));
         return true;
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
         return false;
     }
 }
@@ -133,8 +136,8 @@ void frmlogin::cmdAceptar_Click() {
     }
     try {
         if (!verificarUsuario()) return;
-    } catch (const DbError&) {
-        mensajeError(QStringLiteral("Base Incorrecta"));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("Base Incorrecta"), e);
         return;
     }
     // The main window loads before the login closes: a database failure while it fills its
@@ -142,10 +145,10 @@ void frmlogin::cmdAceptar_Click() {
     auto principal = std::make_unique<Frm_Principal>();
     try {
         principal->Form_Load();
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
         principal->close();  // gives the user's date separator back
         principal.reset();
-        mensajeError(QStringLiteral("Base Incorrecta"));
+        mensajeFalla(QStringLiteral("Base Incorrecta"), e);
         return;
     }
     principal_ = std::move(principal);

@@ -17,8 +17,9 @@ class frmlogin : public QDialog {
   public:
     explicit frmlogin(QWidget* parent = nullptr);
 
-    // Opens the file named in txtBase into the shared connection; false on any failure, with
-    // the previous connection kept and nothing shown.
+    // Opens the file named in txtBase into the shared connection, upgrading a file of an older
+    // version; false on any failure (a file newer than the program among them), with the
+    // previous connection kept, the file untouched and nothing shown.
     bool Conectar_Base();
 
     // The main window loaded by a successful login (owned by the caller from then on).

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <map>
 #include <vector>
 
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Esquema.h"
+#include "db/Semilla.h"
 #include "support/Harness.h"
 
 namespace orve {
@@ -200,7 +202,7 @@ TEST_F(Esquema, AmountsAreIntegerAndDatesText) {
 TEST_F(Esquema, VersionIsRecorded) {
     Statement st = db().prepare("PRAGMA user_version");
     ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.integer(0), kVersionEsquema);
+    EXPECT_EQ(st.integer(0), VersionEsquema());
 }
 
 TEST_F(Esquema, ReturnSequenceDefaultsToZero) {
@@ -231,6 +233,142 @@ TEST_F(Esquema, CountersNeverReuseAnId) {
         db().prepare(insertar).run();
         EXPECT_EQ(db().lastInsertId(), segundo + 1) << t;
     }
+}
+
+TEST_F(Esquema, ACuitIsStoredOnceWhateverTheBlanksAround) {
+    db().exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')");
+    for (const char* repetido : {"20-12345678-6", " 20-12345678-6  "}) {
+        try {
+            db().prepare("INSERT INTO CMD (CMD_NumRef) VALUES (?1)").bind(1, repetido).run();
+            ADD_FAILURE() << "stored twice: " << repetido;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.esValorRepetido()) << e.what();
+        }
+    }
+    db().exec("INSERT INTO CMD (CMD_NumRef) VALUES (''), (''), (NULL), (NULL)");
+}
+
+// ---- Upgrading an older file ------------------------------------------------------------------
+
+// Steps of a made-up schema history, so the upgrade's order, bounds and rollback are seen
+// whatever steps the program has.
+void pasoA(Database& db) {
+    db.exec("CREATE TABLE PasoA (x)");
+}
+void pasoB(Database& db) {
+    db.exec("INSERT INTO PasoA VALUES ('b')");
+}
+void pasoC(Database& db) {
+    db.exec("CREATE TABLE PasoC (x)");
+}
+void pasoQueFalla(Database& db) {
+    db.exec("CREATE TABLE PasoFallido (x)");
+    throw DbError("refused");
+}
+
+class Actualizacion : public ::testing::Test {
+  protected:
+    const QString clave = QString::fromLatin1(test::kClavePrueba);
+    QString base(int version) {
+        const QString ruta = dir_.filePath(QStringLiteral("v%1-%2.db").arg(version).arg(++n_));
+        CrearBaseNueva(ruta, clave, 1);
+        if (version != 1) {
+            auto db = Database::open(ruta, clave);
+            db->exec(QStringLiteral("PRAGMA user_version = %1").arg(version).toUtf8().constData());
+        }
+        return ruta;
+    }
+    static bool hayTabla(Database& db, const char* nombre) {
+        Statement st = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+        st.bind(1, nombre);
+        return st.step();
+    }
+    static QStringList filasPasoA(Database& db) {
+        QStringList filas;
+        Statement st = db.prepare("SELECT x FROM PasoA");
+        while (st.step()) filas << st.text(0);
+        return filas;
+    }
+
+  private:
+    QTemporaryDir dir_;
+    int n_ = 0;
+};
+
+TEST_F(Actualizacion, RunsEachStepFromTheFilesOwnVersionInOrder) {
+    const PasoEsquema pasos[] = {pasoA, pasoB, pasoC};
+    {
+        auto db = Database::open(base(1), clave);
+        ActualizarEsquema(*db, pasos);
+        EXPECT_EQ(LeerVersionEsquema(*db), 4);
+        EXPECT_EQ(filasPasoA(*db), QStringList{"b"});
+        EXPECT_TRUE(hayTabla(*db, "PasoC"));
+        ActualizarEsquema(*db, pasos);  // a current file is left as it is
+        EXPECT_EQ(filasPasoA(*db), QStringList{"b"});
+    }
+    // A file already at version 3 only gets the last step.
+    auto db = Database::open(base(3), clave);
+    ActualizarEsquema(*db, pasos);
+    EXPECT_EQ(LeerVersionEsquema(*db), 4);
+    EXPECT_FALSE(hayTabla(*db, "PasoA"));
+    EXPECT_TRUE(hayTabla(*db, "PasoC"));
+}
+
+TEST_F(Actualizacion, AFailingStepUndoesTheWholeUpgrade) {
+    const PasoEsquema pasos[] = {pasoA, pasoQueFalla};
+    const QString ruta = base(1);
+    const QByteArray antes = test::contenidoArchivo(ruta);
+    {
+        auto db = Database::open(ruta, clave);
+        EXPECT_THROW(ActualizarEsquema(*db, pasos), DbError);
+        EXPECT_EQ(LeerVersionEsquema(*db), 1);
+        EXPECT_FALSE(hayTabla(*db, "PasoA"));
+        EXPECT_FALSE(hayTabla(*db, "PasoFallido"));
+    }
+    EXPECT_EQ(test::contenidoArchivo(ruta), antes);
+}
+
+TEST_F(Actualizacion, ANewerOrForeignFileIsRefusedUntouched) {
+    const QString nueva = base(VersionEsquema() + 1);
+    const QString ajena = base(0);
+    for (const QString& ruta : {nueva, ajena}) {
+        const QByteArray antes = test::contenidoArchivo(ruta);
+        EXPECT_THROW(AbrirBase(ruta, clave), DbError) << ruta.toStdString();
+        EXPECT_EQ(test::contenidoArchivo(ruta), antes) << ruta.toStdString();
+    }
+}
+
+// The first released program wrote version 1; the program of today opens such a file and
+// brings it to its own version.
+TEST_F(Actualizacion, AVersionOneFileOpensUpgraded) {
+    const QString ruta = base(1);
+    Database::open(ruta, clave)->exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')");
+    auto db = AbrirBase(ruta, clave);
+    EXPECT_EQ(LeerVersionEsquema(*db), VersionEsquema());
+    Statement st = db->prepare("SELECT count(*) FROM Nomencla");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 949);
+    // Version 2: the CUIT is unique.
+    EXPECT_THROW(db->exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')"), DbError);
+}
+
+// A version-1 file that already holds a CUIT twice cannot get the unique CUIT: it is refused and
+// left as it was, naming the CUIT for whoever mends it.
+TEST_F(Actualizacion, AFileWithARepeatedCuitIsRefusedUntouched) {
+    const QString ruta = base(1);
+    Database::open(ruta, clave)
+        ->exec(
+            "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('A', '20-12345678-6'), "
+            "('B', '20-12345678-6 '), ('C', '27-00000000-6')");
+    const QByteArray antes = test::contenidoArchivo(ruta);
+    try {
+        AbrirBase(ruta, clave);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("20-12345678-6")) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains("27-00000000-6")) << e.what();
+    }
+    EXPECT_EQ(test::contenidoArchivo(ruta), antes);
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ QString plantillaSembrada() {
     return ruta;
 }
 
+QByteArray contenidoArchivo(const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void BaseTemporal::SetUp() {
     ASSERT_TRUE(dir_.isValid());
     ruta_ = dir_.filePath(QStringLiteral("impuest.db"));

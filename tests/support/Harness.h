@@ -35,6 +35,9 @@ class BaseTemporal : public ::testing::Test {
     QString ruta_;
 };
 
+// The bytes of a file ("" when it cannot be read): to check that a refused file was left alone.
+QByteArray contenidoArchivo(const QString& ruta);
+
 // Regional settings for the duration of a scope (decimal ',' thousands '.' date '/' by default).
 class RegionalFijo {
   public:
