@@ -61,7 +61,12 @@ FormCP01Base::FormCP01Base(const Variante& variante, EstadoFormularioCP01& estad
     construirSolapas();
 }
 
-FormCP01Base::~FormCP01Base() = default;
+FormCP01Base::~FormCP01Base() {
+    // The dialog's own teardown (hiding it, deleting its controls) still moves the focus, when
+    // this part of the form and the derived form's are already gone: the application-wide
+    // handlers of either must not run then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 // ---- building -------------------------------------------------------------------------------
 

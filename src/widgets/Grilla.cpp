@@ -310,8 +310,11 @@ Grilla::Grilla(QWidget* parent)
 }
 
 Grilla::~Grilla() {
-    // The view's own teardown moves the focus; this part of the object is gone by then.
+    // The view's own teardown moves the focus (an open editor loses it as it is deleted); this
+    // part of the object is gone by then, so neither the focus handler nor the editor's filter,
+    // which reads the grid, may run.
     disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* editor : viewport()->children()) editor->removeEventFilter(delegado_);
 }
 
 // --- columns ---------------------------------------------------------------------------------
