@@ -18,12 +18,12 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "shell/Utilidades.h"
-#include "widgets/CajaTexto.h"
 #include "widgets/Aviso.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
-#include "widgets/FiltroNumerico.h"
 #include "widgets/Fallas.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
@@ -541,17 +541,21 @@ void FormCP01Base::Guardar_Click() {
     }
     // The registration row and the rewrite of the activities are stored together or not at
     // all; on failure the form stays open with everything typed.
+    const QString noSeGuardo =
+        QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó ningún cambio.");
     try {
         Hourglass reloj;
         Transaction transaccion(BaseAbierta());
         GuardarCP01();
         GuardarActividades();
         transaccion.commit();
+    } catch (const cp01::CP01Inexistente& e) {
+        // The registration was deleted while the form was open: no engine text to add.
+        mensajeFalla(noSeGuardo, e);
+        return;
     } catch (const std::exception& e) {
         // The form shows the database's own description of a failed save, after its own text.
-        mensajeFalla(QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
-                                    "ningún cambio."),
-                     e, Descripcion::Visible);
+        mensajeFalla(noSeGuardo, e, Descripcion::Visible);
         return;
     }
     accept();
