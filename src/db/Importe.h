@@ -79,11 +79,11 @@ class Importe {
 // total is the rounded sum of the exact lines, not the sum of rounded lines.
 class ImporteExacto {
   public:
-    __extension__ typedef __int128 Valor;
+    __extension__ typedef __int128 Entero128;
     static constexpr std::int64_t kEscalaImporte = 100000000;  // 10^12 / Importe::kEscala
 
     constexpr ImporteExacto() = default;
-    ImporteExacto(Importe i) : v_(Valor(i.unidades()) * kEscalaImporte) {}  // NOLINT: implicit
+    ImporteExacto(Importe i) : v_(Entero128(i.unidades()) * kEscalaImporte) {}  // NOLINT: implicit
 
     // a × b, exactly.
     static ImporteExacto producto(Importe a, Importe b);
@@ -114,7 +114,7 @@ class ImporteExacto {
     constexpr bool operator==(const ImporteExacto&) const = default;
 
   private:
-    Valor v_ = 0;
+    Entero128 v_ = 0;
 };
 
 // A string of decimal digits with the separator between groups of three ("1234567" ->
