@@ -10,12 +10,12 @@
 
 #include "db/BaseDatos.h"
 #include "platform/RegionalSettings.h"
-#include "printing/DeclaracionDePrueba.h"
 #include "printing/IBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/SimboloPDF417.h"
 #include "shell/Seleccion.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <atomic>
 #include <mutex>
 #include <stdexcept>
 
@@ -16,15 +17,23 @@ void iniciarSodium() {
     });
 }
 
+std::atomic<CosteClave> costeClave{CosteClave::Interactivo};
+
 }  // namespace
+
+void establecerCosteClave(CosteClave coste) {
+    costeClave = coste;
+}
 
 QString hashClave(const QString& clave) {
     iniciarSodium();
     const QByteArray utf8 = clave.toUtf8();
+    const bool minimo = costeClave == CosteClave::MinimoParaPruebas;
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (crypto_pwhash_str(
+            hash, utf8.constData(), static_cast<unsigned long long>(utf8.size()),
+            minimo ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE,
+            minimo ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         throw std::runtime_error("the password hash could not be computed");
     const QString resultado = QString::fromLatin1(hash);
     sodium_memzero(hash, sizeof hash);

@@ -25,6 +25,7 @@
 //   when empty). Zup_Año/Zup_Mes and Per_Año/Per_Mes are the period texts "yyyy" and "mm".
 // - Yes/no columns (Exento, ZupAct_Exento) are INTEGER 0/1; Null counts as no.
 // - CUIT and activity-code columns are TEXT (leading zeros matter; compared as text).
+// - CMD_NumRef, trimmed, is unique among the taxpayers that have one (version 2).
 // - The lookup tables have one text column and no key; "table order" is rowid order.
 // - No foreign keys: deleting a taxpayer or a return removes its dependent rows in code.
 

@@ -467,6 +467,15 @@ void Grilla::agregarFilas(const QStringList& filas) {
     programarSincronizacion();
 }
 
+void Grilla::agregarFilasPorCelda(const QList<QStringList>& filas) {
+    modelo_->filas.reserve(modelo_->filas.size() + filas.size());
+    for (QStringList fila : filas) {
+        modelo_->ajustarFila(fila);
+        modelo_->filas.push_back(std::move(fila));
+    }
+    programarSincronizacion();
+}
+
 bool Grilla::quitarFila(int fila) {
     sincronizar();
     if (fila < 0 || fila >= cantidadFilas()) return false;

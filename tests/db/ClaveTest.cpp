@@ -15,6 +15,21 @@ TEST(Clave, HashVerifiesOnlyTheSamePassword) {
     EXPECT_FALSE(verificarClave(hash, QString()));
 }
 
+// The program hashes at the interactive cost; the test programs' lower cost (set by the test
+// main) only changes the parameters each hash carries, and both kinds verify.
+TEST(Clave, TheProgramHashesAtTheInteractiveCost) {
+    const QString rapido = hashClave(QStringLiteral("admin"));
+    establecerCosteClave(CosteClave::Interactivo);
+    const QString interactivo = hashClave(QStringLiteral("admin"));
+    establecerCosteClave(CosteClave::MinimoParaPruebas);
+    EXPECT_TRUE(interactivo.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$")))
+        << interactivo.toStdString();
+    EXPECT_FALSE(rapido.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,")))
+        << rapido.toStdString();
+    EXPECT_TRUE(verificarClave(interactivo, QStringLiteral("admin")));
+    EXPECT_TRUE(verificarClave(rapido, QStringLiteral("admin")));
+}
+
 TEST(Clave, HashesAreSalted) {
     EXPECT_NE(hashClave(QStringLiteral("admin")), hashClave(QStringLiteral("admin")));
 }

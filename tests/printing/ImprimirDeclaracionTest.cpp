@@ -8,8 +8,6 @@
 #include <QScopeGuard>
 #include <QToolBar>
 
-#include "DeclaracionDePrueba.h"
-#include "PaginaPdf.h"
 #include "db/Columnas.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
@@ -19,7 +17,9 @@
 #include "printing/SimboloPDF417.h"
 #include "printing/VistaPrevia.h"
 #include "shell/Seleccion.h"
+#include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
+#include "support/PaginaPdf.h"
 
 namespace orve {
 namespace {

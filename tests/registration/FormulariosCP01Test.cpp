@@ -12,6 +12,8 @@
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
 #include "shell/Seleccion.h"
+#include "support/ContribuyenteDePrueba.h"
+#include "support/Drivers.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
@@ -21,8 +23,14 @@
 namespace orve {
 namespace {
 
+using test::escribir;
+using test::foco;
 using test::hijo;
+using test::nombreFoco;
 using test::procesarEventos;
+using test::tecla;
+using test::teclear;
+using test::textoDe;
 
 class FormulariosCP01 : public test::BaseTemporal {
   protected:
@@ -57,33 +65,6 @@ class FormulariosCP01 : public test::BaseTemporal {
         EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
         return f;
     }
-
-    // Puts the focus in the box (showing its tab) and types as the user would.
-    static void escribir(QWidget* form, const char* nombre, const QString& texto) {
-        auto* w = hijo<QLineEdit>(form, QString::fromLatin1(nombre));
-        focusInItsTab(w);
-        QTest::keyClicks(w, texto);
-    }
-    // Types any text, accented letters included, one key event per character.
-    static void teclear(QWidget* w, const QString& texto) {
-        for (QChar c : texto) {
-            QKeyEvent abajo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(w, &abajo);
-        }
-    }
-    // A key that moves the focus, then the checks that run once it has left.
-    static void tecla(Qt::Key k) {
-        QTest::keyClick(QApplication::focusWidget(), k);
-        procesarEventos();
-    }
-    static QString texto(QWidget* form, const char* nombre) {
-        QWidget* w = hijo(form, QString::fromLatin1(nombre));
-        if (auto* m = qobject_cast<MaskedEdit*>(w)) return m->text();
-        if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
-        return static_cast<QLineEdit*>(w)->text();
-    }
-    static QWidget* foco() { return QApplication::focusWidget(); }
-    static QString nombreFoco() { return foco() ? foco()->objectName() : QString(); }
 
     // A taxpayer's registration row as the database holds it, column by column.
     Valor columna(std::int32_t id, const char* nombre) {
@@ -179,7 +160,7 @@ TEST_F(FormulariosCP01, PersonaFisicaSeRegistraReabreYCambia) {
                      {"txtNumEmp", "1"},          {"txtFechaNac", "__/__/____"},
                      {"txtDiaMes", "__/__"}};
     for (const auto& c : iniciales)
-        EXPECT_EQ(texto(f.get(), c.caja), QString::fromUtf8(c.valor)) << c.caja;
+        EXPECT_EQ(textoDe(f.get(), c.caja), QString::fromUtf8(c.valor)) << c.caja;
     EXPECT_FALSE(f->cbPcia1->isEnabled());
 
     completarObligatorios(f.get());
@@ -219,8 +200,8 @@ TEST_F(FormulariosCP01, PersonaFisicaSeRegistraReabreYCambia) {
 
     // Reopened: the stored values come back; emptying the employees keeps the stored number.
     auto g = abrir<Frm_CP01_Fisica>(id, 20, 0);
-    EXPECT_EQ(texto(g.get(), "txtFechaIni"), QStringLiteral("01/02/2020"));
-    EXPECT_EQ(texto(g.get(), "TxtCorreoElect1"), QStringLiteral("juan@correo.com"));
+    EXPECT_EQ(textoDe(g.get(), "txtFechaIni"), QStringLiteral("01/02/2020"));
+    EXPECT_EQ(textoDe(g.get(), "TxtCorreoElect1"), QStringLiteral("juan@correo.com"));
     EXPECT_EQ(g->SSDBGrid1->valor(0, actividades::kFechaInicio), QStringLiteral("01/03/2020"));
     hijo<QLineEdit>(g.get(), QStringLiteral("txtNumEmp"))->clear();
     escribir(g.get(), "txtAnio", QStringLiteral("2001"));
@@ -237,8 +218,8 @@ TEST_F(FormulariosCP01, PersonaFisicaSeRegistraReabreYCambia) {
     // A stored closing day/month reopens as typed, and an emptied box shows "1" for the employees
     // only when the stored number is Null.
     auto h = abrir<Frm_CP01_Fisica>(id, 20, 0);
-    EXPECT_EQ(texto(h.get(), "txtDiaMes"), QStringLiteral("31/12"));
-    EXPECT_EQ(texto(h.get(), "txtNumEmp"), QStringLiteral("1"));
+    EXPECT_EQ(textoDe(h.get(), "txtDiaMes"), QStringLiteral("31/12"));
+    EXPECT_EQ(textoDe(h.get(), "txtNumEmp"), QStringLiteral("1"));
 }
 
 TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
@@ -247,8 +228,8 @@ TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
         .run();
     auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Actualización de Datos"));
-    EXPECT_EQ(texto(f.get(), "cbNatJurid"), QString());
-    EXPECT_EQ(texto(f.get(), "txtFecCre"), QStringLiteral("__/__/____"));
+    EXPECT_EQ(textoDe(f.get(), "cbNatJurid"), QString());
+    EXPECT_EQ(textoDe(f.get(), "txtFecCre"), QStringLiteral("__/__/____"));
     ASSERT_GT(f->cbNatJurid->count(), 1);
     EXPECT_EQ(hijo<QLineEdit>(f.get(), QStringLiteral("txtNomFant"))->maxLength(), 30);
 
@@ -275,10 +256,10 @@ TEST_F(FormulariosCP01, PersonaJuridicaSeRegistraReabreYCambia) {
 
     // Reopened: a Null number shows an empty box; emptied dates keep their stored values.
     auto g = abrir<Frm_CP01_Juridica>(id, 30, 0);
-    EXPECT_EQ(texto(g.get(), "txtNumEmp"), QString());
-    EXPECT_EQ(texto(g.get(), "cbNatJurid"), naturaleza);
-    EXPECT_EQ(texto(g.get(), "cbPcia"), QStringLiteral("VALDORA"));
-    EXPECT_EQ(texto(g.get(), "txtFecCre"), QStringLiteral("10/01/2020"));
+    EXPECT_EQ(textoDe(g.get(), "txtNumEmp"), QString());
+    EXPECT_EQ(textoDe(g.get(), "cbNatJurid"), naturaleza);
+    EXPECT_EQ(textoDe(g.get(), "cbPcia"), QStringLiteral("VALDORA"));
+    EXPECT_EQ(textoDe(g.get(), "txtFecCre"), QStringLiteral("10/01/2020"));
     g->txtFecCre->clear();
     escribir(g.get(), "txtNumEmp", QStringLiteral("25"));
     QTest::mouseClick(g->Guardar, Qt::LeftButton);
@@ -307,15 +288,15 @@ TEST_F(FormulariosCP01, LosValoresPuestosPorElProgramaNoSeCortan) {
             f = abrir<Frm_CP01_Juridica>(id, 30, 1);
         else
             f = abrir<Frm_CP01_Fisica>(id, 20, 1);
-        EXPECT_EQ(texto(f.get(), "txtNumTel1"), telefono);
-        EXPECT_EQ(texto(f.get(), "txtDomFisc1"), domicilio);
+        EXPECT_EQ(textoDe(f.get(), "txtNumTel1"), telefono);
+        EXPECT_EQ(textoDe(f.get(), "txtDomFisc1"), domicilio);
         // Typing adds nothing to a value already longer than the box.
         escribir(f.get(), "txtNumTel1", QStringLiteral("5"));
-        EXPECT_EQ(texto(f.get(), "txtNumTel1"), telefono);
+        EXPECT_EQ(textoDe(f.get(), "txtNumTel1"), telefono);
 
         completarObligatorios(f.get());  // "Copiar del Fiscal" included
-        EXPECT_EQ(texto(f.get(), "txtNumTel2"), telefono);
-        EXPECT_EQ(texto(f.get(), "txtDomFisc2"), domicilio);
+        EXPECT_EQ(textoDe(f.get(), "txtNumTel2"), telefono);
+        EXPECT_EQ(textoDe(f.get(), "txtDomFisc2"), domicilio);
         if (juridica) escribir(f.get(), "txtFecCre", QStringLiteral("10012020"));
         agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
         QTest::mouseClick(f->Guardar, Qt::LeftButton);
@@ -332,9 +313,9 @@ TEST_F(FormulariosCP01, LosValoresPuestosPorElProgramaNoSeCortan) {
             g = abrir<Frm_CP01_Juridica>(id, 30, 0);
         else
             g = abrir<Frm_CP01_Fisica>(id, 20, 0);
-        EXPECT_EQ(texto(g.get(), "txtNumTel2"), telefono);
-        EXPECT_EQ(texto(g.get(), "txtDomFisc2"), domicilio);
-        EXPECT_EQ(texto(g.get(), "txtNumTel1"), telefono);
+        EXPECT_EQ(textoDe(g.get(), "txtNumTel2"), telefono);
+        EXPECT_EQ(textoDe(g.get(), "txtDomFisc2"), domicilio);
+        EXPECT_EQ(textoDe(g.get(), "txtNumTel1"), telefono);
         db().prepare("UPDATE CMD SET CMD_Te = ?1, CMD_Domicilio = ?2")
             .bindAll(telefono, domicilio)
             .run();
@@ -350,17 +331,17 @@ TEST_F(FormulariosCP01, CargaDeUnaFilaConNulosYTextosFueraDeLista) {
         .bind(1, std::int64_t(id))
         .run();
     auto f = abrir<Frm_CP01_Fisica>(id, 20, 0);
-    EXPECT_EQ(texto(f.get(), "txtNumEmp"), QStringLiteral("1"));  // Null keeps the load's "1"
-    EXPECT_EQ(texto(f.get(), "cbTipoDoc"), QStringLiteral("DNI"));
-    EXPECT_EQ(texto(f.get(), "cbCondIva"), QStringLiteral("OTRA CONDICION"));
-    EXPECT_EQ(texto(f.get(), "txtDiaMes"), QStringLiteral("__/__"));
-    EXPECT_EQ(texto(f.get(), "txtDomFisc1"), QString());  // stored empty beats the taxpayer's
-    EXPECT_EQ(texto(f.get(), "txtDNI"), QStringLiteral("999"));
-    EXPECT_EQ(texto(f.get(), "txtApelNombre"), QStringLiteral("PEREZ JUAN"));
+    EXPECT_EQ(textoDe(f.get(), "txtNumEmp"), QStringLiteral("1"));  // Null keeps the load's "1"
+    EXPECT_EQ(textoDe(f.get(), "cbTipoDoc"), QStringLiteral("DNI"));
+    EXPECT_EQ(textoDe(f.get(), "cbCondIva"), QStringLiteral("OTRA CONDICION"));
+    EXPECT_EQ(textoDe(f.get(), "txtDiaMes"), QStringLiteral("__/__"));
+    EXPECT_EQ(textoDe(f.get(), "txtDomFisc1"), QString());  // stored empty beats the taxpayer's
+    EXPECT_EQ(textoDe(f.get(), "txtDNI"), QStringLiteral("999"));
+    EXPECT_EQ(textoDe(f.get(), "txtApelNombre"), QStringLiteral("PEREZ JUAN"));
 
     auto g = abrir<Frm_CP01_Juridica>(id, 30, 0);
-    EXPECT_EQ(texto(g.get(), "txtNumEmp"), QString());  // this form empties a Null box
-    EXPECT_EQ(texto(g.get(), "txtFechaIni"), QStringLiteral("__/__/____"));
+    EXPECT_EQ(textoDe(g.get(), "txtNumEmp"), QString());  // this form empties a Null box
+    EXPECT_EQ(textoDe(g.get(), "txtFechaIni"), QStringLiteral("__/__/____"));
 }
 
 TEST_F(FormulariosCP01, GuardarFallidoDeshaceTodoYDejaElFormularioAbierto) {
@@ -388,7 +369,7 @@ TEST_F(FormulariosCP01, GuardarFallidoDeshaceTodoYDejaElFormularioAbierto) {
     EXPECT_EQ(filasCP01(), 0);
     EXPECT_EQ(actividades(QStringLiteral("30-12345678-1")),
               QStringList{QStringLiteral("011111|NULL|2019-01-01|NULL|")});
-    EXPECT_EQ(texto(f.get(), "txtIngBrut"), QStringLiteral("12345679"));
+    EXPECT_EQ(textoDe(f.get(), "txtIngBrut"), QStringLiteral("12345679"));
 
     // Once the fault is gone the same form saves, as a new registration still.
     db().exec("DROP TRIGGER falla;");
@@ -445,8 +426,8 @@ TEST_F(FormulariosCP01, EditarUnaInscripcionBorradaMientrasTantoNoGuardaNada) {
         EXPECT_NE(f->result(), QDialog::Accepted);
         EXPECT_EQ(filasCP01(), 0);  // not added back either
         EXPECT_EQ(actividades(cuit), QStringList{QStringLiteral("011111|NULL|2020-03-01|NULL|")});
-        EXPECT_EQ(texto(f.get(), "txtNomFant"), QStringLiteral("LA ESQUINA"));
-        EXPECT_EQ(texto(f.get(), "txtIngBrut"), QStringLiteral("12345679"));
+        EXPECT_EQ(textoDe(f.get(), "txtNomFant"), QStringLiteral("LA ESQUINA"));
+        EXPECT_EQ(textoDe(f.get(), "txtIngBrut"), QStringLiteral("12345679"));
         EXPECT_EQ(f->SSDBGrid1->cantidadFilas(), 2);
     }
 }
@@ -489,7 +470,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
               QStringLiteral("El Año debe tener 4 digitos YYYY"));
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Ninguno);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtAnio"));
-    EXPECT_EQ(texto(f.get(), "txtAnio"), QStringLiteral("199"));
+    EXPECT_EQ(textoDe(f.get(), "txtAnio"), QStringLiteral("199"));
     QTest::keyClick(foco(), Qt::Key_Backspace);
     QTest::keyClicks(foco(), QStringLiteral("99"));  // 1999
     dialogs().limpiar();
@@ -509,7 +490,7 @@ TEST_F(FormulariosCP01, ReglasDeSalidaRetienenODevuelvenElFoco) {
     // The registration number takes digits only; the keys typed elsewhere become capitals.
     hijo<MaskedEdit>(f.get(), QStringLiteral("txtFecha"))->clear();
     escribir(f.get(), "txtIngBrut", QStringLiteral("1a2.3,4"));
-    EXPECT_EQ(texto(f.get(), "txtIngBrut"), QStringLiteral("1234"));
+    EXPECT_EQ(textoDe(f.get(), "txtIngBrut"), QStringLiteral("1234"));
     dialogs().limpiar();
     f->Guardar->setFocus();
     procesarEventos();
@@ -578,20 +559,20 @@ TEST_F(FormulariosCP01, TecladoMayusculasEnterYCombos) {
     auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
     focusInItsTab(hijo(f.get(), QStringLiteral("txtLocalidad1")));
     teclear(foco(), QStringLiteral("córdoba ñ"));
-    EXPECT_EQ(texto(f.get(), "txtLocalidad1"), QStringLiteral("CÓRDOBA Ñ"));
+    EXPECT_EQ(textoDe(f.get(), "txtLocalidad1"), QStringLiteral("CÓRDOBA Ñ"));
     escribir(f.get(), "TxtCorreoElect1", QStringLiteral("a@b.com"));
-    EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
+    EXPECT_EQ(textoDe(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
     // Enter in the e-mail shows "Comercio" and moves on to the next box.
     tecla(Qt::Key_Return);
     EXPECT_EQ(f->SSTab1->currentIndex(), 3);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtNomFant"));
-    EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
+    EXPECT_EQ(textoDe(f.get(), "TxtCorreoElect1"), QStringLiteral("a@b.com"));
 
     // Enter in a masked date box moves on and leaves nothing behind.
     escribir(f.get(), "txtFecha", QStringLiteral("01012020"));
     tecla(Qt::Key_Return);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtTomo"));
-    EXPECT_EQ(texto(f.get(), "txtFecha"), QStringLiteral("01/01/2020"));
+    EXPECT_EQ(textoDe(f.get(), "txtFecha"), QStringLiteral("01/01/2020"));
     // Enter in "Tomo" goes to "Folio", and the form's Enter on from there.
     tecla(Qt::Key_Return);
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtDiaMes"));
@@ -621,16 +602,16 @@ TEST_F(FormulariosCP01, TecladoMayusculasEnterYCombos) {
 
     // Number boxes: digits, and "." and "," where decimals are allowed.
     escribir(f.get(), "txtNumero", QStringLiteral("1a.2,3-"));
-    EXPECT_EQ(texto(f.get(), "txtNumero"), QStringLiteral("1.2,3"));
+    EXPECT_EQ(textoDe(f.get(), "txtNumero"), QStringLiteral("1.2,3"));
     escribir(f.get(), "txtAnio", QStringLiteral("2,0x01"));
-    EXPECT_EQ(texto(f.get(), "txtAnio"), QStringLiteral("2001"));
+    EXPECT_EQ(textoDe(f.get(), "txtAnio"), QStringLiteral("2001"));
 
     // The registration number gets its tab whenever it gets the focus; letters are refused.
     f->SSTab1->setCurrentIndex(0);
     f->txtIngBrut->setFocus();
     EXPECT_EQ(f->SSTab1->currentIndex(), 1);
     QTest::keyClicks(f->txtIngBrut, QStringLiteral("a1"));
-    EXPECT_EQ(texto(f.get(), "txtIngBrut"), QStringLiteral("1"));
+    EXPECT_EQ(textoDe(f.get(), "txtIngBrut"), QStringLiteral("1"));
 }
 
 TEST_F(FormulariosCP01, CombosDeLaPersonaFisica) {
@@ -662,11 +643,11 @@ TEST_F(FormulariosCP01, CopiarDelFiscalYSalir) {
     f->cbPcia1->setCurrentIndex(2);
     escribir(f.get(), "TxtCorreoElect1", QStringLiteral("x@y"));
     QTest::mouseClick(f->cmdCopiar, Qt::LeftButton);
-    EXPECT_EQ(texto(f.get(), "txtDomFisc2"), QString());
-    EXPECT_EQ(texto(f.get(), "txtNumTel2"), QStringLiteral("155123456"));
-    EXPECT_EQ(texto(f.get(), "cbPcia"), f->cbPcia1->itemText(2));
-    EXPECT_EQ(texto(f.get(), "txtNomFant"), QStringLiteral("FANTASIA"));
-    EXPECT_EQ(texto(f.get(), "TxtCorreoElect1"), QStringLiteral("x@y"));
+    EXPECT_EQ(textoDe(f.get(), "txtDomFisc2"), QString());
+    EXPECT_EQ(textoDe(f.get(), "txtNumTel2"), QStringLiteral("155123456"));
+    EXPECT_EQ(textoDe(f.get(), "cbPcia"), f->cbPcia1->itemText(2));
+    EXPECT_EQ(textoDe(f.get(), "txtNomFant"), QStringLiteral("FANTASIA"));
+    EXPECT_EQ(textoDe(f.get(), "TxtCorreoElect1"), QStringLiteral("x@y"));
 
     dialogs().limpiar();
     dialogs().responder(Respuesta::No);
@@ -1012,6 +993,25 @@ TEST_F(FormulariosCP01, ElReboteDeLaFechaDeCreacionConsumeSuMarca) {
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{QStringLiteral("Número de Ingresos Brutos erroneo ")});
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
+}
+
+// The shared fixture of a registered taxpayer reads back through the form as the form's own
+// save would have left it.
+TEST_F(FormulariosCP01, ElContribuyenteDePruebaSeCargaComoSiLoHubieraGuardadoElFormulario) {
+    const test::ContribuyenteGuardado g = test::guardarContribuyenteConCP01(db());
+    auto f = abrir<Frm_CP01_Juridica>(std::int32_t(g.idCmd), 30, 0);
+    EXPECT_EQ(textoDe(f.get(), "txtCuit"), QStringLiteral("30-71234567-1"));
+    EXPECT_EQ(textoDe(f.get(), "txtFechaIni"), QStringLiteral("01/03/2019"));
+    EXPECT_EQ(textoDe(f.get(), "cbCondIva"), QStringLiteral("REG. GRAL."));
+    QStringList filas;
+    const Grilla* grilla = f->SSDBGrid1;
+    for (int i = 0; i < grilla->cantidadFilas(); ++i) {
+        QStringList celdas;
+        for (int c : {0, 2, 3, 4, 5}) celdas << test::celda(grilla, i, c);
+        filas << celdas.join('|');
+    }
+    EXPECT_EQ(filas, (QStringList{"011111||15/07/2021||1", "471110|2|01/03/2019||0",
+                                  "561011||01/03/2019|31/12/2023|0", "620100||01/06/2024||0"}));
 }
 
 TEST_F(FormulariosCP01, AbrirCP01AbreElFormularioPedido) {

@@ -8,6 +8,7 @@
 #include "registration/GrillaActividades.h"
 #include "registration/ModifAct.h"
 #include "registration/ReglasCP01.h"
+#include "support/Drivers.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
@@ -17,6 +18,7 @@ namespace orve {
 namespace {
 
 using namespace actividades;
+using test::escribirCelda;
 using test::procesarEventos;
 
 const QDate kHoy(2024, 6, 12);
@@ -325,17 +327,6 @@ struct FormularioPrueba {
             grilla->agregarFila(QStringLiteral("0%1\tActividad %1").arg(11111 + i));
         procesarEventos();
     }
-    // Types into the cell (fila, col) and leaves it with Enter.
-    void escribir(int fila, int col, const QString& texto) {
-        grilla->setFocus();
-        grilla->setFilaActual(fila);
-        grilla->setColumnaActual(col);
-        procesarEventos();
-        // Key by key to whatever holds the focus: the first key opens the cell's editor.
-        for (QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        procesarEventos();
-    }
     Celda actual() const { return {grilla->filaActual(), grilla->columnaActual()}; }
 };
 
@@ -364,7 +355,7 @@ TEST_F(ActividadesGrilla, FechaTecleadaPasaPorLasReglas) {
     FormularioPrueba f;
     f.agregarFilas(2);
 
-    f.escribir(0, kFechaInicio, QStringLiteral("12082024"));  // today + 61
+    escribirCelda(f.grilla, 0, kFechaInicio, QStringLiteral("12082024"));  // today + 61
     EXPECT_EQ(
         dialogs().mensajes(),
         QStringList{QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy")});
@@ -374,20 +365,20 @@ TEST_F(ActividadesGrilla, FechaTecleadaPasaPorLasReglas) {
     EXPECT_EQ(f.actual(), (Celda{0, kFechaInicio}));  // stays on the refused cell
 
     dialogs().limpiar();
-    f.escribir(0, kFechaInicio, QStringLiteral("11082024"));  // today + 60
+    escribirCelda(f.grilla, 0, kFechaInicio, QStringLiteral("11082024"));  // today + 60
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
     EXPECT_EQ(f.grilla->valor(0, kFechaInicio), QStringLiteral("11/08/2024"));
     EXPECT_EQ(f.actual(), (Celda{0, kFechaCese}));
 
-    f.escribir(0, kFechaCese, QStringLiteral("13"));  // partly typed
+    escribirCelda(f.grilla, 0, kFechaCese, QStringLiteral("13"));  // partly typed
     EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("Debe ingresar una fecha válida")});
     EXPECT_EQ(f.grilla->valor(0, kFechaCese), QString());
 
     dialogs().limpiar();
-    f.escribir(1, kUnidades, QStringLiteral("100001"));
+    escribirCelda(f.grilla, 1, kUnidades, QStringLiteral("100001"));
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
     EXPECT_EQ(f.grilla->valor(1, kUnidades), QString());
-    f.escribir(1, kUnidades, QStringLiteral("100000"));
+    escribirCelda(f.grilla, 1, kUnidades, QStringLiteral("100000"));
     EXPECT_EQ(f.grilla->valor(1, kUnidades), QStringLiteral("100000"));
     EXPECT_EQ(f.actual(), (Celda{1, kFechaInicio}));
 }
@@ -396,7 +387,7 @@ TEST_F(ActividadesGrilla, SinInicioDeActividadesVaASuSolapa) {
     FormularioPrueba f;
     f.agregarFilas(1);
     f.txtFechaIni->setText(QString());
-    f.escribir(0, kFechaInicio, QStringLiteral("01032024"));
+    escribirCelda(f.grilla, 0, kFechaInicio, QStringLiteral("01032024"));
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
     EXPECT_EQ(f.SSTab1->currentIndex(), cp01::kInfComplementaria);

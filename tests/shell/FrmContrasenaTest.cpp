@@ -6,6 +6,7 @@
 #include "db/Columnas.h"
 #include "platform/Configuracion.h"
 #include "shell/frmContrasena.h"
+#include "support/Drivers.h"
 #include "support/Harness.h"
 
 namespace orve {
@@ -13,11 +14,7 @@ namespace {
 
 using test::hijo;
 
-// A button's mnemonic clicks it the way the toolkit does: pressed, then released a moment later.
-void mnemonico(QWidget* ventana, Qt::Key tecla) {
-    QTest::keyClick(ventana, tecla, Qt::AltModifier);
-    QTest::qWait(150);
-}
+using test::mnemonico;
 
 class FrmContrasena : public test::BaseTemporal {
   protected:
@@ -35,21 +32,11 @@ class FrmContrasena : public test::BaseTemporal {
         return dlg;
     }
 
-    void escribir(QWidget* dlg, const char* nombre, const QString& texto) {
-        QLineEdit* caja = hijo<QLineEdit>(dlg, QString::fromUtf8(nombre));
-        caja->setFocus();
-        caja->selectAll();
-        if (texto.isEmpty())
-            QTest::keyClick(caja, Qt::Key_Delete);
-        else
-            QTest::keyClicks(caja, texto);
-    }
-
     void llenar(QWidget* dlg, const QString& anterior, const QString& nueva,
                 const QString& confirmacion) {
-        escribir(dlg, "txtContAnt", anterior);
-        escribir(dlg, "txtContNueva", nueva);
-        escribir(dlg, "txtContConf", confirmacion);
+        test::reemplazar(dlg, "txtContAnt", anterior);
+        test::reemplazar(dlg, "txtContNueva", nueva);
+        test::reemplazar(dlg, "txtContConf", confirmacion);
     }
 
     UsuarioPrograma guardado() { return *LeerUsuarioPrograma(); }
@@ -108,7 +95,7 @@ TEST_F(FrmContrasena, CadaChequeoFallidoDaSuMensajeYSuFoco) {
 
 TEST_F(FrmContrasena, GrabaNombreYClaveNuevaConEnterYLaSiguienteVezPideLaNueva) {
     auto dlg = abrir();
-    escribir(dlg.get(), "txtUsuario", "  Otro Usuario ");
+    test::reemplazar(dlg.get(), "txtUsuario", "  Otro Usuario ");
     llenar(dlg.get(), claveActual_, "Nueva Clave", "Nueva Clave");
     QTest::keyClick(dlg->txtContConf, Qt::Key_Return);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -132,7 +119,7 @@ TEST_F(FrmContrasena, GrabaNombreYClaveNuevaConEnterYLaSiguienteVezPideLaNueva) 
 
 TEST_F(FrmContrasena, UnNombreVaciadoSeGuardaVacio) {
     auto dlg = abrir();
-    escribir(dlg.get(), "txtUsuario", "");
+    test::reemplazar(dlg.get(), "txtUsuario", "");
     llenar(dlg.get(), claveActual_, "n", "n");
     mnemonico(dlg.get(), Qt::Key_A);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
@@ -159,7 +146,7 @@ TEST_F(FrmContrasena, CancelarNoGrabaNada) {
     const UsuarioPrograma antes = guardado();
     for (bool porTeclado : {false, true}) {
         auto dlg = abrir();
-        escribir(dlg.get(), "txtUsuario", "Nadie");
+        test::reemplazar(dlg.get(), "txtUsuario", "Nadie");
         llenar(dlg.get(), claveActual_, "n", "n");
         if (porTeclado)
             mnemonico(dlg.get(), Qt::Key_C);
@@ -182,7 +169,7 @@ TEST_F(FrmContrasena, UnFalloAlGrabarSeInformaYElDialogoSigueAbierto) {
         "CREATE TRIGGER sin_cambios BEFORE UPDATE ON Usuario "
         "BEGIN SELECT RAISE(ABORT, 'bloqueada'); END;");
     auto dlg = abrir();
-    escribir(dlg.get(), "txtUsuario", "Otro");
+    test::reemplazar(dlg.get(), "txtUsuario", "Otro");
     llenar(dlg.get(), claveActual_, "n", "n");
     QTest::mouseClick(dlg->cmdAceptar, Qt::LeftButton);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"No se pudo grabar el cambio de contraseña."});

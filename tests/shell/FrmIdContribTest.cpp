@@ -7,6 +7,7 @@
 #include "db/Columnas.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Id_Contrib.h"
+#include "support/Drivers.h"
 #include "support/Harness.h"
 #include "widgets/MaskedEdit.h"
 
@@ -19,11 +20,8 @@ const QString kCuitValido = QStringLiteral("20-12345678-6");
 const QString kOtroCuitValido = QStringLiteral("30-71234567-1");
 const QString kMensajeCuit = QStringLiteral("Debe ingresar un número de cuit válido");
 
-// A button's mnemonic clicks it the way the toolkit does: pressed, then released a moment later.
-void mnemonico(QWidget* ventana, Qt::Key tecla) {
-    QTest::keyClick(ventana, tecla, Qt::AltModifier);
-    QTest::qWait(150);
-}
+using test::mnemonico;
+using test::reemplazar;
 
 class FrmIdContrib : public test::BaseTemporal {
   protected:
@@ -37,28 +35,13 @@ class FrmIdContrib : public test::BaseTemporal {
         return dlg;
     }
 
-    // The user tabs into a box, goes to its start, and types over what it holds.
-    void teclear(QLineEdit* caja, const QString& texto) {
-        caja->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(caja, Qt::Key_Delete);
-        QTest::keyClick(caja, Qt::Key_Home);
-        for (QChar c : texto) {
-            if (c.unicode() < 128)
-                QTest::keyClick(caja, c.toLatin1());
-            else  // QTest only maps ASCII to keys; an accented letter comes as text
-                QTest::sendKeyEvent(QTest::Click, caja, Qt::Key_unknown, QString(c),
-                                    Qt::NoModifier);
-        }
-    }
-
     void llenar(Frm_Id_Contrib* dlg, const QString& nombre, const QString& cuitDigitos,
                 const QString& clave = {}) {
-        teclear(dlg->Text1(0), nombre);
-        teclear(dlg->Text1(1), QStringLiteral("Av. O'Higgins 1234"));
-        teclear(dlg->Text1(2), QStringLiteral("(0342) 455-1234"));
-        if (!cuitDigitos.isNull()) teclear(dlg->txtCuit, cuitDigitos);
-        teclear(dlg->Text1(4), clave);
+        reemplazar(dlg->Text1(0), nombre);
+        reemplazar(dlg->Text1(1), QStringLiteral("Av. O'Higgins 1234"));
+        reemplazar(dlg->Text1(2), QStringLiteral("(0342) 455-1234"));
+        if (!cuitDigitos.isNull()) reemplazar(dlg->txtCuit, cuitDigitos);
+        reemplazar(dlg->Text1(4), clave);
     }
 
     QString claveGuardada(std::int64_t id) {
@@ -119,8 +102,8 @@ TEST_F(FrmIdContrib, ModificacionCargaElContribuyenteYReescribeSusColumnas) {
     EXPECT_FALSE(dlg->txtCuit->isEnabled());
     EXPECT_TRUE(dlg->Text1(4)->text().isEmpty());  // the stored key is never shown
 
-    teclear(dlg->Text1(0), QStringLiteral("Gómez Hnos. SA"));
-    teclear(dlg->Text1(2), QStringLiteral("222"));
+    reemplazar(dlg->Text1(0), QStringLiteral("Gómez Hnos. SA"));
+    reemplazar(dlg->Text1(2), QStringLiteral("222"));
     mnemonico(dlg.get(), Qt::Key_A);
 
     ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
@@ -141,7 +124,7 @@ TEST_F(FrmIdContrib, UnaClaveEnClaroSeGuardaComoHashAlModificar) {
         .bind(1, id)
         .run();
     auto dlg = abrir(1, id);
-    teclear(dlg->Text1(4), QStringLiteral("nueva"));
+    reemplazar(dlg->Text1(4), QStringLiteral("nueva"));
     dialogs().responderEntrada(QStringLiteral("nueva"));
     QTest::keyClick(dlg->Text1(4), Qt::Key_Return);  // Enter moves on to "&Aceptar"
     EXPECT_EQ(QApplication::focusWidget(), dlg->Cmd_Aceptar);
@@ -226,7 +209,7 @@ TEST_F(FrmIdContrib, LosCaracteresDeControlPegadosNoSeGuardan) {
         QTest::keyClick(dlg->Text1(c.caja), Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(dlg->Text1(c.caja)->text(), c.guardado);
     }
-    teclear(dlg->txtCuit, QStringLiteral("20123456786"));
+    reemplazar(dlg->txtCuit, QStringLiteral("20123456786"));
     QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
     ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
     const QVector<Contribuyente> todos = ListarContribuyentes();
@@ -241,7 +224,7 @@ TEST_F(FrmIdContrib, LosCaracteresDeControlPegadosNoSeGuardan) {
 // without its hyphens is refused rather than stored so.
 TEST_F(FrmIdContrib, ElCuitSeGuardaSiempreConGuiones) {
     auto dlg = abrir(0);
-    teclear(dlg->Text1(0), QStringLiteral("Uno"));
+    reemplazar(dlg->Text1(0), QStringLiteral("Uno"));
     QTest::keyClicks(dlg->txtCuit, QStringLiteral("20123456786"));
     EXPECT_NE(QApplication::focusWidget(), dlg->txtCuit);
     EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
@@ -250,7 +233,7 @@ TEST_F(FrmIdContrib, ElCuitSeGuardaSiempreConGuiones) {
     EXPECT_EQ(ListarContribuyentes().value(0).cuit, kCuitValido);
 
     auto otro = abrir(0);
-    teclear(otro->Text1(0), QStringLiteral("Dos"));
+    reemplazar(otro->Text1(0), QStringLiteral("Dos"));
     static_cast<QLineEdit*>(otro->txtCuit)->insert(QStringLiteral("30712345671"));
     EXPECT_TRUE(otro->txtCuit->mask().isEmpty());
     QTest::mouseClick(otro->Cmd_Aceptar, Qt::LeftButton);
@@ -261,7 +244,7 @@ TEST_F(FrmIdContrib, ElCuitSeGuardaSiempreConGuiones) {
 
 TEST_F(FrmIdContrib, SinEntrarAlCuitLaCajaRecibeSuMascaraConElMensaje) {
     auto dlg = abrir(0);
-    teclear(dlg->Text1(0), QStringLiteral("Uno"));
+    reemplazar(dlg->Text1(0), QStringLiteral("Uno"));
     mnemonico(dlg.get(), Qt::Key_A);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Escriba el número de cuit"});
     EXPECT_EQ(QApplication::focusWidget(), dlg->txtCuit);
@@ -270,7 +253,7 @@ TEST_F(FrmIdContrib, SinEntrarAlCuitLaCajaRecibeSuMascaraConElMensaje) {
 
 TEST_F(FrmIdContrib, SalirDelCuitIncompletoLoRechazaYVuelveALaCaja) {
     auto dlg = abrir(0);
-    teclear(dlg->txtCuit, QStringLiteral("2012"));
+    reemplazar(dlg->txtCuit, QStringLiteral("2012"));
     QTest::keyClick(dlg->txtCuit, Qt::Key_Tab);
     test::procesarEventos();
     EXPECT_EQ(dialogs().mensajes(), QStringList{kMensajeCuit});
@@ -299,7 +282,7 @@ TEST_F(FrmIdContrib, AceptarPorMnemonicoRechazaUnCuitInvalidoSinSalirDeLaCaja) {
         dialogs().limpiar();
         auto dlg = abrir(0);
         llenar(dlg.get(), QStringLiteral("Uno"), QString());
-        teclear(dlg->txtCuit, cuit);
+        reemplazar(dlg->txtCuit, cuit);
         if (conRaton)
             QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
         else
@@ -314,7 +297,7 @@ TEST_F(FrmIdContrib, AceptarPorMnemonicoRechazaUnCuitInvalidoSinSalirDeLaCaja) {
 
 TEST_F(FrmIdContrib, EnterPasaALaCajaSiguienteYEscCierraSinGuardar) {
     auto dlg = abrir(0);
-    teclear(dlg->Text1(0), QStringLiteral("Uno"));
+    reemplazar(dlg->Text1(0), QStringLiteral("Uno"));
     const QList<QWidget*> orden = {dlg->Text1(1), dlg->Text1(2), dlg->txtCuit, dlg->Text1(4),
                                    dlg->Cmd_Aceptar};
     for (QWidget* siguiente : orden) {
@@ -373,7 +356,7 @@ TEST_F(FrmIdContrib, UnCuitAgregadoPorOtraInstanciaSeInformaComoRepetido) {
 TEST_F(FrmIdContrib, EscOCerrarConUnCuitIncompletoCierranSinMensaje) {
     for (bool porEsc : {true, false}) {
         auto dlg = abrir(0);
-        teclear(dlg->txtCuit, QStringLiteral("2012"));
+        reemplazar(dlg->txtCuit, QStringLiteral("2012"));
         if (porEsc)
             QTest::keyClick(dlg->txtCuit, Qt::Key_Escape);
         else
@@ -394,7 +377,7 @@ TEST_F(FrmIdContrib, UnFalloAlLeerEnModificacionSeInformaYNoGraba) {
               QStringList{"No se pudieron leer los datos del contribuyente."});
     EXPECT_FALSE(dlg->txtCuit->isEnabled());
     dialogs().limpiar();
-    teclear(dlg->Text1(0), QStringLiteral("Otro"));
+    reemplazar(dlg->Text1(0), QStringLiteral("Otro"));
     QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Escriba el número de cuit"});
     EXPECT_TRUE(dlg->isVisible());

@@ -25,6 +25,12 @@ struct Pregunta {
 // Answers every box from a script and records it. With nothing scripted a message box is
 // answered with its default button (OK, Yes, or No where No is the default), an input box with ""
 // and a file dialog with cancel.
+//
+// Strict mode (on for every test unless the test turns it off) also fails the test
+//  - at a question nobody scripted: a box with a choice of buttons, an input box or a file
+//    dialog (a box with only OK needs no answer and never takes one from the script);
+//  - at a scripted answer that is not one of the box's buttons;
+//  - at the end of the test, for every scripted answer left unused.
 class ScriptedDialogs : public Dialogs {
   public:
     Respuesta mensaje(const QString& texto, Botones botones, Icono icono,
@@ -39,24 +45,36 @@ class ScriptedDialogs : public Dialogs {
 
     void responder(Respuesta r) { respuestas_.push_back(r); }
     void responderEntrada(const QString& texto) { entradas_.push_back(texto); }
-    void responderArchivo(std::optional<QString> archivo) {
-        archivos_.push_back(std::move(archivo));
+    void responderArchivo(const std::optional<QString>& archivo) {
+        archivos_.push_back(archivo.value_or(QString()));
     }
     // Runs when the next message box is asked (before it is answered).
     void alPreguntar(std::function<void(const Pregunta&)> f) { alPreguntar_ = std::move(f); }
+
+    void setEstricto(bool estricto) { estricto_ = estricto; }
+    bool estricto() const { return estricto_; }
+    // Strict mode: fails the running test for each scripted answer still waiting. The answers
+    // are dropped either way.
+    void verificarRespuestasUsadas();
 
     const std::vector<Pregunta>& preguntas() const { return preguntas_; }
     // The texts of the message boxes asked, in order.
     QStringList mensajes() const;
     // The text of the last message box, or "" when none.
     QString ultimoMensaje() const;
+    // Forgets what was asked and the hook; scripted answers left unused fail the test first
+    // (strict mode).
     void limpiar();
 
   private:
+    void sinGuion(const Pregunta& p) const;
+    std::optional<QString> siguienteArchivo();
+
+    bool estricto_ = true;
     std::vector<Pregunta> preguntas_;
     std::deque<Respuesta> respuestas_;
     std::deque<QString> entradas_;
-    std::deque<std::optional<QString>> archivos_;
+    std::deque<QString> archivos_;  // a null text is a cancel
     std::function<void(const Pregunta&)> alPreguntar_;
 };
 

@@ -7,8 +7,25 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "db/Clave.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
+
+namespace {
+
+// Each test starts with strict scripted dialogs and nothing scripted, and fails when it ends with
+// a scripted answer nobody asked for.
+class DialogosPorPrueba : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        orve::test::dialogos().setEstricto(true);
+        orve::test::dialogos().limpiar();
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        orve::test::dialogos().verificarRespuestasUsadas();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
@@ -18,9 +35,13 @@ int main(int argc, char** argv) {
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
     qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
+    // Hundreds of passwords are stored by the tests: hashed at the minimum cost, not the
+    // program's.
+    orve::establecerCosteClave(orve::CosteClave::MinimoParaPruebas);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     orve::Dialogs::install(&orve::test::dialogos());
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DialogosPorPrueba);
     return RUN_ALL_TESTS();
 }

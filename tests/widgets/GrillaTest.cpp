@@ -5,12 +5,17 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/Drivers.h"
 #include "support/Harness.h"
 #include "widgets/FormatoNumero.h"
 #include "widgets/Grilla.h"
 
 namespace orve {
 namespace {
+
+using test::irACelda;
+using test::tecla;
+using test::tipear;
 
 enum Col { kCodigo, kNombre, kAlic, kBase, kFecha, kExento, kOculta };
 
@@ -51,19 +56,6 @@ class GrillaTest : public ::testing::Test {
         grilla->agregarFila(QStringLiteral("22\tComercio\t\t\t01/02/2024\t1\t8"));
         grilla->agregarFila(QStringLiteral("33\tServicios"));
     }
-
-    // Puts the user on a cell with the focus in the grid.
-    void irA(int fila, int col) {
-        grilla->setFilaActual(fila);
-        grilla->setColumnaActual(col);
-        grilla->setFocus();
-    }
-
-    // Types into whatever holds the focus: the grid first, then the cell editor it opens.
-    static void tipear(const QString& texto) {
-        for (QChar c : texto) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
-    static void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
     test::RegionalFijo regional{QLatin1Char(','), QLatin1Char('.')};
     QWidget ventana;
@@ -151,7 +143,7 @@ TEST_F(GrillaTest, NumberDisplayFormat) {
 
 TEST_F(GrillaTest, TypedValueIsReadWhileEditingAndTakenOnLeavingTheCell) {
     llenar();
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     QStringList vistos;
     QObject::connect(grilla, &Grilla::celdaCambiada, [&](int fila, int col) {
         EXPECT_EQ(fila, 0);
@@ -195,7 +187,7 @@ TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
     QList<int> cambiadas;
     QObject::connect(grilla, &Grilla::celdaCambiada, [&](int, int col) { cambiadas << col; });
 
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("500"));
     cambiadas.clear();
     tecla(Qt::Key_Return);
@@ -205,14 +197,15 @@ TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
     EXPECT_EQ(grilla->columnaActual(), kBase);
     EXPECT_EQ(despues.count(), 0);
 
-    // A refused Tab stays on the refused cell; the handler's own write stands.
+    // A refused Tab stays on the refused cell, opened again; the handler's own write stands.
     escribir = true;
-    irA(0, kAlic);
+    irACelda(grilla, 0, kAlic);
     tipear(QStringLiteral("25"));
     tecla(Qt::Key_Tab);
     EXPECT_EQ(grilla->valor(kAlic), QString());
     EXPECT_EQ(grilla->columnaActual(), kAlic);
-    EXPECT_FALSE(grilla->editando());
+    EXPECT_TRUE(grilla->editando());
+    EXPECT_EQ(test::celda(grilla, 0, kAlic), QString());
 }
 
 TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
@@ -225,7 +218,7 @@ TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
                      });
     // Enter, Tab and a click on another cell: back into the refused cell, opened.
     for (const auto sale : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_unknown}) {
-        irA(0, kBase);
+        irACelda(grilla, 0, kBase);
         tipear(QStringLiteral("9"));
         if (sale == Qt::Key_unknown) {
             test::procesarEventos();
@@ -244,14 +237,14 @@ TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
         tecla(Qt::Key_Escape);
     }
     // Not when the focus left the grid, nor when the handler sent it elsewhere.
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("9"));
     otra->setFocus();
     test::procesarEventos();
     EXPECT_FALSE(grilla->editando());
     EXPECT_TRUE(otra->hasFocus());
     aOtra = true;
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("9"));
     tecla(Qt::Key_Return);
     test::procesarEventos();
@@ -266,7 +259,7 @@ TEST_F(GrillaTest, ConfirmarEdicionTakesTheOpenCellThroughItsRules) {
                          cancelar = grilla->valor(kBase) == QStringLiteral("9");
                      });
     EXPECT_TRUE(grilla->confirmarEdicion());  // no open cell
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("9"));
     EXPECT_FALSE(grilla->confirmarEdicion());
     EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("1000"));
@@ -290,7 +283,7 @@ TEST_F(GrillaTest, KeyEventsChangeOrDropKeys) {
     QObject::connect(grilla, &Grilla::teclaAbajo, [](int& k, Qt::KeyboardModifiers) {
         if (k == Qt::Key_Return || k == Qt::Key_Enter) k = Qt::Key_Tab;
     });
-    irA(0, kAlic);
+    irACelda(grilla, 0, kAlic);
     tipear(QStringLiteral("x3.-5"));
     EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("3,5"));
     EXPECT_EQ(marcadas, 5);  // every typed key is seen, the dropped ones too
@@ -311,7 +304,7 @@ TEST_F(GrillaTest, EnterHandlerMovingTheCurrentColumnTakesTheEdit) {
     QObject::connect(grilla, &Grilla::teclaPresionada, [&](int& c) {
         if (c == 13) grilla->setColumnaActual(grilla->columnaActual() + 1);
     });
-    irA(0, kAlic);
+    irACelda(grilla, 0, kAlic);
     tipear(QStringLiteral("7"));
     tecla(Qt::Key_Return);
     EXPECT_EQ(grilla->valor(0, kAlic), QStringLiteral("7"));
@@ -323,7 +316,7 @@ TEST_F(GrillaTest, EnterHandlerMovingTheCurrentColumnTakesTheEdit) {
 
 TEST_F(GrillaTest, GridDeletedWhileEditingWithTheFocus) {
     llenar();
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("5"));
     delete grilla;
     grilla = nullptr;
@@ -336,7 +329,7 @@ TEST_F(GrillaTest, TypedLettersCanBeUpperCased) {
     llenar();
     QObject::connect(grilla, &Grilla::teclaPresionada,
                      [](int& c) { c = QChar(c).toUpper().unicode(); });
-    irA(2, kNombre);
+    irACelda(grilla, 2, kNombre);
     tipear(QStringLiteral("ab"));
     tecla(Qt::Key_Return);
     EXPECT_EQ(grilla->valor(2, kNombre), QStringLiteral("AB"));
@@ -374,7 +367,7 @@ TEST_F(GrillaTest, CheckBoxColumnTogglesThroughBeforeUpdate) {
     EXPECT_EQ(grilla->valor(0, kExento), QStringLiteral("1"));
 
     rechazar = false;
-    irA(1, kExento);
+    irACelda(grilla, 1, kExento);
     tecla(Qt::Key_Space);  // the keyboard toggles too
     EXPECT_EQ(grilla->valor(1, kExento), QStringLiteral("0"));
 
@@ -385,7 +378,7 @@ TEST_F(GrillaTest, CheckBoxColumnTogglesThroughBeforeUpdate) {
 
 TEST_F(GrillaTest, MaskedDateCell) {
     llenar();
-    irA(0, kFecha);
+    irACelda(grilla, 0, kFecha);
     tipear(QStringLiteral("1203"));
     EXPECT_EQ(grilla->valor(kFecha), QStringLiteral("12/03/____"));
     tipear(QStringLiteral("2024"));
@@ -395,7 +388,7 @@ TEST_F(GrillaTest, MaskedDateCell) {
     // An emptied date is an empty value, not its prompts.
     int antes = 0;
     QObject::connect(grilla, &Grilla::antesDeActualizarColumna, [&] { ++antes; });
-    irA(1, kFecha);
+    irACelda(grilla, 1, kFecha);
     tecla(Qt::Key_F2);
     ASSERT_TRUE(grilla->editando());
     QLineEdit* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -410,7 +403,7 @@ TEST_F(GrillaTest, MaskedDateCell) {
     // Opened on a partly typed date, the cursor is where typing goes on; a click into the
     // cell before typing does not move it.
     grilla->setValor(2, kFecha, QStringLiteral("15/0_/____"));
-    irA(2, kFecha);
+    irACelda(grilla, 2, kFecha);
     tecla(Qt::Key_F2);
     editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
@@ -423,13 +416,13 @@ TEST_F(GrillaTest, MaskedDateCell) {
 
 TEST_F(GrillaTest, LockedCellsAndLockedGridTakeNoTyping) {
     llenar();
-    irA(0, kNombre);
+    irACelda(grilla, 0, kNombre);
     tipear(QStringLiteral("x"));
     EXPECT_FALSE(grilla->editando());
     EXPECT_EQ(grilla->valor(kNombre), QStringLiteral("Cultivo"));
 
     grilla->setBloqueada(true);
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("7"));
     EXPECT_FALSE(grilla->editando());
     EXPECT_EQ(grilla->valor(kBase), QStringLiteral("1000"));
@@ -440,7 +433,7 @@ TEST_F(GrillaTest, LockedCellsAndLockedGridTakeNoTyping) {
 
 TEST_F(GrillaTest, LengthLimitOfACell) {
     llenar();
-    irA(1, kAlic);
+    irACelda(grilla, 1, kAlic);
     tipear(QStringLiteral("1234567"));
     EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("12345"));
 }
@@ -451,7 +444,7 @@ TEST_F(GrillaTest, UserMovesClicksAndLosingTheFocus) {
     QSignalSpy clics(grilla, &Grilla::clic);
     QSignalSpy dobles(grilla, &Grilla::dobleClic);
     QSignalSpy perdido(grilla, &Grilla::focoPerdido);
-    irA(0, kNombre);
+    irACelda(grilla, 0, kNombre);
 
     const QPoint celda = grilla->visualRect(grilla->model()->index(2, kCodigo)).center();
     QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {}, celda);
@@ -468,7 +461,7 @@ TEST_F(GrillaTest, UserMovesClicksAndLosingTheFocus) {
     EXPECT_EQ(grilla->filaActual(), 1);
 
     // Opening a cell editor keeps the focus inside the grid; leaving to a box loses it.
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("5"));
     EXPECT_EQ(perdido.count(), 0);
     otra->setFocus();

@@ -2,43 +2,15 @@
 
 // A stored return to print, inserted row by row as the return form would have saved it. Shared
 // by the printing tests and the printing benchmark.
-#include <QStringList>
 #include <cstdint>
 #include <utility>
-#include <vector>
 
-#include "db/Columnas.h"
-#include "db/Database.h"
-#include "db/Importe.h"
+#include "support/ContribuyenteDePrueba.h"
+#include "support/FilasDePrueba.h"
 
 namespace orve::test {
 
-using Columnas = std::vector<std::pair<const char*, Valor>>;
-
-inline Valor imp(const char* texto) {
-    return Valor(Importe::de(texto).unidades());
-}
-inline Valor txt(const char* texto) {
-    return Valor(QString::fromUtf8(texto));
-}
-
-inline std::int64_t insertarFila(Database& db, const char* tablaNombre, const Columnas& columnas) {
-    QStringList nombres, marcas;
-    for (std::size_t i = 0; i < columnas.size(); ++i) {
-        nombres << nombreSql(columnas[i].first);
-        marcas << QStringLiteral("?%1").arg(i + 1);
-    }
-    Statement st =
-        db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(nombreSql(tablaNombre), nombres.join(','), marcas.join(',')));
-    for (std::size_t i = 0; i < columnas.size(); ++i) st.bind(int(i) + 1, columnas[i].second);
-    st.run();
-    return db.lastInsertId();
-}
-
 enum class Operacion { DeclaracionYPago = 0, Declaracion = 1, Pago = 2 };
-
-inline constexpr const char* kCuitDePrueba = "30-71234567-1";
 
 // The taxpayer "TAMBRILO SA" with its registration; returns its CMD_ID and CP01_ID.
 inline std::pair<std::int64_t, std::int64_t> guardarContribuyente(Database& db) {

@@ -1,4 +1,4 @@
-#include "PaginaPdf.h"
+#include "support/PaginaPdf.h"
 
 #define ZX_USE_UTF8
 #include <ZXing/ReadBarcode.h>

@@ -1,0 +1,106 @@
+#include "support/Drivers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include "support/Harness.h"
+#include "widgets/Grilla.h"
+#include "widgets/LeaveChecks.h"
+#include "widgets/MaskedEdit.h"
+
+namespace orve::test {
+
+namespace {
+
+void teclaDeTexto(QWidget* w, QChar c) {
+    if (c.unicode() >= 0x20 && c.unicode() < 0x7F) {
+        QTest::keyClick(w, c.toLatin1());
+        return;
+    }
+    QKeyEvent abajo(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &abajo);
+    QKeyEvent arriba(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QApplication::sendEvent(w, &arriba);
+}
+
+}  // namespace
+
+void teclear(QWidget* w, const QString& texto) {
+    for (QChar c : texto) teclaDeTexto(w, c);
+}
+
+void tipear(const QString& texto) {
+    for (QChar c : texto) teclaDeTexto(QApplication::focusWidget(), c);
+}
+
+void escribir(QWidget* raiz, const QString& nombre, const QString& texto) {
+    QWidget* w = hijo(raiz, nombre);
+    if (!w) return;
+    focusInItsTab(w);
+    teclear(w, texto);
+}
+
+void reemplazar(QWidget* caja, const QString& texto) {
+    caja->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(caja, Qt::Key_Delete);
+    QTest::keyClick(caja, Qt::Key_Home);
+    teclear(caja, texto);
+}
+
+void reemplazar(QWidget* raiz, const QString& nombre, const QString& texto) {
+    if (QWidget* w = hijo(raiz, nombre)) reemplazar(w, texto);
+}
+
+void tecla(Qt::Key k, Qt::KeyboardModifiers modificadores) {
+    QTest::keyClick(QApplication::focusWidget(), k, modificadores);
+    procesarEventos();
+}
+
+void mnemonico(QWidget* ventana, Qt::Key letra) {
+    QTest::keyClick(ventana, letra, Qt::AltModifier);
+    QTest::qWait(150);
+}
+
+QWidget* foco() {
+    return QApplication::focusWidget();
+}
+
+QString nombreFoco() {
+    return foco() ? foco()->objectName() : QString();
+}
+
+QString textoDe(QWidget* raiz, const QString& nombre) {
+    QWidget* w = hijo(raiz, nombre);
+    if (auto* m = qobject_cast<MaskedEdit*>(w)) return m->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* l = qobject_cast<QLineEdit*>(w)) return l->text();
+    return {};
+}
+
+void irACelda(Grilla* grilla, int fila, int col) {
+    grilla->setFilaActual(fila);
+    grilla->setColumnaActual(col);
+    grilla->setFocus();
+    procesarEventos();
+}
+
+void escribirCelda(Grilla* grilla, int fila, int col, const QString& texto) {
+    irACelda(grilla, fila, col);
+    tipear(texto);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    procesarEventos();
+}
+
+QString celda(const Grilla* grilla, int fila, int col) {
+    if (grilla->editando() && grilla->filaActual() == fila && grilla->columnaActual() == col) {
+        if (auto* m = qobject_cast<MaskedEdit*>(QApplication::focusWidget())) return m->text();
+        if (auto* l = qobject_cast<QLineEdit*>(QApplication::focusWidget())) return l->text();
+    }
+    return grilla->texto(fila, col);
+}
+
+}  // namespace orve::test
