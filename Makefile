@@ -3,7 +3,7 @@ BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS := $(shell nproc)
 
-.PHONY: all deps configure build program run test bench format clean
+.PHONY: all deps configure build program run test bench sanitize format clean
 
 all: build
 
@@ -29,6 +29,18 @@ test: build
 
 bench: build
 	@for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks
+# included), in its own folder; the first fault ends its test. Not run by CI.
+SANITIZE_BUILD ?= build-asan
+sanitize: deps
+	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
+		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVE_SANITIZE=ON
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+		ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
+		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		ctest --output-on-failure -j $(JOBS)
 
 format:
 	@find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i

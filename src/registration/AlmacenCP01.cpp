@@ -22,10 +22,10 @@ std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id,
     if (!id) return InsertarFila(db, tabla::Form_Cp01, valores);
     // A row deleted meanwhile must not pass for a save.
     if (ActualizarFila(db, tabla::Form_Cp01, col::CP01_ID, *id, valores) == 0)
-        throw DbError(QStringLiteral("no %1 row with %2 = %3")
-                          .arg(nombreSql(tabla::Form_Cp01), nombreSql(col::CP01_ID))
-                          .arg(*id)
-                          .toStdString());
+        throw CP01Inexistente(QStringLiteral("no %1 row with %2 = %3")
+                                  .arg(nombreSql(tabla::Form_Cp01), nombreSql(col::CP01_ID))
+                                  .arg(*id)
+                                  .toStdString());
     return *id;
 }
 

@@ -29,8 +29,15 @@ struct RegistroCP01 {
 // The taxpayer's registration row (the first one, should there be several).
 std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente);
 
-// Adds a row (no id) or updates the row with that id; returns the row's id. Throws DbError when
-// the row to update no longer exists.
+// The row an edit was to update is gone (deleted meanwhile, by another instance say): the
+// update changed no row, and the edit is not stored.
+class CP01Inexistente : public DbError {
+  public:
+    using DbError::DbError;
+};
+
+// Adds a row (no id) or updates the row with that id; returns the row's id. Throws
+// CP01Inexistente when the row to update no longer exists, DbError when the engine refuses.
 std::int64_t EscribirCP01(Database& db, std::optional<std::int64_t> id, const ValoresCP01& valores);
 
 // The texts of a single-column lookup table, in table order or ordered by their text.

@@ -61,7 +61,12 @@ FormCP01Base::FormCP01Base(const Variante& variante, EstadoFormularioCP01& estad
     construirSolapas();
 }
 
-FormCP01Base::~FormCP01Base() = default;
+FormCP01Base::~FormCP01Base() {
+    // The dialog's own teardown (hiding it, deleting its controls) still moves the focus, when
+    // this part of the form and the derived form's are already gone: the application-wide
+    // handlers of either must not run then.
+    disconnect(qApp, nullptr, this, nullptr);
+}
 
 // ---- building -------------------------------------------------------------------------------
 
@@ -536,17 +541,21 @@ void FormCP01Base::Guardar_Click() {
     }
     // The registration row and the rewrite of the activities are stored together or not at
     // all; on failure the form stays open with everything typed.
+    const QString noSeGuardo =
+        QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó ningún cambio.");
     try {
         Hourglass reloj;
         Transaction transaccion(BaseAbierta());
         GuardarCP01();
         GuardarActividades();
         transaccion.commit();
+    } catch (const cp01::CP01Inexistente& e) {
+        // The registration was deleted while the form was open: no engine text to add.
+        mensajeFalla(noSeGuardo, e);
+        return;
     } catch (const std::exception& e) {
         // The form shows the database's own description of a failed save, after its own text.
-        mensajeFalla(QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
-                                    "ningún cambio."),
-                     e, Descripcion::Visible);
+        mensajeFalla(noSeGuardo, e, Descripcion::Visible);
         return;
     }
     accept();

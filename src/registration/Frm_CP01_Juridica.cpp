@@ -60,7 +60,8 @@ void Frm_CP01_Juridica::instalarReglas() {
         return true;
     });
     enter().hacia(cbNatJurid, txtFecCre);
-    // The registration number always shows its own tab when it gets the focus.
+    // The registration number always shows its own tab when it gets the focus. (The base's
+    // destructor disconnects it before the teardown moves the focus.)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) {
         if (ahora == txtIngBrut) SSTab1->setCurrentIndex(cp01::kInfComplementaria);
     });

@@ -13,7 +13,8 @@
 //   const ValoresFila valores = valoresVinculos(v);   // controls -> (column, value), in order
 //
 // What each class binds:
-//   Texto        a QLineEdit; loaded as stored, saved as it reads ("" when empty).
+//   Texto        a QLineEdit; loaded whole as stored (PonerTexto: the box's length limits only
+//                typing), saved as it reads ("" when empty).
 //   Combo        a QComboBox; loaded with ponerTextoCombo, saved as the text it shows.
 //   Numero       a QLineEdit holding a whole number; saved as an integer, only when the box is
 //                filled: an emptied box leaves the column as it is (Null in a new row).

@@ -26,7 +26,8 @@ TEST_F(AlmacenCP01Test, AltaYModificacionDeLaFila) {
 
 // A registration deleted while its form was open must not be reported as saved.
 TEST_F(AlmacenCP01Test, ModificarUnaFilaQueYaNoExisteFalla) {
-    EXPECT_THROW(EscribirCP01(db(), 999, {columnaValor(col::CP01_IngBrut, "1234567")}), DbError);
+    EXPECT_THROW(EscribirCP01(db(), 999, {columnaValor(col::CP01_IngBrut, "1234567")}),
+                 CP01Inexistente);
 }
 
 }  // namespace

@@ -379,6 +379,59 @@ TEST_F(FormulariosCP01, GuardarFallidoDeshaceTodoYDejaElFormularioAbierto) {
     EXPECT_EQ(filasCP01(), 1);
 }
 
+// A registration deleted (by another instance, say) while its form was open: the save updates no
+// row, which is a failure like any other. Nothing is stored, not even the activities, and the
+// form stays open with everything typed.
+TEST_F(FormulariosCP01, EditarUnaInscripcionBorradaMientrasTantoNoGuardaNada) {
+    const struct {
+        const char* nombre;
+        const char* cuit;
+        std::int16_t tipoCuit;
+    } casos[] = {{"PEREZ JUAN", "20-12345678-6", 20}, {"ACME SA", "30-12345678-1", 30}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cuit);
+        dialogs().limpiar();
+        const QString cuit = QString::fromLatin1(c.cuit);
+        const auto id = contribuyente(QString::fromLatin1(c.nombre), cuit);
+        db().prepare(
+                "INSERT INTO Form_Cp01 (Cmd_ID, CP01_DomFisc_Domicilio) "
+                "VALUES (?1, 'SAN MARTIN 100')")
+            .bind(1, std::int64_t(id))
+            .run();
+        db().prepare(
+                "INSERT INTO CP01_Actividades (Cuit, Id_actividad, FechaInicio) "
+                "VALUES (?1, '011111', '2020-03-01')")
+            .bind(1, cuit)
+            .run();
+        std::unique_ptr<FormCP01Base> f;
+        if (c.tipoCuit < 30)
+            f = abrir<Frm_CP01_Fisica>(id, c.tipoCuit, 0);
+        else
+            f = abrir<Frm_CP01_Juridica>(id, c.tipoCuit, 0);
+        ASSERT_EQ(f->SSDBGrid1->cantidadFilas(), 1);
+        completarObligatorios(f.get());
+        escribir(f.get(), "txtNomFant", QStringLiteral("LA ESQUINA"));
+        agregarActividad(f.get(), QStringLiteral("011112"), QStringLiteral("01/03/2020"));
+
+        db().prepare("DELETE FROM Form_Cp01 WHERE Cmd_ID = ?1").bind(1, std::int64_t(id)).run();
+        dialogs().limpiar();
+        QTest::mouseClick(f->Guardar, Qt::LeftButton);
+
+        ASSERT_EQ(dialogs().preguntas().size(), 1u);
+        EXPECT_EQ(dialogs().preguntas()[0].texto,
+                  QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
+                                 "ningún cambio."));
+        EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_NE(f->result(), QDialog::Accepted);
+        EXPECT_EQ(filasCP01(), 0);  // not added back either
+        EXPECT_EQ(actividades(cuit), QStringList{QStringLiteral("011111|NULL|2020-03-01|NULL|")});
+        EXPECT_EQ(textoDe(f.get(), "txtNomFant"), QStringLiteral("LA ESQUINA"));
+        EXPECT_EQ(textoDe(f.get(), "txtIngBrut"), QStringLiteral("12345679"));
+        EXPECT_EQ(f->SSDBGrid1->cantidadFilas(), 2);
+    }
+}
+
 TEST_F(FormulariosCP01, GuardarMuestraElPrimerErrorConSuSolapaYFoco) {
     const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
     auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);

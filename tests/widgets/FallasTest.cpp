@@ -9,6 +9,10 @@
 #include "support/Harness.h"
 #include "widgets/Fallas.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace orve {
 namespace {
 
@@ -42,6 +46,12 @@ TEST_F(Fallas, TheUserReadsTheFixedTextAndTheDescriptionOnlyWhereAsked) {
 // A handler that lets a failure out (here a button's click) is stopped at the event's delivery:
 // the user gets the fixed message, the details go to standard error, and the program goes on.
 TEST_F(Fallas, AFailureEscapingAHandlerIsToldAndTheProgramGoesOn) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The exception crosses Qt's own frames, which have no cleanups: Qt's bookkeeping of that
+    // click (its translated mouse event, the button's accessibility entry) is never released.
+    // That is the known price of the last-resort handler, not a leak of this program's.
+    __lsan::ScopedDisabler fugasDeQt;
+#endif
     QPushButton boton(QStringLiteral("&Grabar"));
     int clics = 0;
     QObject::connect(&boton, &QPushButton::clicked, [&clics] {

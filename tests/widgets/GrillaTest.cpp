@@ -197,7 +197,7 @@ TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
     EXPECT_EQ(grilla->columnaActual(), kBase);
     EXPECT_EQ(despues.count(), 0);
 
-    // A refused Tab stays on the refused cell; the handler's own write stands.
+    // A refused Tab stays on the refused cell, opened again; the handler's own write stands.
     escribir = true;
     irACelda(grilla, 0, kAlic);
     tipear(QStringLiteral("25"));
@@ -205,6 +205,7 @@ TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
     EXPECT_EQ(grilla->valor(kAlic), QString());
     EXPECT_EQ(grilla->columnaActual(), kAlic);
     EXPECT_TRUE(grilla->editando());  // back in the refused cell, typing
+    EXPECT_EQ(test::celda(grilla, 0, kAlic), QString());
 }
 
 TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
