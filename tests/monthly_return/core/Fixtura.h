@@ -15,34 +15,19 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Importe.h"
+#include "support/FilasDePrueba.h"
 #include "support/Harness.h"
 
 namespace orve::test {
 
-using Fila = std::vector<std::pair<const char*, Valor>>;
+using Fila = Columnas;
 
-inline Valor imp(const char* texto) {
-    return Valor(Importe::de(texto).unidades());
-}
-inline Valor txt(const char* texto) {
-    return Valor(QString::fromUtf8(texto));
-}
 inline Valor ent(std::int64_t n) {
     return Valor(n);
 }
 
 inline std::int64_t insertar(Database& db, const char* tablaNombre, const Fila& columnas) {
-    QStringList nombres, marcas;
-    for (std::size_t i = 0; i < columnas.size(); ++i) {
-        nombres << nombreSql(columnas[i].first);
-        marcas << QStringLiteral("?%1").arg(i + 1);
-    }
-    Statement st =
-        db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(nombreSql(tablaNombre), nombres.join(','), marcas.join(',')));
-    for (std::size_t i = 0; i < columnas.size(); ++i) st.bind(int(i) + 1, columnas[i].second);
-    st.run();
-    return db.lastInsertId();
+    return insertarFila(db, tablaNombre, columnas);
 }
 
 inline std::int64_t contar(Database& db, const QString& sql, std::int64_t id = 0) {
