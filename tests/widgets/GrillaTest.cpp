@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include "support/Harness.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/FormatoNumero.h"
 #include "widgets/Grilla.h"
 
@@ -240,6 +242,58 @@ TEST_F(GrillaTest, KeyEventsChangeOrDropKeys) {
     // Enter without editing, turned into Tab, moves on as well.
     tecla(Qt::Key_Return);
     EXPECT_EQ(grilla->columnaActual(), kFecha);
+}
+
+// A form's own rules on the cell editor (the numeric filter, for pastes too); a command taking
+// the open edit; the row of a value taken after an arrow key already moved the current row.
+TEST_F(GrillaTest, EditorHookTakingTheEditAndThePendingRow) {
+    llenar();
+    QList<int> editores;
+    QObject::connect(grilla, &Grilla::editorCreado, [&](int col, QLineEdit* editor) {
+        editores << col;
+        filtrarNumerico(editor, {.decimales = true});
+    });
+    int tecleadas = 0;
+    QObject::connect(grilla, &Grilla::teclaPresionada, [&](int&) { ++tecleadas; });
+    QList<int> filas;
+    bool rechazar = false;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int, const QString&, bool& cancelar) {
+                         filas << grilla->filaPendiente();
+                         cancelar = rechazar;
+                     });
+
+    irA(0, kBase);
+    tipear(QStringLiteral("12"));
+    EXPECT_EQ(editores, QList<int>{kBase});
+    QApplication::clipboard()->setText(QStringLiteral("3a"));
+    tecleadas = 0;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(tecleadas, 0);  // a shortcut types nothing
+    EXPECT_EQ(grilla->valor(kBase), QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grilla->valor(kBase), QStringLiteral("123"));
+    EXPECT_TRUE(grilla->terminarEdicion());
+    EXPECT_FALSE(grilla->editando());
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("123"));
+    EXPECT_TRUE(grilla->terminarEdicion());  // nothing open: nothing to take
+
+    rechazar = true;
+    irA(0, kBase);
+    tipear(QStringLiteral("9"));
+    EXPECT_FALSE(grilla->terminarEdicion());
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("123"));
+    EXPECT_FALSE(grilla->editando());
+
+    rechazar = false;
+    filas.clear();
+    irA(0, kBase);
+    tipear(QStringLiteral("7"));
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(filas, QList<int>{0});
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("7"));
+    EXPECT_EQ(grilla->valor(1, kBase), QString());
 }
 
 TEST_F(GrillaTest, EnterHandlerMovingTheCurrentColumnTakesTheEdit) {
