@@ -45,8 +45,13 @@ void Frm_CP01_Juridica::construirPersonasJuridicas() {
 
 void Frm_CP01_Juridica::instalarReglas() {
     devolver(chequeos(), txtFecCre, [this] {
-        return cp01::ChequearFechaCreacion(txtFecCre->text(), txtFechaIni->text(), hoy(),
-                                           estado_.FechaCreInvalida);
+        const bool desdeIngBrut = QApplication::focusWidget() == txtIngBrut;
+        Resultado r = cp01::ChequearFechaCreacion(txtFecCre->text(), txtFechaIni->text(), hoy(),
+                                                  estado_.FechaCreInvalida);
+        // Pulling the focus back out of the registration number is that box's leaving: no
+        // check of its own runs during this one, and the flag it would consume is used up.
+        if (r.volver && desdeIngBrut) estado_.FechaCreInvalida = false;
+        return r;
     });
     // Enter in the creation date shows "Inf. Complementaria" through the move to its next
     // control; Enter in "Tomo" goes to "Folio", and the form's Enter then moves on from there.

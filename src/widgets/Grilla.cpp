@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -143,6 +145,7 @@ class GrillaDelegado : public QStyledItemDelegate {
                          [g = grilla_] { g->editorCambiado(); });
         editor_ = e;
         indice_ = index;
+        sinTeclear_ = true;
         emit grilla_->editorCreado(index.column(), e);
         return e;
     }
@@ -192,9 +195,12 @@ class GrillaDelegado : public QStyledItemDelegate {
 
     mutable QPointer<QLineEdit> editor_;
     mutable QPersistentModelIndex indice_;
+    mutable bool sinTeclear_ = false;  // no key has reached the open editor yet
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && objeto == editor_) sinTeclear_ = false;
+        if (clicEnMascaraSinTeclear(objeto, event)) return true;
         if (event->type() == QEvent::KeyPress && event != grilla_->teclaProcesada_) {
             QKeyEvent* reemplazo = nullptr;
             switch (grilla_->procesarTecla(static_cast<QKeyEvent*>(event), reemplazo)) {
@@ -236,11 +242,64 @@ class GrillaDelegado : public QStyledItemDelegate {
             if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
                 grilla_->pendiente_ || (modal && modal != grilla_->window()))
                 return false;
+            // The focus going to another control, not to the grid itself (a click on a cell).
+            const bool afuera = !grilla_->contiene(QApplication::focusWidget());
+            const bool antes = std::exchange(grilla_->porSalida_, afuera);
+            const int confirmaciones = grilla_->confirmaciones_;
+            QPointer<Grilla> vivo(grilla_);
+            const bool r = QStyledItemDelegate::eventFilter(objeto, event);
+            if (!vivo) return r;
+            grilla_->porSalida_ = antes;
+            // A click on another control whose press took a refused edit does not reach it,
+            // as a refused leaving check keeps a click from its target.
+            const bool tomada = grilla_->confirmaciones_ != confirmaciones;
+            if (afuera && razon == Qt::MouseFocusReason && tomada && grilla_->ultimaRechazada_)
+                retenerClic(grilla_->window());
+            return r;
         }
         return QStyledItemDelegate::eventFilter(objeto, event);
     }
 
   private:
+    // Eats the mouse events of `ventana` until the event loop turns: the rest of the click.
+    static void retenerClic(QWidget* ventana) {
+        class Retener : public QObject {
+          public:
+            explicit Retener(QWidget* v) : ventana_(v) {
+                qApp->installEventFilter(this);
+                QTimer::singleShot(0, this, [this] { deleteLater(); });
+            }
+
+          protected:
+            bool eventFilter(QObject* o, QEvent* e) override {
+                const auto t = e->type();
+                if (t != QEvent::MouseButtonPress && t != QEvent::MouseButtonRelease &&
+                    t != QEvent::MouseButtonDblClick)
+                    return false;
+                auto* w = qobject_cast<QWidget*>(o);
+                return w && ventana_ && w->window() == ventana_;
+            }
+
+          private:
+            QPointer<QWidget> ventana_;
+        };
+        new Retener(ventana);
+    }
+
+    // A click into a masked cell before anything is typed in it (the click that opened it
+    // included) keeps the cursor at the first position still to type.
+    bool clicEnMascaraSinTeclear(QObject* objeto, QEvent* event) const {
+        const auto tipo = event->type();
+        if (tipo != QEvent::MouseButtonPress && tipo != QEvent::MouseButtonRelease &&
+            tipo != QEvent::MouseButtonDblClick)
+            return false;
+        auto* m = qobject_cast<MaskedEdit*>(editor_.data());
+        if (!m || objeto != m || !sinTeclear_) return false;
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) return false;
+        m->setCursorPosition(m->firstBlank());
+        return true;
+    }
+
     Grilla* grilla_;
 };
 
@@ -311,8 +370,10 @@ Grilla::Grilla(QWidget* parent)
 }
 
 Grilla::~Grilla() {
-    // The view's own teardown moves the focus; this part of the object is gone by then.
+    // The view's own teardown moves the focus; this part of the object is gone by then, so
+    // neither the focus signal nor an open editor's events may reach it.
     disconnect(qApp, nullptr, this, nullptr);
+    if (QLineEdit* editor = delegado_->editor_) editor->removeEventFilter(delegado_);
 }
 
 // --- columns ---------------------------------------------------------------------------------
@@ -583,15 +644,25 @@ int Grilla::filaPendiente() const {
     return pendiente_ ? pendiente_->fila : filaActual();
 }
 
-bool Grilla::terminarEdicion() {
-    QLineEdit* editor = delegado_->editor_;
+bool Grilla::confirmarEdicion() {
+    QPointer<QLineEdit> editor = delegado_->editor_;
     if (!editor) return true;
     rechazado_ = false;
     emit delegado_->commitData(editor);
     const bool tomado = !rechazado_;
-    // Closing consumes the refusal mark: the current cell stays where it is either way.
-    emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (editor) emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
     return tomado;
+}
+
+// Back into a refused cell, unless the user has already gone on (another edit was taken or
+// refused since, or a cell is open).
+void Grilla::reabrir(int fila, int col, int confirmacion) {
+    if (confirmacion != confirmaciones_ || editando() || !isVisible()) return;
+    if (fila >= cantidadFilas() || col >= cantidadColumnas()) return;
+    if (modelo_->columnas[col].casilla) return;  // a check box has no editing to go back to
+    setFilaColumna(fila, col);
+    setFocus(Qt::OtherFocusReason);
+    edit(modelo_->index(fila, col));
 }
 
 void Grilla::escribir(int fila, int col, const QString& valor) {
@@ -613,8 +684,20 @@ void Grilla::confirmar(int fila, int col, const QString& nuevo, const QString& v
     Pendiente p{fila, col, nuevo, false};
     pendiente_ = &p;
     bool cancelar = false;
+    QPointer<QWidget> focoAntes = window()->focusWidget();
     emit antesDeActualizarColumna(col, anterior, cancelar);
     pendiente_ = nullptr;
+    // The window's focus widget, not the application's: a message box of the rule may still
+    // hold the application's focus while the rule has sent the form's elsewhere.
+    QWidget* focoDespues = window()->focusWidget();
+    const bool enviadoAfuera = focoDespues && focoDespues != focoAntes && !contiene(focoDespues);
+    const int confirmacion = ++confirmaciones_;
+    ultimaRechazada_ = cancelar;
+    if (cancelar && !porSalida_ && !enviadoAfuera) {
+        QMetaObject::invokeMethod(
+            this, [this, fila, col, confirmacion] { reabrir(fila, col, confirmacion); },
+            Qt::QueuedConnection);
+    }
 
     const QString final = cancelar && !p.escrito ? anterior : p.valor;
     rechazado_ = cancelar;
@@ -700,6 +783,16 @@ void Grilla::currentChanged(const QModelIndex& actual, const QModelIndex& anteri
         return;
     emit filaColumnaCambiada(anterior.isValid() ? anterior.row() : -1,
                              anterior.isValid() ? anterior.column() : -1);
+}
+
+bool Grilla::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    if (!QTableView::edit(index, trigger, event)) return false;
+    // A masked cell starts where typing goes on, not where a click landed: a digit typed past
+    // the end would be lost, one typed mid-cell would garble the date. A typed key that opened
+    // the cell has already gone in.
+    auto* m = qobject_cast<MaskedEdit*>(delegado_->editor_.data());
+    if (m && trigger != AnyKeyPressed) m->setCursorPosition(m->firstBlank());
+    return true;
 }
 
 void Grilla::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -27,6 +27,17 @@
 //   the cell. The edit is taken on Enter (the cell stays current), Tab / Shift+Tab (the next /
 //   previous cell becomes current, not opened), a click elsewhere, the focus leaving the grid,
 //   or code moving the current cell. Esc drops it. Message boxes do not end it.
+//   confirmarEdicion() takes an open cell's edit as Enter does, for a command about to act
+//   (LeaveChecks does it before a mnemonic's or a command's action): false when the value was
+//   refused; true when it was taken or no cell is open.
+//   A refused value (see antesDeActualizarColumna) sends the user back into its cell, opened for
+//   editing with the focus, once the event that took it is over; unless the handler gave the
+//   focus to another control, the edit was taken because the focus left the grid, or the cell
+//   is a check box. A click on another control of the window whose press took the edit and
+//   had it refused does not reach that control (a command button does not act).
+//   A masked cell opens with its cursor at the first position still to type (the start when
+//   none is left), and a click into it keeps the cursor there until a key is typed, wherever
+//   the click landed.
 // Signals (direct connections; reference arguments may be changed by the handler):
 //   antesDeActualizarColumna(col, valorAnterior, cancelar&): a new value is about to be taken;
 //       valor(col) reads the new value; filaPendiente() is its row (a move of the current cell
@@ -48,9 +59,6 @@
 //   editorCreado(col, editor): a cell editor was just made for column col, before it takes
 //       any key; the form adds its own rules to it (FiltroNumerico's key filter, which also
 //       rules pastes). Filters installed here see a key after the grid's own key events.
-// terminarEdicion(): an open cell's edit is taken now through the same road as Enter (for a
-//   command that acts on the grid's values without the focus leaving it); false when the
-//   before-update handler refused it.
 
 #include <QLineEdit>
 #include <QStringList>
@@ -117,8 +125,9 @@ class Grilla : public QTableView {
     void setValor(int fila, int col, const QString& valor);
     QString texto(int fila, int col) const;
     bool editando() const;
-    bool terminarEdicion();
+    bool confirmarEdicion();
     int filaPendiente() const;
+    using QTableView::edit;
 
   signals:
     void antesDeActualizarColumna(int columna, const QString& valorAnterior, bool& cancelar);
@@ -135,6 +144,7 @@ class Grilla : public QTableView {
   protected:
     bool event(QEvent* event) override;
     void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
   private:
@@ -154,6 +164,7 @@ class Grilla : public QTableView {
     void editorCambiado();
     void aplicarColumna(int col);
     void alCambiarFoco(QWidget* anterior, QWidget* actual);
+    void reabrir(int fila, int col, int confirmacion);
     bool contiene(const QWidget* w) const;
 
     GrillaModelo* modelo_;
@@ -162,6 +173,9 @@ class Grilla : public QTableView {
     bool sincronizacionProgramada_ = false;
     int porCodigo_ = 0;  // > 0 while an operation of this class moves the current cell
     bool rechazado_ = false;
+    bool porSalida_ = false;        // the edit being taken is the focus leaving the grid
+    int confirmaciones_ = 0;        // edits taken or refused so far
+    bool ultimaRechazada_ = false;  // the last of them was refused
     const QEvent* teclaProcesada_ = nullptr;
 };
 

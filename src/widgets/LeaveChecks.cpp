@@ -7,6 +7,8 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include "widgets/Grilla.h"
+
 namespace orve {
 namespace {
 
@@ -20,6 +22,15 @@ struct RunningGuard {
 QList<LeaveChecks*>& instances() {
     static QList<LeaveChecks*> list;
     return list;
+}
+
+// The grid whose cell editor holds the focus, if any.
+Grilla* gridEditing(QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (auto* g = qobject_cast<Grilla*>(w)) return g->editando() ? g : nullptr;
+        if (w->isWindow()) break;
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -97,6 +108,7 @@ bool LeaveChecks::run(QWidget* box) {
 
 bool LeaveChecks::runPending() {
     if (running() || !form_) return true;
+    if (!commitOpenCell(nullptr)) return false;
     QWidget* box = boxHolding(QApplication::focusWidget());
     if (!box || (box != form_ && !form_->isAncestorOf(box))) return true;
     if (approved_ == box) {
@@ -212,6 +224,7 @@ void LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
 bool LeaveChecks::shortcutElsewhere(QObject* target) {
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || running()) return false;
+    if (!commitOpenCell(widget)) return true;
     QWidget* box = boxHolding(QApplication::focusWidget());
     if (!box || widget == box || box->isAncestorOf(widget) || widget->window() != box->window())
         return false;
@@ -220,6 +233,18 @@ bool LeaveChecks::shortcutElsewhere(QObject* target) {
     // runPendingCheck then finds the check already passed.
     approved_ = box;
     return false;
+}
+
+// An open cell of a grid of this form has its edit taken through the grid's rules before a
+// command acts, or before the control `target` takes over (a command's own call: none).
+bool LeaveChecks::commitOpenCell(QWidget* target) {
+    Grilla* grid = gridEditing(QApplication::focusWidget());
+    if (!grid || !form_ || !form_->isAncestorOf(grid)) return true;
+    if (target &&
+        (target == grid || grid->isAncestorOf(target) || target->window() != grid->window()))
+        return true;
+    RunningGuard guard;  // the rules' message boxes and refocus start no other check
+    return grid->confirmarEdicion();
 }
 
 void LeaveChecks::swallowMouseFor(QWidget* window) {

@@ -21,6 +21,9 @@
 // it first: it runs the check of the box that holds the focus in `form` (if it has one) and
 // returns false when that check fails, in which case the command must not act. A mnemonic
 // (Alt+letter) already runs the check before the focus moves, so the call then returns true.
+// A cell of a grid (Grilla) of the form still being edited counts as such a box: its edit is
+// taken through the grid's before-update rules (Grilla::confirmarEdicion), both before a
+// mnemonic's control acts and in this call, and a refused value stops the command.
 //
 //   bool checkBeforeMove(QWidget* form);
 // Code about to move the focus on the user's behalf (Enter going to a named field) calls it
@@ -70,6 +73,7 @@ class LeaveChecks : public QObject {
     QWidget* boxHolding(QWidget* w) const;
     void boxLeft(QWidget* box, QEvent* event);
     bool shortcutElsewhere(QObject* target);
+    bool commitOpenCell(QWidget* target);
     bool tabAway();
     void swallowMouseFor(QWidget* window);
 

@@ -109,6 +109,15 @@ bool MaskedEdit::isBlank() const {
     return t.isEmpty() || t == emptyText();
 }
 
+int MaskedEdit::firstBlank() const {
+    if (!maskActive()) return 0;
+    const QString t = text();
+    const QString vacio = emptyText();
+    for (int i = 0; i < t.size() && i < vacio.size(); ++i)
+        if (vacio.at(i) == prompt_ && t.at(i) == prompt_) return i;
+    return 0;
+}
+
 void MaskedEdit::focusInEvent(QFocusEvent* event) {
     restoreMask();
     QLineEdit::focusInEvent(event);

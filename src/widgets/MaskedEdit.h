@@ -11,6 +11,7 @@
 //                     // cleared text() is the plain text; the next focus-in puts the mask
 //                     // back, keeping the text (restoreMask() does it at once)
 //   box.setPromptChar('_');                // '_' by default
+//   box.firstBlank()  -> 3 for "12/__/____": the first position still to type (0 when full)
 //   box.setMaxLength(n);                   // plain QLineEdit limit (unmasked boxes)
 //
 // Masks use Qt's characters with 9 for a digit (never '#', which also takes signs).
@@ -41,6 +42,7 @@ class MaskedEdit : public QLineEdit {
 
     QString emptyText() const;
     bool isBlank() const;
+    int firstBlank() const;
 
   protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -127,6 +127,21 @@ class FormulariosCP01 : public test::BaseTemporal {
         g->setValor(g->cantidadFilas() - 1, actividades::kFechaInicio, inicio);
     }
 
+    // Opens the grid's cell (fila, col) by typing into it, as the user would; the cell stays open.
+    static void teclearEnCelda(Grilla* g, int fila, int col, const QString& texto) {
+        g->setFocus();
+        g->setFilaActual(fila);
+        g->setColumnaActual(col);
+        QTest::keyClick(g, texto.at(0).toLatin1());
+        QTest::keyClicks(QApplication::focusWidget(), texto.mid(1));
+    }
+    // A command reached by its mnemonic; its button clicks after a short animation.
+    static void mnemonico(QPushButton* boton, Qt::Key tecla) {
+        QTest::keyClick(QApplication::focusWidget(), tecla, Qt::AltModifier);
+        for (int i = 0; i < 100 && boton->isDown(); ++i) QTest::qWait(10);
+        procesarEventos();
+    }
+
     static void completarObligatorios(QWidget* form) {
         escribir(form, "txtIngBrut", QStringLiteral("12345679"));
         escribir(form, "txtFechaIni", QStringLiteral("01022020"));
@@ -726,6 +741,221 @@ TEST_F(FormulariosCP01, CeldaEditadaEnElFormularioModalPasaPorSusReglasAlSalir) 
     // 200001 is refused silently by the units rule: the cell keeps 77.
     EXPECT_EQ(unidades, (QStringList{QStringLiteral("77"), QStringLiteral("77")}));
     EXPECT_FALSE(editandoAlFinal);
+}
+
+// Found in review: with a cell still being edited, "&Guardar" reached by its mnemonic stored the
+// half-typed value without any cell rule.
+TEST_F(FormulariosCP01, GuardarPorMnemonicoTomaAntesLaCeldaAbiertaPorSusReglas) {
+    const QString cuit = QStringLiteral("20-12345678-6");
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), cuit);
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+    completarObligatorios(f.get());
+    agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+    Grilla* g = f->SSDBGrid1;
+    const struct {
+        int columna;
+        const char* tecleado;
+        QStringList mensajes;
+        const char* queda;
+    } casos[] = {
+        {actividades::kUnidades, "200001", {}, ""},
+        {actividades::kFechaInicio,
+         "01012030",
+         {QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy")},
+         "01/03/2020"},
+        {actividades::kFechaCese,
+         "31042024",
+         {QStringLiteral("Debe ingresar una fecha válida")},
+         ""},
+        {actividades::kFechaCese, "32020", {QStringLiteral("Debe ingresar una fecha válida")}, ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        teclearEnCelda(g, 0, c.columna, QString::fromLatin1(c.tecleado));
+        ASSERT_TRUE(g->editando());
+        dialogs().limpiar();
+        mnemonico(f->Guardar, Qt::Key_G);
+        EXPECT_EQ(dialogs().mensajes(), c.mensajes);
+        EXPECT_EQ(filasCP01(), 0);
+        EXPECT_TRUE(actividades(cuit).isEmpty());
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(g->valor(0, c.columna), QString::fromLatin1(c.queda));
+        // The user is back in the refused cell, typing.
+        EXPECT_TRUE(g->editando());
+        EXPECT_EQ(g->columnaActual(), c.columna);
+    }
+
+    // A click on "&Guardar" takes the cell on its way: a refusal keeps the click from the button.
+    teclearEnCelda(g, 0, actividades::kUnidades, QStringLiteral("100001"));
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+    procesarEventos();
+    EXPECT_EQ(filasCP01(), 0);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(g->valor(0, actividades::kUnidades), QString());
+
+    // A value the rules take is stored by the same mnemonic.
+    teclearEnCelda(g, 0, actividades::kUnidades, QStringLiteral("77"));
+    dialogs().limpiar();
+    mnemonico(f->Guardar, Qt::Key_G);
+    EXPECT_EQ(dialogs().mensajes(), QStringList());
+    EXPECT_EQ(actividades(cuit), QStringList{QStringLiteral("011111|77|2020-03-01|NULL|0")});
+    EXPECT_EQ(f->result(), QDialog::Accepted);
+}
+
+// A command reached without the focus leaving the cell (a default button's Enter) calls the
+// pending check, which takes the open cell the same way.
+TEST_F(FormulariosCP01, ElChequeoPendienteTomaLaCeldaAbierta) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    completarObligatorios(f.get());
+    agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+    Grilla* g = f->SSDBGrid1;
+    teclearEnCelda(g, 0, actividades::kUnidades, QStringLiteral("100001"));
+    EXPECT_FALSE(runPendingCheck(f.get()));
+    EXPECT_EQ(g->valor(0, actividades::kUnidades), QString());
+    procesarEventos();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("100000"));
+    EXPECT_TRUE(runPendingCheck(f.get()));
+    EXPECT_EQ(g->valor(0, actividades::kUnidades), QStringLiteral("100000"));
+    EXPECT_FALSE(g->editando());
+}
+
+// The message box of a refused cell takes the window's activation; once it is gone, the user
+// must be back in the refused cell, typing, and not on the tab header losing every key.
+TEST_F(FormulariosCP01, LaCeldaRechazadaRecuperaElFocoEnEdicion) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    escribir(f.get(), "txtFechaIni", QStringLiteral("01022020"));
+    agregarActividad(f.get(), QStringLiteral("011111"), QString());
+    QWidget caja;  // stands for the message box
+    dialogs().alPreguntar([&](const test::Pregunta&) {
+        caja.show();
+        QApplication::setActiveWindow(&caja);
+    });
+    Grilla* g = f->SSDBGrid1;
+    teclearEnCelda(g, 0, actividades::kFechaInicio, QStringLiteral("01012019"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    caja.close();
+    QApplication::setActiveWindow(f.get());
+    procesarEventos();
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{QStringLiteral(
+                  "La Fecha de Inicio debe ser mayor a la Fecha de inicio de actividades")});
+    EXPECT_EQ(f->SSTab1->currentIndex(), 4);
+    ASSERT_TRUE(g->editando());
+    EXPECT_TRUE(g->isAncestorOf(foco()));
+    EXPECT_EQ(g->columnaActual(), actividades::kFechaInicio);
+
+    dialogs().limpiar();
+    QTest::keyClicks(foco(), QStringLiteral("01032020"));
+    QTest::keyClick(foco(), Qt::Key_Return);
+    procesarEventos();
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    EXPECT_EQ(g->valor(0, actividades::kFechaInicio), QStringLiteral("01/03/2020"));
+
+    // A rule that sends the user elsewhere keeps the focus where it sent it.
+    f->txtFechaIni->clear();
+    teclearEnCelda(g, 0, actividades::kFechaInicio, QStringLiteral("01042020"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    caja.close();
+    QApplication::setActiveWindow(f.get());
+    procesarEventos();
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("Debe cargar primero fecha de inicio de Actividades"));
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFechaIni"));
+    EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+    EXPECT_FALSE(g->editando());
+}
+
+// A click into a date cell puts its cursor where typing goes on, not where the click landed:
+// every digit typed arrives, in its place.
+TEST_F(FormulariosCP01, UnaFechaDeLaGrillaTomaCadaCifraAunqueSeHagaClicAlFinal) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    escribir(f.get(), "txtFechaIni", QStringLiteral("01022020"));
+    agregarActividad(f.get(), QStringLiteral("011111"), QString());
+    Grilla* g = f->SSDBGrid1;
+    g->setFocus();
+    g->setFilaActual(0);
+    const struct {
+        int columna;
+        bool dobleClic;  // opened by a double click, or by F2 and then clicked into
+        const char* tecleado;
+        const char* queda;
+    } casos[] = {
+        {actividades::kFechaInicio, true, "01032020", "01/03/2020"},
+        {actividades::kFechaCese, false, "01052021", "01/05/2021"},
+    };
+    for (const auto& c : casos) {
+        g->setColumnaActual(c.columna);
+        g->scrollTo(g->model()->index(0, c.columna));
+        procesarEventos();
+        const QRect celda =
+            g->visualRect(g->model()->index(0, c.columna)).intersected(g->viewport()->rect());
+        const QPoint alFinal(celda.right() - 3, celda.center().y());
+        if (c.dobleClic) {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, alFinal);
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, alFinal);
+        } else {
+            QTest::keyClick(g, Qt::Key_F2);
+        }
+        ASSERT_TRUE(g->editando()) << c.columna;
+        QWidget* editor = foco();
+        QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 3, 5));
+        QTest::keyClicks(editor, QString::fromLatin1(c.tecleado));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        procesarEventos();
+        EXPECT_EQ(g->valor(0, c.columna), QString::fromLatin1(c.queda));
+    }
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+}
+
+TEST_F(FormulariosCP01, LosCombosCarganConElElementoGuardadoComoActual) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    db().prepare(
+            "INSERT INTO Form_Cp01 (Cmd_ID, CP01_RegPubCom_CondIVA, CP01_PerFis_Sexo) "
+            "VALUES (?1, 'CONV. MULT.', 'F')")
+        .bind(1, std::int64_t(id))
+        .run();
+    auto f = abrir<Frm_CP01_Fisica>(id, 20, 0);
+    focusInItsTab(f->cbCondIva);
+    QTest::keyClick(f->cbCondIva, Qt::Key_Down);
+    EXPECT_EQ(f->cbCondIva->currentText(), QStringLiteral("EXENTO"));
+    focusInItsTab(f->cbSexo);
+    QTest::keyClick(f->cbSexo, Qt::Key_Up);
+    EXPECT_EQ(f->cbSexo->currentText(), QStringLiteral("M"));
+
+    // The commercial province copied from the fiscal one is its current item too.
+    const auto otro = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto g = abrir<Frm_CP01_Juridica>(otro, 30, 1);
+    g->cbPcia1->setCurrentIndex(2);
+    QTest::mouseClick(g->cmdCopiar, Qt::LeftButton);
+    EXPECT_EQ(g->cbPcia->currentIndex(), 2);
+}
+
+// An invalid creation date that pulls the focus back out of the registration number is that
+// box's leaving: it gives no message of its own and uses up the flag, so the next leaving of
+// the registration number is checked again, also after the form is closed and opened again.
+TEST_F(FormulariosCP01, ElReboteDeLaFechaDeCreacionConsumeSuMarca) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    escribir(f.get(), "txtIngBrut", QStringLiteral("1234"));  // a wrong number, not yet left
+    escribir(f.get(), "txtFecCre", QStringLiteral("31022020"));
+    dialogs().limpiar();
+    f->txtIngBrut->setFocus(Qt::TabFocusReason);  // the bounce: out of txtIngBrut, back
+    procesarEventos();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{QStringLiteral("Debe ingresar una fecha válida")});
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecCre"));
+    EXPECT_FALSE(Frm_CP01_Juridica::estado().FechaCreInvalida);
+    f->reject();
+
+    auto g = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    escribir(g.get(), "txtIngBrut", QStringLiteral("1234"));
+    dialogs().limpiar();
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{QStringLiteral("Número de Ingresos Brutos erroneo ")});
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtIngBrut"));
 }
 
 TEST_F(FormulariosCP01, AbrirCP01AbreElFormularioPedido) {

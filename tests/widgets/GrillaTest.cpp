@@ -217,6 +217,69 @@ TEST_F(GrillaTest, CancelledUpdateGivesTheOldValueBackOrWhatTheHandlerWrote) {
     EXPECT_FALSE(grilla->editando());
 }
 
+TEST_F(GrillaTest, RefusedValueSendsTheUserBackIntoItsCell) {
+    llenar();
+    bool aOtra = false;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int, const QString&, bool& cancelar) {
+                         cancelar = grilla->valor(kBase) == QStringLiteral("9");
+                         if (cancelar && aOtra) otra->setFocus();
+                     });
+    // Enter, Tab and a click on another cell: back into the refused cell, opened.
+    for (const auto sale : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_unknown}) {
+        irA(0, kBase);
+        tipear(QStringLiteral("9"));
+        if (sale == Qt::Key_unknown) {
+            test::procesarEventos();
+            const QModelIndex i = grilla->model()->index(2, kCodigo);
+            QTest::mouseClick(grilla->viewport(), Qt::LeftButton, {},
+                              grilla->visualRect(i).center());
+        } else {
+            tecla(sale);
+        }
+        test::procesarEventos();
+        EXPECT_TRUE(grilla->editando()) << sale;
+        EXPECT_EQ(grilla->filaActual(), 0) << sale;
+        EXPECT_EQ(grilla->columnaActual(), kBase) << sale;
+        EXPECT_TRUE(grilla->isAncestorOf(QApplication::focusWidget())) << sale;
+        EXPECT_EQ(grilla->valor(kBase), QStringLiteral("1000")) << sale;  // the old value
+        tecla(Qt::Key_Escape);
+    }
+    // Not when the focus left the grid, nor when the handler sent it elsewhere.
+    irA(0, kBase);
+    tipear(QStringLiteral("9"));
+    otra->setFocus();
+    test::procesarEventos();
+    EXPECT_FALSE(grilla->editando());
+    EXPECT_TRUE(otra->hasFocus());
+    aOtra = true;
+    irA(0, kBase);
+    tipear(QStringLiteral("9"));
+    tecla(Qt::Key_Return);
+    test::procesarEventos();
+    EXPECT_FALSE(grilla->editando());
+    EXPECT_TRUE(otra->hasFocus());
+}
+
+TEST_F(GrillaTest, ConfirmarEdicionTakesTheOpenCellThroughItsRules) {
+    llenar();
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int, const QString&, bool& cancelar) {
+                         cancelar = grilla->valor(kBase) == QStringLiteral("9");
+                     });
+    EXPECT_TRUE(grilla->confirmarEdicion());  // no open cell
+    irA(0, kBase);
+    tipear(QStringLiteral("9"));
+    EXPECT_FALSE(grilla->confirmarEdicion());
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("1000"));
+    test::procesarEventos();
+    tipear(QStringLiteral("7"));
+    EXPECT_TRUE(grilla->confirmarEdicion());
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("7"));
+    EXPECT_FALSE(grilla->editando());
+    EXPECT_EQ(grilla->columnaActual(), kBase);
+}
+
 TEST_F(GrillaTest, KeyEventsChangeOrDropKeys) {
     llenar();
     // The return form's filter: '.' becomes the decimal separator, only digits pass.
@@ -244,9 +307,9 @@ TEST_F(GrillaTest, KeyEventsChangeOrDropKeys) {
     EXPECT_EQ(grilla->columnaActual(), kFecha);
 }
 
-// A form's own rules on the cell editor (the numeric filter, for pastes too); a command taking
-// the open edit; the row of a value taken after an arrow key already moved the current row.
-TEST_F(GrillaTest, EditorHookTakingTheEditAndThePendingRow) {
+// A form's own rules on the cell editor (the numeric filter, for pastes too); the row of a value
+// taken after an arrow key already moved the current row.
+TEST_F(GrillaTest, EditorHookAndThePendingRow) {
     llenar();
     QList<int> editores;
     QObject::connect(grilla, &Grilla::editorCreado, [&](int col, QLineEdit* editor) {
@@ -256,12 +319,8 @@ TEST_F(GrillaTest, EditorHookTakingTheEditAndThePendingRow) {
     int tecleadas = 0;
     QObject::connect(grilla, &Grilla::teclaPresionada, [&](int&) { ++tecleadas; });
     QList<int> filas;
-    bool rechazar = false;
     QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
-                     [&](int, const QString&, bool& cancelar) {
-                         filas << grilla->filaPendiente();
-                         cancelar = rechazar;
-                     });
+                     [&](int, const QString&, bool&) { filas << grilla->filaPendiente(); });
 
     irA(0, kBase);
     tipear(QStringLiteral("12"));
@@ -274,25 +333,9 @@ TEST_F(GrillaTest, EditorHookTakingTheEditAndThePendingRow) {
     QApplication::clipboard()->setText(QStringLiteral("3"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(grilla->valor(kBase), QStringLiteral("123"));
-    EXPECT_TRUE(grilla->terminarEdicion());
-    EXPECT_FALSE(grilla->editando());
-    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("123"));
-    EXPECT_TRUE(grilla->terminarEdicion());  // nothing open: nothing to take
-
-    rechazar = true;
-    irA(0, kBase);
-    tipear(QStringLiteral("9"));
-    EXPECT_FALSE(grilla->terminarEdicion());
-    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("123"));
-    EXPECT_FALSE(grilla->editando());
-
-    rechazar = false;
-    filas.clear();
-    irA(0, kBase);
-    tipear(QStringLiteral("7"));
     tecla(Qt::Key_Down);
     EXPECT_EQ(filas, QList<int>{0});
-    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("7"));
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("123"));
     EXPECT_EQ(grilla->valor(1, kBase), QString());
 }
 
@@ -397,6 +440,19 @@ TEST_F(GrillaTest, MaskedDateCell) {
     tecla(Qt::Key_Return);
     EXPECT_EQ(grilla->valor(1, kFecha), QString());
     EXPECT_EQ(antes, 1);
+
+    // Opened on a partly typed date, the cursor is where typing goes on; a click into the
+    // cell before typing does not move it.
+    grilla->setValor(2, kFecha, QStringLiteral("15/0_/____"));
+    irA(2, kFecha);
+    tecla(Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->cursorPosition(), 4);
+    QTest::mouseClick(editor, Qt::LeftButton, {}, QPoint(editor->width() - 2, 4));
+    EXPECT_EQ(editor->cursorPosition(), 4);
+    tipear(QStringLiteral("42024"));
+    EXPECT_EQ(grilla->valor(kFecha), QStringLiteral("15/04/2024"));
 }
 
 TEST_F(GrillaTest, LockedCellsAndLockedGridTakeNoTyping) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "support/Harness.h"
+#include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
 
 namespace orve {
@@ -192,6 +193,44 @@ TEST_F(LeaveChecksTest, FocusMovesMadeWhileACheckRunsStartNoOtherCheck) {
     // The box the form gives the focus back to once the message window has gone.
     EXPECT_EQ(form.focusWidget(), a);
     EXPECT_EQ(a->text(), QStringLiteral("abc"));
+}
+
+// A cell still being edited is taken through the grid's rules before a command acts, whether
+// the command comes by its mnemonic or calls the pending check itself.
+TEST(LeaveChecksGrid, AnOpenCellIsTakenBeforeTheCommandAndARefusalStopsIt) {
+    CheckForm form;
+    auto* grilla = new Grilla(&form);
+    form.layout()->addWidget(grilla);
+    grilla->setColumnas({ColumnaGrilla{.titulo = QStringLiteral("Unidades")}});
+    grilla->agregarFila(QStringLiteral("1"));
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int, const QString&, bool& cancelar) {
+                         cancelar = grilla->valor(0) == QStringLiteral("9");
+                     });
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    auto teclear = [&](const char* k) {
+        grilla->setFocus();
+        QTest::keyClick(grilla, k[0]);
+    };
+
+    teclear("9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(200);  // a mnemonic clicks its button after a short animation
+    EXPECT_EQ(form.commands, 0);
+    EXPECT_EQ(grilla->valor(0, 0), QStringLiteral("1"));
+    test::procesarEventos();
+    ASSERT_TRUE(grilla->editando());  // back in the refused cell
+    QTest::keyClick(QApplication::focusWidget(), '9');
+    EXPECT_FALSE(runPendingCheck(&form));
+
+    test::procesarEventos();
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(form.commands, 1);
+    EXPECT_EQ(grilla->valor(0, 0), QStringLiteral("5"));
 }
 
 TEST_F(LeaveChecksTest, FocusInItsTabShowsTheBoxAndFocusesIt) {
