@@ -10,9 +10,11 @@
 #include "shell/Arranque.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
+#include "widgets/Fallas.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // A failure no handler caught is told to the user instead of ending the program.
+    orve::AplicacionProtegida app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));

@@ -16,7 +16,7 @@ namespace {
 [[noreturn]] void fail(sqlite3* db, const char* what) {
     QString msg = QString::fromUtf8(what);
     if (db) msg += QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db));
-    throw DbError(msg.toStdString());
+    throw DbError(msg.toStdString(), db ? sqlite3_extended_errcode(db) : 0);
 }
 
 // Case folding for the whole Unicode range Qt knows; SQLite's own folds only ASCII.
@@ -142,6 +142,10 @@ QString escaparLike(const QString& texto) {
         }
     }
     return out;
+}
+
+bool DbError::esValorRepetido() const {
+    return codigo_ == SQLITE_CONSTRAINT_UNIQUE;
 }
 
 // ---- Statement -------------------------------------------------------------------------

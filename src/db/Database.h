@@ -19,6 +19,14 @@ class Importe;
 class DbError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+    DbError(const std::string& what, int codigo) : std::runtime_error(what), codigo_(codigo) {}
+    // The engine's extended result code; 0 when the failure did not come from the engine.
+    int codigo() const { return codigo_; }
+    // Whether a UNIQUE index refused the write (the value is already stored).
+    bool esValorRepetido() const;
+
+  private:
+    int codigo_ = 0;
 };
 
 // A value bound to a statement parameter. std::monostate is Null.

@@ -27,11 +27,12 @@
 // - CUIT and activity-code columns are TEXT (leading zeros matter; compared as text).
 // - The lookup tables have one text column and no key; "table order" is rowid order.
 // - No foreign keys: deleting a taxpayer or a return removes its dependent rows in code.
-// - Form_Zup3.Zup_Provisional (ours, version 2) is 1 while a new return's row is provisional:
+// - Form_Zup3.Zup_Provisional (ours, version 3) is 1 while a new return's row is provisional:
 //   stored when its header is confirmed and not yet saved. Such a row is not a filed return.
 
 #include "db/Esquema.h"
 
+#include <QStringList>
 #include <initializer_list>
 
 #include "db/Columnas.h"
@@ -249,9 +250,31 @@ CREATE INDEX Percepciones_Agente_idx ON Percepciones (Per_NumAgenteRet);
 // steps, and an older file is upgraded when it is opened. Never edit the version-1 script or a
 // step already released: the files written by them must keep upgrading the same way.
 
-// Version 2: a new return's provisional row is marked until its first save, so one left by an
+// Version 2: a CUIT names one taxpayer. Two instances of the program adding the same CUIT at
+// once both passed the identity dialog's check and stored it twice; the index now refuses the
+// second row. Blank CUITs (rows written elsewhere) are not a CUIT and stay free. A file that
+// already holds a CUIT twice is refused, not changed: only the user can tell which row is the
+// taxpayer, and deleting either one would take the other's activities and returns, which hang
+// off the CUIT text.
+void v2CuitUnico(Database& db) {
+    QStringList repetidos;
+    Statement st = db.prepare(
+        "SELECT TRIM(CMD_NumRef) FROM CMD WHERE TRIM(CMD_NumRef) <> '' "
+        "GROUP BY TRIM(CMD_NumRef) HAVING count(*) > 1 ORDER BY 1");
+    while (st.step()) repetidos << st.text(0);
+    if (!repetidos.isEmpty())
+        throw DbError(QStringLiteral("CMD holds these CUITs more than once, so they cannot be made "
+                                     "unique; delete the extra rows first: %1")
+                          .arg(repetidos.join(QStringLiteral(", ")))
+                          .toStdString());
+    db.exec(
+        "CREATE UNIQUE INDEX CMD_NumRef_unico ON CMD (TRIM(CMD_NumRef)) "
+        "WHERE TRIM(CMD_NumRef) <> ''");
+}
+
+// Version 3: a new return's provisional row is marked until its first save, so one left by an
 // interrupted run can be told from a filed return. Rows stored before are filed (0).
-void AgregarColumnaProvisional(Database& db) {
+void v3DeclaracionProvisional(Database& db) {
     db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER DEFAULT 0")
                 .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Provisional))
                 .toUtf8()
@@ -259,7 +282,10 @@ void AgregarColumnaProvisional(Database& db) {
 }
 
 // kPasos[i] takes version i + 1 to i + 2.
-constexpr std::initializer_list<PasoEsquema> kPasos = {AgregarColumnaProvisional};
+constexpr std::initializer_list<PasoEsquema> kPasos = {
+    v2CuitUnico,
+    v3DeclaracionProvisional,
+};
 
 std::span<const PasoEsquema> pasosDelPrograma() {
     return {kPasos.begin(), kPasos.size()};

@@ -54,7 +54,7 @@ IBG001& IBG001::instance() {
 bool IBG001::ActiveReport_ReportStart() {
     datos_ = ReportData();
     codigoPago_.reset();
-    Database& db = *BaseDatos();
+    Database& db = BaseAbierta();
 
     // 1-2. The data source, through the one connection.
     Statement st = db.prepare(consultaReporte());

@@ -13,6 +13,7 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 #include "widgets/Hourglass.h"
 
 namespace orve {
@@ -47,7 +48,7 @@ QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
     try {
         const QString cuit = ObtenerCuit(IdContribuyente());
         const std::optional<DeclaracionImpresa> d =
-            LeerDeclaracionImpresa(*BaseDatos(), idDeclaracion, cuit);
+            LeerDeclaracionImpresa(BaseAbierta(), idDeclaracion, cuit);
         if (!d) return kErrorLectura;
         const QString datos = DatosPDF417(*d);
         escribirImagenTrabajo(control, datos);
@@ -59,8 +60,9 @@ QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
         reporte.Anx4171.setDatos(datos);
         if (!reporte.ActiveReport_ReportStart()) return kErrorLectura;
         return QString();
-    } catch (const DbError& e) {
-        return kErrorLectura + QLatin1Char('\n') + QString::fromUtf8(e.what());
+    } catch (const std::exception& e) {
+        registrarFalla(kErrorLectura, e);
+        return kErrorLectura;
     }
 }
 

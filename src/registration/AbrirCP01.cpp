@@ -5,6 +5,7 @@
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 
 namespace orve {
 
@@ -15,10 +16,9 @@ void AbrirCP01(QWidget* parent, bool juridica) {
             form = std::make_unique<Frm_CP01_Juridica>(parent);
         else
             form = std::make_unique<Frm_CP01_Fisica>(parent);
-    } catch (const DbError& e) {
+    } catch (const std::exception& e) {
         // The form cannot show a registration it could not read.
-        mensajeError(QStringLiteral("No se pudieron leer los datos de la inscripción.\r\n") +
-                     QString::fromUtf8(e.what()));
+        mensajeFalla(QStringLiteral("No se pudieron leer los datos de la inscripción."), e);
         return;
     }
     form->exec();

@@ -22,6 +22,7 @@
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/Fallas.h"
 #include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
@@ -434,7 +435,7 @@ void FormCP01Base::cargarRegistroGuardado() {
 }
 
 void FormCP01Base::CargarCP01() {
-    const auto registro = cp01::LeerCP01(*BaseDatos(), IdContribuyente());
+    const auto registro = cp01::LeerCP01(BaseAbierta(), IdContribuyente());
     if (!registro) return;
     idCP01_ = registro->id;
     // On the natural-person form a Null column leaves the box as the load set it.
@@ -444,7 +445,7 @@ void FormCP01Base::CargarCP01() {
 }
 
 void FormCP01Base::CargarActividades(const QString& cuit) {
-    actividades_->CargarActividades(*BaseDatos(), cuit);
+    actividades_->CargarActividades(BaseAbierta(), cuit);
 }
 
 std::vector<Vinculo> FormCP01Base::vinculosComunes() const {
@@ -516,11 +517,11 @@ void FormCP01Base::GuardarCP01() {
     valores.emplace_back(nombreSql(col::Cmd_ID), std::int64_t(IdContribuyente()));
     for (auto& v : valoresVinculos(vinculos())) valores.push_back(std::move(v));
     const bool alta = AltaCP01() == 1;
-    cp01::EscribirCP01(*BaseDatos(), alta ? std::nullopt : idCP01_, valores);
+    cp01::EscribirCP01(BaseAbierta(), alta ? std::nullopt : idCP01_, valores);
 }
 
 void FormCP01Base::GuardarActividades() {
-    actividades_->GuardarActividades(*BaseDatos(), txtCuit->text());
+    actividades_->GuardarActividades(BaseAbierta(), txtCuit->text());
 }
 
 void FormCP01Base::Guardar_Click() {
@@ -537,14 +538,15 @@ void FormCP01Base::Guardar_Click() {
     // all; on failure the form stays open with everything typed.
     try {
         Hourglass reloj;
-        Transaction transaccion(*BaseDatos());
+        Transaction transaccion(BaseAbierta());
         GuardarCP01();
         GuardarActividades();
         transaccion.commit();
     } catch (const std::exception& e) {
-        mensajeError(QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
-                                    "ningún cambio.\r\n") +
-                     QString::fromUtf8(e.what()));
+        // The form shows the database's own description of a failed save, after its own text.
+        mensajeFalla(QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó "
+                                    "ningún cambio."),
+                     e, Descripcion::Visible);
         return;
     }
     accept();

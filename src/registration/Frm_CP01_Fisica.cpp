@@ -70,7 +70,7 @@ void Frm_CP01_Fisica::instalarReglas() {
 }
 
 void Frm_CP01_Fisica::Form_Load() {
-    Database& db = *BaseDatos();
+    Database& db = BaseAbierta();
     llenarCombo(cbTipoDoc, cp01::LeerLista(db, tabla::TipoDoc, col::TipoDoc),
                 QStringLiteral("DNI"));
     llenarCombo(cbSexo, {QStringLiteral("M"), QStringLiteral("F")}, QStringLiteral("M"));

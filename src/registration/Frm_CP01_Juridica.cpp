@@ -67,7 +67,7 @@ void Frm_CP01_Juridica::instalarReglas() {
 }
 
 void Frm_CP01_Juridica::Form_Load() {
-    llenarCondIvaYProvincias(*BaseDatos());
+    llenarCondIvaYProvincias(BaseAbierta());
     CargarNatJuridica();
     const std::int64_t id = IdContribuyente();
     PonerTexto(txtCuit, ObtenerCuit(id));
@@ -77,7 +77,7 @@ void Frm_CP01_Juridica::Form_Load() {
 }
 
 void Frm_CP01_Juridica::CargarNatJuridica() {
-    llenarCombo(cbNatJurid, cp01::LeerLista(*BaseDatos(), tabla::Nat_Juridica, col::Nat_Juridica),
+    llenarCombo(cbNatJurid, cp01::LeerLista(BaseAbierta(), tabla::Nat_Juridica, col::Nat_Juridica),
                 QString());
 }
 

@@ -18,6 +18,7 @@
 #include "registration/BloqueoTamano.h"
 #include "shell/Utilidades.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
 
 namespace orve {
@@ -186,29 +187,25 @@ void ModifAct::llenar(const QStringList& filas) {
 }
 
 void ModifAct::CargarNomencla() {
-    Database* db = BaseDatos();
-    if (!db) return;
     try {
-        llenar(CargarNomenclaFilas(*db));
-    } catch (const DbError& e) {
+        llenar(CargarNomenclaFilas(BaseAbierta()));
+    } catch (const std::exception& e) {
         nomenclaIlegible(e);
     }
 }
 
 void ModifAct::MiActividad_Change() {
-    Database* db = BaseDatos();
-    if (!db) return;
     try {
-        llenar(BuscarNomenclaFilas(*db, MiActividad_->text()));
-    } catch (const DbError& e) {
+        llenar(BuscarNomenclaFilas(BaseAbierta(), MiActividad_->text()));
+    } catch (const std::exception& e) {
         nomenclaIlegible(e);
     }
 }
 
-void ModifAct::nomenclaIlegible(const DbError& e) {
+void ModifAct::nomenclaIlegible(const std::exception& e) {
     // These run from the dialog's own events: a database fault is told, never let loose.
     Lvlist_->quitarTodas();
-    mensajeError(QString::fromUtf8(e.what()));
+    mensajeFalla(QStringLiteral("No se pudo leer el nomenclador de actividades."), e);
 }
 
 void ModifAct::Command1_Click() {

@@ -75,7 +75,7 @@ class ModifAct : public QDialog {
     explicit ModifAct(QWidget* parent = nullptr);
     void aplicarBloqueoTamano();
     void llenar(const QStringList& filas);
-    void nomenclaIlegible(const DbError& e);
+    void nomenclaIlegible(const std::exception& e);
 
     QGroupBox* Frame1_;
     QLabel* Label1_;

@@ -48,6 +48,16 @@ QString protegerClave(const QString& clave) {
     return clave.isEmpty() ? QString() : hashClave(clave);
 }
 
+// Runs a write of the taxpayer table, telling a CUIT already taken from other failures.
+void escribirFila(Statement& st) {
+    try {
+        st.run();
+    } catch (const DbError& e) {
+        if (e.esValorRepetido()) throw CuitRepetido(e.what(), e.codigo());
+        throw;
+    }
+}
+
 Valor textoONulo(const QString& texto) {
     return texto.isEmpty() ? Valor() : Valor(texto);
 }
@@ -135,7 +145,7 @@ std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& cla
         sqlContribuyentes(QStringLiteral("INSERT INTO %CMD% (%Nombre%, %Domicilio%, %Te%, "
                                          "%NumRef%, %Password%) VALUES (?1, ?2, ?3, ?4, ?5)")));
     st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash);
-    st.run();
+    escribirFila(st);
     return db.lastInsertId();
 }
 
@@ -146,7 +156,7 @@ void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const Q
                                          "%Te% = ?3, %NumRef% = ?4, %Password% = ?5 "
                                          "WHERE %CMD_ID% = ?6")));
     st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash, id);
-    st.run();
+    escribirFila(st);
 }
 
 void BorrarContribuyente(std::int64_t id) {

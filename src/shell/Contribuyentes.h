@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "db/Database.h"
+
 namespace orve {
 
 // One row of the taxpayer roster (CMD) as the main window and the identity dialog use it.
@@ -26,11 +28,20 @@ std::optional<Contribuyente> LeerContribuyente(std::int64_t id);
 // Whether a taxpayer already has this CUIT (compared without surrounding blanks).
 bool ExisteContribuyenteConCuit(const QString& cuit);
 
+// Another taxpayer already has the CUIT (another instance of the program may have added it
+// since the check); nothing was stored.
+class CuitRepetido : public DbError {
+  public:
+    using DbError::DbError;
+};
+
 // Adds a taxpayer and returns its new id. The name, address and phone are stored as given,
 // the CUIT without surrounding blanks, the access key only as a hash ("" for no key).
+// Throws CuitRepetido when the CUIT is taken, DbError on other failures.
 std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& clave);
 
 // Rewrites the same five columns of the taxpayer `id` (an empty key clears the stored one).
+// Throws CuitRepetido when the CUIT is another taxpayer's, DbError on other failures.
 void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave);
 
 // Deletes the taxpayer with everything that hangs off it: its registration, registered

@@ -16,6 +16,7 @@
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/Fallas.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
@@ -142,10 +143,10 @@ void Frm_Id_Contrib::Form_Activate() {
             text1_[2]->setText(contribuyente->telefono);
             txtCuit->setText(contribuyente->cuit);
         }
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // Reached from the dialog's showing, so nothing may escape. With the CUIT box left
         // empty "&Aceptar" refuses to save, and the stored row cannot be blanked by mistake.
-        mensajeError(QStringLiteral("No se pudieron leer los datos del contribuyente."));
+        mensajeFalla(QStringLiteral("No se pudieron leer los datos del contribuyente."), e);
     }
     // The CUIT of a taxpayer already in the roster never changes.
     txtCuit->setEnabled(false);
@@ -214,20 +215,23 @@ void Frm_Id_Contrib::Cmd_Aceptar_Click() {
 
     const Contribuyente datos{0, text1_[0]->text(), text1_[1]->text(), text1_[2]->text(),
                               txtCuit->text().trimmed()};
+    const auto cuitRepetido = [this] {
+        mensajeError(QStringLiteral("Yá existe un contribuyente con ese número de Cuit "));
+        txtCuit->setFocus();
+    };
     try {
         if (Modo == 0) {
-            if (ExisteCuit(datos.cuit)) {
-                mensajeError(QStringLiteral("Yá existe un contribuyente con ese número de Cuit "));
-                txtCuit->setFocus();
-                return;
-            }
+            if (ExisteCuit(datos.cuit)) return cuitRepetido();
             AgregarContribuyente(datos, clave);
         } else {
             ModificarContribuyente(IdCmd, datos, clave);
         }
-    } catch (const std::exception&) {
+    } catch (const CuitRepetido&) {
+        // Added by another instance of the program since the check above.
+        return cuitRepetido();
+    } catch (const std::exception& e) {
         // Nothing was stored; what was typed stays for another try.
-        mensajeError(QStringLiteral("No se pudieron grabar los datos del contribuyente."));
+        mensajeFalla(QStringLiteral("No se pudieron grabar los datos del contribuyente."), e);
         return;
     }
     accept();

@@ -25,6 +25,7 @@
 #include "shell/vqInstalarFuente.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/Fallas.h"
 
 namespace orve {
 namespace {
@@ -246,8 +247,8 @@ void Frm_Principal::construir() {
     connect(Cmd_BuscarGrilla, &QPushButton::clicked, this, [this] {
         try {
             CargarGrilla();
-        } catch (const DbError&) {
-            mensajeError(kErrorLectura);
+        } catch (const std::exception& e) {
+            mensajeFalla(kErrorLectura, e);
         }
     });
     connect(Lvlist, &Grilla::clic, this, [this] { actualizarSeleccion(false); });
@@ -312,7 +313,8 @@ void Frm_Principal::actualizarSeleccion(bool cambioDeFila) {
         lblIdentificacion->setText(Lvlist->valor(kIdentificacion));
     try {
         Cmd_Zup3->setEnabled(TieneCP01(IdContribuyente()) && !EsRegSimplificado(IdContribuyente()));
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        registrarFalla(QStringLiteral("No se pudo leer el CP01 del contribuyente"), e);
         Cmd_Zup3->setEnabled(false);
     }
 }
@@ -330,7 +332,8 @@ void Frm_Principal::Estado_CP01() {
     if (Lvlist->cantidadFilas() == 0) return;
     try {
         (void)EstadoCP01(Lvlist->valor(kId).toLongLong());
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        registrarFalla(QStringLiteral("No se pudo leer el estado del CP01"), e);
     }
 }
 
@@ -338,7 +341,8 @@ bool Frm_Principal::Conectar_Base() {
     try {
         EstablecerBaseDatos(AbrirBase(rutaBaseFija, Configuracion::claveBase()));
         return true;
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(rutaBaseFija), e);
         Dialogs::instance().mensaje(
             QStringLiteral("No se ha podido realizar la conexión al servidor"), Botones::Aceptar,
             Icono::Informacion, QStringLiteral("Atención"));
@@ -371,8 +375,8 @@ bool Frm_Principal::eventFilter(QObject* obj, QEvent* e) {
             if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason) {
                 try {
                     CargarGrilla();
-                } catch (const DbError&) {
-                    mensajeError(kErrorLectura);
+                } catch (const std::exception& e) {
+                    mensajeFalla(kErrorLectura, e);
                 }
             }
         }
@@ -405,8 +409,8 @@ void Frm_Principal::Cmd_Alta_Click() {
     MostrarIdContribuyente(this, 0, 0);
     try {
         CargarGrilla();
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
     }
     trasDialogo();
 }
@@ -417,7 +421,8 @@ void Frm_Principal::Cmd_ModifContrib_Click() {
     }
     try {
         CargarGrilla();
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        registrarFalla(kErrorLectura, e);
     }
     trasDialogo();
 }
@@ -431,13 +436,16 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
             Respuesta::Si) {
             try {
                 BorrarContribuyente(Lvlist->valor(kId).toLongLong());
-            } catch (const DbError&) {
-                mensajeError(QStringLiteral(
-                    "No se pudo borrar el contribuyente. No se ha borrado ningún dato."));
+            } catch (const std::exception& e) {
+                mensajeFalla(
+                    QStringLiteral(
+                        "No se pudo borrar el contribuyente. No se ha borrado ningún dato."),
+                    e);
             }
             try {
                 CargarGrilla();
-            } catch (const DbError&) {
+            } catch (const std::exception& e) {
+                registrarFalla(kErrorLectura, e);
             }
         }
     }
@@ -448,8 +456,8 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
 void Frm_Principal::Cmd_Cp01_Click() {
     try {
         EstablecerAltaCP01(TieneCP01(IdContribuyente()) ? 0 : 1);
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
         return;
     }
     const bool juridica = TipoCuit() >= 30;
@@ -465,8 +473,8 @@ void Frm_Principal::Cmd_Zup3_Click() {
     bool tiene = false;
     try {
         tiene = TieneCP01(IdContribuyente());
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
         return;
     }
     if (!tiene) {

@@ -13,6 +13,7 @@
 #include "db/Columnas.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 
 namespace orve {
 namespace {
@@ -111,9 +112,9 @@ frmContraseña::frmContraseña(QWidget* parent) : QDialog(parent) {
 void frmContraseña::Form_Load() {
     try {
         guardado_ = LeerUsuarioPrograma();
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
         guardado_.reset();
-        mensajeError(QStringLiteral("No se pudo leer el usuario del programa."));
+        mensajeFalla(QStringLiteral("No se pudo leer el usuario del programa."), e);
     }
     txtUsuario->setText(guardado_ ? guardado_->usuario : QString());
 }
@@ -137,9 +138,9 @@ void frmContraseña::cmdAceptar_Click() {
     }
     try {
         GrabarUsuarioPrograma(txtUsuario->text(), txtContNueva->text());
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The row keeps its old values; the user may retry or cancel.
-        mensajeError(QStringLiteral("No se pudo grabar el cambio de contraseña."));
+        mensajeFalla(QStringLiteral("No se pudo grabar el cambio de contraseña."), e);
         return;
     }
     accept();

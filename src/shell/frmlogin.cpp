@@ -14,6 +14,7 @@
 #include "shell/frmContrasena.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 
 namespace orve {
 
@@ -103,7 +104,8 @@ bool frmlogin::Conectar_Base() {
     try {
         EstablecerBaseDatos(AbrirBase(txtBase->text(), Configuracion::claveBase()));
         return true;
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
         return false;
     }
 }
@@ -134,8 +136,8 @@ void frmlogin::cmdAceptar_Click() {
     }
     try {
         if (!verificarUsuario()) return;
-    } catch (const DbError&) {
-        mensajeError(QStringLiteral("Base Incorrecta"));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("Base Incorrecta"), e);
         return;
     }
     // The main window loads before the login closes: a database failure while it fills its
@@ -143,10 +145,10 @@ void frmlogin::cmdAceptar_Click() {
     auto principal = std::make_unique<Frm_Principal>();
     try {
         principal->Form_Load();
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
         principal->close();  // gives the user's date separator back
         principal.reset();
-        mensajeError(QStringLiteral("Base Incorrecta"));
+        mensajeFalla(QStringLiteral("Base Incorrecta"), e);
         return;
     }
     principal_ = std::move(principal);

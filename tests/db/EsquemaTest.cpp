@@ -236,6 +236,19 @@ TEST_F(Esquema, CountersNeverReuseAnId) {
     }
 }
 
+TEST_F(Esquema, ACuitIsStoredOnceWhateverTheBlanksAround) {
+    db().exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')");
+    for (const char* repetido : {"20-12345678-6", " 20-12345678-6  "}) {
+        try {
+            db().prepare("INSERT INTO CMD (CMD_NumRef) VALUES (?1)").bind(1, repetido).run();
+            ADD_FAILURE() << "stored twice: " << repetido;
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.esValorRepetido()) << e.what();
+        }
+    }
+    db().exec("INSERT INTO CMD (CMD_NumRef) VALUES (''), (''), (NULL), (NULL)");
+}
+
 // ---- Upgrading an older file ------------------------------------------------------------------
 
 // Steps of a made-up schema history, so the upgrade's order, bounds and rollback are seen
@@ -329,22 +342,45 @@ TEST_F(Actualizacion, ANewerOrForeignFileIsRefusedUntouched) {
 // The first released program wrote version 1; the program of today opens such a file and
 // brings it to its own version.
 TEST_F(Actualizacion, AVersionOneFileOpensUpgraded) {
-    auto db = AbrirBase(base(1), clave);
+    const QString ruta = base(1);
+    Database::open(ruta, clave)->exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')");
+    auto db = AbrirBase(ruta, clave);
     EXPECT_EQ(LeerVersionEsquema(*db), VersionEsquema());
     Statement st = db->prepare("SELECT count(*) FROM Nomencla");
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.integer(0), 949);
+    // Version 2: the CUIT is unique.
+    EXPECT_THROW(db->exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')"), DbError);
+}
+
+// A version-1 file that already holds a CUIT twice cannot get the unique CUIT: it is refused and
+// left as it was, naming the CUIT for whoever mends it.
+TEST_F(Actualizacion, AFileWithARepeatedCuitIsRefusedUntouched) {
+    const QString ruta = base(1);
+    Database::open(ruta, clave)
+        ->exec(
+            "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('A', '20-12345678-6'), "
+            "('B', '20-12345678-6 '), ('C', '27-00000000-6')");
+    const QByteArray antes = test::contenidoArchivo(ruta);
+    try {
+        AbrirBase(ruta, clave);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("20-12345678-6")) << e.what();
+        EXPECT_FALSE(QString::fromUtf8(e.what()).contains("27-00000000-6")) << e.what();
+    }
+    EXPECT_EQ(test::contenidoArchivo(ruta), antes);
 }
 
 // The program's own steps, on a version-1 file holding a filed return.
-TEST_F(Actualizacion, LaVersion2MarcaLasProvisionalesYDejaArchivadasLasGuardadas) {
+TEST_F(Actualizacion, LaVersion3MarcaLasProvisionalesYDejaArchivadasLasGuardadas) {
     const QString ruta = base(1);
     {
         auto db = Database::open(ruta, clave);
         db->exec("INSERT INTO Form_Zup3 (Zup_CUIT) VALUES ('30-71234567-1')");
     }
     auto db = AbrirBase(ruta, clave);
-    EXPECT_EQ(LeerVersionEsquema(*db), 2);
+    EXPECT_EQ(LeerVersionEsquema(*db), 3);
     Statement st = db->prepare("SELECT Zup_Provisional FROM Form_Zup3");
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.optInteger(0), std::optional<std::int64_t>(0));

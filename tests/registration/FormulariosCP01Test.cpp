@@ -378,6 +378,9 @@ TEST_F(FormulariosCP01, GuardarFallidoDeshaceTodoYDejaElFormularioAbierto) {
     QTest::mouseClick(f->Guardar, Qt::LeftButton);
 
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    // The form's own text, then the database's description of the failure.
+    EXPECT_TRUE(dialogs().ultimoMensaje().startsWith(QStringLiteral(
+        "No se pudieron guardar los datos del CP01; no se guardó ningún cambio.\r\n")));
     EXPECT_TRUE(dialogs().ultimoMensaje().contains(QStringLiteral("disco lleno")));
     EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
     EXPECT_TRUE(f->isVisible());
@@ -970,6 +973,28 @@ TEST_F(FormulariosCP01, AbrirCP01AbreElFormularioPedido) {
         AbrirCP01(nullptr, juridica);
         EXPECT_EQ(abierto, juridica ? QStringLiteral("Frm_CP01_Juridica")
                                     : QStringLiteral("Frm_CP01_Fisica"));
+    }
+}
+
+// Without a connection (or with an unreadable one) the form is not shown: the user reads why in
+// Spanish, the engine's words go to standard error.
+TEST_F(FormulariosCP01, AbrirCP01SinBaseLegibleAvisaEnCastellano) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    EstablecerSeleccion(id, 30, 0);
+    db().exec("ALTER TABLE Form_Cp01 RENAME TO Form_Cp01_Aparte;");
+    for (const bool conBase : {true, false}) {
+        if (!conBase) EstablecerBaseDatos(nullptr);
+        for (const bool juridica : {false, true}) {
+            dialogs().limpiar();
+            testing::internal::CaptureStderr();
+            AbrirCP01(nullptr, juridica);
+            const std::string errores = testing::internal::GetCapturedStderr();
+            EXPECT_EQ(dialogs().mensajes(),
+                      QStringList{"No se pudieron leer los datos de la inscripción."});
+            EXPECT_NE(errores.find("No se pudieron leer los datos de la inscripción.: "),
+                      std::string::npos)
+                << errores;
+        }
     }
 }
 

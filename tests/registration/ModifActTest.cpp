@@ -231,12 +231,16 @@ TEST_F(ModifActBase, UnaFallaDeLaBaseSeInformaSinCerrarElPrograma) {
     ModifAct& picker = ModifAct::instancia();
     picker.CargarNomencla();
     db().exec("ALTER TABLE Nomencla RENAME TO Nomencla_fuera;");
+    testing::internal::CaptureStderr();
     QTest::keyClicks(hijo<QLineEdit>(&picker, QStringLiteral("MiActividad")), QStringLiteral("6"));
     picker.Command9_Click();
+    const std::string errores = testing::internal::GetCapturedStderr();
     db().exec("ALTER TABLE Nomencla_fuera RENAME TO Nomencla;");
-    ASSERT_EQ(dialogs().preguntas().size(), 2u);
+    // The user reads Spanish; the engine's own text goes to standard error.
+    const QString texto = QStringLiteral("No se pudo leer el nomenclador de actividades.");
+    EXPECT_EQ(dialogs().mensajes(), QStringList({texto, texto}));
     EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
-    EXPECT_TRUE(dialogs().ultimoMensaje().contains(QStringLiteral("Nomencla")));
+    EXPECT_NE(errores.find("no such table: Nomencla"), std::string::npos) << errores;
     EXPECT_EQ(hijo<Grilla>(&picker, QStringLiteral("Lvlist"))->cantidadFilas(), 0);
     hijo<QLineEdit>(&picker, QStringLiteral("MiActividad"))->clear();
 }

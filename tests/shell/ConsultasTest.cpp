@@ -108,9 +108,10 @@ TEST_F(ConsultasTest, OnlyTheExactSimplifiedRegimeTextCounts) {
                           {QStringLiteral("REG. GRAL."), false},
                           {QString(), false},
                           {Valor(), false}};
+    int n = 0;
     for (const Caso& c : casos) {
-        const auto id =
-            agregarCMD(QStringLiteral("X"), QStringLiteral("20-12345678-6"), QString(), QString());
+        const auto id = agregarCMD(QStringLiteral("X"), QStringLiteral("20-1234567%1-6").arg(++n),
+                                   QString(), QString());
         agregarCP01(id, c.condicion, Valor());
         EXPECT_EQ(EsRegSimplificado(id), c.esperado)
             << (std::holds_alternative<QString>(c.condicion)

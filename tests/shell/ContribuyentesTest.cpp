@@ -219,6 +219,32 @@ TEST_F(ContribuyentesTest, CuitExistenceIgnoresSurroundingBlanks) {
     EXPECT_FALSE(ExisteContribuyenteConCuit(QStringLiteral("__-________-_")));
 }
 
+// Two instances of the program both find the CUIT free, then both add it: the second add is
+// refused, so deleting one taxpayer can never take the other's rows with its CUIT.
+TEST_F(ContribuyentesTest, TheSameCuitAddedByTwoInstancesIsStoredOnce) {
+    auto otraInstancia = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    const QString cuit = QStringLiteral("20-12345678-6");
+    ASSERT_FALSE(ExisteContribuyenteConCuit(cuit));
+    otraInstancia
+        ->prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('OTRA', ?1)")
+                      .arg(n(tabla::CMD), n(col::CMD_Contribuyente), n(col::CMD_NumRef)))
+        .bind(1, QStringLiteral(" 20-12345678-6"))
+        .run();
+    EXPECT_THROW(agregar(QStringLiteral("ESTA"), cuit), CuitRepetido);
+    EXPECT_EQ(contarDonde(tabla::CMD, col::CMD_Contribuyente, QStringLiteral("ESTA")), 0);
+
+    // Moving another taxpayer onto the CUIT is refused the same way; blank CUITs stay free.
+    const auto otro = agregar(QStringLiteral("B"), QStringLiteral("27-00000000-6"));
+    EXPECT_THROW(ModificarContribuyente(otro, {0, QStringLiteral("B"), {}, {}, cuit}, {}),
+                 CuitRepetido);
+    EXPECT_EQ(LeerContribuyente(otro)->cuit, QStringLiteral("27-00000000-6"));
+    for (int i = 0; i < 2; ++i)
+        ejecutar(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('SIN CUIT', '  ')")
+                     .arg(n(tabla::CMD), n(col::CMD_Contribuyente), n(col::CMD_NumRef)),
+                 {});
+    EXPECT_EQ(contarDonde(tabla::CMD, col::CMD_Contribuyente, QStringLiteral("SIN CUIT")), 2);
+}
+
 TEST_F(ContribuyentesTest, DeleteRemovesEverythingOfTheTaxpayerOnly) {
     const auto borrado = agregarCompleto(QStringLiteral("A"), QStringLiteral("20-12345678-6"));
     const auto queda = agregarCompleto(QStringLiteral("B"), QStringLiteral("27-00000000-6"));

@@ -350,6 +350,25 @@ TEST_F(FrmIdContrib, UnFalloDeLaBaseSeInformaYConservaLoTecleado) {
     EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
 }
 
+// Another instance of the program adds the same CUIT between the dialog's check and its insert
+// (a trigger plays that instance): the add is refused with the dialog's own message.
+TEST_F(FrmIdContrib, UnCuitAgregadoPorOtraInstanciaSeInformaComoRepetido) {
+    db().exec(
+        "CREATE TEMP TRIGGER otra_instancia BEFORE INSERT ON main.CMD "
+        "WHEN NEW.CMD_Contribuyente = 'Uno' "
+        "BEGIN INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('Otra', NEW.CMD_NumRef); "
+        "END;");
+    auto dlg = abrir(0);
+    llenar(dlg.get(), QStringLiteral("Uno"), QStringLiteral("20123456786"));
+    QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
+    ASSERT_EQ(dialogs().mensajes(),
+              QStringList{"Yá existe un contribuyente con ese número de Cuit "});
+    EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), dlg->txtCuit);
+    for (const Contribuyente& c : ListarContribuyentes()) EXPECT_NE(c.nombre, "Uno");
+}
+
 // Leaving by Esc or the close box abandons a half-typed CUIT without complaining about it.
 TEST_F(FrmIdContrib, EscOCerrarConUnCuitIncompletoCierranSinMensaje) {
     for (bool porEsc : {true, false}) {

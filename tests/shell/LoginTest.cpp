@@ -206,7 +206,25 @@ TEST_F(Login, UnaBaseDeVersionAnteriorSeActualizaAlEntrar) {
     EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
     EXPECT_EQ(login->result(), QDialog::Accepted);
     EXPECT_EQ(LeerVersionEsquema(db()), VersionEsquema());
+    Statement indice = db().prepare("SELECT 1 FROM sqlite_master WHERE name = 'CMD_NumRef_unico'");
+    EXPECT_TRUE(indice.step());  // version 2's unique CUIT
     if (auto p = login->tomarVentanaPrincipal()) p->close();
+}
+
+// The unique CUIT cannot be given to a file that holds one CUIT twice: the file is refused as
+// unusable and not changed.
+TEST_F(Login, UnaBaseAnteriorConUnCuitRepetidoEsBaseIncorrectaYQuedaIntacta) {
+    const QString ruta = rutaBase() + ".v1.db";
+    CrearBaseNueva(ruta, QString::fromLatin1(kClavePrueba), 1);
+    Database::open(ruta, QString::fromLatin1(kClavePrueba))
+        ->exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6'), ('20-12345678-6')");
+    const QByteArray antes = contenidoArchivo(ruta);
+    login->txtBase->setText(ruta);
+    escribir("ADMIN", "admin");
+    aceptar();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"Base Incorrecta"});
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_EQ(contenidoArchivo(ruta), antes);
 }
 
 TEST_F(Login, UnaBaseDeUnProgramaMasNuevoEsBaseIncorrectaYQuedaIntacta) {
@@ -215,8 +233,11 @@ TEST_F(Login, UnaBaseDeUnProgramaMasNuevoEsBaseIncorrectaYQuedaIntacta) {
     EstablecerBaseDatos(nullptr);
     const QByteArray antes = contenidoArchivo(rutaBase());
     escribir("ADMIN", "admin");
+    testing::internal::CaptureStderr();
     aceptar();
+    const std::string errores = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Base Incorrecta"});
+    EXPECT_NE(errores.find("written by a newer program"), std::string::npos) << errores;
     EXPECT_NE(login->result(), QDialog::Accepted);
     EXPECT_EQ(BaseDatos(), nullptr);
     EXPECT_EQ(contenidoArchivo(rutaBase()), antes);

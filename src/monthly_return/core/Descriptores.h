@@ -9,7 +9,7 @@ class Database;
 
 // Short words that describe one stored return (the Form_Zup3 row with that Zup_ID and
 // CP01_ID) in lists and printouts. Both answer "" when there is no such row; database failures
-// throw DbError. The overloads without a database use the shared connection BaseDatos().
+// throw DbError. The overloads without a database use the shared connection (BaseAbierta()).
 
 // "DDJJ/Pago" (Zup_operacion 0), "DDJJ" (1), "Pago" (2); "" for any other value or Null.
 QString ObtenerOperacion(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01);
