@@ -461,7 +461,7 @@ void frmIBG001::conectar() {
     // mnemonic, Enter) takes what was typed through its rules first; a refusal stops it.
     const auto comando = [this](QPushButton* boton, void (frmIBG001::*accion)()) {
         connect(boton, &QPushButton::clicked, this, [this, accion] {
-            if (runPendingCheck(this) && SSDBGrid1->confirmarEdicion()) (this->*accion)();
+            if (runPendingCheck(this)) (this->*accion)();
         });
     };
     comando(cmdRecalcular, &frmIBG001::cmdRecalcular_Click);

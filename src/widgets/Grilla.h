@@ -59,9 +59,6 @@
 //   editorCreado(col, editor): a cell editor was just made for column col, before it takes
 //       any key; the form adds its own rules to it (FiltroNumerico's key filter, which also
 //       rules pastes). Filters installed here see a key after the grid's own key events.
-// terminarEdicion(): an open cell's edit is taken now through the same road as Enter (for a
-//   command that acts on the grid's values without the focus leaving it); false when the
-//   before-update handler refused it.
 
 #include <QLineEdit>
 #include <QStringList>
@@ -129,8 +126,8 @@ class Grilla : public QTableView {
     QString texto(int fila, int col) const;
     bool editando() const;
     bool confirmarEdicion();
-    using QTableView::edit;
     int filaPendiente() const;
+    using QTableView::edit;
 
   signals:
     void antesDeActualizarColumna(int columna, const QString& valorAnterior, bool& cancelar);

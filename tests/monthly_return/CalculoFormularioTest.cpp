@@ -433,7 +433,9 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
         EXPECT_EQ(dialogs().mensajes().back(), QString::fromUtf8(c.mensaje));
         EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
         EXPECT_FALSE(dialogs().mensajes().contains("Desea Imprimir el Formulario?"));
-        if (c.solapa >= 0) EXPECT_EQ(f.SSTab1->currentIndex(), c.solapa);
+        if (c.solapa >= 0) {
+            EXPECT_EQ(f.SSTab1->currentIndex(), c.solapa);
+        }
         if (*c.foco) {
             ASSERT_NE(QApplication::focusWidget(), nullptr);
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.foco));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,6 +8,7 @@
 
 #include "support/Drivers.h"
 #include "support/Harness.h"
+#include "widgets/FiltroNumerico.h"
 #include "widgets/FormatoNumero.h"
 #include "widgets/Grilla.h"
 
@@ -296,6 +298,38 @@ TEST_F(GrillaTest, KeyEventsChangeOrDropKeys) {
     // Enter without editing, turned into Tab, moves on as well.
     tecla(Qt::Key_Return);
     EXPECT_EQ(grilla->columnaActual(), kFecha);
+}
+
+// A form's own rules on the cell editor (the numeric filter, for pastes too); the row of a value
+// taken after an arrow key already moved the current row.
+TEST_F(GrillaTest, EditorHookAndThePendingRow) {
+    llenar();
+    QList<int> editores;
+    QObject::connect(grilla, &Grilla::editorCreado, [&](int col, QLineEdit* editor) {
+        editores << col;
+        filtrarNumerico(editor, {.decimales = true});
+    });
+    int tecleadas = 0;
+    QObject::connect(grilla, &Grilla::teclaPresionada, [&](int&) { ++tecleadas; });
+    QList<int> filas;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int, const QString&, bool&) { filas << grilla->filaPendiente(); });
+
+    irA(0, kBase);
+    tipear(QStringLiteral("12"));
+    EXPECT_EQ(editores, QList<int>{kBase});
+    QApplication::clipboard()->setText(QStringLiteral("3a"));
+    tecleadas = 0;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(tecleadas, 0);  // a shortcut types nothing
+    EXPECT_EQ(grilla->valor(kBase), QStringLiteral("12"));
+    QApplication::clipboard()->setText(QStringLiteral("3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(grilla->valor(kBase), QStringLiteral("123"));
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(filas, QList<int>{0});
+    EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("123"));
+    EXPECT_EQ(grilla->valor(1, kBase), QString());
 }
 
 TEST_F(GrillaTest, EnterHandlerMovingTheCurrentColumnTakesTheEdit) {
