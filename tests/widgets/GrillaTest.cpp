@@ -315,7 +315,7 @@ TEST_F(GrillaTest, EditorHookAndThePendingRow) {
     QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
                      [&](int, const QString&, bool&) { filas << grilla->filaPendiente(); });
 
-    irA(0, kBase);
+    irACelda(grilla, 0, kBase);
     tipear(QStringLiteral("12"));
     EXPECT_EQ(editores, QList<int>{kBase});
     QApplication::clipboard()->setText(QStringLiteral("3a"));
