@@ -40,6 +40,7 @@
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/Fallas.h"
 #include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
@@ -977,8 +978,7 @@ auto calculando(F&& f) -> decltype(f()) {
     try {
         return f();
     } catch (const std::exception& e) {
-        qWarning("IBG001: %s", e.what());
-        Dialogs::instance().mensaje(kErrorCalculo);
+        mensajeFalla(kErrorCalculo, e, Descripcion::Oculta, Icono::Ninguno);
         if constexpr (std::is_same_v<decltype(f()), bool>) return false;
     }
 }
@@ -1045,8 +1045,7 @@ void frmIBG001::antesDeActualizarCelda(int columna, const QString& anterior, boo
         } catch (const DbError& e) {
             // Without the registration a rate cannot be known to be allowed: the cell keeps
             // what it had.
-            qWarning("IBG001: %s", e.what());
-            mensajeError(kErrorLectura);
+            mensajeFalla(kErrorLectura, e);
             cancelar = true;
             return;
         }
@@ -1353,12 +1352,11 @@ bool frmIBG001::Grabar() {
                                          GenerarNumComp()};
         IdDeclaracion = GrabarDeclaracion(BaseAbierta(), ModoDeclaracion, leerDatos(), destino);
         return true;
-    } catch (const DeclaracionInexistente&) {
-        mensajeError(QStringLiteral("La declaración ya no existe en la base de datos."));
+    } catch (const DeclaracionInexistente& e) {
+        mensajeFalla(QStringLiteral("La declaración ya no existe en la base de datos."), e);
     } catch (const std::exception& e) {
-        qWarning("IBG001: the return was not saved: %s", e.what());
-        mensajeError(
-            QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio."));
+        mensajeFalla(
+            QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio."), e);
     }
     ModoDeclaracion = modo;
     return false;
