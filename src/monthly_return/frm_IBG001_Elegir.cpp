@@ -200,43 +200,30 @@ void frm_IBG001_Elegir::CmdNuevoPeri_Click() {
 }
 
 void frm_IBG001_Elegir::cmdNuevaRet_Click() {
-    const FilaDeclaracion* fila = filaActual();
-    if (!fila) return;
-    ValoresApertura valores;
-    try {
-        valores = ValoresNuevaRectificativa(BaseAbierta(), fila->idDeclaracion);
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
-        return;
-    }
-    abrirFormulario(ibg001::kNuevaRectificativa, valores, fila);
+    abrirDesdeFila(ibg001::kNuevaRectificativa, ValoresNuevaRectificativa);
 }
 
 void frm_IBG001_Elegir::cmdModificar_Click() {
+    abrirDesdeFila(ibg001::kModificar, ValoresDeclaracionGuardada);
+}
+
+void frm_IBG001_Elegir::cmdConsultar_Click() {
+    abrirDesdeFila(ibg001::kConsultar, ValoresDeclaracionGuardada);
+}
+
+void frm_IBG001_Elegir::abrirDesdeFila(std::int16_t modo,
+                                       ValoresApertura (*leer)(Database&, std::int32_t)) {
     const FilaDeclaracion* fila = filaActual();
     if (!fila) return;
     ValoresApertura valores;
     // A step that cannot be read keeps the form closed: it would open on another return.
     try {
-        valores = ValoresDeclaracionGuardada(BaseAbierta(), fila->idDeclaracion);
+        valores = leer(BaseAbierta(), fila->idDeclaracion);
     } catch (const DbError&) {
         mensajeError(kErrorLectura);
         return;
     }
-    abrirFormulario(ibg001::kModificar, valores, fila);
-}
-
-void frm_IBG001_Elegir::cmdConsultar_Click() {
-    const FilaDeclaracion* fila = filaActual();
-    if (!fila) return;
-    ValoresApertura valores;
-    try {
-        valores = ValoresDeclaracionGuardada(BaseAbierta(), fila->idDeclaracion);
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
-        return;
-    }
-    abrirFormulario(ibg001::kConsultar, valores, fila);
+    abrirFormulario(modo, valores, fila);
 }
 
 void frm_IBG001_Elegir::cmbBorrar_Click() {

@@ -58,6 +58,7 @@ class frm_IBG001_Elegir : public QDialog {
     void refrescar();
     // Sets the mode and the opening values, loads the return form and shows it modally; then
     // the list refreshes.
+    void abrirDesdeFila(std::int16_t modo, ValoresApertura (*leer)(Database&, std::int32_t));
     void abrirFormulario(std::int16_t modo, const ValoresApertura& valores,
                          const FilaDeclaracion* fila);
     void botonesConFilas(bool habilitados);

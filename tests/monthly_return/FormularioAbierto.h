@@ -28,22 +28,12 @@ inline constexpr ActividadPrueba kActividades[] = {
     {"T0003", "SERVICIO EXENTO DE PRUEBA", "3", true},
 };
 
-class FormularioAbierto : public BaseTemporal {
+// The return form opened as the return list opens it, on the test taxpayer.
+class FormularioDePrueba : public BaseTemporal {
   protected:
     void SetUp() override {
         BaseTemporal::SetUp();
         std::tie(idCmd_, idCP01_) = guardarContribuyente(db());
-        for (const ActividadPrueba& a : kActividades) {
-            insertarFila(db(), tabla::Nomencla,
-                         {{col::CODIGO, txt(a.codigo)},
-                          {col::ACTIVIDAD, txt(a.nombre)},
-                          {col::ALICUOTA, imp(a.alicuota)}});
-            insertarFila(db(), tabla::CP01_Actividades,
-                         {{col::Cuit, txt(kCuitDePrueba)},
-                          {col::Id_actividad, txt(a.codigo)},
-                          {col::FechaInicio, txt("2000-01-01")},
-                          {col::Exento, Valor(std::int64_t(a.exenta ? 1 : 0))}});
-        }
         EstablecerSeleccion(std::int32_t(idCmd_), 30, 0);
     }
     void TearDown() override {
@@ -67,11 +57,36 @@ class FormularioAbierto : public BaseTemporal {
         if (modo == 0) {
             form_->SeleccionarTipoTramite(0);
             form_->cbTipoTram->setEnabled(false);
+        } else if (modo == 1) {
+            form_->SeleccionarTipoTramite(1);
         }
         form_->show();
         QApplication::setActiveWindow(form_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
         return *form_;
+    }
+
+    std::int64_t idCmd_ = 0, idCP01_ = 0;
+    std::int16_t modo_ = 0;
+    std::unique_ptr<frmIBG001> form_;
+};
+
+// The same, with the activities above registered.
+class FormularioAbierto : public FormularioDePrueba {
+  protected:
+    void SetUp() override {
+        FormularioDePrueba::SetUp();
+        for (const ActividadPrueba& a : kActividades) {
+            insertarFila(db(), tabla::Nomencla,
+                         {{col::CODIGO, txt(a.codigo)},
+                          {col::ACTIVIDAD, txt(a.nombre)},
+                          {col::ALICUOTA, imp(a.alicuota)}});
+            insertarFila(db(), tabla::CP01_Actividades,
+                         {{col::Cuit, txt(kCuitDePrueba)},
+                          {col::Id_actividad, txt(a.codigo)},
+                          {col::FechaInicio, txt("2000-01-01")},
+                          {col::Exento, Valor(std::int64_t(a.exenta ? 1 : 0))}});
+        }
     }
 
     // A new advance of 02/2024 due on Monday 11/03/2024, typed and confirmed: its grid holds the
@@ -143,9 +158,6 @@ class FormularioAbierto : public BaseTemporal {
     // The program's today: the due date of confirmado(), so every payment date of the tests is
     // on or after it.
     FixedClock reloj_{QDate(2024, 3, 11)};
-    std::int64_t idCmd_ = 0, idCP01_ = 0;
-    std::int16_t modo_ = 0;
-    std::unique_ptr<frmIBG001> form_;
 };
 
 }  // namespace orve::test

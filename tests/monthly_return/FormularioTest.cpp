@@ -3,6 +3,7 @@
 #include <QTabBar>
 
 #include "monthly_return/DeclaracionesDePrueba.h"
+#include "monthly_return/FormularioAbierto.h"
 #include "monthly_return/frmIBG001.h"
 #include "shell/Seleccion.h"
 #include "support/Harness.h"
@@ -13,41 +14,8 @@ namespace {
 
 using test::Retorno;
 
-class FormularioTest : public test::BaseTemporal {
+class FormularioTest : public test::FormularioDePrueba {
   protected:
-    void SetUp() override {
-        BaseTemporal::SetUp();
-        std::tie(idCmd_, idCP01_) = test::guardarContribuyente(db());
-        EstablecerSeleccion(std::int32_t(idCmd_), 30, 0);
-    }
-    void TearDown() override {
-        if (form_) {
-            form_->hide();
-            form_.reset();
-        }
-        BaseTemporal::TearDown();
-    }
-    // The form in `modo`, loaded and shown as the list would leave it.
-    frmIBG001& abrir(std::int16_t modo, std::int32_t id = 0) {
-        modo_ = modo;
-        form_ = std::make_unique<frmIBG001>(modo_);
-        form_->IdCP01 = std::int32_t(idCP01_);
-        form_->IdDeclaracion = id;
-        form_->IdDeclaracionBase = id;
-        form_->IdDeclaracionDatos = id;
-        form_->IdDeclaracionImportes = id;
-        EXPECT_TRUE(form_->Form_Load({id, std::int32_t(idCP01_)}));
-        if (modo == 0) {
-            form_->SeleccionarTipoTramite(0);
-            form_->cbTipoTram->setEnabled(false);
-        } else if (modo == 1) {
-            form_->SeleccionarTipoTramite(1);
-        }
-        form_->show();
-        QApplication::setActiveWindow(form_.get());
-        EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-        return *form_;
-    }
     // Types into a box after giving it the focus.
     void tipear(QWidget* caja, const QString& texto) {
         caja->setFocus();
@@ -72,10 +40,6 @@ class FormularioTest : public test::BaseTemporal {
         return int(s.integer(0));
     }
     bool existe(std::int32_t id) { return test::filasDe(db(), tabla::Form_Zup3, id) > 0; }
-
-    std::int64_t idCmd_ = 0, idCP01_ = 0;
-    std::int16_t modo_ = 0;
-    std::unique_ptr<frmIBG001> form_;
 };
 
 // Clicks a button on its caption: an option's click area is its mark and its text only.
