@@ -237,6 +237,18 @@ std::optional<Importe> Importe::leer(const QString& texto) {
     return leer(texto, rs.decimalSeparator(), rs.thousandsSeparator());
 }
 
+std::optional<Importe> Importe::leerRedondeado(const QString& texto, int decimales) {
+    comprobarDecimales(decimales);
+    // Read straight to the decimals asked for: the first dropped digit decides, so the value
+    // is rounded once, never first to the scale and then again.
+    const std::int64_t paso = potencia10(4 - decimales);
+    const Lectura lectura{decimales, INT64_MAX / paso, true, false};
+    const RegionalSettings& rs = RegionalSettings::instance();
+    const auto v = leerRegional(texto, rs.decimalSeparator(), rs.thousandsSeparator(), lectura);
+    if (!v) return std::nullopt;
+    return desdeUnidades(static_cast<std::int64_t>(*v) * paso);
+}
+
 Importe Importe::de(const char* texto) {
     auto v = leer(QString::fromLatin1(texto), QLatin1Char('.'), QChar());
     if (!v) throw std::invalid_argument(texto);

@@ -29,6 +29,10 @@ class Importe {
     static std::optional<Importe> leer(const QString& texto, QChar decimal, QChar miles);
     // Same, with the user's regional separators.
     static std::optional<Importe> leer(const QString& texto);
+    // The regional reading of a number the user wrote in a box: as leer with the user's
+    // separators, but with any number of decimals, rounded once, half away from zero, to
+    // `decimales` (0 to 4). nullopt when the text is not a number.
+    static std::optional<Importe> leerRedondeado(const QString& texto, int decimales = 4);
     // Plain form with '.' as decimal point ("1234.5"); used in tests and data files.
     static Importe de(const char* texto);
     // The number a text starts with: blanks (spaces, tabs, line ends) ignored anywhere, an

@@ -41,7 +41,8 @@ Falla falla(const QString& mensaje, const QString& foco) {
 QString textoFormateado(const QString& texto, bool& esNumero) {
     esNumero = true;
     if (texto.isEmpty()) return texto;
-    const auto valor = LeerMonto(texto);
+    // Any number the user's settings write, its decimals rounded once to cents.
+    const auto valor = Importe::leerRedondeado(texto, 2);
     if (!valor) {
         esNumero = false;
         return texto;
@@ -120,7 +121,7 @@ Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
 
 std::optional<Importe> LeerMonto(const QString& texto) {
     if (texto.isEmpty()) return std::nullopt;
-    return Importe::leer(texto);
+    return Importe::leerRedondeado(texto);
 }
 
 bool ValidarMontos(const QString& monto, const QString& monto1) {

@@ -44,6 +44,41 @@ TEST(Importe, LeeTextosConSeparadores) {
     }
 }
 
+// What the user writes in an amount box: any number of decimals, rounded once to the
+// decimals asked for (straight from the text, never first to four and then again).
+TEST(Importe, LeeLoEscritoConCualquierCantidadDeDecimales) {
+    const struct {
+        const char* texto;
+        int decimales;
+        std::optional<const char*> valor;
+    } casos[] = {
+        {"0,12345", 4, "0.1235"},
+        {"0,12345", 2, "0.12"},
+        {"1.000,12345", 2, "1000.12"},
+        {"100,12345", 2, "100.12"},
+        {"0,00495", 2, "0"},     // 0,0050 rounded again would give 0,01
+        {"-0,125", 2, "-0.13"},  // half away from zero
+        {"2,5", 0, "3"},
+        {"0,99999999999999999999", 2, "1"},
+        {"1234", 2, "1234"},
+        {"1,2,3", 2, std::nullopt},
+        {"12a", 4, std::nullopt},
+        {"", 2, std::nullopt},
+        {"922337203685477,59", 2, std::nullopt},  // past the range
+    };
+    const orve::test::RegionalFijo regional(QLatin1Char(','), QLatin1Char('.'));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        const auto v = Importe::leerRedondeado(QString::fromUtf8(c.texto), c.decimales);
+        ASSERT_EQ(v.has_value(), c.valor.has_value());
+        if (v) {
+            EXPECT_EQ(*v, Importe::de(*c.valor));
+        }
+    }
+    const orve::test::RegionalFijo punto(QLatin1Char('.'), QLatin1Char(','));
+    EXPECT_EQ(Importe::leerRedondeado(QStringLiteral("1,000.12345"), 2), Importe::de("1000.12"));
+}
+
 TEST(Importe, RedondeaSinComaFlotante) {
     EXPECT_EQ(Importe::de("0.125").redondear(2).texto(2), "0.13");
     EXPECT_EQ(Importe::de("-0.125").redondear(2).texto(2), "-0.13");

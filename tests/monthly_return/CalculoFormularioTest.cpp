@@ -224,6 +224,38 @@ TEST_F(CalculoFormularioTest, CajasDeImporteAlSalir) {
     EXPECT_EQ(QApplication::focusWidget(), f.txtBonMin);
 }
 
+// A number written with more decimals than the scale is still a number: every typed amount
+// box takes it and shows it rounded to cents.
+TEST_F(CalculoFormularioTest, MasDecimalesSeRedondeanAlSalir) {
+    test::RegionalFijo regional;
+    auto& f = confirmado();
+    const struct {
+        int solapa;
+        QLineEdit* caja;
+        const char* escrito;
+        const char* mostrado;
+    } casos[] = {
+        {0, f.txtTotIngeGrav, "1000,12345", "1.000,12"},
+        {0, f.txtTotalIngrNGrav, "0,12345", "0,12"},
+        {0, f.txtMinComp, "1000,12345", "1.000,12"},
+        {0, f.txtBonMin, "100,12345", "100,12"},
+        {0, f.txtTotalExt, "0,00495", "0,00"},
+        {1, f.txtdato(13), "0,12345", "0,12"},
+        {1, f.txtdato(16), "100,12345", "100,12"},
+        {2, f.txtDato1(0), "1000,12345", "1.000,12"},
+        {2, f.txtImpDep, "100,12345", "100,12"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caja->objectName().toStdString());
+        f.SSTab1->setCurrentIndex(c.solapa);
+        procesar();
+        escribirYSalir(c.caja, QString::fromLatin1(c.escrito));
+        EXPECT_EQ(c.caja->text(), QString::fromUtf8(c.mostrado));
+        EXPECT_NE(QApplication::focusWidget(), c.caja);
+    }
+    EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+}
+
 // The balance of the example, through the grid, both dialogs and the typed boxes.
 TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
     test::RegionalFijo regional;
@@ -326,6 +358,30 @@ TEST_F(CalculoFormularioTest, ElInteresSigueALaFechaDePago) {
                                            .arg(QString::fromLatin1(c.fecha).left(2),
                                                 QString::fromLatin1(c.fecha).mid(2, 2),
                                                 QString::fromLatin1(c.fecha).right(4)));
+    }
+}
+
+// With no capital to stand on, the payment date and "Recalcular" end at the interest: the
+// amount typed as deposited stays, and no weekend message follows. The date is left by
+// pressing "Recalcular", as a user does after typing it.
+TEST_F(CalculoFormularioTest, SinCapitalElImporteADepositarQueda) {
+    test::RegionalFijo regional;
+    auto& f = confirmado();
+    f.Option1(2)->click();
+    ASSERT_EQ(f.txtDato1(0)->text(), "");
+    escribirYSalir(f.txtImpDep, "500");
+    ASSERT_EQ(f.txtImpDep->text(), "500,00");
+    for (const char* fecha : {"21032024", "16032024"}) {  // the second one a Saturday
+        SCOPED_TRACE(fecha);
+        f.txtfecha1->setText(QString());
+        tipear(f.txtfecha1, QString::fromLatin1(fecha));
+        QTest::mouseClick(f.cmdRecalcular, Qt::LeftButton);
+        procesar();
+        EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), f.cmdRecalcular);
+        EXPECT_EQ(f.txtImpDep->text(), "500,00");
+        EXPECT_EQ(f.txtDato1(0)->text(), "");
+        EXPECT_EQ(f.txtDato1(2)->text(), "");
     }
 }
 

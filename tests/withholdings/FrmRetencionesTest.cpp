@@ -258,6 +258,21 @@ TEST_F(FrmRetenciones, TeclasYMontos) {
     EXPECT_EQ(f->txtmonto1->text(), QStringLiteral("7.25"));
 }
 
+// More decimals than cents: still a number, shown rounded to cents.
+TEST_F(FrmRetenciones, MontosConMasDecimales) {
+    auto f = abrir(Tipo::Retencion);
+    f->txtMonto->setFocus();
+    teclear(QStringLiteral("1000,12345"));
+    enter();
+    EXPECT_EQ(f->txtMonto->text(), QStringLiteral("1.000,12"));
+    EXPECT_EQ(QApplication::focusWidget(), f->txtmonto1);
+    teclear(QStringLiteral("100,12345"));
+    enter();
+    EXPECT_EQ(f->txtmonto1->text(), QStringLiteral("100,12"));
+    EXPECT_EQ(QApplication::focusWidget(), f->txtNroAgente);
+    EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+}
+
 TEST_F(FrmRetenciones, ComparacionDeMontosUnaSolaVez) {
     auto f = abrir(Tipo::Retencion);
     f->txtmonto1->setText(QStringLiteral("100"));

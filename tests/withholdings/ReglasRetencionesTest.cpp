@@ -115,6 +115,17 @@ TEST(ReglasSalida, MontosFormateadosYComparados) {
     s = SalirMonto1(QString(), QString(), errorMonto);
     EXPECT_EQ(s.texto, QString());
     EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    // Any number is one, whatever its decimals: rounded once to cents, then compared.
+    s = SalirMonto(QStringLiteral("1000,12345"), QString(), errorMonto);
+    EXPECT_EQ(s.texto, QStringLiteral("1.000,12"));
+    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    s = SalirMonto1(QStringLiteral("1.000,12"), QStringLiteral("0,12345"), errorMonto);
+    EXPECT_EQ(s.texto, QStringLiteral("0,12"));
+    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    s = SalirMonto1(QStringLiteral("100,12"), QStringLiteral("100,12345"), errorMonto);
+    EXPECT_EQ(s.texto, QStringLiteral("100,12"));
+    EXPECT_EQ(mensaje(s.resultado),
+              QStringLiteral("El monto debe ser mayor al monto retenido/percibido"));
 }
 
 TEST(ReglasSalida, MontosConPuntoDecimal) {

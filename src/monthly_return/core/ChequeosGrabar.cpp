@@ -10,7 +10,7 @@ namespace {
 
 // An empty box passes; anything else must be a number under the user's regional settings.
 bool vacioONumero(const QString& texto) {
-    return texto.isEmpty() || Importe::leer(texto).has_value();
+    return texto.isEmpty() || Importe::leerRedondeado(texto).has_value();
 }
 
 FallaGrabar falla(const QString& mensaje, int solapa = kSinSolapa, const QString& foco = {}) {

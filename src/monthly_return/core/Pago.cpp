@@ -16,11 +16,14 @@ bool fechaVacia(const QString& texto) {
     return texto.trimmed().isEmpty() || texto == QStringLiteral("__/__/____");
 }
 
-// Sub-step (iii): total = capital + interest as the boxes show them; both must be numbers.
-void sumarTotal(CajasPago& c) {
-    const auto capital = Importe::leer(c.capital);
-    const auto interes = Importe::leer(c.interes);
-    if (capital && interes) c.total = (*capital + *interes).formatear(2);
+// Sub-step (iii): total = capital + interest as the boxes show them; false, the total left as
+// it is, unless both are numbers.
+bool sumarTotal(CajasPago& c) {
+    const auto capital = Importe::leerRedondeado(c.capital);
+    const auto interes = Importe::leerRedondeado(c.interes);
+    if (!capital || !interes) return false;
+    c.total = (*capital + *interes).formatear(2);
+    return true;
 }
 
 }  // namespace
@@ -37,21 +40,25 @@ Importe InteresMora(Importe capital, qint64 dias) {
 
 std::optional<QString> FormatearImporte(const QString& texto) {
     if (texto.isEmpty()) return texto;
-    if (const auto v = Importe::leer(texto)) return v->formatear(2);
+    // Any number the user's settings write, its decimals rounded once to cents.
+    if (const auto v = Importe::leerRedondeado(texto, 2)) return v->formatear(2);
     return std::nullopt;
 }
 
-CajasPago PasoInteresMora(CajasPago c, bool copiarADeposito) {
+CajasPago PasoInteresMora(CajasPago c, bool copiarADeposito, AnteFalla anteFalla) {
     const auto pago = Fecha::leerDDMMAAAA(c.txtfecha1);
     const auto vencimiento = Fecha::leerDDMMAAAA(c.txtFechaVto);
     if (!pago || !vencimiento) return c;
+    const bool terminar = anteFalla == AnteFalla::Terminar;
     const qint64 dias = DiasDeMora(*vencimiento, *pago);
     if (dias <= 0) {
         c.interes = cero();
-    } else if (const auto capital = Importe::leer(c.capital)) {
+    } else if (const auto capital = Importe::leerRedondeado(c.capital)) {
         c.interes = InteresMora(*capital, dias).formatear(2);
+    } else if (terminar) {
+        return c;
     }
-    sumarTotal(c);
+    if (!sumarTotal(c) && terminar) return c;
     if (copiarADeposito) c.importeDepositado = c.total;
     return c;
 }
@@ -60,13 +67,13 @@ ResultadoRecalcular Recalcular(const EntradaRecalcular& e) {
     ResultadoRecalcular r{std::nullopt, std::nullopt, e.pago};
     if (e.operacion != kPago) {
         // The totals row as the subtotals stand; an unreadable subtotal ends the recalculation.
-        if (!Importe::leer(e.txtdato0) || !Importe::leer(e.txtdato18)) return r;
+        if (!Importe::leerRedondeado(e.txtdato0) || !Importe::leerRedondeado(e.txtdato18)) return r;
         const TotalesSaldo t = CalcularTotales(e.txtdato0, e.txtdato18);
         r.txtdato19 = t.txtdato19;
         r.txtdato12 = t.txtdato12;
         if (e.modoDeclaracion != kConsultar) r.pago.capital = *t.txtdato19;
     }
-    r.pago = PasoInteresMora(r.pago);
+    r.pago = PasoInteresMora(r.pago, true, AnteFalla::Terminar);
     return r;
 }
 
@@ -86,8 +93,10 @@ ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& e, const QDate& hoy
         r.mensajes.push_back(msg::FechaMayorActual);
         r.volver = true;
     }
+    // The total and the deposit again, after a recalculation or a zero interest; a total that
+    // cannot be formed ends the check here.
     CajasPago& pago = r.recalculo.pago;
-    sumarTotal(pago);
+    if (!sumarTotal(pago)) return r;
     pago.importeDepositado = pago.total;
     if (fecha->dayOfWeek() >= 6) {
         r.mensajes.push_back(msg::FechaFinDeSemana);
@@ -107,21 +116,21 @@ ResultadoCaja AlSalirCapital(const CajasPago& cajas) {
 }
 
 std::optional<CajasPago> RepartirImporte(const CajasPago& cajas) {
-    const auto deposito = Importe::leer(cajas.importeDepositado);
-    const auto total = Importe::leer(cajas.total);
+    const auto deposito = Importe::leerRedondeado(cajas.importeDepositado);
+    const auto total = Importe::leerRedondeado(cajas.total);
     if (!deposito || !total || *total == Importe()) return std::nullopt;
     CajasPago c = cajas;
     // Each part from the operands, rounded once: never through a rounded ratio.
-    if (const auto capital = Importe::leer(c.capital))
+    if (const auto capital = Importe::leerRedondeado(c.capital))
         c.capital = Importe::multiplicarDividir(*capital, *deposito, *total, 2).formatear(2);
-    if (const auto interes = Importe::leer(c.interes))
+    if (const auto interes = Importe::leerRedondeado(c.interes))
         c.interes = Importe::multiplicarDividir(*interes, *deposito, *total, 2).formatear(2);
     c.total = c.importeDepositado = deposito->formatear(2);
     return c;
 }
 
 bool UsaCapitalSustituto(const CajasPago& cajas) {
-    const auto capital = Importe::leer(cajas.capital);
+    const auto capital = Importe::leerRedondeado(cajas.capital);
     return (!capital || *capital == Importe()) && Fecha::leerDDMMAAAA(cajas.txtfecha1);
 }
 

@@ -38,16 +38,24 @@ Importe InteresMora(Importe capital, qint64 dias);
 // "##,##0.00"; nullopt for anything else ("Debe ingresar un número").
 std::optional<QString> FormatearImporte(const QString& texto);
 
+// What the interest step does at a sub-step it cannot compute (a capital or an interest that
+// is not a number): skip it and go on with the next one, as the balance and the capital box
+// do, or end the step there, as the recalculation does.
+enum class AnteFalla { Saltar, Terminar };
+
 // The late-payment interest step, run only when the payment date is a valid date: (i) the days
-// late, (ii) the interest on the capital (regional reading; a capital that is not a number
-// leaves the interest), (iii) the total = capital + interest as the boxes show them, (iv) the
-// amount deposited takes the total (when `copiarADeposito`).
-CajasPago PasoInteresMora(CajasPago cajas, bool copiarADeposito = true);
+// late, (ii) the interest on the capital (regional reading), (iii) the total = capital +
+// interest as the boxes show them, (iv) the amount deposited takes the total (when
+// `copiarADeposito`). With AnteFalla::Saltar a capital that is not a number leaves the interest
+// and the total, and the deposit takes the total as it stands; with AnteFalla::Terminar the
+// boxes after the failing sub-step keep their texts.
+CajasPago PasoInteresMora(CajasPago cajas, bool copiarADeposito = true,
+                          AnteFalla anteFalla = AnteFalla::Saltar);
 
 // cmdRecalcular_Click. Unless the operation is "Pago", the totals row is set from the two
 // subtotals as they stand (when one of them cannot be read the recalculation ends there,
 // silently) and, in every mode but consult, the capital takes box 19; then, with a valid
-// payment date, the interest step.
+// payment date, the interest step, which a box that holds no number ends silently.
 struct EntradaRecalcular {
     int operacion = 0;
     int modoDeclaracion = 0;
@@ -61,7 +69,9 @@ struct ResultadoRecalcular {
 ResultadoRecalcular Recalcular(const EntradaRecalcular& entrada);
 
 // Leaving the payment date txtfecha1 against the program's today. The messages come in the
-// order shown; `volver` puts the focus back in the box (the date stays in it).
+// order shown; `volver` puts the focus back in the box (the date stays in it). A total that
+// cannot be formed (the capital or the interest not a number) ends the check silently: the
+// deposit keeps its text and the weekend test is not made.
 struct ResultadoFechaPago {
     ResultadoRecalcular recalculo;
     std::vector<QString> mensajes;

@@ -19,10 +19,10 @@ TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas) {
 }
 
 BonificacionMinimo ReglaBonificacionMinimo(const QString& minComp, const QString& bonMin) {
-    const auto bonificacion = Importe::leer(bonMin);
+    const auto bonificacion = Importe::leerRedondeado(bonMin);
     // An empty minimum is no minimum: any bonus on it is too much.
     const auto minimo =
-        minComp.trimmed().isEmpty() ? std::optional(Importe()) : Importe::leer(minComp);
+        minComp.trimmed().isEmpty() ? std::optional(Importe()) : Importe::leerRedondeado(minComp);
     if (!bonificacion || !minimo) return BonificacionMinimo::Ilegible;
     // bonus > 0.7 × minimum, in whole ten-thousandths.
     return *bonificacion * 10 > *minimo * 7 ? BonificacionMinimo::Excedida

@@ -167,6 +167,12 @@ TEST_P(GrabarTest, LoQueNoSePide) {
     d.txtTotIngeGrav = d.txtTotalExt = QString();
     d.txtdato.fill(QString());
     EXPECT_FALSE(ChequearGrabar(d));
+    // A number is one whatever its decimals.
+    d = valida();
+    d.txtTotIngeGrav = t("1000,12345");
+    d.txtMinComp = t("0,12345");
+    d.txtdato[6] = t("100,12345");
+    EXPECT_FALSE(ChequearGrabar(d));
 }
 
 }  // namespace

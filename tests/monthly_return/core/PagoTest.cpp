@@ -156,6 +156,39 @@ TEST_P(PagoTest, ComprobacionDeLaFechaDePago) {
     EXPECT_EQ(r.mensajes, (std::vector<QString>{anterior, finde}));
 }
 
+// A capital that holds no number ends the recalculation and the payment-date check at the
+// first sub-step that needs it: what follows keeps its text, the amount typed as deposited
+// included, and the weekend test of the date is not made.
+TEST_P(PagoTest, UnCapitalSinNumeroTerminaElRecalculoYLaFechaDePago) {
+    const QString anterior = QStringLiteral("La fecha debe ser mayor o igual a la actual");
+    const struct {
+        const char* fechaPago;
+        const char* interes;  // the interest box afterwards ("9" untouched)
+        std::vector<QString> mensajes;
+    } casos[] = {
+        {"21/03/2024", "9", {}},             // late: the interest needs the capital
+        {"16/03/2024", "9", {}},             // a Saturday ahead: no weekend message
+        {"11/03/2024", "0,00", {}},          // not late: zero interest, then the total fails
+        {"08/03/2024", "0,00", {anterior}},  // before today
+        {"10/03/2024", "0,00", {anterior}},  // a past Sunday: no weekend message either
+    };
+    for (const char* capital : {"", "abc"}) {
+        for (const auto& c : casos) {
+            SCOPED_TRACE(std::string(capital) + " " + c.fechaPago);
+            const CajasPago antes = cajas(capital, c.fechaPago, "9", "", "500,00");
+            for (int modo : {kNuevoAnticipo, kConsultar}) {
+                const ResultadoRecalcular r = Recalcular({kPago, modo, {}, {}, antes});
+                esperar(r.pago, capital, c.interes, "", "500,00");
+            }
+            const ResultadoFechaPago f =
+                AlSalirFechaPago({kPago, kNuevoAnticipo, {}, {}, antes}, kHoy);
+            EXPECT_EQ(f.mensajes, c.mensajes);
+            EXPECT_EQ(f.volver, !c.mensajes.empty());
+            esperar(f.recalculo.pago, capital, c.interes, "", "500,00");
+        }
+    }
+}
+
 TEST_P(PagoTest, SalirDelCapital) {
     ResultadoCaja r = AlSalirCapital(cajas("1000", "21/03/2024"));
     EXPECT_FALSE(r.mensaje);
@@ -165,6 +198,17 @@ TEST_P(PagoTest, SalirDelCapital) {
     esperar(r.pago, "1000x", "1,00", "2,00", "2,00");
     EXPECT_EQ(FormatearImporte(QString()), QString());
     EXPECT_EQ(FormatearImporte(t("1234,5")), t("1.234,50"));
+    // Any number is one, whatever its decimals; it is rounded once to cents.
+    for (const auto& [escrito, formateado] : {std::pair{"0,12345", "0,12"},
+                                              {"1000,12345", "1.000,12"},
+                                              {"100,12345", "100,12"},
+                                              {"0,00495", "0,00"},
+                                              {"0,995", "1,00"}})
+        EXPECT_EQ(FormatearImporte(t(escrito)), t(formateado)) << escrito;
+    // The interest stands on the capital as typed, fifth decimal included.
+    r = AlSalirCapital(cajas("1000,12345", "21/03/2024"));
+    EXPECT_FALSE(r.mensaje);
+    esperar(r.pago, "1.000,12", "6,60", "1.006,72", "1.006,72");
 }
 
 TEST_P(PagoTest, RepartoDelImporteDepositado) {
