@@ -12,13 +12,13 @@ namespace {
 
 constexpr int kFilas = 10000;
 
-QStringList filasDePrueba() {
-    QStringList filas;
+QList<QStringList> filasDePrueba() {
+    QList<QStringList> filas;
     filas.reserve(kFilas);
     for (int i = 0; i < kFilas; ++i)
-        filas << QStringLiteral("%1\tContribuyente %1\t20-%2-3\t4444-5555\tCalle %1")
-                     .arg(i)
-                     .arg(10000000 + i);
+        filas << QStringList{QString::number(i), QStringLiteral("Contribuyente %1").arg(i),
+                             QStringLiteral("20-%1-3").arg(10000000 + i),
+                             QStringLiteral("4444-5555"), QStringLiteral("Calle %1").arg(i)};
     return filas;
 }
 
@@ -34,11 +34,11 @@ orve::Grilla* grillaMostrada() {
 }
 
 void BM_LlenarFilaPorFila(benchmark::State& state) {
-    const QStringList filas = filasDePrueba();
+    const QList<QStringList> filas = filasDePrueba();
     orve::Grilla* g = grillaMostrada();
     for (auto _ : state) {
         g->quitarTodas();
-        for (const QString& f : filas) g->agregarFila(f);
+        for (const QStringList& f : filas) g->agregarFila(f);
         benchmark::DoNotOptimize(g->filaActual());  // the view now knows every row
         QApplication::processEvents();
     }
@@ -47,7 +47,7 @@ void BM_LlenarFilaPorFila(benchmark::State& state) {
 BENCHMARK(BM_LlenarFilaPorFila)->Unit(benchmark::kMillisecond);
 
 void BM_LlenarEnBloque(benchmark::State& state) {
-    const QStringList filas = filasDePrueba();
+    const QList<QStringList> filas = filasDePrueba();
     orve::Grilla* g = grillaMostrada();
     for (auto _ : state) {
         g->quitarTodas();

@@ -740,8 +740,8 @@ void frmIBG001::CargarGrillaActividades(const QString& cuit, std::int32_t idDecl
                                                         idDeclaracion, txtPeriodo->text());
     if (!lineas) return;
     const QChar decimal = RegionalSettings::instance().decimalSeparator();
-    QStringList filas;
-    for (const FilaActividad& l : *lineas) filas << TextosFila(l, decimal).join(QLatin1Char('\t'));
+    QList<QStringList> filas;
+    for (const FilaActividad& l : *lineas) filas << TextosFila(l, decimal);
     SSDBGrid1->quitarTodas();
     SSDBGrid1->agregarFilas(filas);
     SSDBGrid1->primeraFila();

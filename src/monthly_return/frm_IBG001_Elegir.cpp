@@ -91,11 +91,10 @@ void frm_IBG001_Elegir::CargarGrilla(const QString& cuit) {
     botonesConFilas(false);
     filas_ = ListarDeclaraciones(BaseAbierta(), cuit);
     botonesConFilas(!filas_.empty());
-    QStringList filas;
+    QList<QStringList> filas;
     for (const FilaDeclaracion& f : filas_)
         filas << QStringList{QString::number(f.idDeclaracion), QString::number(f.idCP01), f.periodo,
-                             f.orden, f.operacion}
-                     .join(QLatin1Char('\t'));
+                             f.orden, f.operacion};
     Lvlist->agregarFilas(filas);
     Lvlist->primeraFila();
 }

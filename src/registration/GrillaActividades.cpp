@@ -197,10 +197,8 @@ GrillaActividades::GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct,
 void GrillaActividades::CargarActividades(Database& db, const QString& cuit) {
     grilla_->quitarTodas();
     for (const FilaActividad& f : LeerActividades(db, cuit)) {
-        grilla_->agregarFila(QStringList{f.codigo, f.denominacion, f.unidades, f.fechaInicio,
-                                         f.fechaCese,
-                                         f.exento ? QStringLiteral("1") : QStringLiteral("0")}
-                                 .join(QLatin1Char('\t')));
+        grilla_->agregarFila({f.codigo, f.denominacion, f.unidades, f.fechaInicio, f.fechaCese,
+                              f.exento ? QStringLiteral("1") : QStringLiteral("0")});
     }
 }
 

@@ -35,25 +35,25 @@ QString consultaNomencla(const QString& condicion, const char* orden) {
     return sql;
 }
 
-QStringList leerFilas(Statement& st) {
+QList<QStringList> leerFilas(Statement& st) {
     const QChar decimal = RegionalSettings::instance().decimalSeparator();
-    QStringList filas;
+    QList<QStringList> filas;
     while (st.step()) {
         const auto alicuota = st.optImporte(2);
-        filas << st.text(0) + QLatin1Char('\t') + st.text(1) + QLatin1Char('\t') +
-                     (alicuota ? alicuota->texto(2, decimal) : QString());
+        filas << QStringList{st.text(0), st.text(1),
+                             alicuota ? alicuota->texto(2, decimal) : QString()};
     }
     return filas;
 }
 
 }  // namespace
 
-QStringList CargarNomenclaFilas(Database& db) {
+QList<QStringList> CargarNomenclaFilas(Database& db) {
     Statement st = db.prepare(consultaNomencla({}, col::CODIGO));
     return leerFilas(st);
 }
 
-QStringList BuscarNomenclaFilas(Database& db, const QString& texto) {
+QList<QStringList> BuscarNomenclaFilas(Database& db, const QString& texto) {
     // The typed text is matched literally: the pattern's own wildcards are only the ones added
     // here.
     const QString literal = escaparLike(texto);
@@ -180,7 +180,7 @@ int ModifAct::mostrar(Grilla* destino) {
     return resultado;
 }
 
-void ModifAct::llenar(const QStringList& filas) {
+void ModifAct::llenar(const QList<QStringList>& filas) {
     Lvlist_->quitarTodas();
     Lvlist_->agregarFilas(filas);
     Lvlist_->primeraFila();
@@ -221,7 +221,7 @@ void ModifAct::Command1_Click() {
         mensajeError(QStringLiteral("La actividad ya existe "));
         return;
     }
-    destino_->agregarFila(codigo + QLatin1Char('\t') + Lvlist_->valor(fila, 1));
+    destino_->agregarFila({codigo, Lvlist_->valor(fila, 1)});
     accept();
 }
 

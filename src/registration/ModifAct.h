@@ -30,11 +30,11 @@ class Database;
 class DbError;
 class Grilla;
 
-// Rows "Codigo\tActividad\tALICUOTA" of the whole nomenclature, ordered by code.
-QStringList CargarNomenclaFilas(Database& db);
+// Rows {Codigo, Actividad, ALICUOTA} of the whole nomenclature, ordered by code.
+QList<QStringList> CargarNomenclaFilas(Database& db);
 // Rows matching the search text: codes beginning with it when it reads as a number, ordered by
 // code; otherwise descriptions containing it anywhere, ordered by description.
-QStringList BuscarNomenclaFilas(Database& db, const QString& texto);
+QList<QStringList> BuscarNomenclaFilas(Database& db, const QString& texto);
 // Blanks aside, a number: digits with an optional sign, decimal separator and exponent.
 bool LeeComoNumero(const QString& texto);
 // True when some row of the grid holds exactly `codigo` in column 0 (moves its current row).
@@ -74,7 +74,7 @@ class ModifAct : public QDialog {
   private:
     explicit ModifAct(QWidget* parent = nullptr);
     void aplicarBloqueoTamano();
-    void llenar(const QStringList& filas);
+    void llenar(const QList<QStringList>& filas);
     void nomenclaIlegible(const std::exception& e);
 
     QGroupBox* Frame1_;

@@ -287,7 +287,7 @@ void Frm_Principal::CargarGrilla() {
     for (const Contribuyente& c : filas)
         celdas.append(
             QStringList{QString::number(c.id), c.nombre, c.cuit, c.telefono, c.domicilio});
-    Lvlist->agregarFilasPorCelda(celdas);
+    Lvlist->agregarFilas(celdas);
     Lvlist->primeraFila();
     actualizarBotonesCP01();
     if (Lvlist->cantidadFilas() == 0) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/RegionalSettings.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/FormatoNumero.h"
 #include "widgets/MaskedEdit.h"
 
@@ -150,12 +151,14 @@ class GrillaDelegado : public QStyledItemDelegate {
         return e;
     }
 
+    // A value the program put into the cell is shown whole, however long: the cell's limit
+    // is on typing only (PonerTexto), so opening the cell never cuts what it holds.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override {
         const QString v = grilla_->modelo_->filas[index.row()][index.column()];
         if (auto* m = qobject_cast<MaskedEdit*>(editor))
             m->setText(v);
         else if (auto* e = qobject_cast<QLineEdit*>(editor))
-            e->setText(v);
+            PonerTexto(e, v);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel*,
@@ -186,7 +189,7 @@ class GrillaDelegado : public QStyledItemDelegate {
         if (auto* m = qobject_cast<MaskedEdit*>(editor_.data()))
             m->setText(v);
         else
-            editor_->setText(v);
+            PonerTexto(editor_.data(), v);
     }
 
     bool editando(int fila, int col) const {
@@ -451,24 +454,14 @@ void Grilla::aplicarColumna(int col) {
 
 // --- rows ------------------------------------------------------------------------------------
 
-void Grilla::agregarFila(const QString& valoresConTab) {
-    QStringList fila = valoresConTab.split(QLatin1Char('\t'));
+void Grilla::agregarFila(const QStringList& celdas) {
+    QStringList fila = celdas;
     modelo_->ajustarFila(fila);
     modelo_->filas.push_back(std::move(fila));
     programarSincronizacion();
 }
 
-void Grilla::agregarFilas(const QStringList& filas) {
-    modelo_->filas.reserve(modelo_->filas.size() + filas.size());
-    for (const QString& f : filas) {
-        QStringList fila = f.split(QLatin1Char('\t'));
-        modelo_->ajustarFila(fila);
-        modelo_->filas.push_back(std::move(fila));
-    }
-    programarSincronizacion();
-}
-
-void Grilla::agregarFilasPorCelda(const QList<QStringList>& filas) {
+void Grilla::agregarFilas(const QList<QStringList>& filas) {
     modelo_->filas.reserve(modelo_->filas.size() + filas.size());
     for (QStringList fila : filas) {
         modelo_->ajustarFila(fila);

@@ -8,9 +8,9 @@
 //   setTituloColumna(i, t); setColumnaVisible(i, b); setColumnaBloqueada(i, b);
 //   setAnchoColumna(i, twips); setBloqueada(b) locks every cell; setSeleccionPorFila(b).
 // Rows (values are texts, one per column, in column order):
-//   agregarFila("a\tb\tc"); agregarFilas(list) (fast: 10,000 rows in a few ms); quitarTodas();
-//   agregarFilasPorCelda({{"a", "b", "c"}, ...}) takes each cell as given, so a stored text
-//   holding a tab can never shift the cells after it;
+//   agregarFila({"a", "b", "c"}); agregarFilas({{"a", "b"}, ...}) (fast: 10,000 rows in a few
+//   ms); quitarTodas(). Each cell is taken as given, so a stored text holding a tab or any
+//   other character never shifts the cells after it;
 //   (appended rows reach QTableView's own API - model(), visualRect() - at the next pass of
 //   the event loop or the next call of this class; use this class's calls to read the grid)
 //   quitarFila(i) / quitarFilaActual() -> false when there is no such row; cantidadFilas().
@@ -78,7 +78,9 @@ struct ColumnaGrilla {
     QString formato{};     // "##,##0.00": the shown text of a number; empty: as stored
     int ancho = 0;         // twips; 0 keeps the default
     Qt::Alignment alineacion = Qt::AlignLeft | Qt::AlignVCenter;
-    int largoMaximo = 0;  // most characters typed in a cell; 0 no limit
+    // Most characters typed in a cell; 0 no limit. A longer value the program wrote into the
+    // cell is shown and kept whole.
+    int largoMaximo = 0;
 };
 
 class GrillaModelo;
@@ -102,9 +104,8 @@ class Grilla : public QTableView {
     bool bloqueada() const;
     void setSeleccionPorFila(bool porFila);
 
-    void agregarFila(const QString& valoresConTab);
-    void agregarFilas(const QStringList& filas);
-    void agregarFilasPorCelda(const QList<QStringList>& filas);
+    void agregarFila(const QStringList& celdas);
+    void agregarFilas(const QList<QStringList>& filas);
     bool quitarFila(int fila);
     bool quitarFilaActual();
     void quitarTodas();

@@ -279,31 +279,22 @@ void frmRetenciones::CargarRegistros() {
     }
     registrosLeidos_ = true;
     auto monto = [](const std::optional<Importe>& m) { return m ? TextoSimple(*m) : QString(); };
-    QStringList filas;
+    // Cell by cell: a text from an agent's file may hold a tab.
+    QList<QStringList> filas;
     filas.reserve(qsizetype(registros_.size()));
     for (const Registro& r : registros_) {
-        const QStringList celdas = {QString::number(r.id),
-                                    r.fecha ? Fecha::aDDMMAAAA(*r.fecha) : QString(),
-                                    r.concepto,
-                                    monto(r.monto),
-                                    monto(r.monto1),
-                                    r.mes,
-                                    r.anio,
-                                    r.nroAgente,
-                                    r.responsable,
-                                    r.cuit};
-        filas << celdas.join(QLatin1Char('\t'));
+        filas << QStringList{QString::number(r.id),
+                             r.fecha ? Fecha::aDDMMAAAA(*r.fecha) : QString(),
+                             r.concepto,
+                             monto(r.monto),
+                             monto(r.monto1),
+                             r.mes,
+                             r.anio,
+                             r.nroAgente,
+                             r.responsable,
+                             r.cuit};
     }
     SSDBGrid1->agregarFilas(filas);
-    // A text from an agent's file may hold a tab, which the row text would split.
-    for (int f = 0; f < int(registros_.size()); ++f) {
-        const Registro& r = registros_[size_t(f)];
-        const std::pair<int, const QString*> textos[] = {
-            {kConcepto, &r.concepto}, {kNAgente, &r.nroAgente}, {kAgente, &r.responsable},
-            {kCuit, &r.cuit},         {kMes, &r.mes},           {kAnio, &r.anio}};
-        for (const auto& [col, texto] : textos)
-            if (texto->contains(QLatin1Char('\t'))) SSDBGrid1->setValor(f, col, *texto);
-    }
 }
 
 bool frmRetenciones::GuardarRegistro() {

@@ -441,7 +441,8 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
     } casos[] = {
         {"11 líneas",
          [](frmIBG001& f) {
-             for (int i = 0; i < 8; ++i) f.SSDBGrid1->agregarFila("T0002\tOTRA\t\t1\t\t\t\t\t0");
+             for (int i = 0; i < 8; ++i)
+                 f.SSDBGrid1->agregarFila({"T0002", "OTRA", "", "1", "", "", "", "", "0"});
          },
          "El Número de Actividades no puede ser mayor a 10. \r\nverifique las actividades y "
          "borre las que no correspondan. ",
@@ -604,6 +605,47 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     f.close();
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(existe(id));
+}
+
+// A stored name holding a tab stays in its own cell: the rate and the base after it keep their
+// columns on the screen and in the stored line.
+TEST_F(CalculoFormularioTest, UnNombreConTabulacionQuedaEnSuCelda) {
+    test::RegionalFijo regional;
+    test::insertarFila(db(), tabla::Nomencla,
+                       {{col::CODIGO, test::txt("T0004")},
+                        {col::ACTIVIDAD, test::txt("CON\tTABULACION")},
+                        {col::ALICUOTA, test::imp("2")}});
+    test::insertarFila(db(), tabla::CP01_Actividades,
+                       {{col::Cuit, test::txt(test::kCuitDePrueba)},
+                        {col::Id_actividad, test::txt("T0004")},
+                        {col::FechaInicio, test::txt("2000-01-01")},
+                        {col::Exento, Valor(std::int64_t(0))}});
+    auto& f = confirmado();
+    Grilla* g = f.SSDBGrid1;
+    ASSERT_EQ(g->cantidadFilas(), 4);
+    EXPECT_EQ(g->valor(3, 0), "T0004");
+    EXPECT_EQ(g->valor(3, 1), "CON\tTABULACION");
+    EXPECT_EQ(g->texto(3, kAlic), "2,00");
+    EXPECT_EQ(g->valor(3, kBase), "");
+    celda(3, kBase, "100");
+    EXPECT_EQ(g->texto(3, kImpuesto), "2,00");
+    dejarGrilla();
+    f.SSTab1->setCurrentIndex(2);
+    escribirYSalir(f.txtfecha1, "15032024");
+    dialogs().limpiar();
+    dialogs().responder(Respuesta::No);
+    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    procesar();
+    ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
+
+    Statement st = db().prepare(
+        "SELECT ZupAct_Denominacion, ZupAct_Alicuota, ZupAct_BaseImp FROM Form_Zup3_Act "
+        "WHERE Zup_ID = ?1 AND ZupAct_Codigo = 'T0004'");
+    st.bind(1, std::int64_t(f.IdDeclaracion));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), "CON\tTABULACION");
+    EXPECT_EQ(st.optInteger(1), Importe::de("2").unidades());
+    EXPECT_EQ(st.optInteger(2), Importe::de("100").unidades());
 }
 
 // "&Borrar Acitvidad": asked first, only on the first tab; the totals drop by the line. Its

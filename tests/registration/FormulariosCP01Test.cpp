@@ -758,7 +758,7 @@ TEST_F(FormulariosCP01, CeldaEditadaEnElFormularioModalPasaPorSusReglasAlSalir) 
     test::alAbrirModal([&](QWidget*) {
         QApplication::setActiveWindow(&f);
         Grilla* g = f.SSDBGrid1;
-        g->agregarFila(QStringLiteral("011111\tCultivo de arroz"));
+        g->agregarFila({"011111", "Cultivo de arroz"});
         f.SSTab1->setCurrentIndex(4);
         for (const char* tecleado : {"77", "200001"}) {
             g->setFocus();

@@ -324,7 +324,8 @@ struct FormularioPrueba {
 
     void agregarFilas(int n) {
         for (int i = 0; i < n; ++i)
-            grilla->agregarFila(QStringLiteral("0%1\tActividad %1").arg(11111 + i));
+            grilla->agregarFila({QStringLiteral("0%1").arg(11111 + i),
+                                 QStringLiteral("Actividad %1").arg(11111 + i)});
         procesarEventos();
     }
     Celda actual() const { return {grilla->filaActual(), grilla->columnaActual()}; }
@@ -490,7 +491,7 @@ TEST_F(ActividadesGrilla, CargaValidaYGuardaDesdeLaGrilla) {
     EXPECT_FALSE(ValidarFilasActividades(f.act->filas()));
 
     // (The form makes the failing row current: FormulariosCP01.GrillaSinFechaDeInicioAlGuardar.)
-    f.grilla->agregarFila(QStringLiteral("011112\tCultivo de trigo"));
+    f.grilla->agregarFila({"011112", "Cultivo de trigo"});
     const auto error = ValidarFilasActividades(f.act->filas());
     ASSERT_TRUE(error);
     EXPECT_EQ(error->fila, 2);

@@ -11,11 +11,13 @@ namespace {
 using test::hijo;
 using test::procesarEventos;
 
-QString codigoDe(const QString& fila) {
-    return fila.section(QLatin1Char('\t'), 0, 0);
+using Filas = QList<QStringList>;
+
+QString codigoDe(const QStringList& fila) {
+    return fila.value(0);
 }
-QString actividadDe(const QString& fila) {
-    return fila.section(QLatin1Char('\t'), 1, 1);
+QString actividadDe(const QStringList& fila) {
+    return fila.value(1);
 }
 
 class ModifActBase : public test::BaseTemporal {
@@ -24,35 +26,36 @@ class ModifActBase : public test::BaseTemporal {
 };
 
 TEST_F(ModifActBase, ListaCompletaPorCodigo) {
-    const QStringList todas = CargarNomenclaFilas(db());
+    const Filas todas = CargarNomenclaFilas(db());
     ASSERT_EQ(todas.size(), 949);
-    EXPECT_EQ(todas.first(), QStringLiteral("011111\tCultivo de arroz\t1,50"));
+    EXPECT_EQ(todas.first(), QStringList({"011111", "Cultivo de arroz", "1,50"}));
     for (int i = 1; i < todas.size(); ++i) ASSERT_LT(codigoDe(todas[i - 1]), codigoDe(todas[i]));
 }
 
 TEST_F(ModifActBase, NumeroBuscaPorPrincipioDelCodigo) {
-    const QStringList filas = BuscarNomenclaFilas(db(), QStringLiteral("62"));
+    const Filas filas = BuscarNomenclaFilas(db(), QStringLiteral("62"));
     ASSERT_FALSE(filas.isEmpty());
     for (int i = 0; i < filas.size(); ++i) {
-        EXPECT_TRUE(codigoDe(filas[i]).startsWith(QStringLiteral("62"))) << filas[i].toStdString();
+        EXPECT_TRUE(codigoDe(filas[i]).startsWith(QStringLiteral("62")))
+            << filas[i].join(QLatin1Char(' ')).toStdString();
         if (i > 0) {
             EXPECT_LT(codigoDe(filas[i - 1]), codigoDe(filas[i]));
         }
     }
     int esperadas = 0;
-    for (const QString& f : CargarNomenclaFilas(db()))
+    for (const QStringList& f : CargarNomenclaFilas(db()))
         esperadas += codigoDe(f).startsWith(QStringLiteral("62"));
     EXPECT_EQ(filas.size(), esperadas);
     EXPECT_EQ(BuscarNomenclaFilas(db(), QStringLiteral("011121")),
-              QStringList{QStringLiteral("011121\tCultivo de maíz\t1,50")});
+              (Filas{{"011121", "Cultivo de maíz", "1,50"}}));
 }
 
 TEST_F(ModifActBase, TextoBuscaEnLaDescripcionSinMirarMayusculas) {
-    const QStringList todas = CargarNomenclaFilas(db());
+    const Filas todas = CargarNomenclaFilas(db());
     for (const char* buscado : {"comercio", "COMERCIO", "Comercio"}) {
-        const QStringList filas = BuscarNomenclaFilas(db(), QString::fromUtf8(buscado));
+        const Filas filas = BuscarNomenclaFilas(db(), QString::fromUtf8(buscado));
         int esperadas = 0;
-        for (const QString& f : todas)
+        for (const QStringList& f : todas)
             esperadas += actividadDe(f).contains(QStringLiteral("comercio"), Qt::CaseInsensitive);
         ASSERT_GT(esperadas, 0);
         EXPECT_EQ(filas.size(), esperadas) << buscado;
@@ -61,11 +64,11 @@ TEST_F(ModifActBase, TextoBuscaEnLaDescripcionSinMirarMayusculas) {
                       0);
     }
     // Accented capitals fold like any other letter.
-    const QStringList maiz = BuscarNomenclaFilas(db(), QStringLiteral("CULTIVO DE MAÍZ"));
+    const Filas maiz = BuscarNomenclaFilas(db(), QStringLiteral("CULTIVO DE MAÍZ"));
     ASSERT_EQ(maiz.size(), 1);
     EXPECT_EQ(codigoDe(maiz[0]), QStringLiteral("011121"));
     // An empty text is a description search: everything, by description.
-    const QStringList vacia = BuscarNomenclaFilas(db(), QString());
+    const Filas vacia = BuscarNomenclaFilas(db(), QString());
     EXPECT_EQ(vacia.size(), todas.size());
     EXPECT_NE(vacia, todas);
 }
@@ -91,7 +94,7 @@ class ModifActDialogo : public ModifActBase {
     void SetUp() override {
         ModifActBase::SetUp();
         destino.setColumnas({ColumnaGrilla{}, ColumnaGrilla{}, ColumnaGrilla{}});
-        destino.agregarFila(QStringLiteral("011111\tCultivo de arroz"));
+        destino.agregarFila({"011111", "Cultivo de arroz"});
     }
     // Opens the picker over `destino` and runs `accion` on it while it is open.
     int abrir(std::function<void(ModifAct&)> accion) {
@@ -146,7 +149,7 @@ TEST_F(ModifActDialogo, AceptarAgregaLaFilaElegidaYCierra) {
     });
     EXPECT_EQ(r, QDialog::Accepted);
     ASSERT_EQ(destino.cantidadFilas(), 2);
-    const QStringList filas = BuscarNomenclaFilas(*BaseDatos(), QStringLiteral("cultivo de"));
+    const Filas filas = BuscarNomenclaFilas(*BaseDatos(), QStringLiteral("cultivo de"));
     EXPECT_EQ(destino.valor(1, 0), codigoDe(filas.last()));
     EXPECT_EQ(destino.valor(1, 1), actividadDe(filas.last()));
     EXPECT_EQ(destino.valor(1, 2), QString());  // the rate is not copied

@@ -31,7 +31,7 @@ class EnterForm : public QDialog {
         grilla = new Grilla(p0);
         grilla->setColumnas({ColumnaGrilla{.titulo = QStringLiteral("Uno")},
                              ColumnaGrilla{.titulo = QStringLiteral("Dos")}});
-        grilla->agregarFila(QStringLiteral("1\t2"));
+        grilla->agregarFila({"1", "2"});
         l0->addWidget(a);
         l0->addWidget(combo);
         l0->addWidget(grilla);

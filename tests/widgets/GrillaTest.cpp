@@ -54,9 +54,9 @@ class GrillaTest : public ::testing::Test {
     }
 
     void llenar() {
-        grilla->agregarFila(QStringLiteral("11\tCultivo\t3,5\t1000\t\t0\t7"));
-        grilla->agregarFila(QStringLiteral("22\tComercio\t\t\t01/02/2024\t1\t8"));
-        grilla->agregarFila(QStringLiteral("33\tServicios"));
+        grilla->agregarFila({"11", "Cultivo", "3,5", "1000", "", "0", "7"});
+        grilla->agregarFila({"22", "Comercio", "", "", "01/02/2024", "1", "8"});
+        grilla->agregarFila({"33", "Servicios"});
     }
 
     test::RegionalFijo regional{QLatin1Char(','), QLatin1Char('.')};
@@ -76,6 +76,15 @@ TEST_F(GrillaTest, RowsOperations) {
     EXPECT_EQ(grilla->valor(kOculta), QStringLiteral("7"));
     EXPECT_EQ(grilla->valor(2, kNombre), QStringLiteral("Servicios"));
     EXPECT_EQ(grilla->valor(2, kOculta), QString());  // missing values are empty cells
+
+    // Each cell as given: a text holding a tab or a line break stays in its own cell.
+    grilla->agregarFilas({{"44", "Uno\tDos", "1,5", "\t", "", "0", "9\r\n"}});
+    EXPECT_EQ(grilla->cantidadFilas(), 4);
+    EXPECT_EQ(grilla->valor(3, kNombre), QStringLiteral("Uno\tDos"));
+    EXPECT_EQ(grilla->valor(3, kAlic), QStringLiteral("1,5"));
+    EXPECT_EQ(grilla->valor(3, kBase), QStringLiteral("\t"));
+    EXPECT_EQ(grilla->valor(3, kOculta), QStringLiteral("9\r\n"));
+    EXPECT_TRUE(grilla->quitarFila(3));
 
     // Walking all rows.
     QStringList codigos;
@@ -465,11 +474,41 @@ TEST_F(GrillaTest, LockedCellsAndLockedGridTakeNoTyping) {
     EXPECT_TRUE(grilla->editando());
 }
 
+// The limit is on typing only: a longer value the program put into the cell is shown whole
+// when the cell is opened, and left untouched it is not taken again, cut or otherwise.
 TEST_F(GrillaTest, LengthLimitOfACell) {
     llenar();
     irACelda(grilla, 1, kAlic);
     tipear(QStringLiteral("1234567"));
     EXPECT_EQ(grilla->valor(kAlic), QStringLiteral("12345"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(1, kAlic), QStringLiteral("12345"));
+
+    const QString largo = QStringLiteral("12,34567");
+    grilla->setValor(0, kAlic, largo);
+    QSignalSpy tomados(grilla, &Grilla::antesDeActualizarColumna);
+    irACelda(grilla, 0, kAlic);
+    tecla(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), largo);
+    EXPECT_EQ(grilla->valor(kAlic), largo);
+    tecla(Qt::Key_End);
+    tipear(QStringLiteral("8"));  // no room for more
+    EXPECT_EQ(editor->text(), largo);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(0, kAlic), largo);
+    EXPECT_EQ(tomados.count(), 0);
+
+    // Written by code into the open cell: kept whole as well.
+    tecla(Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    grilla->setValor(0, kAlic, QStringLiteral("7,654321"));
+    EXPECT_EQ(editor->text(), QStringLiteral("7,654321"));
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(grilla->valor(0, kAlic), QStringLiteral("7,654321"));
+    EXPECT_EQ(tomados.count(), 0);
 }
 
 TEST_F(GrillaTest, UserMovesClicksAndLosingTheFocus) {
@@ -515,10 +554,11 @@ TEST_F(GrillaTest, CaptionsVisibilityAndWidths) {
 }
 
 TEST_F(GrillaTest, ManyRowsFilledAtOnce) {
-    QStringList filas;
-    for (int i = 0; i < 10000; ++i) filas << QStringLiteral("%1\tnombre\t1,5\t100\t").arg(i);
+    QList<QStringList> filas;
+    for (int i = 0; i < 10000; ++i)
+        filas << QStringList{QString::number(i), "nombre", "1,5", "100", ""};
     grilla->agregarFilas(filas);
-    for (int i = 0; i < 100; ++i) grilla->agregarFila(QStringLiteral("x%1").arg(i));
+    for (int i = 0; i < 100; ++i) grilla->agregarFila({QStringLiteral("x%1").arg(i)});
     EXPECT_EQ(grilla->cantidadFilas(), 10100);
     EXPECT_EQ(grilla->filaActual(), 0);
     EXPECT_EQ(grilla->model()->rowCount(), 10100);

@@ -202,7 +202,7 @@ TEST(LeaveChecksGrid, AnOpenCellIsTakenBeforeTheCommandAndARefusalStopsIt) {
     auto* grilla = new Grilla(&form);
     form.layout()->addWidget(grilla);
     grilla->setColumnas({ColumnaGrilla{.titulo = QStringLiteral("Unidades")}});
-    grilla->agregarFila(QStringLiteral("1"));
+    grilla->agregarFila({"1"});
     QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
                      [&](int, const QString&, bool& cancelar) {
                          cancelar = grilla->valor(0) == QStringLiteral("9");
