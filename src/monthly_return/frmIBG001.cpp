@@ -417,7 +417,8 @@ void frmIBG001::conectar() {
     enter_->hacia(txtPeriodo, txtFechaVto);
     enter_->alPresionar(txtFechaVto, [this] {
         MarcarCambios();
-        return true;
+        // Nowhere to go: the box is not left, so its check does not run either.
+        return cmdConfirmar->isEnabled();
     });
     enter_->hacia(txtFechaVto, [this] {
         if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
@@ -488,8 +489,8 @@ bool frmIBG001::Form_Load(const FilaLista& fila) {
     seleccionarSolapa(kImporte);
     try {
         CargarContribuyente(IdContribuyente());
-    } catch (const DbError&) {
-        mensajeError(QStringLiteral("No se pudieron leer los datos del contribuyente."));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudieron leer los datos del contribuyente."), e);
         return false;
     }
     switch (ModoDeclaracion) {
@@ -539,8 +540,8 @@ bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP0
                                   IdDeclaracionImportes};
         datos =
             ibg001::CargarDeclaracion(BaseAbierta(), ModoDeclaracion, idDeclaracion, idCP01, ids);
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
         return false;
     }
     // A return deleted meanwhile: opening on nothing could store or show another one.
@@ -716,8 +717,8 @@ bool frmIBG001::cmdConfirmar_Click() {
     if (EsRectificativa) SeleccionarTipoTramite(1);
     try {
         CargarGrillaActividades(ObtenerCuit(IdContribuyente()), IdDeclaracionBase);
-    } catch (const DbError&) {
-        mensajeError(QStringLiteral("No se pudieron leer las actividades del contribuyente."));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudieron leer las actividades del contribuyente."), e);
         mostrarSolapas(false);
         return false;
     }
@@ -756,10 +757,10 @@ bool frmIBG001::GrabarProvisoria() {
         idProvisoria_ = id;
         Grabado = false;
         return true;
-    } catch (const DbError& e) {
-        mensajeError(QStringLiteral("No se pudo grabar la declaración; la cabecera no quedó "
-                                    "confirmada.\r\n") +
-                     QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        mensajeFalla(
+            QStringLiteral("No se pudo grabar la declaración; la cabecera no quedó confirmada."),
+            e);
         return false;
     }
 }
@@ -769,9 +770,8 @@ bool frmIBG001::EliminarProvisoria() {
     try {
         // Only while the row is still provisional: a saved return is never removed here.
         EliminarDeclaracionProvisional(BaseAbierta(), *idProvisoria_);
-    } catch (const DbError& e) {
-        mensajeError(QStringLiteral("No se pudo borrar la declaración no grabada.\r\n") +
-                     QString::fromUtf8(e.what()));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo borrar la declaración no grabada."), e);
         return false;
     }
     idProvisoria_.reset();
@@ -813,7 +813,9 @@ Resultado frmIBG001::chequearPeriodo() {
         return mostrarRevision(
             txtPeriodo, RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
                                        Clock::instance().today(), inicio));
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        // Told by the leaving check, with the box's other messages.
+        registrarFalla(kErrorLectura, e);
         return {{Error(kErrorLectura)}, false};
     }
 }
@@ -1042,7 +1044,7 @@ void frmIBG001::antesDeActualizarCelda(int columna, const QString& anterior, boo
         try {
             celda.exenta =
                 EsActividadExenta(BaseAbierta(), txtCuit->text().trimmed(), celda.codigo);
-        } catch (const DbError& e) {
+        } catch (const std::exception& e) {
             // Without the registration a rate cannot be known to be allowed: the cell keeps
             // what it had.
             mensajeFalla(kErrorLectura, e);
@@ -1351,6 +1353,8 @@ bool frmIBG001::Grabar() {
         const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase,
                                          GenerarNumComp()};
         IdDeclaracion = GrabarDeclaracion(BaseAbierta(), ModoDeclaracion, leerDatos(), destino);
+        // The save walks the lines from the first and leaves the grid back on it.
+        SSDBGrid1->primeraFila();
         return true;
     } catch (const DeclaracionInexistente& e) {
         mensajeFalla(QStringLiteral("La declaración ya no existe en la base de datos."), e);

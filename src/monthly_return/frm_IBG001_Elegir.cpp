@@ -13,6 +13,7 @@
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
 
 namespace orve {
@@ -102,7 +103,9 @@ void frm_IBG001_Elegir::CargarGrilla(const QString& cuit) {
 void frm_IBG001_Elegir::HabilitarNuevaRect() {
     try {
         cmdNuevaRet->setEnabled(HayAnticipo(BaseAbierta(), ObtenerCuit(IdContribuyente())));
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
+        // The list's own reading tells the user; the two commands wait for a check that works.
+        registrarFalla(QStringLiteral("No se pudo comprobar si hay un anticipo."), e);
         cmdModificar->setEnabled(false);
         cmdNuevaRet->setEnabled(false);
     }
@@ -117,11 +120,11 @@ const FilaDeclaracion* frm_IBG001_Elegir::filaActual() const {
 void frm_IBG001_Elegir::refrescar() {
     try {
         CargarGrilla(ObtenerCuit(IdContribuyente()));
-    } catch (const DbError&) {
+    } catch (const std::exception& e) {
         Lvlist->quitarTodas();
         filas_.clear();
         botonesConFilas(false);
-        mensajeError(kErrorLectura);
+        mensajeFalla(kErrorLectura, e);
     }
 }
 
@@ -156,8 +159,8 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
     std::int32_t idCP01 = 0;
     try {
         idCP01 = ObtenerIdCP01(IdContribuyente()).toInt(&numero);
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
         return;
     }
     if (!numero) {
@@ -218,8 +221,8 @@ void frm_IBG001_Elegir::abrirDesdeFila(std::int16_t modo,
     // A step that cannot be read keeps the form closed: it would open on another return.
     try {
         valores = leer(BaseAbierta(), fila->idDeclaracion);
-    } catch (const DbError&) {
-        mensajeError(kErrorLectura);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
         return;
     }
     abrirFormulario(modo, valores, fila);
@@ -233,9 +236,11 @@ void frm_IBG001_Elegir::cmbBorrar_Click() {
             Respuesta::Si) {
             try {
                 EliminarDeclaracion(BaseAbierta(), id);
-            } catch (const DbError&) {
-                mensajeError(QStringLiteral(
-                    "No se pudo eliminar la declaración. No se ha borrado ningún dato."));
+            } catch (const std::exception& e) {
+                mensajeFalla(
+                    QStringLiteral(
+                        "No se pudo eliminar la declaración. No se ha borrado ningún dato."),
+                    e);
             }
         }
     }

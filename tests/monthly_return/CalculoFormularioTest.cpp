@@ -555,6 +555,7 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
 
     const auto saldoAntes = leer(col::Zup_Saldo_Contrib);
     const auto lineaAntes = lineaImpuesto();
+    f.SSDBGrid1->setFilaActual(2);
     db().exec(
         "CREATE TEMP TRIGGER falla BEFORE INSERT ON Form_Zup3_Act "
         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
@@ -569,6 +570,7 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(f.txtdato(13)->text(), "1.234,50");
     EXPECT_EQ(f.txtDato1(0)->text(), capital);
     EXPECT_EQ(f.SSDBGrid1->valor(1, kBase), "333,33");
+    EXPECT_EQ(f.SSDBGrid1->filaActual(), 2);
     EXPECT_EQ(leer(col::Zup_Provisional), std::optional<std::int64_t>(1));
     EXPECT_EQ(leer(col::Zup_Saldo_Contrib), saldoAntes);
     EXPECT_EQ(lineaImpuesto(), lineaAntes);
@@ -587,6 +589,7 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_TRUE(f.Grabado);
     EXPECT_EQ(modo_, 2);
     EXPECT_FALSE(f.HuboCambios);
+    EXPECT_EQ(f.SSDBGrid1->filaActual(), 0);  // the save leaves the grid on its first line
     EXPECT_EQ(f.IdDeclaracion, id);
     EXPECT_EQ(leer(col::Zup_Provisional), std::optional<std::int64_t>(0));
     EXPECT_EQ(leer(col::Zup_Saldo_Contrib), Importe::de("1234.50").unidades());

@@ -257,6 +257,40 @@ TEST_F(FormularioTest, ElPeriodoSoloTomaDigitosYEnterPasaAlVencimiento) {
     EXPECT_TRUE(f.Confirmado);
 }
 
+// Enter in the due date while "&Confimar" cannot take the focus does nothing: the box is not
+// left, so neither its check nor its message runs.
+TEST_F(FormularioTest, EnterEnElVencimientoSinConfimarNoHaceNada) {
+    auto& f = abrir(0);
+    f.txtFechaVto->setFocus();
+    procesar();
+    const struct {
+        const char* periodo;
+        const char* tecleado;
+        const char* mostrado;
+    } casos[] = {
+        {"", "11042005", "11/04/2005"},        // no period yet
+        {"200503", "1104", "11/04/____"},      // a date half typed
+        {"200503", "31042005", "31/04/2005"},  // no such day
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.tecleado);
+        f.txtPeriodo->setText(QString::fromLatin1(c.periodo));
+        f.txtFechaVto->setText(QString());
+        f.txtFechaVto->setCursorPosition(0);
+        tipear(f.txtFechaVto, QString::fromLatin1(c.tecleado));
+        ASSERT_FALSE(f.cmdConfirmar->isEnabled());
+        dialogs().limpiar();
+        f.HuboCambios = false;
+        QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+        procesar();
+        EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
+        EXPECT_EQ(f.txtFechaVto->text(), QString::fromLatin1(c.mostrado));
+        EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+        EXPECT_TRUE(f.HuboCambios);  // the key still counts as a change
+    }
+}
+
 TEST_F(FormularioTest, UnPeriodoConDeclaracionNoSeDejaAtras) {
     test::guardarRetorno(db(), idCP01_, {.mes = "05", .orden = 1});
     auto& f = abrir(0);
@@ -321,10 +355,14 @@ TEST_F(FormularioTest, UnaProvisoriaQueNoSePuedeGrabarDejaLaCabeceraSinConfirmar
     db().exec(
         "CREATE TEMP TRIGGER falla BEFORE INSERT ON Form_Zup3 "
         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
+    testing::internal::CaptureStderr();
     auto& f = confirmado();
-    ASSERT_EQ(dialogs().mensajes().size(), 1);
-    EXPECT_TRUE(dialogs().ultimoMensaje().startsWith(
-        "No se pudo grabar la declaración; la cabecera no quedó confirmada."));
+    const std::string errores = testing::internal::GetCapturedStderr();
+    // The fixed text alone; the engine's own words go to standard error.
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"No se pudo grabar la declaración; la cabecera no quedó confirmada."});
+    EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
+    EXPECT_NE(errores.find("disco lleno"), std::string::npos) << errores;
     EXPECT_FALSE(f.SSTab1->isVisible());
     EXPECT_FALSE(f.Confirmado);
     EXPECT_TRUE(f.txtPeriodo->isEnabled());
@@ -333,6 +371,27 @@ TEST_F(FormularioTest, UnaProvisoriaQueNoSePuedeGrabarDejaLaCabeceraSinConfirmar
     QTest::mouseClick(f.cmdConfirmar, Qt::LeftButton);
     EXPECT_TRUE(f.Confirmado);
     EXPECT_TRUE(existe(f.IdDeclaracion));
+}
+
+// A provisional row that cannot be removed on leaving: the fixed text alone, the engine's own
+// words to standard error; the form still closes.
+TEST_F(FormularioTest, UnaProvisoriaQueNoSePuedeBorrarSeInformaSinElTextoDelMotor) {
+    auto& f = confirmado();
+    const std::int32_t provisoria = f.IdDeclaracion;
+    db().exec(
+        "CREATE TEMP TRIGGER falla BEFORE DELETE ON Form_Zup3 "
+        "BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END;");
+    dialogs().limpiar();
+    testing::internal::CaptureStderr();
+    f.close();
+    procesar();
+    const std::string errores = testing::internal::GetCapturedStderr();
+    db().exec("DROP TRIGGER falla;");
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"No se pudo borrar la declaración no grabada."});
+    EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
+    EXPECT_NE(errores.find("attempt to write a readonly database"), std::string::npos) << errores;
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(existe(provisoria));
 }
 
 TEST_F(FormularioTest, EscNoHaceNada) {

@@ -118,6 +118,24 @@ TEST_F(ListaTest, BotonesSegunLasFilasYElAnticipo) {
     }
 }
 
+// The advance check failing disables "&Modificar" and "N&ueva Rect." without a message of its
+// own; the engine's words go to standard error.
+TEST_F(ListaTest, UnaFallaDelChequeoDeAnticipoDeshabilitaSinMensaje) {
+    guardarCuatro();
+    auto& l = abrir();
+    ASSERT_TRUE(l.cmdModificar->isEnabled());
+    dialogs().limpiar();
+    db().exec("CREATE TEMP VIEW Form_Zup3 AS SELECT 1 AS x");
+    testing::internal::CaptureStderr();
+    l.HabilitarNuevaRect();
+    const std::string errores = testing::internal::GetCapturedStderr();
+    db().exec("DROP VIEW temp.Form_Zup3");
+    EXPECT_FALSE(l.cmdModificar->isEnabled());
+    EXPECT_FALSE(l.cmdNuevaRet->isEnabled());
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
+    EXPECT_NE(errores.find("no such column"), std::string::npos) << errores;
+}
+
 TEST_F(ListaTest, EliminarPreguntaPorElTramiteYElPeriodo) {
     guardarCuatro();
     auto& l = abrir();
@@ -270,8 +288,7 @@ TEST_F(ListaTest, UnPasoQueFallaNoAbreElFormulario) {
         QTest::qWait(150);
         EXPECT_FALSE(abierto) << c.nombre;
         ASSERT_FALSE(dialogs().mensajes().isEmpty()) << c.nombre;
-        EXPECT_TRUE(dialogs().mensajes().front().startsWith(QString::fromUtf8(c.mensaje)))
-            << c.nombre;
+        EXPECT_EQ(dialogs().mensajes().front(), QString::fromUtf8(c.mensaje)) << c.nombre;
         db().exec("DROP VIEW IF EXISTS temp.Form_Zup3_Act; DROP TRIGGER IF EXISTS falla;");
         EXPECT_EQ(l.Lvlist->cantidadFilas(), 2) << c.nombre;
     }
