@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
     // A return whose form was never saved because the program was killed must not stay
-    // behind as if it had been filed.
-    orve::AlEstablecerBase(
+    // behind as if it had been filed. It runs under the file's lock, so no other copy of the
+    // program is working on that return.
+    const orve::TareaDeApertura limpieza(
         [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();

@@ -1,46 +1,91 @@
 #include "db/BaseDatos.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <exception>
 #include <vector>
 
+#include "db/BloqueoBase.h"
+#include "db/Esquema.h"
+
 namespace orve {
 namespace {
-std::unique_ptr<Database>& conexion() {
-    static std::unique_ptr<Database> db;
-    return db;
+
+// The shared connection and the lock of its file. The lock is separate from the connection so
+// that the file can be replaced and opened anew under the same lock.
+struct BaseCompartida {
+    std::unique_ptr<BloqueoBase> bloqueo;  // declared first: released after the connection
+    std::unique_ptr<Database> db;
+};
+
+BaseCompartida& compartida() {
+    static BaseCompartida c;
+    return c;
 }
-std::vector<std::function<void(Database&)>>& tareas() {
-    static std::vector<std::function<void(Database&)>> t;
+
+std::vector<TareaDeApertura*>& tareas() {
+    static std::vector<TareaDeApertura*> t;
     return t;
 }
+
+// The engine opens a file it may not write read-only without a word, and its journal goes in
+// the file's folder: both must be writable, or every later save would fail.
+void comprobarEscritura(const Database& db) {
+    if (db.soloLectura())
+        throw BaseSoloLectura(db.path().toStdString() + ": the file is read-only");
+    const QFileInfo info(db.path());
+    const QString carpeta =
+        info.canonicalPath().isEmpty() ? info.absolutePath() : info.canonicalPath();
+    if (::faccessat(AT_FDCWD, QFile::encodeName(carpeta).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        throw BaseSoloLectura(carpeta.toStdString() + ": the folder is read-only");
+}
+
 }  // namespace
 
 Database* BaseDatos() {
-    return conexion().get();
+    return compartida().db.get();
 }
 
 Database& BaseAbierta() {
-    Database* db = conexion().get();
+    Database* db = compartida().db.get();
     if (!db) throw DbError("no database is open");
     return *db;
 }
 
 void EstablecerBaseDatos(std::unique_ptr<Database> db) {
-    if (db) {
-        for (const auto& tarea : tareas()) {
-            try {
-                tarea(*db);
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "orve-tambrilo: opening the database: %s\n", e.what());
-            }
+    BaseCompartida& actual = compartida();
+    if (!db) {
+        actual.db.reset();
+        actual.bloqueo.reset();
+        return;
+    }
+    std::unique_ptr<BloqueoBase> bloqueo;
+    if (!actual.bloqueo || !actual.bloqueo->esDe(db->path()))
+        bloqueo = std::make_unique<BloqueoBase>(db->path());
+    comprobarEscritura(*db);
+    ActualizarEsquema(*db);
+    const std::vector<TareaDeApertura*> registradas = tareas();
+    for (TareaDeApertura* tarea : registradas) {
+        try {
+            tarea->tarea_(*db);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orve-tambrilo: opening the database: %s\n", e.what());
         }
     }
-    conexion() = std::move(db);
+    actual.db = std::move(db);
+    if (bloqueo) actual.bloqueo = std::move(bloqueo);
 }
 
-void AlEstablecerBase(std::function<void(Database&)> tarea) {
-    tareas().push_back(std::move(tarea));
+TareaDeApertura::TareaDeApertura(std::function<void(Database&)> tarea) : tarea_(std::move(tarea)) {
+    tareas().push_back(this);
+}
+
+TareaDeApertura::~TareaDeApertura() {
+    std::erase(tareas(), this);
 }
 
 }  // namespace orve

@@ -12,13 +12,33 @@ namespace orve {
 Database* BaseDatos();
 // The shared connection for work that needs one; throws DbError when none is open yet.
 Database& BaseAbierta();
-// Installs a new connection; the previous one is released. The tasks given to AlEstablecerBase
-// run on it first.
+
+// Takes `db` into use as the shared connection, for the rest of the run. In this order: takes
+// the lock of its file (BloqueoBase; the one held already is kept when the file is the shared
+// connection's), checks that the file can be written, brings it to the current schema version
+// (ActualizarEsquema) and runs the opening tasks; only then is the previous connection released,
+// and with it the previous lock when the file changed. Nothing writes the file before its lock
+// is held, so call it only once the user has been checked. Throws BaseEnUso when another copy of
+// the program holds the file, BaseSoloLectura when the file cannot be written, DbError when the
+// upgrade fails; `db` is closed then and the shared connection stays as it was. Null releases
+// the connection and the lock.
 void EstablecerBaseDatos(std::unique_ptr<Database> db);
 
-// Work the program does on every database it opens before using it, such as tidying what an
-// interrupted run left behind. A task that fails is reported on standard error and does not
-// keep the database from opening (it runs again at the next opening).
-void AlEstablecerBase(std::function<void(Database&)> tarea);
+// Work the program does on every database EstablecerBaseDatos takes into use, under its lock and
+// after the upgrade, such as tidying what an interrupted run left behind. Registered for as long
+// as the object lives; tasks run in the order they were registered. A task that fails is
+// reported on standard error and does not keep the database from opening (it runs again at the
+// next opening).
+class TareaDeApertura {
+  public:
+    explicit TareaDeApertura(std::function<void(Database&)> tarea);
+    ~TareaDeApertura();
+    TareaDeApertura(const TareaDeApertura&) = delete;
+    TareaDeApertura& operator=(const TareaDeApertura&) = delete;
+
+  private:
+    friend void EstablecerBaseDatos(std::unique_ptr<Database> db);
+    std::function<void(Database&)> tarea_;
+};
 
 }  // namespace orve

@@ -331,6 +331,10 @@ int Database::changes() const {
     return sqlite3_changes(db_);
 }
 
+bool Database::soloLectura() const {
+    return sqlite3_db_readonly(db_, "main") == 1;
+}
+
 void Database::registerFunctions() {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db_, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);

@@ -111,6 +111,8 @@ class Database {
     int changes() const;
     sqlite3* handle() const { return db_; }
     QString path() const { return path_; }
+    // Whether the engine could open the file for reading only (the user may not write it).
+    bool soloLectura() const;
 
   private:
     Database(sqlite3* db, QString path);

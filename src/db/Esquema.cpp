@@ -355,7 +355,8 @@ void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos) {
 
 std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key) {
     std::unique_ptr<Database> db = Database::open(path, key);
-    ActualizarEsquema(*db);
+    const int version = LeerVersionEsquema(*db);
+    if (version != VersionEsquema()) comprobarVersion(version, VersionEsquema(), path);
     return db;
 }
 

@@ -33,8 +33,10 @@ void ActualizarEsquema(Database& db);
 // The same with another step table (tests): steps[i] takes version i + 1 to i + 2.
 void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos);
 
-// Opens a database file of this program (Database::open) and brings it to the current version.
-// Throws DbError when the file cannot be used; the file is then left as it was.
+// Opens a database file of this program (Database::open) and checks that this program can use
+// its version: a file newer than the program, or one it never wrote, is refused with DbError.
+// Nothing is written, so the file can be read before the user is checked; an older file is
+// upgraded only when it is taken into use (EstablecerBaseDatos), under its lock.
 std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key);
 
 }  // namespace orve

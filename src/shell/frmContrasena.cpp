@@ -35,8 +35,11 @@ QLineEdit* cajaClave(QWidget* padre, const QString& nombre, int maximo) {
 }  // namespace
 
 std::optional<UsuarioPrograma> LeerUsuarioPrograma() {
-    Statement st =
-        BaseAbierta().prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
+    return LeerUsuarioPrograma(BaseAbierta());
+}
+
+std::optional<UsuarioPrograma> LeerUsuarioPrograma(Database& db) {
+    Statement st = db.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
                                   .arg(nombreSql(col::Usuario), nombreSql(col::Contrasena),
                                        nombreSql(tabla::Usuario), primeraFila()));
     if (!st.step()) return std::nullopt;

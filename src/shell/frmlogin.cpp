@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "db/BaseDatos.h"
+#include "db/BloqueoBase.h"
 #include "db/Clave.h"
 #include "db/Esquema.h"
 #include "platform/Configuracion.h"
@@ -101,8 +102,9 @@ void frmlogin::cmdExaminar_Click() {
 }
 
 bool frmlogin::Conectar_Base() {
+    abierta_.reset();
     try {
-        EstablecerBaseDatos(AbrirBase(txtBase->text(), Configuracion::claveBase()));
+        abierta_ = AbrirBase(txtBase->text(), Configuracion::claveBase());
         return true;
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
@@ -111,21 +113,49 @@ bool frmlogin::Conectar_Base() {
 }
 
 bool frmlogin::verificarUsuario() {
-    const auto guardado = LeerUsuarioPrograma();
+    const auto guardado = LeerUsuarioPrograma(*abierta_);
     if (!guardado) throw DbError("no user row");
-    const QString almacenada = guardado->contrasena;
     if (guardado->usuario.toUpper() != txtUsuario->text().toUpper()) {
         mensajeError(QStringLiteral("Usuario Incorrecto"));
         txtUsuario->setFocus();
         return false;
     }
-    if (!verificarClave(almacenada, txtContrasena->text())) {
+    if (!verificarClave(guardado->contrasena, txtContrasena->text())) {
         mensajeError(QStringLiteral("Contraseña Incorrecta"));
         txtContrasena->setFocus();
         return false;
     }
-    // A password still kept as typed by an older file is replaced by its hash.
-    if (!esHash(almacenada)) GrabarUsuarioPrograma(guardado->usuario, txtContrasena->text());
+    return true;
+}
+
+bool frmlogin::usarBase() {
+    try {
+        // The first write to the file: its lock is held from here on.
+        EstablecerBaseDatos(std::move(abierta_));
+    } catch (const BaseEnUso& e) {
+        mensajeFalla(QStringLiteral("La base de datos está en uso por otra copia del programa."),
+                     e);
+        return false;
+    } catch (const BaseSoloLectura& e) {
+        mensajeFalla(QStringLiteral("La base de datos es de solo lectura: el programa no puede "
+                                    "grabar en ese archivo o en su carpeta."),
+                     e);
+        return false;
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("Base Incorrecta"), e);
+        return false;
+    }
+    try {
+        // A password still kept as typed by an older file is replaced by its hash. Read again
+        // under the lock: another copy may have changed it since the check.
+        const auto guardado = LeerUsuarioPrograma();
+        if (guardado && !esHash(guardado->contrasena) &&
+            verificarClave(guardado->contrasena, txtContrasena->text()))
+            GrabarUsuarioPrograma(guardado->usuario, txtContrasena->text());
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("Base Incorrecta"), e);
+        return false;
+    }
     return true;
 }
 
@@ -134,12 +164,17 @@ void frmlogin::cmdAceptar_Click() {
         mensajeError(QStringLiteral("Base Incorrecta"));
         return;
     }
+    bool aceptado = false;
     try {
-        if (!verificarUsuario()) return;
+        aceptado = verificarUsuario();
     } catch (const std::exception& e) {
         mensajeFalla(QStringLiteral("Base Incorrecta"), e);
+    }
+    if (!aceptado) {
+        abierta_.reset();  // closed as it was found
         return;
     }
+    if (!usarBase()) return;
     // The main window loads before the login closes: a database failure while it fills its
     // list keeps the login open, so the user can name another file.
     auto principal = std::make_unique<Frm_Principal>();

@@ -6,20 +6,23 @@
 #include <QPushButton>
 #include <memory>
 
+#include "db/Database.h"
+
 namespace orve {
 
 class Frm_Principal;
 
-// The login: names the database file, opens it into the shared connection and checks the
-// program user. Accepted only when the main window has loaded.
+// The login: names the database file, checks the program user against it and only then takes
+// it into use as the shared connection (under its lock: one running program per file).
+// Accepted only when the main window has loaded.
 class frmlogin : public QDialog {
     Q_OBJECT
   public:
     explicit frmlogin(QWidget* parent = nullptr);
 
-    // Opens the file named in txtBase into the shared connection, upgrading a file of an older
-    // version; false on any failure (a file newer than the program among them), with the
-    // previous connection kept, the file untouched and nothing shown.
+    // Opens the file named in txtBase for the user check, writing nothing to it; false on any
+    // failure (a file newer than the program among them), with nothing shown. The shared
+    // connection does not change until the password has been accepted.
     bool Conectar_Base();
 
     // The main window loaded by a successful login (owned by the caller from then on).
@@ -41,9 +44,14 @@ class frmlogin : public QDialog {
     void cmdExaminar_Click();
     void cmdAceptar_Click();
     void cmdCancelar_Click();
-    // Checks the typed user against the first Usuario row; throws DbError on a read failure.
+    // Checks the typed user against the first Usuario row of the file Conectar_Base opened;
+    // throws DbError on a read failure.
     bool verificarUsuario();
+    // Takes the checked file into use (EstablecerBaseDatos) and stores a password still kept
+    // as typed as its hash; false, with the reason told, when the file cannot be used.
+    bool usarBase();
 
+    std::unique_ptr<Database> abierta_;  // opened by Conectar_Base, not yet in use
     std::unique_ptr<Frm_Principal> principal_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <QTemporaryDir>
 
-#include "db/BaseDatos.h"
 #include "db/Database.h"
 #include "db/Fecha.h"
 #include "db/Importe.h"
@@ -110,49 +109,6 @@ TEST(Fecha, ConvierteSoloFechasValidas) {
     EXPECT_FALSE(Fecha::ddmmaaaaAISO("1/2/2024"));
     EXPECT_EQ(Fecha::isoADDMMAAAA("2024-06-12"), "12/06/2024");
     EXPECT_EQ(Fecha::isoADDMMAAAA(""), "");
-}
-
-}  // namespace
-
-namespace {
-
-std::unique_ptr<Database> baseConDeclaraciones(const QString& ruta) {
-    auto db = Database::create(ruta, "k");
-    db->exec(
-        "CREATE TABLE Form_Zup3 (Zup_ID INTEGER PRIMARY KEY AUTOINCREMENT, Zup_CUIT TEXT);"
-        "INSERT INTO Form_Zup3 (Zup_CUIT) VALUES ('30-71234567-1');");
-    return db;
-}
-
-TEST_F(DatabaseFile, UnaTareaDeAperturaQueFallaNoImpideAbrir) {
-    // The tasks stay registered for the process: they act only while this test runs.
-    static bool activas = false;
-    static int corridas = 0;
-    static bool registradas = [] {
-        AlEstablecerBase([](Database&) {
-            if (!activas) return;
-            ++corridas;
-            throw DbError("no such column");
-        });
-        AlEstablecerBase([](Database& db) {
-            if (!activas) return;
-            ++corridas;
-            db.exec("INSERT INTO Form_Zup3 (Zup_CUIT) VALUES ('abierta')");
-        });
-        return true;
-    }();
-    ASSERT_TRUE(registradas);
-    activas = true;
-    baseConDeclaraciones(ruta());
-    EstablecerBaseDatos(Database::open(ruta(), "k"));
-    ASSERT_NE(BaseDatos(), nullptr);
-    EXPECT_EQ(corridas, 2);
-    Statement st = BaseDatos()->prepare("SELECT COUNT(*) FROM Form_Zup3");
-    st.step();
-    EXPECT_EQ(st.integer(0), 2);
-    EstablecerBaseDatos(nullptr);
-    EXPECT_EQ(corridas, 2) << "closing runs nothing";
-    activas = false;
 }
 
 }  // namespace

@@ -345,6 +345,7 @@ TEST_F(Actualizacion, AVersionOneFileOpensUpgraded) {
     const QString ruta = base(1);
     Database::open(ruta, clave)->exec("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')");
     auto db = AbrirBase(ruta, clave);
+    ActualizarEsquema(*db);
     EXPECT_EQ(LeerVersionEsquema(*db), VersionEsquema());
     Statement st = db->prepare("SELECT count(*) FROM Nomencla");
     ASSERT_TRUE(st.step());
@@ -363,7 +364,7 @@ TEST_F(Actualizacion, AFileWithARepeatedCuitIsRefusedUntouched) {
             "('B', '20-12345678-6 '), ('C', '27-00000000-6')");
     const QByteArray antes = test::contenidoArchivo(ruta);
     try {
-        AbrirBase(ruta, clave);
+        ActualizarEsquema(*AbrirBase(ruta, clave));
         ADD_FAILURE() << "opened";
     } catch (const DbError& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains("20-12345678-6")) << e.what();
@@ -380,6 +381,7 @@ TEST_F(Actualizacion, LaVersion3MarcaLasProvisionalesYDejaArchivadasLasGuardadas
         db->exec("INSERT INTO Form_Zup3 (Zup_CUIT) VALUES ('30-71234567-1')");
     }
     auto db = AbrirBase(ruta, clave);
+    ActualizarEsquema(*db);
     EXPECT_EQ(LeerVersionEsquema(*db), 3);
     Statement st = db->prepare("SELECT Zup_Provisional FROM Form_Zup3");
     ASSERT_TRUE(st.step());

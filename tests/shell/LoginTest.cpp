@@ -1,6 +1,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 
+#include "db/BloqueoBase.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
 #include "db/Esquema.h"
@@ -8,7 +9,9 @@
 #include "shell/Frm_Principal.h"
 #include "shell/configrg.h"
 #include "shell/frmlogin.h"
+#include "support/FilasDePrueba.h"
 #include "support/Harness.h"
+#include "support/SoloLectura.h"
 
 using namespace orve;
 using namespace orve::test;
@@ -238,6 +241,126 @@ TEST_F(Login, UnaBaseDeUnProgramaMasNuevoEsBaseIncorrectaYQuedaIntacta) {
     const std::string errores = testing::internal::GetCapturedStderr();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Base Incorrecta"});
     EXPECT_NE(errores.find("written by a newer program"), std::string::npos) << errores;
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_EQ(BaseDatos(), nullptr);
+    EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
+}
+
+// ---- One running program per database file ---------------------------------------------------
+
+// The return another copy is typing: its provisional row, an activity line, a withholding and a
+// perception.
+void escribirDeclaracionEnCurso(Database& db) {
+    const std::int64_t id =
+        insertarFila(db, tabla::Form_Zup3,
+                     {{col::Zup_CUIT, txt("30-71234567-1")}, {col::Zup_Provisional, Valor(1)}});
+    for (const char* t : {tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones})
+        insertarFila(db, t, {{col::Zup_ID, Valor(id)}});
+}
+
+// Rows of the return escribirDeclaracionEnCurso wrote, over its four tables (4 when intact).
+std::int64_t filasDeLaDeclaracionEnCurso(const QString& ruta) {
+    auto db = Database::open(ruta, QString::fromLatin1(kClavePrueba));
+    std::int64_t filas = 0;
+    for (const char* t :
+         {tabla::Form_Zup3, tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones}) {
+        Statement st =
+            db->prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 IN (SELECT %2 "
+                                       "FROM %3 WHERE %4 = 1)")
+                            .arg(nombreSql(t), nombreSql(col::Zup_ID), nombreSql(tabla::Form_Zup3),
+                                 nombreSql(col::Zup_Provisional)));
+        st.step();
+        filas += st.integer(0);
+    }
+    return filas;
+}
+
+// What the program does with every file it takes into use: tidy away provisional returns.
+TareaDeApertura limpiezaDelPrograma() {
+    return TareaDeApertura([](Database& db) {
+        db.exec(
+            "DELETE FROM Form_Zup3_Act WHERE Zup_ID IN "
+            "(SELECT Zup_ID FROM Form_Zup3 WHERE Zup_Provisional = 1)");
+        db.exec("DELETE FROM Form_Zup3 WHERE Zup_Provisional = 1");
+    });
+}
+
+// Another copy works on the file (this test's own connection) with a new return typed but not
+// saved. A login that fails its check must leave the file exactly as it was: no upgrade, no
+// tidying, nothing of the other copy's work lost.
+TEST_F(Login, UnUsuarioOUnaClaveIncorrectosNoTocanLaBase) {
+    const TareaDeApertura limpieza = limpiezaDelPrograma();
+    escribirDeclaracionEnCurso(db());
+    const QString anterior = rutaBase() + ".v1.db";
+    CrearBaseNueva(anterior, QString::fromLatin1(kClavePrueba), 1);
+    Database* laOtraCopia = BaseDatos();
+    for (const QString& ruta : {rutaBase(), anterior}) {
+        for (const auto& [usuario, clave, mensaje] :
+             {std::tuple{"ADMIN", "mal", "Contraseña Incorrecta"},
+              std::tuple{"OTRO", "admin", "Usuario Incorrecto"}}) {
+            SCOPED_TRACE(ruta.toStdString() + " " + usuario);
+            dialogs().limpiar();
+            const QByteArray antes = contenidoArchivo(ruta);
+            login->txtBase->setText(ruta);
+            escribir(usuario, clave);
+            aceptar();
+            EXPECT_EQ(dialogs().mensajes(), QStringList{QString::fromUtf8(mensaje)});
+            EXPECT_EQ(contenidoArchivo(ruta), antes);
+            EXPECT_EQ(BaseDatos(), laOtraCopia);
+        }
+    }
+    EXPECT_EQ(filasDeLaDeclaracionEnCurso(rutaBase()), 4);
+    EXPECT_FALSE(QFile::exists(BloqueoBase::rutaBloqueo(anterior))) << "not even locked";
+}
+
+TEST_F(Login, UnaBaseEnUsoPorOtraCopiaSeRehusaSinTocarla) {
+    const TareaDeApertura limpieza = limpiezaDelPrograma();
+    EstablecerBaseDatos(nullptr);
+    {
+        auto db = Database::open(rutaBase(), QString::fromLatin1(kClavePrueba));
+        escribirDeclaracionEnCurso(*db);
+        // A password kept as typed by an older file: its hash is written only under the lock.
+        db->prepare(QStringLiteral("UPDATE %1 SET %2 = 'admin'")
+                        .arg(nombreSql(tabla::Usuario), nombreSql(col::Contrasena)))
+            .run();
+    }
+    auto otraCopia = std::make_unique<BloqueoBase>(rutaBase());
+    const QByteArray antes = contenidoArchivo(rutaBase());
+    escribir("ADMIN", "admin");
+    aceptar();
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"La base de datos está en uso por otra copia del programa."});
+    EXPECT_EQ(dialogs().preguntas().front().icono, Icono::Critico);
+    EXPECT_NE(login->result(), QDialog::Accepted);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(BaseDatos(), nullptr) << "nothing opened";
+    EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
+    EXPECT_EQ(filasDeLaDeclaracionEnCurso(rutaBase()), 4);
+
+    // Once the other copy has ended, the file is this program's: locked, then tidied.
+    otraCopia.reset();
+    dialogs().limpiar();
+    aceptar();
+    EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    EXPECT_EQ(login->result(), QDialog::Accepted);
+    EXPECT_THROW(BloqueoBase{rutaBase()}, BaseEnUso) << "held for the rest of the run";
+    EXPECT_EQ(filasDeLaDeclaracionEnCurso(rutaBase()), 0);
+    EXPECT_TRUE(esHash(contrasenaAlmacenada()));
+    if (auto p = login->tomarVentanaPrincipal()) p->close();
+}
+
+// The engine would open it read-only without a word, and every later save would fail.
+TEST_F(Login, UnaBaseDeSoloLecturaSeRehusaAlEntrar) {
+    EstablecerBaseDatos(nullptr);
+    const QByteArray antes = contenidoArchivo(rutaBase());
+    {
+        SoloLectura soloLectura(rutaBase());
+        escribir("ADMIN", "admin");
+        aceptar();
+    }
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"La base de datos es de solo lectura: el programa no puede grabar en "
+                          "ese archivo o en su carpeta."});
     EXPECT_NE(login->result(), QDialog::Accepted);
     EXPECT_EQ(BaseDatos(), nullptr);
     EXPECT_EQ(contenidoArchivo(rutaBase()), antes);

@@ -36,12 +36,15 @@ QString periodoDe(const QString& condicion, const char* orden) {
 }  // namespace
 
 std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cuit) {
-    // Year and month are fixed-width digit texts, so their text order is time order.
-    Statement s = db.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ?1 "
-                                            "ORDER BY %3 DESC, %4 DESC, %8 DESC, %1 DESC")
-                                 .arg(n(col::Zup_ID), n(col::CP01_ID), n(col::Zup_Anio),
-                                      n(col::Zup_Mes), n(col::Zup_Tramite), n(tabla::Form_Zup3),
-                                      n(col::Zup_CUIT), n(col::Zup_Orden)));
+    // Year and month are fixed-width digit texts, so their text order is time order. A
+    // provisional row is a return being typed, or one an interrupted run left behind that could
+    // not be removed yet: never a filed return.
+    Statement s =
+        db.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ?1 AND %9 IS NOT 1 "
+                                  "ORDER BY %3 DESC, %4 DESC, %8 DESC, %1 DESC")
+                       .arg(n(col::Zup_ID), n(col::CP01_ID), n(col::Zup_Anio), n(col::Zup_Mes),
+                            n(col::Zup_Tramite), n(tabla::Form_Zup3), n(col::Zup_CUIT),
+                            n(col::Zup_Orden), n(col::Zup_Provisional)));
     s.bind(1, cuit);
     std::vector<FilaDeclaracion> filas;
     while (s.step()) {
@@ -64,8 +67,10 @@ std::vector<FilaDeclaracion> ListarDeclaraciones(const QString& cuit) {
 }
 
 bool HayAnticipo(Database& db, const QString& cuit) {
-    Statement s = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = 0 LIMIT 1")
-                                 .arg(n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Tramite)));
+    Statement s = db.prepare(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = 0 AND %4 IS NOT 1 LIMIT 1")
+            .arg(n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Tramite),
+                 n(col::Zup_Provisional)));
     s.bind(1, cuit);
     return s.step();
 }

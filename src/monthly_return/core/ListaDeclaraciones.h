@@ -23,12 +23,12 @@ struct FilaDeclaracion {
     std::optional<std::int64_t> tramite;  // Zup_Tramite: 0 advance, 1 correction
 };
 
-// The returns whose Zup_CUIT is `cuit`, newest period first and, within a period, the latest
-// correction first and the advance last.
+// The filed returns whose Zup_CUIT is `cuit` (never a provisional row), newest period first
+// and, within a period, the latest correction first and the advance last.
 std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cuit);
 std::vector<FilaDeclaracion> ListarDeclaraciones(const QString& cuit);
 
-// Whether `cuit` has at least one advance, in any period.
+// Whether `cuit` has at least one filed advance, in any period.
 bool HayAnticipo(Database& db, const QString& cuit);
 bool HayAnticipo(const QString& cuit);
 

@@ -410,11 +410,7 @@ TEST_F(Almacen, ElPeriodoSeArmaSinBlancos) {
 // ---- Leftovers ---------------------------------------------------------------------------
 
 TEST_F(Almacen, UnaProvisionalQueQuedoDeUnCorteSeQuitaAlAbrirLaBase) {
-    static const bool registrada = [] {
-        AlEstablecerBase([](Database& db) { EliminarDeclaracionesProvisionales(db); });
-        return true;
-    }();
-    ASSERT_TRUE(registrada);
+    const TareaDeApertura limpieza([](Database& db) { EliminarDeclaracionesProvisionales(db); });
     const std::int32_t guardada = GrabarDeclaracion(db(), kNuevoAnticipo, completa(), destino());
     GrabarDeclaracion(db(), kModificar, completa(), destino(guardada));
     const std::int32_t huerfana = GrabarDeclaracion(db(), kNuevoAnticipo, completa(), destino());

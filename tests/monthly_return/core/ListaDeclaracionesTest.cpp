@@ -51,6 +51,25 @@ TEST_F(ListaDeclaraciones, HayAnticipoEnCualquierPeriodo) {
     EXPECT_FALSE(HayAnticipo(db(), QStringLiteral("20-12345678-6")));
 }
 
+// A provisional row is a return still being typed, or one an interrupted run left behind that
+// could not be removed yet (a read-only file, a file another copy held): never a filed return.
+TEST_F(ListaDeclaraciones, UnaFilaProvisionalNoEsUnaDeclaracionPresentada) {
+    const struct {
+        Valor provisional;
+        bool presentada;
+    } casos[] = {{ent(0), true}, {Valor(), true}, {ent(1), false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.presentada);
+        db().exec("DELETE FROM Form_Zup3");
+        const std::int32_t id =
+            declaracion(0, "2004", "05", 0, 0, 0, {{col::Zup_Provisional, c.provisional}});
+        const auto filas = ListarDeclaraciones(db(), QString::fromLatin1(kCuit));
+        EXPECT_EQ(filas.size(), c.presentada ? 1u : 0u);
+        if (!filas.empty()) EXPECT_EQ(filas[0].idDeclaracion, id);
+        EXPECT_EQ(HayAnticipo(db(), QString::fromLatin1(kCuit)), c.presentada);
+    }
+}
+
 // The returns of one period, by id: 'A' advance with declaration and payment, 'P' payment-only
 // correction, 'D' declaration-only correction. Declarations carry lines with codes (fillers
 // included), payment-only returns lines without.
