@@ -23,14 +23,15 @@ std::optional<std::int64_t> primerEntero(Database& db, const QString& sql, std::
 
 // The returns of the given return's period (the given one included): same CUIT, year and
 // month, compared so that an empty (Null) value matches its like. `condicion` narrows them,
-// `orden` picks the one wanted.
+// `orden` picks the one wanted. A provisional row is no filed return, so a correction is never
+// built on one.
 QString periodoDe(const QString& condicion, const char* orden) {
     return QStringLiteral(
                "SELECT z.%1 FROM %2 z JOIN %2 d ON d.%1 = ?1 "
-               "WHERE z.%3 IS d.%3 AND z.%4 IS d.%4 AND z.%5 IS d.%5 %6 "
+               "WHERE z.%3 IS d.%3 AND z.%4 IS d.%4 AND z.%5 IS d.%5 AND z.%8 IS NOT 1 %6 "
                "ORDER BY z.%1 %7 LIMIT 1")
         .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Anio),
-             n(col::Zup_Mes), condicion, QString::fromLatin1(orden));
+             n(col::Zup_Mes), condicion, QString::fromLatin1(orden), n(col::Zup_Provisional));
 }
 
 }  // namespace

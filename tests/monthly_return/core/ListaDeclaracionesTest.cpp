@@ -119,6 +119,14 @@ TEST_F(FuentesRectificativa, LosCuatroBuscadoresPorPeriodo) {
     }
 }
 
+TEST_F(FuentesRectificativa, UnaFilaProvisionalDelPeriodoNoEsLaUltima) {
+    periodo({{10, 'A'}, {12, 'P'}});
+    declaracion(20, "2005", "03", 1, 2, 2, {{col::Zup_Provisional, ent(1)}});
+    lineasDePago(20);
+    EXPECT_EQ(UltimaDeclaracionPeriodo(db(), 10), 12);
+    EXPECT_EQ(PrimeraDeclaracionPago(db(), 10), 12);
+}
+
 TEST_F(FuentesRectificativa, UnIdBorradoMientras) {
     periodo({{10, 'A'}, {12, 'P'}});
     EXPECT_EQ(UltimaDeclaracionPeriodo(db(), 13), 0);
