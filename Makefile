@@ -3,7 +3,7 @@ BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS := $(shell nproc)
 
-.PHONY: all deps configure build program run test bench sanitize format clean
+.PHONY: all deps configure build program run test stress bench sanitize format clean
 
 all: build
 
@@ -26,6 +26,23 @@ run: program
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The suite as a busy machine meets it: while eight busy loops hold the cores, the whole suite
+# three times in a row with 24 tests at once, then every test program with its cases shuffled
+# and repeated three times. Fails when any run failed. Not run by CI.
+stress: build
+	@fallos=0; bucles=; \
+	trap 'kill $$bucles 2>/dev/null' EXIT; trap 'exit 130' INT TERM; \
+	for i in 1 2 3 4 5 6 7 8; do sh -c 'while :; do :; done' & bucles="$$bucles $$!"; done; \
+	for vez in 1 2 3; do \
+		echo "== ctest -j 24, run $$vez of 3, eight busy loops"; \
+		(cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 24) || fallos=$$((fallos + 1)); \
+	done; \
+	for t in $(BIN)/test_*; do \
+		echo "== $$t --gtest_shuffle --gtest_repeat=3"; \
+		QT_QPA_PLATFORM=offscreen "$$t" --gtest_shuffle --gtest_repeat=3 --gtest_brief=1 || fallos=$$((fallos + 1)); \
+	done; \
+	echo "== make stress: $$fallos failed run(s)"; [ $$fallos -eq 0 ]
 
 bench: build
 	@for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "db/Database.h"
 #include "support/Harness.h"
@@ -53,11 +52,12 @@ TEST(CrearBaseHerramienta, AKilledCreationNeverLeavesAPartialFile) {
         QProcess p;
         p.start(kHerramienta, {ruta});
         ASSERT_TRUE(p.waitForStarted());
-        while (p.state() == QProcess::Running &&
-               QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden))
-            QThread::usleep(200);
+        ASSERT_TRUE(test::esperarHasta([&] {
+            return p.state() != QProcess::Running ||
+                   !QDir(dir.path()).isEmpty(QDir::Files | QDir::Hidden);
+        }));
         p.kill();
-        p.waitForFinished();
+        ASSERT_TRUE(p.waitForFinished(test::kPlazoMs));
         if (!QFile::exists(ruta)) continue;
         // Whole: it opens and holds the program user the login reads.
         try {

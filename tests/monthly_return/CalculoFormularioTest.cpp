@@ -3,6 +3,7 @@
 #include <QTabBar>
 
 #include "monthly_return/FormularioAbierto.h"
+#include "support/Drivers.h"
 #include "withholdings/frmRetenciones.h"
 
 namespace orve {
@@ -684,15 +685,13 @@ TEST_F(CalculoFormularioTest, BorrarUnaActividad) {
     procesar();
     for (const char* c : {"2", "5"}) QTest::keyClicks(QApplication::focusWidget(), c);
     ASSERT_TRUE(f.SSDBGrid1->editando());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
-    QTest::qWait(300);  // the button's animated click
+    test::mnemonico(QApplication::focusWidget(), Qt::Key_B);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"La Alicuota no debe mayor a 20"});
     EXPECT_EQ(f.SSDBGrid1->valor(0, kAlic), "");
     EXPECT_EQ(f.SSDBGrid1->cantidadFilas(), 3);
     dialogs().limpiar();
     dialogs().responder(Respuesta::Si);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_B, Qt::AltModifier);
-    QTest::qWait(300);
+    test::mnemonico(QApplication::focusWidget(), Qt::Key_B);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Esta seguro que quiere borrar la actividad?"});
     ASSERT_EQ(f.SSDBGrid1->cantidadFilas(), 2);
     EXPECT_EQ(f.SSDBGrid1->valor(0, 0), "T0002");

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QTimer>
-
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/frmIBG001.h"
@@ -16,6 +14,23 @@ namespace orve {
 namespace {
 
 using test::Retorno;
+
+// Notes whether a return form showed while it lives, and closes it at once. The list opens the
+// form with exec(), so a click that opened one returns only once it has closed.
+class VigiaDeFormulario : public QObject {
+  public:
+    VigiaDeFormulario() { QApplication::instance()->installEventFilter(this); }
+    bool abierto = false;
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (auto* f = qobject_cast<frmIBG001*>(objeto); f && evento->type() == QEvent::Show) {
+            abierto = true;
+            QMetaObject::invokeMethod(f, &QWidget::close, Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
 
 class ListaTest : public test::BaseTemporal {
   protected:
@@ -277,16 +292,9 @@ TEST_F(ListaTest, UnPasoQueFallaNoAbreElFormulario) {
         dialogs().limpiar();
         db().exec(c.falla);
         l.Lvlist->setFilaActual(0);  // the payment-only return 12
-        bool abierto = false;
-        QTimer::singleShot(100, [&] {
-            if (auto* f = qobject_cast<frmIBG001*>(QApplication::activeModalWidget())) {
-                abierto = true;
-                f->close();
-            }
-        });
+        VigiaDeFormulario vigia;
         QTest::mouseClick(c.boton, Qt::LeftButton);
-        QTest::qWait(150);
-        EXPECT_FALSE(abierto) << c.nombre;
+        EXPECT_FALSE(vigia.abierto) << c.nombre;
         ASSERT_FALSE(dialogs().mensajes().isEmpty()) << c.nombre;
         EXPECT_EQ(dialogs().mensajes().front(), QString::fromUtf8(c.mensaje)) << c.nombre;
         db().exec("DROP VIEW IF EXISTS temp.Form_Zup3_Act; DROP TRIGGER IF EXISTS falla;");

@@ -116,13 +116,6 @@ class FormulariosCP01 : public test::BaseTemporal {
         QTest::keyClick(g, texto.at(0).toLatin1());
         QTest::keyClicks(QApplication::focusWidget(), texto.mid(1));
     }
-    // A command reached by its mnemonic; its button clicks after a short animation.
-    static void mnemonico(QPushButton* boton, Qt::Key tecla) {
-        QTest::keyClick(QApplication::focusWidget(), tecla, Qt::AltModifier);
-        for (int i = 0; i < 100 && boton->isDown(); ++i) QTest::qWait(10);
-        procesarEventos();
-    }
-
     static void completarObligatorios(QWidget* form) {
         escribir(form, "txtIngBrut", QStringLiteral("12345679"));
         escribir(form, "txtFechaIni", QStringLiteral("01022020"));
@@ -811,7 +804,7 @@ TEST_F(FormulariosCP01, GuardarPorMnemonicoTomaAntesLaCeldaAbiertaPorSusReglas) 
         teclearEnCelda(g, 0, c.columna, QString::fromLatin1(c.tecleado));
         ASSERT_TRUE(g->editando());
         dialogs().limpiar();
-        mnemonico(f->Guardar, Qt::Key_G);
+        test::mnemonico(foco(), Qt::Key_G);
         EXPECT_EQ(dialogs().mensajes(), c.mensajes);
         EXPECT_EQ(filasCP01(), 0);
         EXPECT_TRUE(actividades(cuit).isEmpty());
@@ -833,7 +826,7 @@ TEST_F(FormulariosCP01, GuardarPorMnemonicoTomaAntesLaCeldaAbiertaPorSusReglas) 
     // A value the rules take is stored by the same mnemonic.
     teclearEnCelda(g, 0, actividades::kUnidades, QStringLiteral("77"));
     dialogs().limpiar();
-    mnemonico(f->Guardar, Qt::Key_G);
+    test::mnemonico(foco(), Qt::Key_G);
     EXPECT_EQ(dialogs().mensajes(), QStringList());
     EXPECT_EQ(actividades(cuit), QStringList{QStringLiteral("011111|77|2020-03-01|NULL|0")});
     EXPECT_EQ(f->result(), QDialog::Accepted);

@@ -254,12 +254,16 @@ TEST_F(Principal, LaActivacionDaElFocoASalirYLosOjosSeTurnanMientrasSeVe) {
     EXPECT_TRUE(ventana->Timer1->isActive());
     EXPECT_EQ(hijo<QLabel>(ventana.get(), "Lvlist_Caption")->text(), "Nick de Contribuyentes");
     const auto tic = [&] { QMetaObject::invokeMethod(ventana->Timer1, "timeout"); };
+    // The running timer itself may have ticked by now on a busy machine: each tick turns the
+    // eyes from wherever they are.
+    const bool primero = ventana->Pict_Ojos[0]->isVisible();
+    ASSERT_NE(ventana->Pict_Ojos[1]->isVisible(), primero);
     tic();
-    EXPECT_TRUE(ventana->Pict_Ojos[1]->isVisible());
-    EXPECT_FALSE(ventana->Pict_Ojos[0]->isVisible());
+    EXPECT_EQ(ventana->Pict_Ojos[0]->isVisible(), !primero);
+    EXPECT_EQ(ventana->Pict_Ojos[1]->isVisible(), primero);
     tic();
-    EXPECT_TRUE(ventana->Pict_Ojos[0]->isVisible());
-    EXPECT_FALSE(ventana->Pict_Ojos[1]->isVisible());
+    EXPECT_EQ(ventana->Pict_Ojos[0]->isVisible(), primero);
+    EXPECT_EQ(ventana->Pict_Ojos[1]->isVisible(), !primero);
     ventana->hide();
     tic();
     EXPECT_FALSE(ventana->Timer1->isActive());

@@ -1,15 +1,17 @@
 // The registry key class over a temporary key store file.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
-#include <QTest>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "shell/RegistryKey.h"
+#include "support/Harness.h"
 
 namespace orve {
 namespace {
@@ -233,27 +235,70 @@ TEST_F(RegistryKeyTest, EscritoresConcurrentesNoPierdenValores) {
     EXPECT_EQ(key.ValueNames().size(), kHilos * kValores);
 }
 
-// Another program holding the store's lock file keeps a change waiting until it lets go.
+// Counts how many times a file is opened, by anyone (inotify).
+class Aperturas {
+  public:
+    explicit Aperturas(const QString& archivo) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ < 0 || inotify_add_watch(fd_, QFile::encodeName(archivo).constData(), IN_OPEN) < 0)
+            ADD_FAILURE() << "cannot watch " << archivo.toStdString();
+    }
+    ~Aperturas() {
+        if (fd_ >= 0) close(fd_);
+    }
+    Aperturas(const Aperturas&) = delete;
+    Aperturas& operator=(const Aperturas&) = delete;
+
+    int cantidad() {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t leidos; fd_ >= 0 && (leidos = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + leidos;) {
+                const auto* evento = reinterpret_cast<const inotify_event*>(p);
+                if (evento->mask & IN_OPEN) ++cantidad_;
+                p += sizeof(inotify_event) + evento->len;
+            }
+        }
+        return cantidad_;
+    }
+
+  private:
+    int fd_;
+    int cantidad_ = 0;
+};
+
+// Another program holding the store's lock file keeps a change waiting until it lets go. The
+// wait is seen, not guessed from the time: at each attempt, finding the lock taken, the writer
+// reads the lock file to learn whether its holder still lives, so a second reading means it
+// tried, was refused and is trying again. A store that ignored the lock, tried it once or took
+// another would have ended its change instead, whatever the scheduling.
 TEST_F(RegistryKeyTest, UnCambioEsperaAQueOtroProgramaSuelteElCerrojo) {
     {
         RegistryKey key(store_);
         key.CreateKey(HKEY_CURRENT_USER, "Software", "", 0, KEY_ALL_ACCESS);
     }
-    QLockFile otroPrograma(archivo() + QStringLiteral(".lock"));
+    const QString cerrojo = archivo() + QStringLiteral(".lock");
+    QLockFile otroPrograma(cerrojo);
     ASSERT_TRUE(otroPrograma.tryLock(0));
-    std::atomic<bool> escrito{false};
-    std::thread escritor([this, &escrito] {
+    Aperturas lecturas(cerrojo);
+    std::atomic<bool> terminado{false};
+    std::atomic<long> error{ERROR_SUCCESS};
+    std::thread escritor([this, &terminado, &error] {
         RegistryStore propio(archivo());
         RegistryKey key(propio);
         key.OpenKey(HKEY_CURRENT_USER, "Software", KEY_ALL_ACCESS);
-        key.setValue("V", "1");
-        escrito = true;
+        try {
+            key.setValue("V", "1");
+        } catch (const RegistryError& e) {
+            error = e.number();
+        }
+        terminado = true;
     });
-    QTest::qWait(300);
-    EXPECT_FALSE(escrito);
+    const bool esperando =
+        test::esperarHasta([&] { return terminado || lecturas.cantidad() >= 2; });
+    EXPECT_TRUE(esperando) << "the change neither ended nor tried the lock again";
+    EXPECT_FALSE(terminado) << "the change ended while another program held the lock";
     otroPrograma.unlock();
     escritor.join();
-    EXPECT_TRUE(escrito);
+    EXPECT_EQ(error, ERROR_SUCCESS);
     RegistryKey key(store_);
     key.OpenKey(HKEY_CURRENT_USER, "Software", KEY_READ);
     EXPECT_EQ(key.Value("V"), "1");

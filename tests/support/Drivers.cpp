@@ -1,10 +1,13 @@
 #include "support/Drivers.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
+#include <algorithm>
 
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
@@ -60,9 +63,20 @@ void tecla(Qt::Key k, Qt::KeyboardModifiers modificadores) {
     procesarEventos();
 }
 
-void mnemonico(QWidget* ventana, Qt::Key letra) {
-    QTest::keyClick(ventana, letra, Qt::AltModifier);
-    QTest::qWait(150);
+void mnemonico(QWidget* destino, Qt::Key letra) {
+    QWidget* ventana = destino->window();
+    QTest::keyClick(destino, letra, Qt::AltModifier);
+    // The button the mnemonic pressed stays down until its animated click, a timer of the
+    // toolkit, releases it; its command has run by then. A refused mnemonic pressed none.
+    QList<QPointer<QAbstractButton>> pulsados;
+    for (QAbstractButton* b : ventana->findChildren<QAbstractButton*>())
+        if (b->isDown()) pulsados << b;
+    const bool soltados = esperarHasta([&pulsados] {
+        return std::none_of(pulsados.cbegin(), pulsados.cend(),
+                            [](const QPointer<QAbstractButton>& b) { return b && b->isDown(); });
+    });
+    if (!soltados) ADD_FAILURE() << "the button pressed by the mnemonic never clicked";
+    procesarEventos();
 }
 
 QWidget* foco() {

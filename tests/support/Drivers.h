@@ -26,8 +26,10 @@ void reemplazar(QWidget* caja, const QString& texto);
 void reemplazar(QWidget* raiz, const QString& nombre, const QString& texto);
 // Presses a key on the focused widget, then lets the focus move and the leaving checks run.
 void tecla(Qt::Key k, Qt::KeyboardModifiers modificadores = Qt::NoModifier);
-// A button's mnemonic (Alt + letter) as the toolkit delivers it: pressed, released a moment later.
-void mnemonico(QWidget* ventana, Qt::Key letra);
+// A button's mnemonic (Alt + letter) typed on `destino` (a window, or the widget that holds the
+// focus), as the toolkit delivers it: the button goes down and clicks a moment later. Returns
+// once it has clicked, its command run.
+void mnemonico(QWidget* destino, Qt::Key letra);
 // The focused widget and its name ("" when nothing holds the focus).
 QWidget* foco();
 QString nombreFoco();

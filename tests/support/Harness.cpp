@@ -1,6 +1,7 @@
 #include "support/Harness.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -53,23 +54,35 @@ void BaseTemporal::TearDown() {
     dialogos().limpiar();
 }
 
+bool esperarHasta(const std::function<bool()>& condicion, int plazoMs) {
+    return QTest::qWaitFor(condicion, plazoMs);
+}
+
 namespace {
 
+// The watches of alAbrirModal still waiting for their window.
+QList<QTimer*>& esperasPendientes() {
+    static QList<QTimer*> esperas;
+    return esperas;
+}
+
+void terminarEspera(QTimer* timer) {
+    esperasPendientes().removeOne(timer);
+    timer->stop();
+    timer->deleteLater();
+}
+
 void esperarModal(std::function<bool(QWidget*)> buscado, std::function<void(QWidget*)> accion,
-                  int esperaMs) {
+                  int plazoMs) {
     auto* timer = new QTimer;
-    auto restante = std::make_shared<int>(esperaMs);
-    QObject::connect(timer, &QTimer::timeout, [timer, buscado, accion, restante] {
+    esperasPendientes().append(timer);
+    const QDeadlineTimer plazo(plazoMs);
+    QObject::connect(timer, &QTimer::timeout, [timer, buscado, accion, plazo] {
         if (QWidget* w = QApplication::activeModalWidget(); w && buscado(w)) {
-            timer->stop();
-            timer->deleteLater();
+            terminarEspera(timer);
             accion(w);
-            return;
-        }
-        *restante -= 10;
-        if (*restante <= 0) {
-            timer->stop();
-            timer->deleteLater();
+        } else if (plazo.hasExpired()) {
+            terminarEspera(timer);
             ADD_FAILURE() << "no modal window opened";
         }
     });
@@ -85,6 +98,14 @@ void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
 void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion, int esperaMs) {
     esperarModal([&tipo](QWidget* w) { return w->metaObject()->inherits(&tipo); },
                  std::move(accion), esperaMs);
+}
+
+void terminarEsperasDeModal() {
+    for (QTimer* timer : std::as_const(esperasPendientes())) {
+        ADD_FAILURE() << "the test ended before the modal window it waited for opened";
+        delete timer;
+    }
+    esperasPendientes().clear();
 }
 
 }  // namespace orve::test

@@ -60,19 +60,32 @@ T* hijo(QObject* raiz, const QString& name) {
     return w;
 }
 
+// How long a test waits for what a working program does at once (a timer of the toolkit, a
+// window opening, another thread or process reaching a point): far more than the most loaded
+// machine needs, so only a fault reaches it. No test waits a fixed time.
+inline constexpr int kPlazoMs = 30000;
+
+// Processes events until `condicion` holds; false when the deadline passed first.
+[[nodiscard]] bool esperarHasta(const std::function<bool()>& condicion, int plazoMs = kPlazoMs);
+
 // Runs `accion` on the next modal widget that opens (polls the event loop), so a test can drive
-// a dialog the code under test shows with exec().
-void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs = 5000);
+// a dialog the code under test shows with exec(). The test fails when none opened within the
+// deadline or by the end of the test; an unused watch never outlives its test.
+void alAbrirModal(std::function<void(QWidget*)> accion, int plazoMs = kPlazoMs);
 
 // The same for the next modal window of type T, for code that opens a dialog over a window that
 // is modal itself (a form shown with show() over a modal list).
 void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion,
-                    int esperaMs = 5000);
+                    int plazoMs = kPlazoMs);
 template <typename T>
-void alAbrirModal(std::function<void(T*)> accion, int esperaMs = 5000) {
+void alAbrirModal(std::function<void(T*)> accion, int plazoMs = kPlazoMs) {
     alAbrirModalDe(
-        T::staticMetaObject, [accion](QWidget* w) { accion(static_cast<T*>(w)); }, esperaMs);
+        T::staticMetaObject, [accion](QWidget* w) { accion(static_cast<T*>(w)); }, plazoMs);
 }
+
+// Called by the test main when a test ends: drops the watches of alAbrirModal still waiting,
+// failing the test for each.
+void terminarEsperasDeModal();
 
 // Processes pending events (focus changes, queued timers).
 inline void procesarEventos() {

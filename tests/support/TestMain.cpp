@@ -14,7 +14,8 @@
 namespace {
 
 // Each test starts with strict scripted dialogs and nothing scripted, and fails when it ends with
-// a scripted answer nobody asked for.
+// a scripted answer nobody asked for or still watching for a modal window: nothing a test left
+// waiting reaches the next one.
 class DialogosPorPrueba : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override {
         orve::test::dialogos().setEstricto(true);
@@ -22,6 +23,7 @@ class DialogosPorPrueba : public ::testing::EmptyTestEventListener {
     }
     void OnTestEnd(const ::testing::TestInfo&) override {
         orve::test::dialogos().verificarRespuestasUsadas();
+        orve::test::terminarEsperasDeModal();
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/Drivers.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
@@ -141,15 +142,13 @@ TEST_F(LeaveChecksTest, MnemonicRunsThePendingCheckOnceBeforeTheCommand) {
         else
             form.checks.returning(a, counting(runs, pass));
 
-        QTest::keyClick(a, Qt::Key_G, Qt::AltModifier);
-        QTest::qWait(200);  // a mnemonic clicks its button after a short animation
+        test::mnemonico(a, Qt::Key_G);
         EXPECT_EQ(runs, 1);
         EXPECT_EQ(form.commands, 0);
         EXPECT_TRUE(a->hasFocus());
 
         pass = true;
-        QTest::keyClick(a, Qt::Key_G, Qt::AltModifier);
-        QTest::qWait(200);
+        test::mnemonico(a, Qt::Key_G);
         EXPECT_EQ(runs, 2);
         EXPECT_EQ(form.commands, 1);
     }
@@ -216,8 +215,7 @@ TEST(LeaveChecksGrid, AnOpenCellIsTakenBeforeTheCommandAndARefusalStopsIt) {
     };
 
     teclear("9");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    QTest::qWait(200);  // a mnemonic clicks its button after a short animation
+    test::mnemonico(QApplication::focusWidget(), Qt::Key_G);
     EXPECT_EQ(form.commands, 0);
     EXPECT_EQ(grilla->valor(0, 0), QStringLiteral("1"));
     test::procesarEventos();
@@ -227,8 +225,7 @@ TEST(LeaveChecksGrid, AnOpenCellIsTakenBeforeTheCommandAndARefusalStopsIt) {
 
     test::procesarEventos();
     QTest::keyClick(QApplication::focusWidget(), '5');
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier);
-    QTest::qWait(200);
+    test::mnemonico(QApplication::focusWidget(), Qt::Key_G);
     EXPECT_EQ(form.commands, 1);
     EXPECT_EQ(grilla->valor(0, 0), QStringLiteral("5"));
 }
