@@ -14,6 +14,7 @@
 #include "shell/Seleccion.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Grilla.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 
@@ -32,6 +33,7 @@ frm_IBG001_Elegir::frm_IBG001_Elegir(QWidget* parent) : QDialog(parent) {
                    Qt::WindowSystemMenuHint);
     setModal(true);
     construir();
+    MantenerEnPantalla(this);
 }
 
 void frm_IBG001_Elegir::construir() {
