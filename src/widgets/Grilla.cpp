@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -474,7 +476,9 @@ void Grilla::aplicarColumna(int col) {
 int Grilla::anchoNecesario(int col, const QString& texto) const {
     const int margen = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
     const int grilla = showGrid() ? 1 : 0;
-    int ancho = texto.isEmpty() ? 0 : fontMetrics().horizontalAdvance(texto) + 2 * margen + grilla;
+    // Measured as the cell lays its text out, to the next whole pixel.
+    const int linea = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(texto)));
+    int ancho = texto.isEmpty() ? 0 : linea + 2 * margen + grilla;
     if (modelo_->columnas[col].casilla)
         ancho = std::max(ancho, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
                                     2 * margen + grilla);
