@@ -30,8 +30,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled
     // Restored from maximised, the window stands centred on the screen.
-    QRect normal({}, principal->sizeHint());
-    normal.moveCenter(principal->screen()->availableGeometry().center());
+    const QRect pantalla = principal->screen()->availableGeometry();
+    QRect normal({}, principal->sizeHint().boundedTo(pantalla.size()));
+    normal.moveCenter(pantalla.center());
     principal->setGeometry(normal);
     principal->showMaximized();
     return app.exec();
