@@ -11,6 +11,7 @@
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
 #include "widgets/Fallas.h"
+#include "widgets/Pantalla.h"
 
 int main(int argc, char** argv) {
     // A failure no handler caught is told to the user instead of ending the program.
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
+    orve::EstablecerFuenteAplicacion();
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
     // A return whose form was never saved because the program was killed must not stay
@@ -29,8 +31,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled
     // Restored from maximised, the window stands centred on the screen.
-    QRect normal({}, principal->sizeHint());
-    normal.moveCenter(principal->screen()->availableGeometry().center());
+    const QRect pantalla = principal->screen()->availableGeometry();
+    QRect normal({}, principal->sizeHint().boundedTo(pantalla.size()));
+    normal.moveCenter(pantalla.center());
     principal->setGeometry(normal);
     principal->showMaximized();
     return app.exec();

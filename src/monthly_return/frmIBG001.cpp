@@ -44,6 +44,7 @@
 #include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
+#include "widgets/Pantalla.h"
 #include "withholdings/frmRetenciones.h"
 
 namespace orve {
@@ -59,6 +60,9 @@ constexpr int kAltoCabecera = 4065 / kTwipsPorPixel;
 constexpr int kAltoConSolapas = 8390 / kTwipsPorPixel;
 constexpr const char* kMascaraFecha = "99/99/9999";
 constexpr int kLargoImporte = 10;
+// The longest taxpayer name and activity description the header and the grid show.
+constexpr int kLargoNombre = 50;
+constexpr int kLargoDescripcion = 49;
 const QString kFormato = QStringLiteral("##,##0.00");
 
 bool esEnter(const QKeyEvent* e) {
@@ -111,6 +115,7 @@ QLineEdit* caja(QWidget* padre, const QString& nombre) {
 QLineEdit* cajaImporte(QWidget* padre, const QString& nombre, bool escribible) {
     QLineEdit* c = caja(padre, nombre);
     c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    AnchoMinimo(c, kMuestraImporte);
     if (escribible)
         LimitarEscritura(c, kLargoImporte);
     else
@@ -130,11 +135,15 @@ QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto,
 }  // namespace
 
 void frmIBG001::construir() {
-    auto* raiz = new QVBoxLayout(this);
+    // The confirmed form may be taller than the screen: it scrolls inside it.
+    auto* raiz = new QVBoxLayout(ContenidoDesplazable(this));
     raiz->addWidget(construirCabecera());
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    // Every caption whole, no scroll arrows: the form is as wide as its tabs.
+    SSTab1->tabBar()->setUsesScrollButtons(false);
+    SSTab1->tabBar()->setElideMode(Qt::ElideNone);
     const QString titulos[] = {QStringLiteral("Liquidación de impuesto"),
                                QStringLiteral("Determinación del saldo del impuesto a ingresar"),
                                QStringLiteral("     Determinación del importe a ingresar")};
@@ -145,6 +154,7 @@ void frmIBG001::construir() {
     raiz->addWidget(SSTab1, 1);
     raiz->addWidget(construirFilaInferior());
     setMinimumWidth(kAncho);
+    MantenerEnPantalla(this);
 }
 
 QWidget* frmIBG001::construirCabecera() {
@@ -161,6 +171,10 @@ QWidget* frmIBG001::construirCabecera() {
     txtCuit = caja(frameContribuyente, QStringLiteral("txtCuit"));
     txtNroInsc = caja(frameContribuyente, QStringLiteral("txtNroInsc"));
     for (QLineEdit* c : {txtApelNom, txtNumEmp, txtCuit, txtNroInsc}) c->setEnabled(false);
+    AnchoMinimo(txtApelNom, MuestraTexto(kLargoNombre));
+    AnchoMinimo(txtNumEmp, QStringLiteral("9999999999"));
+    AnchoMinimo(txtCuit, kMuestraCuit);
+    AnchoMinimo(txtNroInsc, QStringLiteral("99999999"));
     gc->addWidget(etiqueta(QStringLiteral("Apellido y Nombre"), frameContribuyente), 0, 0);
     gc->addWidget(txtApelNom, 0, 1);
     gc->addWidget(etiqueta(QStringLiteral("Num. Empl"), frameContribuyente), 0, 2);
@@ -204,6 +218,8 @@ QWidget* frmIBG001::construirCabecera() {
     txtPeriodo->setMaxLength(6);
     txtFechaVto = new MaskedEdit(QString::fromLatin1(kMascaraFecha), fechas);
     txtFechaVto->setObjectName(QStringLiteral("txtFechaVto"));
+    AnchoMinimo(txtPeriodo, QStringLiteral("999999"));
+    AnchoMinimo(txtFechaVto, kMuestraFecha);
     cmdConfirmar = boton(fechas, "cmdConfirmar", QStringLiteral("&Confimar"));
     cmdConfirmar->setEnabled(false);
     hf->addWidget(etiqueta(QStringLiteral("Período:"), fechas));
@@ -234,6 +250,7 @@ void frmIBG001::construirLiquidacion(QWidget* pagina) {
     };
     auto importe = [&](const char* titulo, int ancho, int largo) {
         ColumnaGrilla c = texto(titulo, ancho, derecha);
+        c.muestra = kMuestraImporte;
         c.tipo = TipoDato::Numero;
         c.formato = kFormato;
         c.bloqueada = largo == 0;
@@ -242,11 +259,16 @@ void frmIBG001::construirLiquidacion(QWidget* pagina) {
     };
     ColumnaGrilla exento = texto("Exento", 2223, izquierda);
     exento.casilla = true;
-    SSDBGrid1->setColumnas({texto("CodActividad", 1984, izquierda),
-                            texto("Actividad", 4128, izquierda), texto("Unidades", 1429, derecha),
-                            importe("Alic.", 1111, 5), importe("Base Imp.", 1561, 10),
-                            importe("Impuesto", 1376, 0), importe("Bonif.", 1191, 10),
-                            importe("Imp. Neto", 1879, 0), exento});
+    ColumnaGrilla descripcion = texto("Actividad", 4128, izquierda);
+    descripcion.muestra = MuestraTexto(kLargoDescripcion, false);
+    ColumnaGrilla alicuota = importe("Alic.", 1111, 5);
+    alicuota.muestra = QStringLiteral("999,99");
+    SSDBGrid1->setColumnas({texto("CodActividad", 1984, izquierda), descripcion,
+                            texto("Unidades", 1429, derecha), alicuota,
+                            importe("Base Imp.", 1561, 10), importe("Impuesto", 1376, 0),
+                            importe("Bonif.", 1191, 10), importe("Imp. Neto", 1879, 0), exento});
+    // The code and the description stay in view while the figures scroll beside them.
+    SSDBGrid1->setColumnasFijas(2);
     v->addWidget(SSDBGrid1, 1);
 
     auto* g = new QGridLayout;
@@ -333,6 +355,7 @@ void frmIBG001::construirImporte(QWidget* pagina) {
     auto* g = new QGridLayout(pagina);
     txtfecha1 = new MaskedEdit(QString::fromLatin1(kMascaraFecha), pagina);
     txtfecha1->setObjectName(QStringLiteral("txtfecha1"));
+    AnchoMinimo(txtfecha1, kMuestraFecha);
     g->addWidget(etiqueta(QStringLiteral("Fecha de Pago"), pagina), 0, 0);
     g->addWidget(txtfecha1, 0, 1);
     g->addWidget(etiqueta(QStringLiteral("(dd/mm/aaaa)"), pagina), 0, 2);
@@ -367,6 +390,7 @@ void frmIBG001::construirImporte(QWidget* pagina) {
     for (int i = 0; i < 3; ++i) {
         QLineEdit* c = caja(FrameFormaPago, QStringLiteral("txtDato1_%1").arg(i + 3));
         c->setMaxLength(cheque[i].largo);
+        AnchoMinimo(c, MuestraTexto(cheque[i].largo));
         txtDato1_[std::size_t(i + 3)] = c;
         fp->addWidget(etiqueta(QString::fromUtf8(cheque[i].rotulo), FrameFormaPago), i, 1);
         fp->addWidget(c, i, 2);
@@ -479,7 +503,14 @@ void frmIBG001::conectar() {
 void frmIBG001::mostrarSolapas(bool visibles) {
     SSTab1->setVisible(visibles);
     FilaInferior->setVisible(visibles);
-    resize(std::max(width(), kAncho), visibles ? kAltoConSolapas : kAltoCabecera);
+    // As wide with the tabs as without them; as tall as what shows, and never past the screen.
+    // The content's own measure: the window's may not know yet of what was just shown.
+    const QSize contenido = SSTab1->parentWidget()->sizeHint();
+    const QMargins margenes = SSTab1->parentWidget()->layout()->contentsMargins();
+    const int ancho = std::max({width(), kAncho, contenido.width(),
+                                SSTab1->sizeHint().width() + margenes.left() + margenes.right()});
+    AjustarAPantalla(this, QSize(ancho, std::max(contenido.height(),
+                                                 visibles ? kAltoConSolapas : kAltoCabecera)));
 }
 
 // ---- opening --------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 
@@ -33,6 +34,7 @@ frm_IBG001_Elegir::frm_IBG001_Elegir(QWidget* parent) : QDialog(parent) {
                    Qt::WindowSystemMenuHint);
     setModal(true);
     construir();
+    MantenerEnPantalla(this);
 }
 
 void frm_IBG001_Elegir::construir() {

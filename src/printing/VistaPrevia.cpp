@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "printing/IBG001.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 namespace {
@@ -64,7 +65,10 @@ VistaPrevia::VistaPrevia(IBG001& reporte, QWidget* parent) : QDialog(parent), re
     layout->setSpacing(0);
     layout->addWidget(toolbar_);
     layout->addWidget(vista_, 1);
-    resize(900, 1000);
+    // A whole page in view, in a window that stands inside the screen.
+    vista_->fitInView();
+    AjustarAPantalla(this, QSize(900, 1000));
+    MantenerEnPantalla(this);
 }
 
 VistaPrevia::~VistaPrevia() {

@@ -27,6 +27,7 @@
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
+#include "widgets/Pantalla.h"
 #include "widgets/Vinculo.h"
 
 namespace orve {
@@ -75,6 +76,7 @@ QLineEdit* FormCP01Base::caja(const char* nombre, int largo) {
     c->setObjectName(QString::fromLatin1(nombre));
     if (largo > 0) c->setMaxLength(largo);
     c->setStyleSheet(kFondoCaja);
+    if (largo > 0) AnchoMinimo(c, MuestraTexto(largo));
     return c;
 }
 
@@ -82,6 +84,7 @@ MaskedEdit* FormCP01Base::cajaMascara(const char* nombre, const char* mascara) {
     auto* c = new MaskedEdit(QString::fromLatin1(mascara), this);
     c->setObjectName(QString::fromLatin1(nombre));
     c->setStyleSheet(kFondoCaja);
+    AnchoMinimo(c, c->emptyText());
     return c;
 }
 
@@ -110,7 +113,8 @@ void FormCP01Base::ubicar(QGridLayout* grilla, int fila, int columna, const QStr
 }
 
 void FormCP01Base::construirSolapas() {
-    auto* principal = new QVBoxLayout(this);
+    // Made smaller than its content, the form scrolls inside the window.
+    auto* principal = new QVBoxLayout(ContenidoDesplazable(this));
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     principal->addWidget(SSTab1);
@@ -147,8 +151,10 @@ void FormCP01Base::construirSolapas() {
 
 void FormCP01Base::construirInfComplementaria(QWidget* pagina) {
     auto* g = new QGridLayout(pagina);
-    txtCuit = caja("txtCuit", 80);
+    txtCuit = caja("txtCuit", 0);
+    txtCuit->setMaxLength(80);
     txtCuit->setEnabled(false);
+    AnchoMinimo(txtCuit, kMuestraCuit);
     txtIngBrut = caja("txtIngBrut", 8);
     txtFechaIni = cajaMascara("txtFechaIni", kMascaraFecha);
     cbCondIva = combo("cbCondIva");
@@ -306,8 +312,15 @@ void FormCP01Base::completar(const QList<QWidget*>& controlesPersona) {
         SSDBGrid1, cmdAgreAct, cmdBorrAct, txtFechaIni,
         variante_.personaFisica ? GrillaActividades::kFisica : GrillaActividades::kJuridica, this);
     instalarReglasComunes();
-    if (!estado_.tamanoInicial) estado_.tamanoInicial = QSize(800, 440);
+    SSDBGrid1->setMinimumWidth(SSDBGrid1->anchoParaColumnas());
+    // The first opening takes the size the content asks for, never below the designed one and
+    // never past the screen; later openings keep it.
+    if (!estado_.tamanoInicial) {
+        AjustarAPantalla(this, sizeHint().expandedTo(QSize(800, 440)));
+        estado_.tamanoInicial = size();
+    }
     resize(*estado_.tamanoInicial);
+    MantenerEnPantalla(this);
 }
 
 // ---- field rules ----------------------------------------------------------------------------

@@ -20,6 +20,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 
@@ -157,7 +158,12 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
     connect(MiActividad_, &QLineEdit::returnPressed, this, &ModifAct::Command1_Click);
     connect(Lvlist_, &Grilla::dobleClic, this, &ModifAct::Command1_Click);
 
-    resize(1040, 480);
+    // As wide as the list's columns where the screen allows it; on a narrower screen the list
+    // scrolls sideways inside the dialog.
+    const int ancho = sizeHint().width() +
+                      std::max(0, Lvlist_->anchoParaColumnas() - Lvlist_->sizeHint().width());
+    AjustarAPantalla(this, QSize(ancho, 480));
+    MantenerEnPantalla(this);
     AnchoInicial = width();
     AltoInicial = height();
     bloquearTamano_ = HayLineaDeComandos();

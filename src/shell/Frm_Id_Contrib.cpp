@@ -18,9 +18,13 @@
 #include "widgets/EnterMueve.h"
 #include "widgets/Fallas.h"
 #include "widgets/MaskedEdit.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 namespace {
+
+// The longest name and address the boxes show whole (the CP01 street's length).
+constexpr int kLargoNombre = 50;
 
 // Every way into the CUIT box: the focus, a key, a click, a menu's paste, a drop or an input
 // method. Without a window manager a box can be typed into without ever getting the focus.
@@ -52,17 +56,19 @@ Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("Frm_Id_Contrib"));
     setWindowTitle(QStringLiteral("Identificación del Contribuyente"));
     setModal(true);
+    MantenerEnPantalla(this);
 
     const struct {
         int indice;
         const char* etiqueta;
         const char* ayuda;
+        QString muestra;  // the longest text the box shows whole
     } cajas[] = {
         {0, "Identificación (Apellido, Nombre o Razón Social)",
-         "Escriba aquí el Apellido, Nombre o Razón Social"},
-        {1, "Domicilio", "Escriba aquí el domicilio"},
-        {2, "Teléfono", "Escriba aquí el télefono"},
-        {4, "Password o Clave de Acceso", nullptr},
+         "Escriba aquí el Apellido, Nombre o Razón Social", MuestraTexto(kLargoNombre)},
+        {1, "Domicilio", "Escriba aquí el domicilio", MuestraTexto(kLargoNombre)},
+        {2, "Teléfono", "Escriba aquí el télefono", MuestraTexto(15)},
+        {4, "Password o Clave de Acceso", nullptr, QString(25, QLatin1Char('*'))},
     };
     auto* campos = new QGridLayout;
     int fila = 0;
@@ -84,7 +90,9 @@ Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
         }
         campos->addWidget(etiqueta(QString::fromUtf8(c.etiqueta), caja, this), fila, 0);
         campos->addWidget(caja, fila++, 1);
+        AnchoMinimo(caja, c.muestra);
     }
+    AnchoMinimo(txtCuit, kMuestraCuit);
 
     Cmd_Aceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     Cmd_Aceptar->setObjectName(QStringLiteral("Cmd_Aceptar"));

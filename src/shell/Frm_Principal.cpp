@@ -26,6 +26,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/Fallas.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 namespace {
@@ -155,9 +156,11 @@ void Frm_Principal::construir() {
     ColumnaGrilla nombre;
     nombre.titulo = QStringLiteral("Identificación");
     nombre.ancho = 6456;
+    nombre.alContenido = true;  // a longer name widens it, the grid then scrolls sideways
     ColumnaGrilla cuit;
     cuit.titulo = QStringLiteral("N° Cuit");
     cuit.ancho = 4630;
+    cuit.muestra = kMuestraCuit;
     ColumnaGrilla id = oculta;
     id.titulo = QStringLiteral("Id");
     ColumnaGrilla tel = oculta;

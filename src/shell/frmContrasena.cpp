@@ -14,6 +14,7 @@
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 namespace {
@@ -66,6 +67,8 @@ frmContraseña::frmContraseña(QWidget* parent) : QDialog(parent) {
     txtContAnt = cajaClave(this, QStringLiteral("txtContAnt"), 0);
     txtContNueva = cajaClave(this, QStringLiteral("txtContNueva"), 25);
     txtContConf = cajaClave(this, QStringLiteral("txtContConf"), 25);
+    for (QLineEdit* c : {txtContAnt, txtContNueva, txtContConf})
+        AnchoMinimo(c, QString(25, QLatin1Char('*')));
     cmdAceptar = new QPushButton(QStringLiteral("&Aceptar"), this);
     cmdAceptar->setObjectName(QStringLiteral("cmdAceptar"));
     cmdAceptar->setDefault(true);

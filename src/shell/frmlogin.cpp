@@ -16,6 +16,7 @@
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
+#include "widgets/Pantalla.h"
 
 namespace orve {
 
@@ -46,6 +47,7 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
     txtContrasena = caja(QStringLiteral("txtContraseña"));
     MostrarAsteriscos(txtContrasena);
     txtContrasena->setMaxLength(25);
+    AnchoMinimo(txtContrasena, QString(25, QLatin1Char('*')));
     grid->addWidget(etiqueta("Label1", QStringLiteral("Base de datos:")), 0, 0);
     grid->addWidget(txtBase, 0, 1);
     grid->addWidget(etiqueta("Label2", QStringLiteral("Usuario:")), 1, 0);

@@ -2,13 +2,17 @@
 
 #include <QAbstractTableModel>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -96,9 +100,16 @@ class GrillaModelo : public QAbstractTableModel {
 
     static QString textoMostrado(const ColumnaGrilla& c, const QString& v) {
         if (c.casilla) return marcada(v) ? QStringLiteral("1") : QStringLiteral("0");
-        if (c.formato.isEmpty()) return v;
+        if (c.formato.isEmpty()) return sinBlancosFinales(v);
         const RegionalSettings& rs = RegionalSettings::instance();
         return formatearNumero(v, c.formato, rs.decimalSeparator(), rs.thousandsSeparator());
+    }
+
+    // Stored texts may come blank-filled to their width; the blanks are not shown.
+    static QString sinBlancosFinales(const QString& v) {
+        qsizetype n = v.size();
+        while (n > 0 && v.at(n - 1) == QLatin1Char(' ')) --n;
+        return n == v.size() ? v : v.left(n);
     }
 
     void ajustarFila(QStringList& fila) const {
@@ -444,12 +455,148 @@ bool Grilla::bloqueada() const {
 
 void Grilla::setSeleccionPorFila(bool porFila) {
     setSelectionBehavior(porFila ? SelectRows : SelectItems);
+    if (fijas_) fijas_->setSelectionBehavior(selectionBehavior());
 }
 
 void Grilla::aplicarColumna(int col) {
     const ColumnaGrilla& c = modelo_->columnas[col];
     setColumnHidden(col, !c.visible);
-    if (c.ancho > 0) setColumnWidth(col, c.ancho * logicalDpiX() / 1440);
+    if (c.ancho > 0 || !c.muestra.isEmpty() || c.alContenido) {
+        int ancho = std::max(c.ancho * logicalDpiX() / 1440, anchoNecesario(col, c.muestra));
+        if (c.alContenido)
+            for (int f = 0; f < cantidadFilas(); ++f)
+                ancho = std::max(ancho, anchoNecesario(col, texto(f, col)));
+        setColumnWidth(col, ancho);
+    }
+    if (fijas_) {
+        fijas_->setColumnHidden(col, col >= columnasFijas_ || !c.visible);
+        ubicarFijas();
+    }
+}
+
+// The width at which the column shows `texto` and its title whole: the text inside the cell's
+// margins and grid line, the title as the header draws it.
+int Grilla::anchoNecesario(int col, const QString& texto) const {
+    const int margen = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    const int grilla = showGrid() ? 1 : 0;
+    // Measured as the cell lays its text out, to the next whole pixel.
+    const int linea = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(texto)));
+    int ancho = texto.isEmpty() ? 0 : linea + 2 * margen + grilla;
+    if (modelo_->columnas[col].casilla)
+        ancho = std::max(ancho, style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) +
+                                    2 * margen + grilla);
+    const bool oculta = horizontalHeader()->isSectionHidden(col);
+    if (!oculta) ancho = std::max(ancho, horizontalHeader()->sectionSizeHint(col));
+    return ancho;
+}
+
+// Widens the columns that follow their content to the rows from `desdeFila` on.
+void Grilla::ajustarAlContenido(int desdeFila) {
+    for (int col = 0; col < cantidadColumnas(); ++col) {
+        if (!modelo_->columnas[col].alContenido) continue;
+        int ancho = columnWidth(col);
+        for (int f = desdeFila; f < cantidadFilas(); ++f)
+            ancho = std::max(ancho, anchoNecesario(col, texto(f, col)));
+        if (ancho != columnWidth(col)) setColumnWidth(col, ancho);
+    }
+}
+
+void Grilla::setColumnasFijas(int cantidad) {
+    columnasFijas_ = std::max(0, cantidad);
+    if (!fijas_) {
+        // A second view of the same rows and selection, drawn over the first columns and
+        // showing only them; the grid keeps the focus, the editing and the keys.
+        fijas_ = new QTableView(this);
+        fijas_->setObjectName(QStringLiteral("ColumnasFijas"));
+        fijas_->setModel(modelo_);
+        fijas_->setSelectionModel(selectionModel());
+        fijas_->setFocusPolicy(Qt::NoFocus);
+        fijas_->setEditTriggers(NoEditTriggers);
+        fijas_->setFrameShape(QFrame::NoFrame);
+        fijas_->setWordWrap(false);
+        fijas_->setSelectionMode(selectionMode());
+        fijas_->verticalHeader()->hide();
+        fijas_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fijas_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        fijas_->horizontalHeader()->setHighlightSections(false);
+        fijas_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        fijas_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fijas_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        fijas_->setVerticalScrollMode(verticalScrollMode());
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this](int col, int, int ancho) {
+                    if (col >= columnasFijas_) return;
+                    fijas_->setColumnWidth(col, ancho);
+                    ubicarFijas();
+                });
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, fijas_->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(fijas_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        // A click there is a click on the grid: it takes the focus and tells the form.
+        connect(fijas_, &QAbstractItemView::pressed, this,
+                [this] { setFocus(Qt::MouseFocusReason); });
+        connect(fijas_, &QAbstractItemView::clicked, this, [this] { emit clic(); });
+        connect(fijas_, &QAbstractItemView::doubleClicked, this, [this] { emit dobleClic(); });
+        viewport()->stackUnder(fijas_);
+    }
+    fijas_->setSelectionBehavior(selectionBehavior());
+    setHorizontalScrollMode(ScrollPerPixel);
+    for (int col = 0; col < cantidadColumnas(); ++col) {
+        fijas_->setColumnHidden(col, col >= columnasFijas_ || isColumnHidden(col));
+        if (col < columnasFijas_) fijas_->setColumnWidth(col, columnWidth(col));
+    }
+    ubicarFijas();
+}
+
+int Grilla::anchoParaColumnas() const {
+    return horizontalHeader()->length() + 2 * frameWidth() +
+           style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+int Grilla::anchoFijas() const {
+    int ancho = 0;
+    for (int col = 0; col < std::min(columnasFijas_, cantidadColumnas()); ++col)
+        if (!isColumnHidden(col)) ancho += columnWidth(col);
+    return ancho;
+}
+
+void Grilla::ubicarFijas() {
+    if (!fijas_) return;
+    const int ancho = std::min(anchoFijas(), viewport()->width());
+    fijas_->setVisible(ancho > 0 && columnasFijas_ > 0);
+    fijas_->setGeometry(viewport()->x(), horizontalHeader()->y(), ancho,
+                        horizontalHeader()->height() + viewport()->height());
+    fijas_->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+}
+
+void Grilla::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    if (!fijas_ || columnasFijas_ == 0 || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // A fixed column is always in view: only the rows scroll to it. Any other cell is brought
+    // out from under the fixed columns.
+    const int lateral = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    if (index.column() < columnasFijas_) {
+        horizontalScrollBar()->setValue(lateral);
+        return;
+    }
+    const int izquierda = visualRect(index).left();
+    const int ancho = anchoFijas();
+    if (izquierda < ancho)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (ancho - izquierda));
+}
+
+void Grilla::updateGeometries() {
+    QTableView::updateGeometries();
+    ubicarFijas();
+}
+
+void Grilla::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    ubicarFijas();
 }
 
 // --- rows ------------------------------------------------------------------------------------
@@ -524,9 +671,11 @@ void Grilla::sincronizar() const {
     const int total = int(m.filas.size());
     if (m.avisadas >= total) return;
     ++self->porCodigo_;
+    const int desde = m.avisadas;
     m.beginInsertRows({}, m.avisadas, total - 1);
     m.avisadas = total;
     m.endInsertRows();
+    self->ajustarAlContenido(desde);
     if (!currentIndex().isValid()) {
         int col = 0;
         while (col < cantidadColumnas() - 1 && isColumnHidden(col)) ++col;
@@ -665,6 +814,8 @@ void Grilla::escribir(int fila, int col, const QString& valor) {
     if (fila < modelo_->avisadas) {
         const QModelIndex i = modelo_->index(fila, col);
         emit modelo_->dataChanged(i, i);
+        if (modelo_->columnas[col].alContenido)
+            setColumnWidth(col, std::max(columnWidth(col), anchoNecesario(col, texto(fila, col))));
     }
 }
 

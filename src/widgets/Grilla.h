@@ -3,10 +3,16 @@
 // Grilla: the one editable grid of the program, filled by code row by row.
 //
 // Columns (ColumnaGrilla: titulo, tipo, visible, bloqueada, casilla, mascara, formato, ancho in
-// twips, alineacion, largoMaximo):
+// twips, alineacion, largoMaximo, muestra, alContenido):
 //   setColumnas({...}); setColumna(i, c); columna(i); cantidadColumnas();
 //   setTituloColumna(i, t); setColumnaVisible(i, b); setColumnaBloqueada(i, b);
 //   setAnchoColumna(i, twips); setBloqueada(b) locks every cell; setSeleccionPorFila(b).
+//   A column is as wide as its ancho, its title and its muestra (the longest text it shows)
+//   need, in the grid's font; an alContenido column widens further to every text it is given.
+//   setColumnasFijas(n): the first n columns stay in view while the others scroll sideways.
+//   anchoParaColumnas(): the width at which every shown column is in view beside a vertical
+//   scroll bar (a form gives it to the grid as its least width where all must be seen).
+//   A plain text is shown without its trailing blanks (valor keeps them).
 // Rows (values are texts, one per column, in column order):
 //   agregarFila({"a", "b", "c"}); agregarFilas({{"a", "b"}, ...}) (fast: 10,000 rows in a few
 //   ms); quitarTodas(). Each cell is taken as given, so a stored text holding a tab or any
@@ -81,6 +87,8 @@ struct ColumnaGrilla {
     // Most characters typed in a cell; 0 no limit. A longer value the program wrote into the
     // cell is shown and kept whole.
     int largoMaximo = 0;
+    QString muestra{};         // the longest text the column shows whole
+    bool alContenido = false;  // widens to the longest text it holds
 };
 
 class GrillaModelo;
@@ -103,6 +111,9 @@ class Grilla : public QTableView {
     void setBloqueada(bool bloqueada);
     bool bloqueada() const;
     void setSeleccionPorFila(bool porFila);
+    void setColumnasFijas(int cantidad);
+    int columnasFijas() const { return columnasFijas_; }
+    int anchoParaColumnas() const;
 
     void agregarFila(const QStringList& celdas);
     void agregarFilas(const QList<QStringList>& filas);
@@ -129,6 +140,7 @@ class Grilla : public QTableView {
     bool confirmarEdicion();
     int filaPendiente() const;
     using QTableView::edit;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   signals:
     void antesDeActualizarColumna(int columna, const QString& valorAnterior, bool& cancelar);
@@ -147,6 +159,8 @@ class Grilla : public QTableView {
     void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     friend class GrillaModelo;
@@ -164,6 +178,10 @@ class Grilla : public QTableView {
     Tecla procesarTecla(QKeyEvent* event, QKeyEvent*& reemplazo);
     void editorCambiado();
     void aplicarColumna(int col);
+    int anchoNecesario(int col, const QString& texto) const;
+    void ajustarAlContenido(int desdeFila);
+    int anchoFijas() const;
+    void ubicarFijas();
     void alCambiarFoco(QWidget* anterior, QWidget* actual);
     void reabrir(int fila, int col, int confirmacion);
     bool contiene(const QWidget* w) const;
@@ -178,6 +196,8 @@ class Grilla : public QTableView {
     int confirmaciones_ = 0;        // edits taken or refused so far
     bool ultimaRechazada_ = false;  // the last of them was refused
     const QEvent* teclaProcesada_ = nullptr;
+    QTableView* fijas_ = nullptr;  // drawn over the first columns, which do not scroll
+    int columnasFijas_ = 0;
 };
 
 }  // namespace orve

@@ -16,6 +16,7 @@
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
+#include "widgets/Pantalla.h"
 #include "withholdings/ExportacionPrueba.h"
 #include "withholdings/Importacion.h"
 
@@ -69,7 +70,10 @@ frmRetenciones::frmRetenciones(Tipo tipo, const DeclaracionAbierta& declaracion,
         informar("no se leyó el inicio de actividades", e);  // the rows' reading reports it
     }
     CargarRegistros();
-    resize(860, 460);
+    // Every column in view beside the boxes, inside the screen.
+    SSDBGrid1->setMinimumWidth(SSDBGrid1->anchoParaColumnas());
+    AjustarAPantalla(this, sizeHint().expandedTo(QSize(860, 460)));
+    MantenerEnPantalla(this);
 }
 
 frmRetenciones::~frmRetenciones() = default;
@@ -119,6 +123,15 @@ void frmRetenciones::construir() {
     txtNroAgente->setPromptChar(QLatin1Char(' '));
     txtAgente = caja("txtAgente", 50);
     txtCuit = cajaMascara("txtCuit", "99-99999999-9");
+    AnchoMinimo(txtFecha, kMuestraFecha);
+    AnchoMinimo(txtCBU, MuestraTexto(22));
+    AnchoMinimo(txtMonto, kMuestraImporte);
+    AnchoMinimo(txtmonto1, kMuestraImporte);
+    AnchoMinimo(txtMes, QStringLiteral("99"));
+    AnchoMinimo(txtAnio, QStringLiteral("9999"));
+    AnchoMinimo(txtNroAgente, QStringLiteral("999999999"));
+    AnchoMinimo(txtAgente, MuestraTexto(50));
+    AnchoMinimo(txtCuit, kMuestraCuit);
     lblFactura = etiqueta(QString(), "lblFactura");
     Label9 = etiqueta(QStringLiteral("Monto Ret."), "Label9");
 
@@ -134,15 +147,21 @@ void frmRetenciones::construir() {
 
     SSDBGrid1 = new Grilla(this);
     SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
-    auto columna = [](const char* titulo, int ancho, bool derecha = false) {
-        ColumnaGrilla c{.titulo = QString::fromUtf8(titulo), .ancho = ancho};
+    auto columna = [](const char* titulo, int ancho, const QString& muestra, bool derecha = false) {
+        ColumnaGrilla c{.titulo = QString::fromUtf8(titulo), .ancho = ancho, .muestra = muestra};
         if (derecha) c.alineacion = Qt::AlignRight | Qt::AlignVCenter;
         return c;
     };
-    SSDBGrid1->setColumnas({columna("ID", 600), columna("Fecha", 1100), columna("Concepto", 2200),
-                            columna("Monto Fact.", 1200, true), columna("Monto Ret.", 1200, true),
-                            columna("Mes", 500), columna("Año", 600), columna("N° Agente", 1100),
-                            columna("Agente", 2500), columna("Cuit", 1400)});
+    // The agent's name, up to fifty characters, takes the room its rows need.
+    ColumnaGrilla agente = columna("Agente", 2500, QString());
+    agente.alContenido = true;
+    SSDBGrid1->setColumnas({columna("ID", 600, QString()), columna("Fecha", 1100, kMuestraFecha),
+                            columna("Concepto", 2200, MuestraTexto(22)),
+                            columna("Monto Fact.", 1200, kMuestraImporte, true),
+                            columna("Monto Ret.", 1200, kMuestraImporte, true),
+                            columna("Mes", 500, QString()), columna("Año", 600, QString()),
+                            columna("N° Agente", 1100, QStringLiteral("999999999")), agente,
+                            columna("Cuit", 1400, kMuestraCuit)});
     SSDBGrid1->setColumnaVisible(kID, false);
     SSDBGrid1->setBloqueada(true);
     SSDBGrid1->setSeleccionPorFila(true);

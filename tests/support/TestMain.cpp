@@ -10,6 +10,8 @@
 #include "db/Clave.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
+#include "support/PantallaDePrueba.h"
+#include "widgets/Pantalla.h"
 
 namespace {
 
@@ -40,8 +42,10 @@ int main(int argc, char** argv) {
     // Hundreds of passwords are stored by the tests: hashed at the minimum cost, not the
     // program's.
     orve::establecerCosteClave(orve::CosteClave::MinimoParaPruebas);
+    orve::test::usarPantallaMinima(home);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
+    orve::EstablecerFuenteAplicacion();
     orve::Dialogs::install(&orve::test::dialogos());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DialogosPorPrueba);

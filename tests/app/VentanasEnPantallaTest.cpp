@@ -1,0 +1,427 @@
+// Every window of the program, opened as the user meets it, on the smallest screen served
+// (1024 x 768) and in the program's font: each window stands inside the screen's available
+// area, every box shows its longest value whole, every grid column its caption and its longest
+// value, and no caption, label or button is cut. With ORVE_CAPTURAS naming a folder, each
+// window is also saved there as a picture.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QPrintPreviewWidget>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QWheelEvent>
+
+#include "monthly_return/FormularioAbierto.h"
+#include "monthly_return/frm_IBG001_Elegir.h"
+#include "printing/ImprimirDeclaracion.h"
+#include "printing/SimboloPDF417.h"
+#include "printing/VistaPrevia.h"
+#include "registration/Frm_CP01_Fisica.h"
+#include "registration/Frm_CP01_Juridica.h"
+#include "registration/ModifAct.h"
+#include "shell/Contribuyentes.h"
+#include "shell/Frm_Id_Contrib.h"
+#include "shell/Frm_Principal.h"
+#include "shell/Inicia.h"
+#include "shell/frmContrasena.h"
+#include "shell/frmlogin.h"
+#include "support/DeclaracionDePrueba.h"
+#include "support/Encuadre.h"
+#include "support/FixedClock.h"
+#include "support/Harness.h"
+#include "support/PantallaDePrueba.h"
+#include "withholdings/AlmacenRetenciones.h"
+#include "withholdings/frmRetenciones.h"
+
+namespace orve {
+namespace {
+
+using Textos = QList<std::pair<QString, QString>>;
+using test::procesarEventos;
+
+const QString kImporte = QStringLiteral("999.999.999,99");
+const QString kFecha = QStringLiteral("31/12/2027");
+const QString kClave = QString(25, QLatin1Char('*'));
+
+// A stored text at its full width, in capitals.
+QString capitales(int n) {
+    return QString(n, QLatin1Char('N'));
+}
+
+// Shows the window as the program does and waits until it is on the screen.
+void mostrar(QWidget* ventana) {
+    ventana->show();
+    QApplication::setActiveWindow(ventana);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana));
+    procesarEventos();
+}
+
+// The checks every window passes, with the longest texts of its named boxes.
+void revisar(QWidget* ventana, const QString& captura, const Textos& cajas = {}) {
+    procesarEventos();
+    test::capturar(ventana, captura);
+    EXPECT_EQ(test::fueraDePantalla(ventana), QString()) << captura.toStdString();
+    EXPECT_EQ(test::textosCortados(ventana), QStringList()) << captura.toStdString();
+    EXPECT_EQ(test::cajasCortas(ventana, cajas), QStringList()) << captura.toStdString();
+}
+
+// Each tab of the tab widget shown in turn and checked with the boxes it holds.
+void revisarSolapas(QWidget* ventana, QTabWidget* solapas, const QString& captura,
+                    const QList<Textos>& cajasPorSolapa, const Textos& comunes = {}) {
+    for (int i = 0; i < solapas->count(); ++i) {
+        solapas->setCurrentIndex(i);
+        procesarEventos();
+        revisar(ventana, captura + QStringLiteral("_%1").arg(i), comunes + cajasPorSolapa.value(i));
+    }
+}
+
+TEST(Pantalla, LasPruebasVenLaPantallaMasChicaYLaFuenteDelPrograma) {
+    const QScreen* pantalla = QGuiApplication::primaryScreen();
+    ASSERT_NE(pantalla, nullptr);
+    EXPECT_LE(pantalla->availableGeometry().width(), test::kPantallaMinima.width());
+    EXPECT_LE(pantalla->availableGeometry().height(), test::kPantallaMinima.height());
+    const QFontInfo fuente(QApplication::font());
+    EXPECT_EQ(fuente.family(), "Liberation Sans");
+    EXPECT_EQ(fuente.pointSizeF(), 9.0);
+}
+
+// ---- the shell ------------------------------------------------------------------------------
+
+class VentanasDelInicio : public test::BaseTemporal {
+  protected:
+    test::RegionalFijo regional;
+};
+
+TEST_F(VentanasDelInicio, PresentacionIngresoYVentanaPrincipal) {
+    {
+        Inicia splash;
+        splash.Timer1()->stop();
+        mostrar(&splash);
+        revisar(&splash, QStringLiteral("inicia"));
+        EXPECT_TRUE(splash.rect().contains(splash.Picture1()->geometry()));
+        QTest::keyClick(&splash, Qt::Key_A);
+    }
+    {
+        frmlogin login;
+        mostrar(&login);
+        revisar(&login, QStringLiteral("frmlogin"), {{"txtContraseña", kClave}});
+    }
+    Contribuyente largo;
+    largo.nombre = capitales(50);
+    largo.cuit = QStringLiteral("30-71234567-1");
+    AgregarContribuyente(largo, QString());
+    Frm_Principal principal;
+    principal.Form_Load();
+    principal.showMaximized();
+    QApplication::setActiveWindow(&principal);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    revisar(&principal, QStringLiteral("frm_principal"));
+    EXPECT_EQ(test::columnasAngostas(principal.Lvlist, {{2, "99-99999999-9"}}), QStringList());
+    principal.close();
+}
+
+TEST_F(VentanasDelInicio, IdentificacionYContrasena) {
+    {
+        Frm_Id_Contrib identificacion;
+        mostrar(&identificacion);
+        revisar(&identificacion, QStringLiteral("frm_id_contrib"),
+                {{"Text1_0", capitales(50)},
+                 {"Text1_1", capitales(50)},
+                 {"Text1_2", capitales(15)},
+                 {"txtCuit", "__-________-_"},
+                 {"txtCuit", "30-71234567-1"},
+                 {"Text1_4", kClave}});
+    }
+    frmContraseña contrasena;
+    mostrar(&contrasena);
+    revisar(&contrasena, QStringLiteral("frmcontrasena"),
+            {{"txtContAnt", kClave}, {"txtContNueva", kClave}, {"txtContConf", kClave}});
+}
+
+// ---- the CP01 forms -------------------------------------------------------------------------
+
+class VentanasCP01 : public test::BaseTemporal {
+  protected:
+    test::FixedClock reloj{QDate(2024, 6, 12)};
+
+    void SetUp() override {
+        BaseTemporal::SetUp();
+        Frm_CP01_Fisica::estado() = {};
+        Frm_CP01_Juridica::estado() = {};
+        FormCP01Base::forzarLineaDeComandos(false);
+    }
+    void TearDown() override {
+        FormCP01Base::forzarLineaDeComandos(std::nullopt);
+        BaseTemporal::TearDown();
+    }
+    void seleccionar(const QString& cuit) {
+        Contribuyente c;
+        c.nombre = capitales(50);
+        c.cuit = cuit;
+        EstablecerSeleccion(std::int32_t(AgregarContribuyente(c, QString())),
+                            std::int16_t(cuit.left(2).toInt()), 1);
+    }
+
+    // The boxes of tabs 1 to 3, common to both forms, at the lengths of their columns.
+    static QList<Textos> cajasComunes(const QString& cuit, int nombreFantasia) {
+        return {
+            {},
+            {{"txtCuit", cuit},
+             {"txtIngBrut", capitales(8)},
+             {"txtFechaIni", kFecha},
+             {"txtNumero", capitales(10)},
+             {"txtAnio", capitales(4)},
+             {"txtFecha", kFecha},
+             {"txtTomo", capitales(10)},
+             {"txtFolio", capitales(10)},
+             {"txtDiaMes", "31/12"},
+             {"txtNumEmp", capitales(10)}},
+            {{"txtDomFisc1", capitales(50)},
+             {"txtNumDomFisc", capitales(6)},
+             {"txtMonoBlock1", capitales(6)},
+             {"txtPTA1", capitales(2)},
+             {"txtPiso", capitales(2)},
+             {"txtDto1", capitales(4)},
+             {"txtOficina1", capitales(4)},
+             {"txtCaracTel1", capitales(6)},
+             {"txtNumTel1", capitales(9)},
+             {"txtCodPost1", capitales(6)},
+             {"txtLocalidad1", capitales(25)},
+             {"TxtCorreoElect1", capitales(50)}},
+            {{"txtNomFant", capitales(nombreFantasia)},
+             {"txtComN", capitales(6)},
+             {"txtDomFisc2", capitales(50)},
+             {"txtNumDomCom", capitales(6)},
+             {"txtMonoBlock2", capitales(6)},
+             {"txtPTA2", capitales(2)},
+             {"txtPiso2", capitales(2)},
+             {"txtDto2", capitales(4)},
+             {"txtOficina2", capitales(4)},
+             {"txtCaracTel2", capitales(6)},
+             {"txtNumTel2", capitales(6)},
+             {"txtCodPost2", capitales(6)},
+             {"txtLocalidad2", capitales(25)}},
+        };
+    }
+
+    // The activities tab's grid: dates and every caption whole.
+    static void revisarActividades(FormCP01Base& f) {
+        auto* grilla = f.findChild<Grilla*>(QStringLiteral("SSDBGrid1"));
+        ASSERT_NE(grilla, nullptr);
+        EXPECT_EQ(test::columnasAngostas(grilla, {{3, kFecha}, {4, kFecha}}), QStringList());
+    }
+};
+
+TEST_F(VentanasCP01, PersonaFisica) {
+    seleccionar(QStringLiteral("20-12345678-6"));
+    Frm_CP01_Fisica f;
+    mostrar(&f);
+    QList<Textos> cajas = cajasComunes(QStringLiteral("20-12345678-6"), 50);
+    cajas[0] = {
+        {"txtApelNombre", capitales(80)}, {"txtDNI", capitales(10)}, {"txtFechaNac", kFecha}};
+    revisarSolapas(&f, f.SSTab1, QStringLiteral("frm_cp01_fisica"), cajas);
+    revisarActividades(f);
+}
+
+TEST_F(VentanasCP01, PersonaJuridicaYSelectorDeActividades) {
+    seleccionar(QStringLiteral("30-71234567-1"));
+    Frm_CP01_Juridica f;
+    mostrar(&f);
+    QList<Textos> cajas = cajasComunes(QStringLiteral("30-71234567-1"), 30);
+    cajas[0] = {{"txtFecCre", kFecha}};
+    revisarSolapas(&f, f.SSTab1, QStringLiteral("frm_cp01_juridica"), cajas);
+    revisarActividades(f);
+
+    // The picker, over the form, with its help button and close box on the screen.
+    bool visto = false;
+    test::alAbrirModal<ModifAct>([&](ModifAct* p) {
+        visto = true;
+        revisar(p, QStringLiteral("modifact"));
+        auto* lista = p->findChild<Grilla*>(QStringLiteral("Lvlist"));
+        EXPECT_EQ(test::columnasAngostas(lista, {{0, "999999"}, {2, "99,99"}}, false),
+                  QStringList());
+        p->reject();
+    });
+    ModifAct::instancia().FormOrigen = 1;
+    ModifAct::instancia().mostrar(f.SSDBGrid1);
+    EXPECT_TRUE(visto);
+}
+
+// ---- the return -----------------------------------------------------------------------------
+
+class VentanasDeclaracion : public test::FormularioAbierto {
+  protected:
+    test::RegionalFijo regional;
+
+    static Textos cabecera() {
+        return {{"txtApelNom", capitales(50)}, {"txtCuit", "30-71234567-1"},
+                {"txtNroInsc", "12345679"},    {"txtNumEmp", "9999999999"},
+                {"txtPeriodo", "202612"},      {"txtFechaVto", "__/__/____"},
+                {"txtFechaVto", "11/01/2027"}};
+    }
+    static QList<Textos> solapas() {
+        Textos liquidacion, saldo, importe;
+        for (const char* c : {"txtTotIngeGrav", "txtTotalImp", "txtBoniImpCalc",
+                              "txtTotalIngrNGrav", "txtMinComp", "txtBonMin", "txtTotalExt"})
+            liquidacion << std::pair<QString, QString>{c, kImporte};
+        for (int i : {1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 16, 17, 0, 18, 12, 19})
+            saldo << std::pair<QString, QString>{QStringLiteral("txtdato_%1").arg(i), kImporte};
+        importe = {{"txtfecha1", "__/__/____"},   {"txtfecha1", kFecha},
+                   {"txtDato1_0", kImporte},      {"txtDato1_1", kImporte},
+                   {"txtDato1_2", kImporte},      {"txtImpDep", kImporte},
+                   {"txtDato1_3", capitales(20)}, {"txtDato1_4", capitales(30)},
+                   {"txtDato1_5", capitales(30)}};
+        return {liquidacion, saldo, importe};
+    }
+
+    // The activity grid: amounts, rate and a description at their widths; the code and the
+    // description stay in view beside each column typed into.
+    static void revisarGrilla(frmIBG001& f) {
+        f.SSTab1->setCurrentIndex(0);
+        procesarEventos();
+        Grilla* g = f.SSDBGrid1;
+        EXPECT_EQ(
+            test::columnasAngostas(g, {{1, "Reparación y mantenimiento de instrumentos médico"},
+                                       {3, "999,99"},
+                                       {4, kImporte},
+                                       {5, kImporte},
+                                       {6, kImporte},
+                                       {7, kImporte}}),
+            QStringList());
+        ASSERT_GT(g->cantidadFilas(), 0);
+        const int fijas = g->columnWidth(0) + g->columnWidth(1);
+        for (int col : {3, 4, 6, 8}) {
+            g->scrollTo(g->model()->index(0, col));
+            procesarEventos();
+            const QRect celda = g->visualRect(g->model()->index(0, col));
+            EXPECT_GE(celda.left(), fijas) << col;
+            EXPECT_LE(celda.right(), g->viewport()->width()) << col;
+            // What the user sees at the left of the grid is still the code and the description.
+            const QPoint codigo(g->columnWidth(0) / 2, celda.center().y());
+            const QPoint descripcion(g->columnWidth(0) + g->columnWidth(1) / 2, codigo.y());
+            for (const auto& [punto, columna] : {std::pair{codigo, 0}, {descripcion, 1}}) {
+                const QPoint enGrilla = g->viewport()->mapTo(g, punto);
+                QWidget* arriba = g->childAt(enGrilla);
+                ASSERT_NE(arriba, nullptr) << col;
+                auto* vista = qobject_cast<QTableView*>(arriba->parentWidget());
+                ASSERT_NE(vista, nullptr) << col;
+                EXPECT_EQ(vista->indexAt(arriba->mapFrom(g, enGrilla)).column(), columna) << col;
+            }
+        }
+        test::capturar(&f, QStringLiteral("ibg001_grilla_desplazada"));
+        g->horizontalScrollBar()->setValue(0);
+    }
+};
+
+TEST_F(VentanasDeclaracion, ListaYFormularioNuevoAntesYDespuesDeConfirmar) {
+    test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago);
+    {
+        frm_IBG001_Elegir lista;
+        lista.CargarGrilla(QString::fromLatin1(test::kCuitDePrueba));
+        mostrar(&lista);
+        revisar(&lista, QStringLiteral("frm_ibg001_elegir"));
+        EXPECT_EQ(test::columnasAngostas(lista.Lvlist, {{2, "202612"}}), QStringList());
+    }
+    auto& f = abrir(0);
+    revisar(&f, QStringLiteral("ibg001_cabecera"), cabecera());
+    tipear(f.txtPeriodo, "202402");
+    tipear(f.txtFechaVto, "11032024");
+    QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+    procesar();
+    QTest::keyClick(f.cmdConfirmar, Qt::Key_Return);
+    ASSERT_TRUE(f.Confirmado);
+    procesar();
+    revisarSolapas(&f, f.SSTab1, QStringLiteral("ibg001_nuevo"), solapas(), cabecera());
+    revisarGrilla(f);
+}
+
+TEST_F(VentanasDeclaracion, FormularioGuardadoEnCadaModo) {
+    const auto id =
+        std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
+    for (std::int16_t modo : {1, 2, 3}) {
+        auto& f = abrir(modo, id);
+        revisarSolapas(&f, f.SSTab1, QStringLiteral("ibg001_modo%1").arg(modo), solapas(),
+                       cabecera());
+        revisarGrilla(f);
+        form_->hide();
+        form_.reset();
+    }
+}
+
+TEST_F(VentanasDeclaracion, RetencionesYPercepciones) {
+    const auto id = test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago);
+    // A row as the import stores it: its texts blank-filled to their fields' widths.
+    retenciones::Registro r;
+    r.concepto = QStringLiteral("2010000000000000000001   ");
+    r.fecha = QDate(2024, 12, 3);
+    r.mes = QStringLiteral("05");
+    r.anio = QStringLiteral("2024");
+    r.monto = Importe::de("999999999.99");
+    r.monto1 = Importe::de("999999999.99");
+    r.responsable = QStringLiteral("AGENTE UNO S.A.").leftJustified(50, QLatin1Char(' '));
+    r.cuit = QStringLiteral("30-50001091-2");
+    r.nroAgente = QStringLiteral("201000016");
+    for (auto tipo : {retenciones::Tipo::Retencion, retenciones::Tipo::Percepcion}) {
+        retenciones::GuardarRegistro(db(), tipo, id, r);
+        frmRetenciones d(tipo, DeclaracionAbierta{id, QString::fromLatin1(test::kCuitDePrueba),
+                                                  QStringLiteral("2024"), QStringLiteral("05")});
+        mostrar(&d);
+        revisar(&d, QStringLiteral("frmretenciones_%1").arg(tipo == retenciones::Tipo::Retencion),
+                {{"txtFecha", kFecha},
+                 {"txtCBU", capitales(22)},
+                 {"txtMonto", kImporte},
+                 {"txtmonto1", kImporte},
+                 {"txtMes", "12"},
+                 {"txtAño", "2024"},
+                 {"txtNroAgente", "999999999"},
+                 {"txtAgente", capitales(50)},
+                 {"txtCuit", "30-50001091-2"}});
+        EXPECT_EQ(test::columnasAngostas(d.SSDBGrid1, {{1, kFecha},
+                                                       {3, kImporte},
+                                                       {4, kImporte},
+                                                       {7, "999999999"},
+                                                       {9, "30-50001091-2"}}),
+                  QStringList());
+        // The stored name keeps its blanks; the grid shows it without them.
+        EXPECT_EQ(d.SSDBGrid1->valor(0, 8), r.responsable);
+        EXPECT_EQ(d.SSDBGrid1->model()->index(0, 8).data().toString(), "AGENTE UNO S.A.");
+    }
+}
+
+TEST_F(VentanasDeclaracion, VistaPreviaMuestraUnaPaginaEntera) {
+    const auto id = test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago);
+    dialogs().responder(Respuesta::Si);  // the printer warning
+    bool visto = false;
+    test::alAbrirModal<VistaPrevia>([&](VistaPrevia* vista) {
+        visto = true;
+        QTest::qWaitForWindowExposed(vista);
+        revisar(vista, QStringLiteral("vista_previa"));
+        auto* pagina = vista->findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(pagina, nullptr);
+        EXPECT_EQ(pagina->zoomMode(), QPrintPreviewWidget::FitInView);
+        // At the page's width the page runs below the window: the wheel brings the rest.
+        auto* zoom = vista->findChild<QComboBox*>(QStringLiteral("Zoom"));
+        ASSERT_NE(zoom, nullptr);
+        zoom->setCurrentIndex(1);
+        procesarEventos();
+        auto* paginas = pagina->findChild<QAbstractScrollArea*>();
+        ASSERT_NE(paginas, nullptr);
+        QScrollBar* barra = paginas->verticalScrollBar();
+        ASSERT_GT(barra->maximum(), 0);
+        const int antes = barra->value();
+        const QPoint centro = paginas->viewport()->rect().center();
+        QWheelEvent rueda(centro, paginas->viewport()->mapToGlobal(centro), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(paginas->viewport(), &rueda);
+        EXPECT_GT(barra->value(), antes);
+        vista->reject();
+    });
+    ControlPDF417 control;
+    ImprimirDeclaracion(std::int32_t(id), control);
+    EXPECT_TRUE(visto);
+}
+
+}  // namespace
+}  // namespace orve

@@ -1,0 +1,96 @@
+// The application's font, the boxes sized from it and the windows kept inside the screen.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "support/Encuadre.h"
+#include "support/Harness.h"
+#include "widgets/MaskedEdit.h"
+#include "widgets/Pantalla.h"
+
+namespace orve {
+namespace {
+
+TEST(Pantalla, LaFuenteEsLiberationSansANuevePuntos) {
+    const QFontInfo fuente(FuenteAplicacion());
+    EXPECT_EQ(fuente.family(), "Liberation Sans");
+    EXPECT_EQ(fuente.pointSizeF(), 9.0);
+}
+
+// Each box given the least width for its text shows it whole, in a window that squeezes
+// every box to its least.
+TEST(Pantalla, UnaCajaConSuAnchoMinimoMuestraSuTextoEntero) {
+    QWidget ventana;
+    auto* layout = new QHBoxLayout(&ventana);
+    const struct {
+        QString texto;
+        bool derecha;
+        bool mascara;
+    } casos[] = {
+        {QStringLiteral("999.999.999,99"), true, false},
+        {QStringLiteral("NNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"), false, false},
+        {QStringLiteral("99-99999999-9"), false, true},
+        {QStringLiteral("W"), false, false},
+    };
+    QList<QLineEdit*> cajas;
+    for (const auto& c : casos) {
+        QLineEdit* caja = c.mascara ? new MaskedEdit(QStringLiteral("99-99999999-9"), &ventana)
+                                    : new QLineEdit(&ventana);
+        if (c.derecha) caja->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caja->setStyleSheet(QStringLiteral("background-color: rgb(255, 255, 192);"));
+        AnchoMinimo(caja, c.texto);
+        caja->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+        layout->addWidget(caja);
+        cajas << caja;
+    }
+    ventana.resize(1, 1);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    for (int i = 0; i < cajas.size(); ++i) {
+        EXPECT_TRUE(test::muestraEntero(cajas[i], casos[i].texto)) << i;
+        // Sized for the text, not a default: twice the text does not fit.
+        if (!casos[i].mascara && casos[i].texto.size() > 1)
+            EXPECT_FALSE(test::muestraEntero(cajas[i], casos[i].texto + casos[i].texto)) << i;
+    }
+    // Twips are a floor: 3000 twips are 200 pixels at 96 dpi.
+    AnchoMinimo(cajas[3], casos[3].texto, 3000);
+    EXPECT_EQ(cajas[3]->minimumWidth(), 3000 * cajas[3]->logicalDpiX() / 1440);
+}
+
+// A window asked to be larger than the screen opens inside the available area, and one
+// already shown that grows is moved back inside it.
+TEST(Pantalla, LaVentanaQuedaDentroDelAreaDisponible) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget ventana;
+    auto* contenido = ContenidoDesplazable(&ventana);
+    auto* layout = new QVBoxLayout(contenido);
+    auto* alta = new QLabel(QStringLiteral("contenido"), contenido);
+    alta->setMinimumSize(300, area.height() * 2);
+    layout->addWidget(alta);
+    MantenerEnPantalla(&ventana);
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    test::procesarEventos();
+    EXPECT_EQ(test::fueraDePantalla(&ventana), QString());
+    // The content scrolls inside the window instead.
+    auto* desplazable = ventana.findChild<QScrollArea*>();
+    ASSERT_NE(desplazable, nullptr);
+    EXPECT_GT(desplazable->verticalScrollBar()->maximum(), 0);
+
+    ventana.move(area.right() - 100, area.bottom() - 100);
+    AjustarAPantalla(&ventana, QSize(area.width() + 50, 500));
+    test::procesarEventos();
+    EXPECT_EQ(test::fueraDePantalla(&ventana), QString());
+    EXPECT_EQ(ventana.frameGeometry().bottom(), area.bottom());
+}
+
+}  // namespace
+}  // namespace orve
