@@ -20,12 +20,14 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control);
 // the user, "" when the report is ready to show or export.
 QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control);
 
-// The folder of the working picture: the program's cache folder.
+// The folder of the working picture: the program's cache folder, readable by the user alone.
 QString CarpetaTrabajoImpresion();
+// Removes the working picture (ImprimirDeclaracion does once its preview has closed).
+void BorrarImagenTrabajo();
 
 inline const QString kAvisoImpresora = QStringLiteral(
     "Este reporte ha sido diseñado para ser impreso en impresoras LASER o de CHORRO DE TINTA. "
     "Si su impresora no es de este tipo, utilice la opción grabar el archivo en formato PDF para "
-    "luego ser impreso por alguna de las impresoras mencionadas.\nDesea continuar ?");
+    "luego ser impreso por alguna de las impresoras mencionadas.\r\nDesea continuar ?");
 
 }  // namespace orve
