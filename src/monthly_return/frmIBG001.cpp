@@ -391,6 +391,7 @@ void frmIBG001::construirImporte(QWidget* pagina) {
         QLineEdit* c = caja(FrameFormaPago, QStringLiteral("txtDato1_%1").arg(i + 3));
         c->setMaxLength(cheque[i].largo);
         AnchoMinimo(c, MuestraTexto(cheque[i].largo));
+        SinCaracteresDeControl(c);  // a pasted line break or NUL is not stored
         txtDato1_[std::size_t(i + 3)] = c;
         fp->addWidget(etiqueta(QString::fromUtf8(cheque[i].rotulo), FrameFormaPago), i, 1);
         fp->addWidget(c, i, 2);

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <optional>
 
@@ -24,15 +26,26 @@ const QString kSinFuente = QStringLiteral(
     "No se encontró la fuente del código de barras (I2OF5TXT). El código de barras se imprimirá "
     "dibujado por el programa.");
 
-// The symbol's working picture: written and renamed in the cache folder, never read, so no
-// file of the user's is ever touched.
+const QString kImagenTrabajo = QStringLiteral("mancha.bmp");
+const QString kImagenTrabajoRenombrada = QStringLiteral("mancha.man");
+
+// The folder of the working picture, the user's own: it holds a return's payment data.
+bool prepararCarpetaTrabajo(const QString& carpeta) {
+    constexpr auto kSoloElUsuario = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFileInfo info(carpeta);
+    if (!info.exists())
+        return QDir().mkpath(info.absolutePath()) && QDir().mkdir(carpeta, kSoloElUsuario);
+    return info.isDir() && !info.isSymLink() && QFile::setPermissions(carpeta, kSoloElUsuario);
+}
+
+// The symbol's working picture: written and renamed in the cache folder, readable by the user
+// alone, never read, so no file of the user's is ever touched.
 void escribirImagenTrabajo(ControlPDF417& control, const QString& datos) {
     const QString carpeta = CarpetaTrabajoImpresion();
-    if (!QDir().mkpath(carpeta)) return;
-    const QString bmp = QDir(carpeta).filePath(QStringLiteral("mancha.bmp"));
-    const QString man = QDir(carpeta).filePath(QStringLiteral("mancha.man"));
-    QFile::remove(bmp);
-    QFile::remove(man);
+    if (!prepararCarpetaTrabajo(carpeta)) return;
+    const QString bmp = QDir(carpeta).filePath(kImagenTrabajo);
+    const QString man = QDir(carpeta).filePath(kImagenTrabajoRenombrada);
+    BorrarImagenTrabajo();
     control.setDatos(datos);
     if (control.escribirImagen(bmp)) QFile::rename(bmp, man);
 }
@@ -42,6 +55,12 @@ void escribirImagenTrabajo(ControlPDF417& control, const QString& datos) {
 QString CarpetaTrabajoImpresion() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
            QStringLiteral("/orve-tambrilo");
+}
+
+void BorrarImagenTrabajo() {
+    const QDir carpeta(CarpetaTrabajoImpresion());
+    QFile::remove(carpeta.filePath(kImagenTrabajo));
+    QFile::remove(carpeta.filePath(kImagenTrabajoRenombrada));
 }
 
 QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
@@ -68,6 +87,8 @@ QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
 
 void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
     if (!preguntaSiNo(kAvisoImpresora)) return;
+    // The working picture holds the return's payment data: it goes once the print is done.
+    const auto borrar = qScopeGuard(BorrarImagenTrabajo);
 
     // The failure is told once the cursor is back to normal.
     QString error;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextOption>
 #include <algorithm>
 
 #include "db/Fecha.h"
@@ -200,9 +201,15 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
     p.setFont(t.fuente);
     p.setPen(Qt::black);
     // Qt would clip to the box's height; the box only bounds the text's width.
-    const int flags =
-        item.align | Qt::AlignTop | Qt::TextDontClip | (item.wrap ? Qt::TextWordWrap : 0);
-    p.drawText(t.caja, flags, texto);
+    if (!item.wrap && !t.partido) {
+        p.drawText(t.caja, item.align | Qt::AlignTop | Qt::TextDontClip, texto);
+        return;
+    }
+    QTextOption opciones(item.align | Qt::AlignTop);
+    opciones.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QRectF hastaElPie(t.caja.left(), t.caja.top(), t.caja.width(),
+                            t_.page.size.height() - t.caja.top());
+    p.drawText(hastaElPie, texto, opciones);
 }
 
 void ReportRenderer::dibujarBarras(QPainter& p, const ReportItem& item, const QRect& r,
@@ -249,11 +256,14 @@ ReportRenderer::TextoUbicado ReportRenderer::ubicarTexto(const ReportItem& item,
     const qreal ancho = QFontMetricsF(t.fuente).horizontalAdvance(texto);
     if (ancho > t.caja.width() && ancho > 0) {
         const int pixeles = t.fuente.pixelSize();
-        int reducido = int(pixeles * t.caja.width() / ancho);
-        t.fuente.setPixelSize(std::max(1, reducido));
+        const int minimo = std::min(pixeles, kMinimoPuntos * 20);
+        int reducido = std::max(minimo, int(pixeles * t.caja.width() / ancho));
+        t.fuente.setPixelSize(reducido);
         // Glyph advances do not scale exactly with the size: step down until it fits.
-        while (reducido > 1 && QFontMetricsF(t.fuente).horizontalAdvance(texto) > t.caja.width())
+        while (reducido > minimo &&
+               QFontMetricsF(t.fuente).horizontalAdvance(texto) > t.caja.width())
             t.fuente.setPixelSize(--reducido);
+        t.partido = QFontMetricsF(t.fuente).horizontalAdvance(texto) > t.caja.width();
     }
     return t;
 }

@@ -69,10 +69,14 @@ class ReportRenderer {
     // Where and in which font an item's text is drawn (`caja` is the item's box on the page):
     // a right-aligned text ends inside the form's ruled right edge, and a text wider than its
     // box is set smaller until it fits, so that no figure is ever cut or crossed by a rule.
-    // The barcode rows keep their size: their bars must not change width.
+    // Never below kMinimoPuntos: a text that does not fit even then wraps within the box's
+    // width (between words where it can), its lines running down from the box's top. The
+    // barcode rows keep their size: their bars must not change width.
+    static constexpr int kMinimoPuntos = 6;
     struct TextoUbicado {
         QRect caja;
         QFont fuente;
+        bool partido = false;  // wraps within the box's width
     };
     TextoUbicado ubicarTexto(const ReportItem& item, const QRect& caja, const QString& texto) const;
 

@@ -2,6 +2,7 @@
 
 #include <zint.h>
 
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <memory>
@@ -136,7 +137,12 @@ bool ControlPDF417::escribirImagen(const QString& archivo) const {
     if (!area) return false;
     const std::optional<SimboloPDF417> s = simbolo(area->rect.size());
     if (!s) return false;
-    return s->imagen(2).save(archivo, "BMP");
+    QFile f(archivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFile::ReadOwner | QFile::WriteOwner))
+        return false;
+    if (s->imagen(2).save(&f, "BMP")) return true;
+    f.remove();
+    return false;
 }
 
 }  // namespace orve

@@ -55,8 +55,9 @@ class ControlPDF417 {
 
     // The symbol for an area (twips); nullopt when the data cannot be encoded.
     std::optional<SimboloPDF417> simbolo(const QSizeF& area) const;
-    // Writes the symbol, sized for the report's symbol area, as a bitmap; false when the data
-    // cannot be encoded or the file cannot be written.
+    // Writes the symbol, sized for the report's symbol area, as a bitmap into a new file that
+    // only its owner may read; false when the data cannot be encoded, the file exists already
+    // or cannot be written.
     bool escribirImagen(const QString& archivo) const;
 
   private:

@@ -297,36 +297,30 @@ class FuenteArchivo : public FuenteBytes {
     int fd_;
 };
 
-// Buffered, so the log costs a system call per block, not per line.
-class DestinoArchivo : public DestinoBytes {
-  public:
-    explicit DestinoArchivo(int fd) : fd_(fd) {}
-    bool escribir(const char* datos, qint64 n) override {
-        if (fallo_) return false;
-        buffer_.append(datos, n);
-        return buffer_.size() < (1 << 16) || vaciar();
-    }
-    bool vaciar() {
-        qsizetype hecho = 0;
-        while (!fallo_ && hecho < buffer_.size()) {
-            const ssize_t n =
-                ::write(fd_, buffer_.constData() + hecho, size_t(buffer_.size() - hecho));
-            if (n >= 0) {
-                hecho += n;
-            } else if (errno != EINTR) {
-                informar("no se pudo escribir Reg.log", std::strerror(errno));
-                fallo_ = true;
-            }
-        }
-        buffer_.clear();
-        return !fallo_;
-    }
+}  // namespace
 
-  private:
-    int fd_;
-    QByteArray buffer_;
-    bool fallo_ = false;
-};
+bool DestinoArchivo::escribir(const char* datos, qint64 n) {
+    if (fallo_) return false;
+    buffer_.append(datos, n);
+    return (buffer_.size() < kPendienteMaximo && !buffer_.endsWith("\r\n")) || vaciar();
+}
+
+bool DestinoArchivo::vaciar() {
+    qsizetype hecho = 0;
+    while (!fallo_ && hecho < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.constData() + hecho, size_t(buffer_.size() - hecho));
+        if (n >= 0) {
+            hecho += n;
+        } else if (errno != EINTR) {
+            informar("no se pudo escribir Reg.log", std::strerror(errno));
+            fallo_ = true;
+        }
+    }
+    buffer_.clear();
+    return !fallo_;
+}
+
+namespace {
 
 // Closes a descriptor when it goes out of scope.
 struct Descriptor {

@@ -60,6 +60,23 @@ class DestinoMemoria : public DestinoBytes {
     QByteArray datos_;
 };
 
+// The log file: each line goes to the file as soon as its line end is written, so a program
+// stopped halfway leaves whole lines. Only a line longer than kPendienteMaximo (an agent's file
+// without line ends) is written on in pieces as it comes.
+class DestinoArchivo : public DestinoBytes {
+  public:
+    static constexpr qsizetype kPendienteMaximo = 1 << 16;
+    explicit DestinoArchivo(int fd) : fd_(fd) {}
+    bool escribir(const char* datos, qint64 n) override;
+    // Writes what is pending; false when a write has failed.
+    bool vaciar();
+
+  private:
+    int fd_;
+    QByteArray buffer_;
+    bool fallo_ = false;
+};
+
 // The lines of a file, each cut to the characters its fields may use, so memory stays bounded
 // whatever the file holds (a file without line ends included).
 class LectorLineas {

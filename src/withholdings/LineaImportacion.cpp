@@ -162,6 +162,10 @@ LineaAnalizada AnalizarLinea(QByteArrayView linea, bool continua, const ReglasLi
     reg.nroAgente = ancho(*f[8], kAnchoAgente);
     reg.responsable = ancho(*f[9], kAnchoNombre);
     reg.cuit = ancho(*f[10], kAnchoCuit);
+    // A NUL would cut the text short wherever it is read back as a C string: the column cannot
+    // hold the text as read.
+    for (const QString* t : {&reg.concepto, &reg.nroAgente, &reg.responsable, &reg.cuit})
+        if (t->contains(QChar(u'\0'))) return con(Estado::ErrorConversion);
     return con(Estado::Aceptada);
 }
 

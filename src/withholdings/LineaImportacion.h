@@ -51,7 +51,8 @@ struct LineaAnalizada {
     enum class Estado {
         Aceptada,         // passes every test but the duplicate test, which needs the table
         Rechazada,        // a test refused it: counted, not logged
-        ErrorConversion,  // an amount that is not a number: counted and logged
+        ErrorConversion,  // an amount that is not a number, or a NUL in a text to store:
+                          // counted and logged
         ErrorEstructura,  // a field without its "¬": the import stops
     };
     Estado estado = Estado::Rechazada;
@@ -61,7 +62,8 @@ struct LineaAnalizada {
 // Reads and tests one line in the order of the import: fields 1 to 5, a real date in the form
 // "dd/mm/yyyy" not after the period, the concept, the two amounts (a "." refuses the line,
 // anything else that is not a number is a conversion error), the agent's fields, then the
-// owner, the kind and the period. A test that refuses the line ends the reading of it.
+// owner, the kind and the period. A test that refuses the line ends the reading of it. A line
+// that passes them with a NUL in a text it stores is a conversion error.
 LineaAnalizada AnalizarLinea(QByteArrayView linea, bool continua, const ReglasLinea& reglas);
 
 // An amount field in cents as an exact amount (150 is 1,50): digits with the user's separators,

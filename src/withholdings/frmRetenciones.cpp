@@ -10,6 +10,7 @@
 #include "db/BaseDatos.h"
 #include "db/Fecha.h"
 #include "widgets/Aviso.h"
+#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/FiltroNumerico.h"
@@ -31,7 +32,8 @@ QString rutaPrueba;
 // Grid columns, by index.
 enum Columna { kID, kFecha, kConcepto, kMonto, kMontoRet, kMes, kAnio, kNAgente, kAgente, kCuit };
 
-// Most characters typed into an amount box; a formatted amount written back may be longer.
+// Most characters typed or pasted into an amount box; a formatted amount written back may be
+// longer.
 constexpr int kLargoMonto = 10;
 
 bool esEnter(const QKeyEvent* e) {
@@ -114,6 +116,7 @@ void frmRetenciones::construir() {
     for (QLineEdit* m : {txtMonto, txtmonto1}) {
         m->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         filtrarNumerico(m, {.decimales = true, .aSeparadorDecimal = true});
+        LimitarEscritura(m, kLargoMonto);
     }
     txtMes = caja("txtMes", 2);
     txtAnio = caja("txtAño", 4);
@@ -122,6 +125,8 @@ void frmRetenciones::construir() {
     txtNroAgente = cajaMascara("txtNroAgente", "999999999");
     txtNroAgente->setPromptChar(QLatin1Char(' '));
     txtAgente = caja("txtAgente", 50);
+    // A pasted tab, line break or NUL would be stored and split the grid's rows.
+    for (QLineEdit* t : {txtCBU, txtAgente}) SinCaracteresDeControl(t);
     txtCuit = cajaMascara("txtCuit", "99-99999999-9");
     AnchoMinimo(txtFecha, kMuestraFecha);
     AnchoMinimo(txtCBU, MuestraTexto(22));
@@ -262,17 +267,7 @@ bool frmRetenciones::eventFilter(QObject* objeto, QEvent* evento) {
         b->click();
         return true;
     }
-    if (objeto == txtMonto || objeto == txtmonto1)
-        return demasiadoLargo(*static_cast<QLineEdit*>(objeto), *e);
     return false;
-}
-
-// An amount box takes at most ten typed characters (what it is filled with by the program may
-// be longer, as a formatted amount is).
-bool frmRetenciones::demasiadoLargo(const QLineEdit& caja, const QKeyEvent& e) {
-    const QString t = e.text();
-    if (t.isEmpty() || t.at(0).unicode() < 32 || e.key() == Qt::Key_Backspace) return false;
-    return caja.text().size() - caja.selectedText().size() >= kLargoMonto;
 }
 
 void frmRetenciones::keyPressEvent(QKeyEvent* evento) {

@@ -79,7 +79,6 @@ class frmRetenciones : public QDialog {
     void cmdImportar_Click();
     void Command1_Click();
 
-    static bool demasiadoLargo(const QLineEdit& caja, const QKeyEvent& e);
     void buscarAgente();
 
     const retenciones::Tipo tipo_;

@@ -652,6 +652,109 @@ TEST_F(CalculoFormularioTest, UnNombreConTabulacionQuedaEnSuCelda) {
     EXPECT_EQ(st.optInteger(2), Importe::de("100").unidades());
 }
 
+// Every column of the rows a statement selects for the return ?1, as "column=value" texts,
+// leaving out the column `sin` (a line's own id, which a save renumbers).
+QStringList filasCompletas(Database& db, const char* sql, std::int32_t id, const char* sin = "") {
+    Statement st = db.prepare(sql);
+    st.bind(1, std::int64_t(id));
+    QStringList filas;
+    while (st.step()) {
+        QStringList columnas;
+        for (int i = 0; i < st.columnCount(); ++i) {
+            if (st.columnName(i) == QLatin1String(sin)) continue;
+            const Valor v = st.valor(i);
+            QString texto = QStringLiteral("NULL");
+            if (const auto* n = std::get_if<std::int64_t>(&v)) texto = QString::number(*n);
+            if (const auto* t = std::get_if<QString>(&v)) texto = '"' + *t + '"';
+            if (const auto* b = std::get_if<QByteArray>(&v))
+                texto = QString::fromLatin1(b->toHex());
+            columnas << st.columnName(i) + '=' + texto;
+        }
+        filas << columnas.join(QLatin1Char('|'));
+    }
+    return filas;
+}
+
+// A stored return opened to modify it and saved without a change is stored exactly as it was:
+// every column of its row, and its ten lines in their order.
+TEST_F(CalculoFormularioTest, ModificarYGrabarSinCambiosDejaLaDeclaracionIgual) {
+    test::RegionalFijo regional;
+    auto& f = confirmado();
+    celda(0, kBase, "1000");
+    celda(0, kBonif, "5");
+    celda(1, kBase, "333.33");
+    celda(2, kBase, "200");
+    dejarGrilla();
+    f.SSTab1->setCurrentIndex(1);
+    escribirYSalir(f.txtdato(13), "12.5");
+    escribirYSalir(f.txtdato(16), "3");
+    f.SSTab1->setCurrentIndex(2);
+    escribirYSalir(f.txtfecha1, "15032024");
+    f.Option5->click();
+    escribirYSalir(f.txtDato1(3), "123456");
+    escribirYSalir(f.txtDato1(4), "BANCO NACION");
+    escribirYSalir(f.txtDato1(5), "CENTRO");
+    dialogs().responder(Respuesta::No);  // "Desea Imprimir el Formulario?"
+    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    procesar();
+    ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
+    const std::int32_t id = f.IdDeclaracion;
+    f.close();
+
+    const char* kFila = "SELECT * FROM Form_Zup3 WHERE Zup_ID = ?1";
+    const char* kLineas = "SELECT * FROM Form_Zup3_Act WHERE Zup_ID = ?1 ORDER BY ZupAct_ID";
+    const QStringList fila = filasCompletas(db(), kFila, id);
+    const QStringList lineas = filasCompletas(db(), kLineas, id, "ZupAct_ID");
+    ASSERT_EQ(fila.size(), 1);
+    ASSERT_EQ(lineas.size(), 10);
+
+    dialogs().limpiar();
+    auto& m = abrir(2, id);
+    EXPECT_FALSE(m.HuboCambios);
+    m.SSTab1->setCurrentIndex(2);
+    dialogs().responder(Respuesta::No);
+    QTest::mouseClick(m.cmdAceptar, Qt::LeftButton);
+    procesar();
+    ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
+    m.close();
+    EXPECT_EQ(filasCompletas(db(), kFila, id), fila);
+    EXPECT_EQ(filasCompletas(db(), kLineas, id, "ZupAct_ID"), lineas);
+}
+
+// Tabs, line breaks and NULs pasted into the cheque's boxes are dropped, not stored.
+TEST_F(CalculoFormularioTest, LoPegadoEnElChequeSeGuardaSinCaracteresDeControl) {
+    test::RegionalFijo regional;
+    auto& f = confirmado();
+    f.SSTab1->setCurrentIndex(2);
+    escribirYSalir(f.txtfecha1, "15032024");
+    f.Option5->click();
+    const struct {
+        int caja;
+        QString pegado, queda;
+    } casos[] = {
+        {3, QStringLiteral("12\t34") + QChar(u'\0'), QStringLiteral("1234")},
+        {4, QStringLiteral("BANCO\r\nNACION"), QStringLiteral("BANCONACION")},
+        {5, QChar(u'\0') + QStringLiteral("CENTRO\n"), QStringLiteral("CENTRO")},
+    };
+    for (const auto& c : casos) {
+        f.txtDato1(c.caja)->setFocus();
+        procesar();
+        pegar(c.pegado);
+        EXPECT_EQ(f.txtDato1(c.caja)->text(), c.queda) << c.caja;
+    }
+    dialogs().responder(Respuesta::No);
+    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    procesar();
+    ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
+    Statement st = db().prepare(
+        "SELECT Zup_NroCheque, Zup_CBanco, Zup_Sucursal FROM Form_Zup3 WHERE Zup_ID = ?1");
+    st.bind(1, std::int64_t(f.IdDeclaracion));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(0), "1234");
+    EXPECT_EQ(st.text(1), "BANCONACION");
+    EXPECT_EQ(st.text(2), "CENTRO");
+}
+
 // "&Borrar Acitvidad": asked first, only on the first tab; the totals drop by the line. Its
 // mnemonic takes an open cell's value through the cell's rules first.
 TEST_F(CalculoFormularioTest, BorrarUnaActividad) {

@@ -1,13 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QToolBar>
+
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/frmIBG001.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
+#include "printing/DatosPDF417.h"
+#include "printing/VistaPrevia.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Seleccion.h"
 #include "support/Harness.h"
+#include "support/PaginaPdf.h"
 #include "widgets/Grilla.h"
 
 namespace orve {
@@ -207,14 +215,54 @@ TEST_F(ListaTest, SinFilasImprimirYEliminarNoHacenNada) {
     EXPECT_TRUE(l.isVisible());
 }
 
+// The print command prints the return of the list's current line: the page exported from its
+// preview carries that return's period and, in its PDF417 symbol, that return's payment data.
 TEST_F(ListaTest, ImprimirLlevaLaDeclaracionElegidaALaRutinaDeImpresion) {
-    guardarCuatro();
+    test::RegionalFijo regional;
+    guardar({.mes = "04", .orden = 0});
+    guardar({.mes = "05", .orden = 0});
+    guardar({.mes = "05", .orden = 1, .operacion = 1});
     auto& l = abrir();
-    dialogs().responder(Respuesta::No);  // the printer warning
-    QTest::mouseClick(l.cmdImprimir, Qt::LeftButton);
-    ASSERT_EQ(dialogs().preguntas().size(), 1u);
-    EXPECT_TRUE(dialogs().preguntas().front().texto.startsWith(
-        QStringLiteral("Este reporte ha sido diseñado para ser impreso en impresoras LASER")));
+    ASSERT_EQ(l.Lvlist->cantidadFilas(), 3);
+    QTemporaryDir salida;
+    QStringList impresos;
+    for (int elegida : {2, 0}) {
+        SCOPED_TRACE(elegida);
+        l.Lvlist->setFilaActual(elegida);
+        const auto id = l.Lvlist->valor(elegida, 0).toLongLong();
+        const QString periodo = l.Lvlist->valor(elegida, 2);
+        const QString pdf = salida.filePath(QStringLiteral("fila%1.pdf").arg(elegida));
+        dialogs().limpiar();
+        dialogs().responder(Respuesta::Si);  // the printer warning
+        dialogs().responderArchivo(pdf);
+        bool vista = false;
+        test::alAbrirModal<VistaPrevia>([&](VistaPrevia* preview) {
+            vista = true;
+            QAction* exportar = preview->toolbar()->actions().value(2);
+            ASSERT_NE(exportar, nullptr);
+            ASSERT_EQ(exportar->text(), "&PDF");
+            exportar->trigger();
+            preview->reject();
+        });
+        QTest::mouseClick(l.cmdImprimir, Qt::LeftButton);
+        ASSERT_TRUE(vista);
+        ASSERT_FALSE(dialogs().preguntas().empty());
+        EXPECT_TRUE(dialogs().preguntas().front().texto.startsWith(
+            QStringLiteral("Este reporte ha sido diseñado para ser impreso en impresoras LASER")));
+
+        ASSERT_TRUE(QFile::exists(pdf));
+        EXPECT_TRUE(test::textoPdf(pdf).contains(periodo.right(2) + "/" + periodo.left(4)))
+            << periodo.toStdString();
+        const std::optional<DeclaracionImpresa> elegidaGuardada =
+            LeerDeclaracionImpresa(db(), id, QString::fromLatin1(test::kCuitDePrueba));
+        ASSERT_TRUE(elegidaGuardada.has_value());
+        QStringList simbolos;
+        for (const test::CodigoLeido& c : test::leerCodigos(pdf))
+            if (c.formato == QLatin1String("PDF417")) simbolos << c.texto;
+        EXPECT_EQ(simbolos, QStringList{DatosPDF417(*elegidaGuardada)});
+        impresos << simbolos.value(0);
+    }
+    EXPECT_NE(impresos[0], impresos[1]);  // the two returns print apart
 }
 
 TEST_F(ListaTest, EscNoCierraLaLista) {

@@ -51,9 +51,10 @@ class ImpresionTest : public test::BaseTemporal {
         return DatosPDF417(*LeerDeclaracionImpresa(db(), zup, QString::fromLatin1(kCuit)));
     }
 
-    // Runs the print routine answering the warning Yes and, inside the modal preview, clicks
-    // "&PDF" to export into `archivo`, then closes the preview.
-    void imprimirYExportar(std::int64_t zup, const QString& archivo) {
+    // Runs the print routine answering the warning Yes and, inside the modal preview, runs
+    // `enVista`, clicks "&PDF" to export into `archivo`, then closes the preview.
+    void imprimirYExportar(std::int64_t zup, const QString& archivo,
+                           const std::function<void()>& enVista = {}) {
         dialogs().responder(Respuesta::Si);
         dialogs().responderArchivo(archivo);
         bool vista = false;
@@ -61,6 +62,7 @@ class ImpresionTest : public test::BaseTemporal {
             auto* preview = qobject_cast<VistaPrevia*>(w);
             ASSERT_NE(preview, nullptr);
             vista = true;
+            if (enVista) enVista();
             QAction* pdf = preview->toolbar()->actions().value(2);
             ASSERT_NE(pdf, nullptr);
             EXPECT_EQ(pdf->text(), QStringLiteral("&PDF"));
@@ -90,7 +92,14 @@ TEST_F(ImpresionTest, DeclaracionYPagoSeExportaYSusCodigosSeLeen) {
     ASSERT_TRUE(viejo.open(QIODevice::WriteOnly));
     viejo.write("anterior");
     viejo.close();
-    imprimirYExportar(zup, pdf);
+    // While the preview shows, the working picture is there for its owner alone.
+    std::vector<test::CodigoLeido> enImagen;
+    QFile::Permissions permisosImagen, permisosCarpeta;
+    imprimirYExportar(zup, pdf, [&] {
+        enImagen = test::leerCodigos(QImage(mancha, "BMP"));
+        permisosImagen = QFile::permissions(mancha);
+        permisosCarpeta = QFile::permissions(carpeta_);
+    });
 
     // The warning, exactly, as a Yes/No question with no title of its own.
     ASSERT_FALSE(dialogs().preguntas().empty());
@@ -100,20 +109,26 @@ TEST_F(ImpresionTest, DeclaracionYPagoSeExportaYSusCodigosSeLeen) {
                   "Este reporte ha sido diseñado para ser impreso en impresoras LASER o de CHORRO "
                   "DE TINTA. Si su impresora no es de este tipo, utilice la opción grabar el "
                   "archivo en formato PDF para luego ser impreso por alguna de las impresoras "
-                  "mencionadas.\nDesea continuar ?"));
+                  "mencionadas.\r\nDesea continuar ?"));
     EXPECT_EQ(aviso.botones, Botones::SiNo);
     EXPECT_EQ(aviso.icono, Icono::Pregunta);
     EXPECT_FALSE(aviso.titulo.has_value());
     EXPECT_EQ(dialogs().preguntas().back().filtro,
               QStringLiteral("Portable Document Format (*.pdf)|*.pdf"));
 
-    // The working picture lies in the cache folder, renamed and replaced; nothing in the
-    // current folder.
-    EXPECT_FALSE(QFile::exists(QDir(carpeta_).filePath(QStringLiteral("mancha.bmp"))));
-    EXPECT_FALSE(QFile::exists(QStringLiteral("mancha.man")));
+    // The working picture lay in the cache folder, renamed and replaced, readable by the user
+    // alone; it is gone once the preview has closed, and nothing was written in the current
+    // folder.
+    constexpr auto kDelUsuario =
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    EXPECT_EQ(permisosImagen, kDelUsuario);
+    EXPECT_EQ(permisosCarpeta, kDelUsuario | QFile::ExeOwner | QFile::ExeUser);
+    for (const char* nombre : {"mancha.bmp", "mancha.man"}) {
+        EXPECT_FALSE(QFile::exists(QDir(carpeta_).filePath(QString::fromLatin1(nombre))));
+        EXPECT_FALSE(QFile::exists(QString::fromLatin1(nombre)));
+    }
     const QString datos = datosEsperados(zup);
     EXPECT_EQ(control_.datos(), datos);
-    const std::vector<test::CodigoLeido> enImagen = test::leerCodigos(QImage(mancha, "BMP"));
     ASSERT_EQ(enImagen.size(), 1u);
     EXPECT_EQ(enImagen[0].texto, datos);
 

@@ -5,13 +5,18 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
+#include "db/Columnas.h"
 #include "db/Importe.h"
 #include "platform/RegionalSettings.h"
 #include "printing/ReportRenderer.h"
 #include "printing/ReportTemplate.h"
 #include "printing/SimboloPDF417.h"
+#include "support/Harness.h"
+#include "support/PaginaPdf.h"
 
 namespace orve {
 namespace {
@@ -96,6 +101,33 @@ TEST(ReportRendererTest, PlantillaIBG001Completa) {
     EXPECT_EQ(t.band(BandKind::Detail)->frames.size(), 9u);
 }
 
+// Every field of the template is bound to a column of the report's data source (the taxpayer,
+// its registration, the return and its lines): a column renamed in the schema alone would print
+// blank.
+class PlantillaYEsquema : public test::BaseTemporal {};
+
+TEST_F(PlantillaYEsquema, CadaColumnaDeLaPlantillaExisteEnElEsquema) {
+    QSet<QString> columnas;
+    for (const char* tablaNombre :
+         {tabla::CMD, tabla::Form_Cp01, tabla::Form_Zup3, tabla::Form_Zup3_Act}) {
+        Statement st =
+            db().prepare(QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(nombreSql(tablaNombre)));
+        for (int i = 0; i < st.columnCount(); ++i) columnas.insert(st.columnName(i).toLower());
+    }
+    ASSERT_FALSE(columnas.isEmpty());
+    int campos = 0;
+    for (const ReportBand& band : ReportTemplate::IBG001().bands) {
+        for (const ReportItem& item : band.items) {
+            if (item.kind != ItemKind::Field) continue;
+            ++campos;
+            EXPECT_FALSE(item.column.isEmpty()) << item.name.toStdString();
+            EXPECT_TRUE(columnas.contains(item.column.toLower()))
+                << item.name.toStdString() << ": " << item.column.toStdString();
+        }
+    }
+    EXPECT_GT(campos, 0);
+}
+
 TEST(ReportRendererTest, PlantillaInvalidaSeRechaza) {
     EXPECT_THROW(ReportTemplate::fromJson("{"), std::runtime_error);
     EXPECT_THROW(ReportTemplate::fromJson(R"({"page":{"width":1,"height":1},"bands":[
@@ -139,6 +171,65 @@ TEST(ReportRendererTest, NingunaCifraSeCortaNiLaCruzaUnaRaya) {
     const auto [barras, item] = ubicar("lblbarcode", "(>40<RÆÖXÅ1G^H6B00N_:001D005>40<RÆÖXÅ1G^)");
     EXPECT_EQ(barras.fuente.pixelSize(), qRound(item->font.size * 20));
     EXPECT_EQ(barras.caja, item->rect.translated(margen, 0));
+}
+
+// A text too long for its box is set smaller down to 6 pt and no further; one that still does
+// not fit wraps within the box's width, between words where it can, and prints whole.
+TEST(ReportRendererTest, UnTextoLargoNoBajaDeSeisPuntosYSeParteEnSuCaja) {
+    ReportRenderer::prepararFuentes();
+    const ReportTemplate& t = ReportTemplate::IBG001();
+    const ReportItem* item = t.item(QStringLiteral("Field2"));
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(item->rect, QRect(3030, 1515, 2430, 225));
+    // The taxpayer's name alone on a page, in a box like the form's.
+    const ReportTemplate solo = ReportTemplate::fromJson(R"({
+        "page": {"width": 11904, "height": 16836, "margins": {"left": 750, "top": 500}},
+        "bands": [{"name": "PageHeader", "kind": "pageHeader", "height": 2745, "items": [
+            {"name": "Field2", "kind": "field", "column": "CMD_Contribuyente",
+             "rect": [3030, 1515, 2430, 225], "font": {"size": 9}}]}]})");
+    const QRect caja = item->rect.translated(t.page.margins.left(), t.page.margins.top());
+
+    const struct {
+        const char* texto;
+        bool partido;
+    } casos[] = {
+        {"COOPERATIVA DE TRABAJO AGROPECUARIO Y DE SERVICIOS DEL VALLE LTDA.", true},
+        {"Cooperativa de Trabajo Agropecuario y de Servicios del Valle Ltda.", true},
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+        {"AGROPECUARIA DEL VALLE SA", false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : casos) {
+        const QString texto = QString::fromLatin1(c.texto);
+        SCOPED_TRACE(c.texto);
+        const ReportRenderer::TextoUbicado u = ReportRenderer(t).ubicarTexto(*item, caja, texto);
+        EXPECT_GE(u.fuente.pixelSize(), 6 * 20);
+        EXPECT_LT(u.fuente.pixelSize(), 9 * 20);
+        EXPECT_EQ(u.partido, c.partido);
+
+        ReportData data;
+        ReportRow fila;
+        fila.set(QStringLiteral("CMD_Contribuyente"), Valor(texto));
+        data.rows.push_back(fila);
+        const QString pdf = dir.filePath(QStringLiteral("largo.pdf"));
+        {
+            QPdfWriter escritor(pdf);
+            escritor.setResolution(1440);
+            escritor.setPageLayout(
+                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter p(&escritor);
+            ReportRenderer(solo).render(p, escritor, data);
+        }
+        // Read back from the box's width alone, from its top down: every character is there.
+        const QString leido = test::ejecutar(
+            QStringLiteral("pdftotext"),
+            {QStringLiteral("-r"), QStringLiteral("1440"), QStringLiteral("-x"),
+             QString::number(caja.left()), QStringLiteral("-y"), QString::number(caja.top()),
+             QStringLiteral("-W"), QString::number(caja.width()), QStringLiteral("-H"),
+             QStringLiteral("1000"), pdf, QStringLiteral("-")});
+        EXPECT_EQ(QString(leido).remove(QRegularExpression(QStringLiteral("\\s"))).toStdString(),
+                  QString(texto).remove(QLatin1Char(' ')).toStdString());
+    }
 }
 
 // The bank's readers need a module of at least 0.3 mm: payment data of the full length fits

@@ -45,8 +45,7 @@ class GrillaColumnasTest : public ::testing::Test {
 };
 
 TEST_F(GrillaColumnasTest, CadaColumnaMuestraSuTituloSuMuestraYSusFilas) {
-    grilla->agregarFila(
-        QStringLiteral("1\tA\t999999999.99\tAGENTE DE RETENCION DEL NORTE S.A.   "));
+    grilla->agregarFila({"1", "A", "999999999.99", "AGENTE DE RETENCION DEL NORTE S.A.   "});
     test::procesarEventos();
     EXPECT_EQ(test::columnasAngostas(grilla, {{kMonto, QStringLiteral("999.999.999,99")}}),
               QStringList());

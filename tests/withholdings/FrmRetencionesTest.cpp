@@ -256,6 +256,45 @@ TEST_F(FrmRetenciones, TeclasYMontos) {
     QApplication::clipboard()->setText(QStringLiteral("7.25"));
     f->txtmonto1->paste();
     EXPECT_EQ(f->txtmonto1->text(), QStringLiteral("7.25"));
+    // A paste that would make the box longer than ten characters is refused whole.
+    for (QLineEdit* caja : {f->txtMonto, f->txtmonto1}) {
+        caja->setText(QStringLiteral("7.25"));
+        caja->setFocus();
+        caja->end(false);
+        QApplication::clipboard()->setText(QStringLiteral("1234567"));
+        QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(caja->text(), QStringLiteral("7.25")) << caja->objectName().toStdString();
+        QApplication::clipboard()->setText(QStringLiteral("123456"));
+        QTest::keyClick(caja, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(caja->text(), QStringLiteral("7.25123456")) << caja->objectName().toStdString();
+    }
+}
+
+// Pasted tabs, line breaks and NULs never reach the concept or the agent: they are dropped, the
+// rest of the text is kept and stored.
+TEST_F(FrmRetenciones, LosCaracteresDeControlPegadosNoSeGuardan) {
+    auto f = abrir(Tipo::Retencion);
+    completar(f.get());
+    const struct {
+        QLineEdit* caja;
+        QString pegado, queda;
+    } casos[] = {
+        {f->txtCBU, QStringLiteral("FAC\t0001\r\n") + QChar(u'\0') + QStringLiteral("2"),
+         QStringLiteral("FAC00012")},
+        {f->txtAgente, QStringLiteral("AGENTE\nSA") + QChar(u'\0'), QStringLiteral("AGENTESA")},
+    };
+    for (const auto& c : casos) {
+        c.caja->clear();
+        c.caja->setFocus();
+        QApplication::clipboard()->setText(c.pegado);
+        QTest::keyClick(c.caja, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c.caja->text(), c.queda) << c.caja->objectName().toStdString();
+    }
+    QTest::mouseClick(f->cmdGuardar, Qt::LeftButton);
+    EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    EXPECT_EQ(filas("Retenciones"),
+              QStringList{"FAC00012|2024-03-15|03|2024|10000000|450000|AGENTESA|30-50001091-2|"
+                          "201000016"});
 }
 
 // More decimals than cents: still a number, shown rounded to cents.

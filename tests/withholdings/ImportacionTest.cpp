@@ -1,10 +1,12 @@
 // The import of an agent's file, from files the tests write byte by byte in Windows-1252.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <map>
 
 #include "withholdings/Declaracion.h"
@@ -125,6 +127,12 @@ TEST_F(Importacion, UnaLineaPorCaso) {
         {2, "99999999", Tipo::Retencion, nullptr, false},
         {2, "12345679  ", Tipo::Retencion, "Retenciones", false},
         {9, "", Tipo::Retencion, "Retenciones", false},
+        // A NUL in a text to store is a conversion error; past the width taken it is cut off.
+        {6, QByteArray("FAC\0 1", 6), Tipo::Retencion, nullptr, true},
+        {9, QByteArray("20100\0", 6), Tipo::Retencion, nullptr, true},
+        {10, QByteArray("AGENTE\0SA", 9), Tipo::Retencion, nullptr, true},
+        {11, QByteArray("30-50001091-\0", 13), Tipo::Retencion, nullptr, true},
+        {6, QByteArray(25, 'F') + QByteArray(1, '\0'), Tipo::Retencion, "Retenciones", false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.valor.toStdString());
@@ -355,6 +363,55 @@ TEST_F(Importacion, UnaCaidaNoDejaNingunaLineaDelArchivo) {
     EXPECT_EQ(cuantas("Retenciones"), 0);
     // The database is usable as before.
     EXPECT_EQ(importar(contenido).contadores.insertados(), 20);
+}
+
+// A source that serves one line per read and ends the process at the read after `lineas`, as a
+// kill would.
+class FuenteQueSeCortaEnLinea : public FuenteBytes {
+  public:
+    FuenteQueSeCortaEnLinea(QList<QByteArray> lineas, int cortarEn)
+        : lineas_(std::move(lineas)), cortarEn_(cortarEn) {}
+    qint64 leer(char* destino, qint64 maximo) override {
+        if (siguiente_ == cortarEn_) ::_exit(0);
+        if (siguiente_ == lineas_.size()) return 0;
+        const QByteArray& l = lineas_[siguiente_++];
+        EXPECT_LE(l.size(), maximo);
+        std::memcpy(destino, l.constData(), size_t(l.size()));
+        return l.size();
+    }
+
+  private:
+    QList<QByteArray> lineas_;
+    int cortarEn_, siguiente_ = 0;
+};
+
+// Each logged line reaches the file at once: a process killed midway leaves the lines logged so
+// far, whole, and nothing of the line being read.
+TEST_F(Importacion, UnaCaidaDejaElRegistroConSusLineasEnteras) {
+    QList<QByteArray> lineas;
+    QByteArray esperado = "Registros erroneos :\r\n";
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray linea = registro({{6, "FAC " + QByteArray::number(i)}, {7, "15O0"}});
+        lineas << linea + "\r\n";
+        if (i < 4) esperado += linea + "\r\n";
+    }
+    const QString rutaLog = ruta("Reg.log");
+    const pid_t hijo = ::fork();
+    ASSERT_GE(hijo, 0);
+    if (hijo == 0) {
+        auto propia = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+        const int fd = ::open(QFile::encodeName(rutaLog).constData(), O_WRONLY | O_CREAT, 0600);
+        if (fd < 0) ::_exit(2);
+        FuenteQueSeCortaEnLinea fuente(lineas, 4);
+        DestinoArchivo log(fd);
+        Importar(*propia, contexto(), fuente, log);
+        ::_exit(1);  // not reached: the source ends the process at its fifth read
+    }
+    int estado = 0;
+    ASSERT_EQ(::waitpid(hijo, &estado, 0), hijo);
+    ASSERT_TRUE(WIFEXITED(estado));
+    ASSERT_EQ(WEXITSTATUS(estado), 0);
+    EXPECT_EQ(log(), esperado);
 }
 
 TEST(LineaContador, Columnas) {
