@@ -29,7 +29,8 @@ test: build
 
 # The suite as a busy machine meets it: while eight busy loops hold the cores, the whole suite
 # three times in a row with 24 tests at once, then every test program with its cases shuffled
-# and repeated three times. Fails when any run failed. Not run by CI.
+# and repeated three times (the seed it prints replays that order). Fails when any run failed.
+# Not run by CI.
 stress: build
 	@fallos=0; bucles=; \
 	trap 'kill $$bucles 2>/dev/null' EXIT; trap 'exit 130' INT TERM; \
@@ -38,9 +39,11 @@ stress: build
 		echo "== ctest -j 24, run $$vez of 3, eight busy loops"; \
 		(cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j 24) || fallos=$$((fallos + 1)); \
 	done; \
+	semilla=$$(($$(date +%s) % 99999 + 1)); \
 	for t in $(BIN)/test_*; do \
-		echo "== $$t --gtest_shuffle --gtest_repeat=3"; \
-		QT_QPA_PLATFORM=offscreen "$$t" --gtest_shuffle --gtest_repeat=3 --gtest_brief=1 || fallos=$$((fallos + 1)); \
+		echo "== $$t --gtest_shuffle --gtest_repeat=3 --gtest_random_seed=$$semilla"; \
+		QT_QPA_PLATFORM=offscreen "$$t" --gtest_shuffle --gtest_repeat=3 \
+			--gtest_random_seed=$$semilla --gtest_brief=1 || fallos=$$((fallos + 1)); \
 	done; \
 	echo "== make stress: $$fallos failed run(s)"; [ $$fallos -eq 0 ]
 

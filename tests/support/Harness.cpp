@@ -91,13 +91,13 @@ void esperarModal(std::function<bool(QWidget*)> buscado, std::function<void(QWid
 
 }  // namespace
 
-void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
-    esperarModal([](QWidget*) { return true; }, std::move(accion), esperaMs);
+void alAbrirModal(std::function<void(QWidget*)> accion, int plazoMs) {
+    esperarModal([](QWidget*) { return true; }, std::move(accion), plazoMs);
 }
 
-void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion, int esperaMs) {
+void alAbrirModalDe(const QMetaObject& tipo, std::function<void(QWidget*)> accion, int plazoMs) {
     esperarModal([&tipo](QWidget* w) { return w->metaObject()->inherits(&tipo); },
-                 std::move(accion), esperaMs);
+                 std::move(accion), plazoMs);
 }
 
 void terminarEsperasDeModal() {
