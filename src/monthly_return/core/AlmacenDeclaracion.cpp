@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "db/BorrarDeclaraciones.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Fecha.h"
@@ -214,18 +215,6 @@ void copiarRegistros(Database& db, const char* tablaNombre, std::int32_t desde,
     st.run();
 }
 
-// The return's rows in every table that hangs on it, selected by `condicion` on Zup_ID.
-void borrarDeclaraciones(Database& db, const QString& condicion, const std::vector<Valor>& v) {
-    for (const char* tablaNombre :
-         {tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones, tabla::Form_Zup3}) {
-        Statement st = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 %3")
-                                      .arg(n(tablaNombre), n(col::Zup_ID), condicion));
-        int i = 0;
-        for (const Valor& valor : v) st.bind(++i, valor);
-        st.run();
-    }
-}
-
 // ---- Reading -----------------------------------------------------------------------------
 
 // The stored return `id` of the registration `idCP01`.
@@ -347,7 +336,7 @@ bool EliminarDeclaracionProvisional(Database& db, std::int32_t idDeclaracion) {
                        .arg(n(tabla::Form_Zup3), n(col::Zup_ID), n(col::Zup_Provisional)));
     st.bind(1, entero(idDeclaracion));
     if (!st.step()) return false;
-    borrarDeclaraciones(db, QStringLiteral("= ?1"), {entero(idDeclaracion)});
+    BorrarDeclaracion(db, idDeclaracion);
     t.commit();
     return true;
 }
@@ -355,13 +344,13 @@ bool EliminarDeclaracionProvisional(Database& db, std::int32_t idDeclaracion) {
 int EliminarDeclaracionesProvisionales(Database& db) {
     Transaction t(db);
     const QString provisionales =
-        QStringLiteral("IN (SELECT %1 FROM %2 WHERE %3 = 1)")
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
             .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_Provisional));
     Statement cuenta = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
                                       .arg(n(tabla::Form_Zup3), n(col::Zup_Provisional)));
     cuenta.step();
     const int cuantas = int(cuenta.integer(0));
-    if (cuantas > 0) borrarDeclaraciones(db, provisionales, {});
+    if (cuantas > 0) BorrarDeclaraciones(db, provisionales);
     t.commit();
     return cuantas;
 }
