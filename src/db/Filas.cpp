@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "db/Fecha.h"
+
 namespace orve {
 namespace {
 
@@ -9,7 +11,96 @@ void enlazar(Statement& st, const ValoresFila& valores) {
     for (std::size_t i = 0; i < valores.size(); ++i) st.bind(int(i) + 1, valores[i].second);
 }
 
+QString clave(const char* columna) {
+    return nombreSql(columna).toCaseFolded();
+}
+
+std::vector<FilaLeida> leer(Database& db, const char* tabla, DescripcionTabla columnas,
+                            const ValoresFila& condicion, bool soloUna) {
+    QStringList iguales;
+    for (std::size_t i = 0; i < condicion.size(); ++i)
+        iguales << QStringLiteral("%1 = ?%2").arg(condicion[i].first).arg(i + 1);
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(ListaColumnas(columnas), nombreSql(tabla));
+    if (!iguales.isEmpty())
+        sql += QStringLiteral(" WHERE ") + iguales.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY rowid");
+    if (soloUna) sql += QStringLiteral(" LIMIT 1");
+    Statement st = db.prepare(sql);
+    enlazar(st, condicion);
+    std::vector<FilaLeida> filas;
+    while (st.step()) filas.push_back(FilaLeida::de(st));
+    return filas;
+}
+
 }  // namespace
+
+QString ListaColumnas(DescripcionTabla columnas, const QString& alias) {
+    QStringList lista;
+    for (const char* columna : columnas)
+        lista << (alias.isEmpty() ? nombreSql(columna)
+                                  : alias + QLatin1Char('.') + nombreSql(columna));
+    return lista.join(QStringLiteral(", "));
+}
+
+FilaLeida FilaLeida::de(const Statement& st) {
+    FilaLeida f;
+    for (int i = 0; i < st.columnCount(); ++i)
+        f.valores_.insert(st.columnName(i).toCaseFolded(), st.valor(i));
+    return f;
+}
+
+Valor FilaLeida::valor(const char* columna) const {
+    return valores_.value(clave(columna));
+}
+
+bool FilaLeida::esNulo(const char* columna) const {
+    return std::holds_alternative<std::monostate>(valor(columna));
+}
+
+std::optional<std::int64_t> FilaLeida::entero(const char* columna) const {
+    const Valor v = valor(columna);
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
+    if (const auto* s = std::get_if<QString>(&v)) {
+        bool ok = false;
+        const qlonglong n = s->trimmed().toLongLong(&ok);
+        if (ok) return std::int64_t(n);
+    }
+    return std::nullopt;
+}
+
+std::optional<Importe> FilaLeida::importe(const char* columna) const {
+    const auto i = entero(columna);
+    return i ? std::optional(Importe::desdeUnidades(*i)) : std::nullopt;
+}
+
+QString FilaLeida::texto(const char* columna) const {
+    return optTexto(columna).value_or(QString());
+}
+
+std::optional<QString> FilaLeida::optTexto(const char* columna) const {
+    const Valor v = valor(columna);
+    if (const auto* s = std::get_if<QString>(&v)) return *s;
+    if (const auto* i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
+    if (const auto* b = std::get_if<QByteArray>(&v)) return QString::fromUtf8(*b);
+    return std::nullopt;
+}
+
+std::optional<QDate> FilaLeida::fecha(const char* columna) const {
+    return Fecha::leerISO(texto(columna));
+}
+
+std::vector<FilaLeida> LeerFilas(Database& db, const char* tabla, DescripcionTabla columnas,
+                                 const ValoresFila& clave) {
+    return leer(db, tabla, columnas, clave, false);
+}
+
+std::optional<FilaLeida> LeerFila(Database& db, const char* tabla, DescripcionTabla columnas,
+                                  const ValoresFila& clave) {
+    std::vector<FilaLeida> filas = leer(db, tabla, columnas, clave, true);
+    if (filas.empty()) return std::nullopt;
+    return std::move(filas.front());
+}
 
 std::int64_t InsertarFila(Database& db, const char* tabla, const ValoresFila& valores) {
     QString sql;

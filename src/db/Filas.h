@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QDate>
+#include <QHash>
 #include <QString>
 #include <concepts>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -13,8 +16,9 @@
 
 namespace orve {
 
-// Writing one row from a list of columns and their values, with every value a bound parameter.
-// A column left out of the list keeps what the row holds (its default in a new row).
+// Reading and writing rows by column name, with every value a bound parameter. A read selects
+// the columns of a table's description (db/Columnas.h); a write names the columns it sets, and
+// a column left out keeps what the row holds (its default in a new row).
 
 // One column (a name from db/Columnas.h) and the value written into it.
 using ColumnaValor = std::pair<QString, Valor>;
@@ -63,5 +67,44 @@ std::int64_t InsertarFila(Database& db, const char* tabla, const ValoresFila& va
 // refuses.
 int ActualizarFila(Database& db, const char* tabla, const char* columnaId, std::int64_t id,
                    const ValoresFila& valores);
+
+// A table's columns, as described in db/Columnas.h (columnas::Form_Zup3, ...).
+using DescripcionTabla = std::span<const char* const>;
+
+// "a.c1, a.c2, ...": the described columns as a select list, each qualified by `alias` when it
+// is not empty.
+QString ListaColumnas(DescripcionTabla columnas, const QString& alias = QString());
+
+// One row as read: its values by column name (compared ignoring case, as SQL does). A column
+// the read did not select reads as Null.
+class FilaLeida {
+  public:
+    // Every column of the statement's current row; of two columns of the same name, the later.
+    static FilaLeida de(const Statement& st);
+
+    Valor valor(const char* columna) const;
+    bool esNulo(const char* columna) const;
+    // An integer column; nullopt for Null (or a value that is not a whole number).
+    std::optional<std::int64_t> entero(const char* columna) const;
+    // An amount or rate at its stored scale.
+    std::optional<Importe> importe(const char* columna) const;
+    // A text column: "" for Null; a whole number as its digits.
+    QString texto(const char* columna) const;
+    std::optional<QString> optTexto(const char* columna) const;
+    // A date stored "yyyy-mm-dd"; nullopt for Null or anything else.
+    std::optional<QDate> fecha(const char* columna) const;
+
+  private:
+    QHash<QString, Valor> valores_;
+};
+
+// The rows of `tabla` whose columns equal the values of `clave` (all of them; an empty list
+// matches every row), in rowid order, each with the described columns. Throws DbError when the
+// engine refuses.
+std::vector<FilaLeida> LeerFilas(Database& db, const char* tabla, DescripcionTabla columnas,
+                                 const ValoresFila& clave);
+// The first of them; nullopt when there is none.
+std::optional<FilaLeida> LeerFila(Database& db, const char* tabla, DescripcionTabla columnas,
+                                  const ValoresFila& clave);
 
 }  // namespace orve

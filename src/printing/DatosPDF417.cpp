@@ -6,6 +6,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Fecha.h"
+#include "db/Filas.h"
 #include "printing/CodigoPago.h"
 
 namespace orve {
@@ -18,132 +19,58 @@ constexpr int kAnchoCantidad = 5;
 
 // ---- reading -----------------------------------------------------------------------------
 
-// The return's columns in the order `leerDeclaracion` reads them.
-QString columnasDeclaracion() {
-    const char* const zup[] = {
-        col::Zup_ID,
-        col::Zup_CUIT,
-        col::Zup_Anio,
-        col::Zup_Mes,
-        col::Zup_Tramite,
-        col::Zup_operacion,
-        col::Zup_Fh_Vto,
-        col::Zup_NumComp,
-        col::Zup_Gravado,
-        col::Zup_No_Gravado,
-        col::Zup_Excento,
-        col::Zup_TotalImpuesto,
-        col::Zup_MinComp,
-        col::Zup_BonifSobr,
-        col::Zup_BonifMin,
-        col::Zup_Ant_contr,
-        col::Zup_Bon_Cont,
-        col::Zup_Retencion_NumReg,
-        col::Zup_Retenciones,
-        col::Zup_Percepcion_NumReg,
-        col::Zup_Percepciones,
-        col::Zup_Saldo_Contrib,
-        col::Zup_Otros,
-        col::Zup_SubTotal_QIV,
-        col::Zup_Saldo_QIV,
-        col::Zup_Interes,
-        col::Zup_Total_Depositar,
-        col::Zup_Fecha_Pago,
-        col::Zup_FormaPago,
-        col::Zup_NroCheque,
-    };
-    QStringList columnas = {
-        QStringLiteral("c.%1").arg(nombreSql(col::CMD_Contribuyente)),
-        QStringLiteral("p.%1").arg(nombreSql(col::CP01_ID)),
-        QStringLiteral("p.%1").arg(nombreSql(col::CP01_IngBrut)),
-    };
-    for (const char* nombre : zup) columnas << QStringLiteral("z.") + nombreSql(nombre);
-    return columnas.join(QStringLiteral(", "));
-}
-
-class Lector {
-  public:
-    explicit Lector(const Statement& s) : s_(s) {}
-    std::int64_t entero() { return s_.integer(i_++); }
-    QString texto() { return s_.text(i_++); }
-    std::optional<QString> optTexto() {
-        const int i = i_++;
-        return s_.isNull(i) ? std::nullopt : std::optional<QString>(s_.text(i));
-    }
-    std::optional<std::int64_t> optEntero() { return s_.optInteger(i_++); }
-    std::optional<Importe> importe() { return s_.optImporte(i_++); }
-    std::optional<QDate> fecha() { return Fecha::leerISO(s_.text(i_++)); }
-
-  private:
-    const Statement& s_;
-    int i_ = 0;
-};
-
-DeclaracionImpresa leerDeclaracion(const Statement& s) {
-    Lector l(s);
+DeclaracionImpresa leerDeclaracion(const FilaLeida& f) {
     DeclaracionImpresa d;
-    d.contribuyente = l.texto();
-    d.idCP01 = l.entero();
-    d.ingBrut = l.optTexto();
-    d.idDeclaracion = l.entero();
-    d.cuit = l.texto();
-    d.anio = l.texto();
-    d.mes = l.texto();
-    d.tramite = l.optEntero();
-    d.operacion = l.optEntero();
-    d.fechaVencimiento = l.fecha();
-    d.numComp = l.texto();
-    d.gravado = l.importe();
-    d.noGravado = l.importe();
-    d.exento = l.importe();
-    d.totalImpuesto = l.importe();
-    d.minimoComputable = l.importe();
-    d.bonifSobreImpuesto = l.importe();
-    d.bonifMinimo = l.importe();
-    d.antContr = l.importe();
-    d.bonCont = l.importe();
-    d.retencionNumReg = l.optEntero();
-    d.retenciones = l.importe();
-    d.percepcionNumReg = l.optEntero();
-    d.percepciones = l.importe();
-    d.saldoContrib = l.importe();
-    d.otros = l.importe();
-    d.subTotalQiv = l.importe();
-    d.saldoQiv = l.importe();
-    d.interes = l.importe();
-    d.totalDepositar = l.importe();
-    d.fechaPago = l.fecha();
-    d.formaPago = l.optEntero();
-    d.nroCheque = l.optTexto();
+    d.contribuyente = f.texto(col::CMD_Contribuyente);
+    d.idCP01 = f.entero(col::CP01_ID).value_or(0);
+    d.ingBrut = f.optTexto(col::CP01_IngBrut);
+    d.idDeclaracion = f.entero(col::Zup_ID).value_or(0);
+    d.cuit = f.texto(col::Zup_CUIT);
+    d.anio = f.texto(col::Zup_Anio);
+    d.mes = f.texto(col::Zup_Mes);
+    d.tramite = f.entero(col::Zup_Tramite);
+    d.operacion = f.entero(col::Zup_operacion);
+    d.fechaVencimiento = f.fecha(col::Zup_Fh_Vto);
+    d.numComp = f.texto(col::Zup_NumComp);
+    d.gravado = f.importe(col::Zup_Gravado);
+    d.noGravado = f.importe(col::Zup_No_Gravado);
+    d.exento = f.importe(col::Zup_Excento);
+    d.totalImpuesto = f.importe(col::Zup_TotalImpuesto);
+    d.minimoComputable = f.importe(col::Zup_MinComp);
+    d.bonifSobreImpuesto = f.importe(col::Zup_BonifSobr);
+    d.bonifMinimo = f.importe(col::Zup_BonifMin);
+    d.antContr = f.importe(col::Zup_Ant_contr);
+    d.bonCont = f.importe(col::Zup_Bon_Cont);
+    d.retencionNumReg = f.entero(col::Zup_Retencion_NumReg);
+    d.retenciones = f.importe(col::Zup_Retenciones);
+    d.percepcionNumReg = f.entero(col::Zup_Percepcion_NumReg);
+    d.percepciones = f.importe(col::Zup_Percepciones);
+    d.saldoContrib = f.importe(col::Zup_Saldo_Contrib);
+    d.otros = f.importe(col::Zup_Otros);
+    d.subTotalQiv = f.importe(col::Zup_SubTotal_QIV);
+    d.saldoQiv = f.importe(col::Zup_Saldo_QIV);
+    d.interes = f.importe(col::Zup_Interes);
+    d.totalDepositar = f.importe(col::Zup_Total_Depositar);
+    d.fechaPago = f.fecha(col::Zup_Fecha_Pago);
+    d.formaPago = f.entero(col::Zup_FormaPago);
+    d.nroCheque = f.optTexto(col::Zup_NroCheque);
     return d;
 }
 
 std::vector<LineaImpresa> leerLineas(Database& db, std::int64_t idDeclaracion) {
-    const QString sql =
-        QStringLiteral(
-            "SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 "
-            "WHERE %11 = ?1 ORDER BY %1")
-            .arg(nombreSql(col::ZupAct_ID), nombreSql(col::ZupAct_Codigo),
-                 nombreSql(col::ZupAct_Codigo_t), nombreSql(col::ZupAct_Denominacion),
-                 nombreSql(col::ZupAct_Alicuota), nombreSql(col::ZupAct_BaseImp),
-                 nombreSql(col::ZupAct_Impuesto), nombreSql(col::ZupAct_Bonif),
-                 nombreSql(col::ZupAct_ImpoNeto))
-            .arg(nombreSql(tabla::Form_Zup3_Act), nombreSql(col::Zup_ID));
-    Statement s = db.prepare(sql);
-    s.bind(1, idDeclaracion);
     std::vector<LineaImpresa> lineas;
-    while (s.step()) {
-        Lector l(s);
+    for (const FilaLeida& f : LeerFilas(db, tabla::Form_Zup3_Act, columnas::Form_Zup3_Act,
+                                        {columnaValor(col::Zup_ID, idDeclaracion)})) {
         LineaImpresa linea;
-        linea.id = l.entero();
-        linea.codigo = l.optTexto();
-        linea.codigoOrden = l.optTexto();
-        linea.denominacion = l.optTexto();
-        linea.alicuota = l.importe();
-        linea.baseImponible = l.importe();
-        linea.impuesto = l.importe();
-        linea.bonificacion = l.importe();
-        linea.impuestoNeto = l.importe();
+        linea.id = f.entero(col::ZupAct_ID).value_or(0);
+        linea.codigo = f.optTexto(col::ZupAct_Codigo);
+        linea.codigoOrden = f.optTexto(col::ZupAct_Codigo_t);
+        linea.denominacion = f.optTexto(col::ZupAct_Denominacion);
+        linea.alicuota = f.importe(col::ZupAct_Alicuota);
+        linea.baseImponible = f.importe(col::ZupAct_BaseImp);
+        linea.impuesto = f.importe(col::ZupAct_Impuesto);
+        linea.bonificacion = f.importe(col::ZupAct_Bonif);
+        linea.impuestoNeto = f.importe(col::ZupAct_ImpoNeto);
         lineas.push_back(std::move(linea));
     }
     return lineas;
@@ -244,18 +171,20 @@ std::optional<DeclaracionImpresa> LeerDeclaracionImpresa(Database& db, std::int6
     // by its own CUIT column.
     const QString sql =
         QStringLiteral(
-            "SELECT %1 FROM %2 c JOIN %3 p ON c.%4 = p.%5 JOIN %6 z ON p.%7 = z.%7 "
+            "SELECT c.%11, p.%12, %1 FROM %2 c JOIN %3 p ON c.%4 = p.%5 JOIN %6 z ON p.%7 = z.%7 "
             "WHERE TRIM(c.%8) = TRIM(?1) AND TRIM(z.%9) = TRIM(?1) AND z.%10 = ?2 "
             "LIMIT 1")
-            .arg(columnasDeclaracion(), nombreSql(tabla::CMD), nombreSql(tabla::Form_Cp01),
-                 nombreSql(col::CMD_ID), nombreSql(col::Cmd_ID), nombreSql(tabla::Form_Zup3),
-                 nombreSql(col::CP01_ID), nombreSql(col::CMD_NumRef), nombreSql(col::Zup_CUIT))
-            .arg(nombreSql(col::Zup_ID));
+            .arg(ListaColumnas(columnas::Form_Zup3, QStringLiteral("z")), nombreSql(tabla::CMD),
+                 nombreSql(tabla::Form_Cp01), nombreSql(col::CMD_ID), nombreSql(col::Cmd_ID),
+                 nombreSql(tabla::Form_Zup3), nombreSql(col::CP01_ID), nombreSql(col::CMD_NumRef),
+                 nombreSql(col::Zup_CUIT))
+            .arg(nombreSql(col::Zup_ID), nombreSql(col::CMD_Contribuyente),
+                 nombreSql(col::CP01_IngBrut));
     Statement s = db.prepare(sql);
     s.bind(1, cuit);
     s.bind(2, idDeclaracion);
     if (!s.step()) return std::nullopt;
-    DeclaracionImpresa d = leerDeclaracion(s);
+    DeclaracionImpresa d = leerDeclaracion(FilaLeida::de(s));
     d.lineas = leerLineas(db, idDeclaracion);
     return d;
 }

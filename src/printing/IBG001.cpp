@@ -8,6 +8,7 @@
 
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
+#include "db/Filas.h"
 #include "monthly_return/core/Descriptores.h"
 #include "monthly_return/core/Saldo.h"
 #include "printing/CodigoPago.h"
@@ -29,14 +30,20 @@ QString consultaReporte() {
     const QString cmd = nombreSql(CMD), cp01 = nombreSql(Form_Cp01), zup = nombreSql(Form_Zup3),
                   act = nombreSql(Form_Zup3_Act);
     return QStringLiteral(
-               " SELECT * FROM ((%1 LEFT JOIN %2 ON %1.%5 = %2.%6)"
+               " SELECT %11 FROM ((%1 LEFT JOIN %2 ON %1.%5 = %2.%6)"
                " LEFT JOIN %3 ON %2.%7 = %3.%7)"
                " LEFT JOIN %4 ON %3.%8 = %4.%8"
                " WHERE TRIM(%1.%9) = ?1 AND %3.%8 = ?2"
                " ORDER BY %10")
         .arg(cmd, cp01, zup, act, nombreSql(CMD_ID), nombreSql(Cmd_ID), nombreSql(CP01_ID),
              nombreSql(Zup_ID))
-        .arg(nombreSql(CMD_NumRef), nombreSql(ZupAct_Codigo_t));
+        .arg(
+            nombreSql(CMD_NumRef), nombreSql(ZupAct_Codigo_t),
+            // Every column of the four tables, in their order: the fields bind by name.
+            QStringList{ListaColumnas(columnas::CMD, cmd), ListaColumnas(columnas::Form_Cp01, cp01),
+                        ListaColumnas(columnas::Form_Zup3, zup),
+                        ListaColumnas(columnas::Form_Zup3_Act, act)}
+                .join(QStringLiteral(", ")));
 }
 
 Valor valorImporte(const std::optional<Importe>& i) {

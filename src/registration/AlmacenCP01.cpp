@@ -6,14 +6,12 @@
 namespace orve::cp01 {
 
 std::optional<RegistroCP01> LeerCP01(Database& db, std::int64_t idContribuyente) {
-    Statement st = db.prepare(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 ORDER BY %3 LIMIT 1")
-            .arg(nombreSql(tabla::Form_Cp01), nombreSql(col::Cmd_ID), nombreSql(col::CP01_ID)));
-    st.bind(1, idContribuyente);
-    if (!st.step()) return std::nullopt;
+    std::optional<FilaLeida> fila = LeerFila(db, tabla::Form_Cp01, columnas::Form_Cp01,
+                                             {columnaValor(col::Cmd_ID, idContribuyente)});
+    if (!fila) return std::nullopt;
     RegistroCP01 r;
-    for (int i = 0; i < st.columnCount(); ++i) r.columnas.insert(st.columnName(i), st.valor(i));
-    r.id = r.valor(col::CP01_ID).index() == 1 ? std::get<std::int64_t>(r.valor(col::CP01_ID)) : 0;
+    r.id = fila->entero(col::CP01_ID).value_or(0);
+    r.fila = std::move(*fila);
     return r;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -22,8 +21,8 @@ using ValoresCP01 = ValoresFila;
 // A stored registration: its id and every column by name.
 struct RegistroCP01 {
     std::int64_t id = 0;
-    QHash<QString, Valor> columnas;
-    Valor valor(const char* columna) const { return columnas.value(nombreSql(columna)); }
+    FilaLeida fila;
+    Valor valor(const char* columna) const { return fila.valor(columna); }
 };
 
 // The taxpayer's registration row (the first one, should there be several).

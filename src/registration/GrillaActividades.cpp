@@ -5,6 +5,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Fecha.h"
+#include "db/Filas.h"
 #include "platform/Clock.h"
 #include "registration/ModifAct.h"
 #include "widgets/Dialogs.h"
@@ -136,11 +137,6 @@ void EscribirActividades(Database& db, const QString& cuit,
         .bind(1, clave)
         .run();
 
-    Statement insertar = db.prepare(
-        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?1, ?2, ?3, ?4, ?5, ?6)")
-            .arg(nombreSql(tabla::CP01_Actividades), nombreSql(col::Cuit),
-                 nombreSql(col::Id_actividad), nombreSql(col::Unidades),
-                 nombreSql(col::FechaInicio), nombreSql(col::FechaCese), nombreSql(col::Exento)));
     auto fecha = [](const QString& texto) -> Valor {
         if (const auto iso = Fecha::ddmmaaaaAISO(texto)) return *iso;
         return {};
@@ -150,14 +146,12 @@ void EscribirActividades(Database& db, const QString& cuit,
         bool ok = false;
         const qint64 n = f.unidades.trimmed().toLongLong(&ok);
         if (ok) unidades = std::int64_t(n);
-        insertar.bind(1, clave)
-            .bind(2, f.codigo)
-            .bind(3, unidades)
-            .bind(4, fecha(f.fechaInicio))
-            .bind(5, fecha(f.fechaCese))
-            .bind(6, f.exento ? 1 : 0);
-        insertar.run();
-        insertar.reset();
+        InsertarFila(db, tabla::CP01_Actividades,
+                     {columnaValor(col::Cuit, clave), columnaValor(col::Id_actividad, f.codigo),
+                      columnaValor(col::Unidades, unidades),
+                      columnaValor(col::FechaInicio, fecha(f.fechaInicio)),
+                      columnaValor(col::FechaCese, fecha(f.fechaCese)),
+                      columnaValor(col::Exento, f.exento)});
     }
 }
 

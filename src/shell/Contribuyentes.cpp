@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "db/BaseDatos.h"
+#include "db/BorrarDeclaraciones.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
 
@@ -193,16 +194,7 @@ void BorrarContribuyente(std::int64_t id) {
         for (const Valor& v : valores) st.bind(++i, v);
         st.run();
     };
-    const auto deLasDeclaraciones = [&](const char* tablaNombre) {
-        return Sql(QStringLiteral("DELETE FROM %T% WHERE %Zup_ID% IN (") + declaraciones +
-                   QStringLiteral(")"))
-            .con("T", tablaNombre)
-            .con("Zup_ID", col::Zup_ID);
-    };
-    // Children first, so no step ever leaves a row pointing at a deleted one.
-    for (const char* t :
-         {tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones, tabla::Form_Zup3})
-        borrar(deLasDeclaraciones(t), {id, claveCuit});
+    BorrarDeclaraciones(db, declaraciones, {id, claveCuit});
     borrar(Sql(QStringLiteral("DELETE FROM %Act% WHERE TRIM(%Cuit%) = ?1"))
                .con("Act", tabla::CP01_Actividades)
                .con("Cuit", col::Cuit),

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <map>
+#include <span>
 #include <vector>
 
 #include "db/Columnas.h"
@@ -176,6 +177,30 @@ TEST_F(Esquema, EveryTableHasExactlyTheNamedColumns) {
             EXPECT_TRUE(esperadas.contains(nombre))
                 << t.tabla << " has an unnamed column " << nombre.toStdString();
     }
+}
+
+// The descriptions whole-row reads select from: every column, in the schema's order, so a read
+// of several tables yields their columns as "SELECT *" would.
+TEST_F(Esquema, LasDescripcionesDeLasTablasSonSusColumnasEnOrden) {
+    const auto enOrden = [this](const char* tabla) {
+        std::vector<QString> r;
+        Statement st =
+            db().prepare(QStringLiteral("PRAGMA table_info(%1)").arg(QString::fromUtf8(tabla)));
+        while (st.step()) r.push_back(st.text(1));
+        return r;
+    };
+    const auto nombres = [](std::span<const char* const> columnas) {
+        std::vector<QString> r;
+        for (const char* c : columnas) r.push_back(QString::fromUtf8(c));
+        return r;
+    };
+    EXPECT_EQ(nombres(columnas::CMD), enOrden(tabla::CMD));
+    EXPECT_EQ(nombres(columnas::Form_Cp01), enOrden(tabla::Form_Cp01));
+    EXPECT_EQ(nombres(columnas::CP01_Actividades), enOrden(tabla::CP01_Actividades));
+    EXPECT_EQ(nombres(columnas::Form_Zup3), enOrden(tabla::Form_Zup3));
+    EXPECT_EQ(nombres(columnas::Form_Zup3_Act), enOrden(tabla::Form_Zup3_Act));
+    EXPECT_EQ(nombres(columnas::Registros), enOrden(tabla::Retenciones));
+    EXPECT_EQ(nombres(columnas::Registros), enOrden(tabla::Percepciones));
 }
 
 TEST_F(Esquema, NonAsciiNamesAreUsableInQueries) {

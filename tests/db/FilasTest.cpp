@@ -97,5 +97,43 @@ TEST_F(FilasTest, EnlazaOpcionalesComoNuloYBooleanosComoUnoOCero) {
     EXPECT_EQ(leer(1, "marca"), Valor(std::int64_t(1)));
 }
 
+constexpr const char* kColumnasT[] = {"id", "texto", "monto", "marca", "resto"};
+
+TEST_F(FilasTest, LeeLasFilasQueCumplenLaClaveEnOrdenConSusValoresPorNombre) {
+    db->exec(
+        "INSERT INTO t (id, texto, monto, marca) VALUES (5, 'cinco', 125000, 1);"
+        "INSERT INTO t (id, texto, monto, marca) VALUES (2, '2024-03-31', NULL, 1);"
+        "INSERT INTO t (id, texto, monto, marca) VALUES (3, ' 42 ', 7, 0);");
+
+    const std::vector<FilaLeida> marcadas =
+        LeerFilas(*db, "t", kColumnasT, {columnaValor("marca", 1)});
+    ASSERT_EQ(marcadas.size(), 2u);          // in rowid order
+    EXPECT_EQ(marcadas[0].entero("ID"), 2);  // names compare ignoring case
+    EXPECT_EQ(marcadas[1].entero("id"), 5);
+    EXPECT_EQ(marcadas[1].importe("monto"), Importe::de("12.5"));
+    EXPECT_EQ(marcadas[0].importe("monto"), std::nullopt);
+    EXPECT_TRUE(marcadas[0].esNulo("monto"));
+    EXPECT_EQ(marcadas[0].fecha("texto"), QDate(2024, 3, 31));
+    EXPECT_EQ(marcadas[1].fecha("texto"), std::nullopt);
+    EXPECT_EQ(marcadas[1].texto("resto"), QStringLiteral("sin tocar"));
+    // Null reads as an empty text, or as no text; a number as its digits.
+    EXPECT_EQ(marcadas[0].texto("monto"), QString());
+    EXPECT_EQ(marcadas[0].optTexto("monto"), std::nullopt);
+    EXPECT_EQ(marcadas[1].texto("monto"), QStringLiteral("125000"));
+    // A column the read did not select is Null.
+    EXPECT_TRUE(marcadas[1].esNulo("falta"));
+
+    const std::optional<FilaLeida> tres = LeerFila(*db, "t", kColumnasT, {columnaValor("id", 3)});
+    ASSERT_TRUE(tres);
+    EXPECT_EQ(tres->entero("texto"), 42);  // a whole number stored as text
+    EXPECT_EQ(tres->entero("resto"), std::nullopt);
+    EXPECT_EQ(LeerFila(*db, "t", kColumnasT, {})->entero("id"), 2);  // the first in rowid order
+
+    // Key values are bound: a quote is only data.
+    EXPECT_EQ(LeerFila(*db, "t", kColumnasT, {columnaValor("texto", "x' OR '1'='1")}),
+              std::nullopt);
+    EXPECT_THROW(LeerFila(*db, "t", kColumnasT, {columnaValor("falta", 1)}), DbError);
+}
+
 }  // namespace
 }  // namespace orve

@@ -1,10 +1,10 @@
 #include "monthly_return/core/AlmacenDeclaracion.h"
 
-#include <QHash>
 #include <QStringList>
 #include <utility>
 #include <vector>
 
+#include "db/BorrarDeclaraciones.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Fecha.h"
@@ -215,61 +215,19 @@ void copiarRegistros(Database& db, const char* tablaNombre, std::int32_t desde,
     st.run();
 }
 
-// The return's rows in every table that hangs on it, selected by `condicion` on Zup_ID.
-void borrarDeclaraciones(Database& db, const QString& condicion, const std::vector<Valor>& v) {
-    for (const char* tablaNombre :
-         {tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones, tabla::Form_Zup3}) {
-        Statement st = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 %3")
-                                      .arg(n(tablaNombre), n(col::Zup_ID), condicion));
-        int i = 0;
-        for (const Valor& valor : v) st.bind(++i, valor);
-        st.run();
-    }
-}
-
 // ---- Reading -----------------------------------------------------------------------------
 
-// The columns of one stored return that the load reads.
-class FilaGuardada {
-  public:
-    static std::optional<FilaGuardada> leer(Database& db, std::int32_t id, std::int32_t idCP01) {
-        Statement st = db.prepare(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?1 AND %3 = ?2")
-                                      .arg(n(tabla::Form_Zup3), n(col::Zup_ID), n(col::CP01_ID)));
-        st.bindAll(std::int64_t(id), std::int64_t(idCP01));
-        if (!st.step()) return std::nullopt;
-        FilaGuardada f;
-        for (int i = 0; i < st.columnCount(); ++i)
-            f.columnas_.insert(st.columnName(i).toCaseFolded(), st.valor(i));
-        return f;
-    }
+// The stored return `id` of the registration `idCP01`.
+std::optional<FilaLeida> leerDeclaracion(Database& db, std::int32_t id, std::int32_t idCP01) {
+    return LeerFila(db, tabla::Form_Zup3, columnas::Form_Zup3,
+                    {columnaValor(col::Zup_ID, id), columnaValor(col::CP01_ID, idCP01)});
+}
 
-    std::optional<std::int64_t> entero(const char* columna) const {
-        const Valor v = valor(columna);
-        if (const auto* i = std::get_if<std::int64_t>(&v)) return *i;
-        return std::nullopt;
-    }
-    std::optional<Importe> importe(const char* columna) const {
-        const auto i = entero(columna);
-        return i ? std::optional(Importe::desdeUnidades(*i)) : std::nullopt;
-    }
-    std::optional<Importe> cantidad(const char* columna) const {
-        const auto i = entero(columna);
-        return i ? std::optional(Importe::entero(*i)) : std::nullopt;
-    }
-    QString texto(const char* columna) const {
-        const Valor v = valor(columna);
-        if (const auto* s = std::get_if<QString>(&v)) return *s;
-        if (const auto* i = std::get_if<std::int64_t>(&v)) return QString::number(*i);
-        return QString();
-    }
-    std::optional<QDate> fecha(const char* columna) const { return Fecha::leerISO(texto(columna)); }
-
-  private:
-    Valor valor(const char* columna) const {
-        return columnas_.value(nombreSql(columna).toCaseFolded());
-    }
-    QHash<QString, Valor> columnas_;
-};
+// A count column as its balance box holds it.
+std::optional<Importe> cantidad(const FilaLeida& f, const char* columna) {
+    const auto i = f.entero(columna);
+    return i ? std::optional(Importe::entero(*i)) : std::nullopt;
+}
 
 }  // namespace
 
@@ -282,11 +240,11 @@ std::optional<DatosDeclaracion> CargarDeclaracion(Database& db, int modo, std::i
     if (modo != kNuevaRectificativa && modo != kModificar && modo != kConsultar)
         return std::nullopt;
     const bool correccion = modo == kNuevaRectificativa;
-    const auto base = FilaGuardada::leer(db, idBase, idCP01);
+    const auto base = leerDeclaracion(db, idBase, idCP01);
     const auto datos =
-        FilaGuardada::leer(db, correccion ? ids.idDeclaracionDatos : ids.idDeclaracion, idCP01);
+        leerDeclaracion(db, correccion ? ids.idDeclaracionDatos : ids.idDeclaracion, idCP01);
     const auto importes =
-        correccion ? FilaGuardada::leer(db, ids.idDeclaracionImportes, idCP01) : datos;
+        correccion ? leerDeclaracion(db, ids.idDeclaracionImportes, idCP01) : datos;
     if (!base || !datos || !importes) return std::nullopt;
 
     DatosDeclaracion d;
@@ -313,8 +271,8 @@ std::optional<DatosDeclaracion> CargarDeclaracion(Database& db, int modo, std::i
 
     // What the return builds on: the base row. A stored return keeps its own due date.
     d.fechaVto = (correccion ? base : datos)->fecha(col::Zup_Fh_Vto);
-    d.txtdato[9] = base->cantidad(col::Zup_Percepcion_NumReg);
-    d.txtdato[6] = base->cantidad(col::Zup_Retencion_NumReg);
+    d.txtdato[9] = cantidad(*base, col::Zup_Percepcion_NumReg);
+    d.txtdato[6] = cantidad(*base, col::Zup_Retencion_NumReg);
     d.totalImpuesto = base->importe(col::Zup_TotalImpuesto);
     d.minimoComputable = base->importe(col::Zup_MinComp);
     d.bonifImpuesto = base->importe(col::Zup_BonifSobr);
@@ -378,7 +336,7 @@ bool EliminarDeclaracionProvisional(Database& db, std::int32_t idDeclaracion) {
                        .arg(n(tabla::Form_Zup3), n(col::Zup_ID), n(col::Zup_Provisional)));
     st.bind(1, entero(idDeclaracion));
     if (!st.step()) return false;
-    borrarDeclaraciones(db, QStringLiteral("= ?1"), {entero(idDeclaracion)});
+    BorrarDeclaracion(db, idDeclaracion);
     t.commit();
     return true;
 }
@@ -386,13 +344,13 @@ bool EliminarDeclaracionProvisional(Database& db, std::int32_t idDeclaracion) {
 int EliminarDeclaracionesProvisionales(Database& db) {
     Transaction t(db);
     const QString provisionales =
-        QStringLiteral("IN (SELECT %1 FROM %2 WHERE %3 = 1)")
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
             .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_Provisional));
     Statement cuenta = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
                                       .arg(n(tabla::Form_Zup3), n(col::Zup_Provisional)));
     cuenta.step();
     const int cuantas = int(cuenta.integer(0));
-    if (cuantas > 0) borrarDeclaraciones(db, provisionales, {});
+    if (cuantas > 0) BorrarDeclaraciones(db, provisionales);
     t.commit();
     return cuantas;
 }

@@ -1,6 +1,7 @@
 #include "monthly_return/core/ListaDeclaraciones.h"
 
 #include "db/BaseDatos.h"
+#include "db/BorrarDeclaraciones.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "monthly_return/core/Descriptores.h"
@@ -138,13 +139,7 @@ ValoresApertura ValoresDeclaracionGuardada(Database& db, std::int32_t elegida) {
 
 void EliminarDeclaracion(Database& db, std::int32_t idDeclaracion) {
     Transaction t(db);
-    for (const char* tablaNombre :
-         {tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones, tabla::Form_Zup3}) {
-        Statement s = db.prepare(
-            QStringLiteral("DELETE FROM %1 WHERE %2 = ?1").arg(n(tablaNombre), n(col::Zup_ID)));
-        s.bind(1, idDeclaracion);
-        s.run();
-    }
+    BorrarDeclaracion(db, idDeclaracion);
     t.commit();
 }
 
