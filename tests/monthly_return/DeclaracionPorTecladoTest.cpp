@@ -88,7 +88,7 @@ TEST_F(DeclaracionPorTeclado, LasSolapasLaGrillaYLosBotonesSeAlcanzanConElTeclad
         d->close();
     });
     tecla(Qt::Key_R, Qt::AltModifier);
-    QTRY_VERIFY_WITH_TIMEOUT(abierto, 5000);
+    ASSERT_TRUE(test::esperarHasta([&] { return abierto; }));
     // The offscreen platform has no window manager to give the form its activation back.
     QApplication::setActiveWindow(&f);
     EXPECT_EQ(f.SSTab1->currentIndex(), 1);

@@ -469,7 +469,7 @@ TEST_F(FormularioTest, SalirConUnaFechaRechazada) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         else
             QTest::mouseClick(f.Cmd_Aceptar, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialogs().mensajes().isEmpty(), 5000);
+        ASSERT_TRUE(test::esperarHasta([&] { return !dialogs().mensajes().isEmpty(); }));
         procesar();
         EXPECT_EQ(f.isVisible(), c.abierto);
         EXPECT_EQ(dialogs().mensajes(), c.mensajes);

@@ -1,6 +1,7 @@
 #include "support/Harness.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -77,6 +78,15 @@ void esperarModal(std::function<bool(QWidget*)> buscado, std::function<void(QWid
 }
 
 }  // namespace
+
+bool esperarHasta(const std::function<bool()>& condicion, int ms) {
+    QDeadlineTimer limite(ms);
+    while (!condicion()) {
+        if (limite.hasExpired()) return condicion();
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 void alAbrirModal(std::function<void(QWidget*)> accion, int esperaMs) {
     esperarModal([](QWidget*) { return true; }, std::move(accion), esperaMs);

@@ -80,6 +80,11 @@ inline void procesarEventos() {
     QApplication::processEvents();
 }
 
+// Processes events until `condicion` holds or `ms` milliseconds have gone by, and returns its
+// last value: a test waits for what it needs, never for a fixed time. (Qt's QTRY_ macros report
+// to QtTest, not to GoogleTest.)
+bool esperarHasta(const std::function<bool()>& condicion, int ms = 5000);
+
 }  // namespace orve::test
 
 // Readable QString values in test failures.

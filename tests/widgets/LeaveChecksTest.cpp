@@ -192,12 +192,14 @@ TEST_F(LeaveChecksTest, LeavingTheFormRunsNoCheckUnlessItStaysOpen) {
                     QTest::keyClick(a, Qt::Key_S, Qt::AltModifier);
                 else
                     QTest::mouseClick(form.salir, Qt::LeftButton);
-                QTRY_COMPARE_WITH_TIMEOUT(form.exits, 1, 5000);
+                ASSERT_TRUE(test::esperarHasta([&] { return form.exits == 1; }));
                 test::procesarEventos();
                 EXPECT_EQ(form.isVisible(), stay);
                 // A mnemonic leaves the focus in the box, whose own leaving checks it later.
                 EXPECT_EQ(runs, stay && !mnemonic ? 1 : 0);
-                if (stay) EXPECT_TRUE(a->hasFocus());
+                if (stay) {
+                    EXPECT_TRUE(a->hasFocus());
+                }
             }
         }
         form.checks.remove(a);

@@ -157,7 +157,7 @@ TEST_F(TeclasSolapasTest, ElMnemonicoDeUnBotonOcultoMuestraSuSolapaYLoPulsa) {
     tecla(Qt::Key_R, Qt::AltModifier);
     EXPECT_EQ(form.solapas->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), QStringLiteral("cmdRetenciones"));
-    QTRY_COMPARE_WITH_TIMEOUT(form.pulsados, 1, 5000);
+    ASSERT_TRUE(test::esperarHasta([&] { return form.pulsados == 1; }));
 
     form.solapas->setCurrentIndex(0);
     form.arriba->setFocus();

@@ -194,12 +194,12 @@ TEST_F(FrmRetenciones, SalirConUnaFechaRechazada) {
         dialogs().limpiar();
         auto f = abrir(Tipo::Retencion);
         QSignalSpy pasados(f.get(), &frmRetenciones::PasarTotales);
-        teclear(QStringLiteral("31022024"));
+        f->txtFecha->setText(QStringLiteral("31/02/2024"));  // typed, in the box still
         if (mnemonico)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         else
             QTest::mouseClick(f->cmdSalir, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(pasados.size(), 1, 5000);
+        ASSERT_TRUE(test::esperarHasta([&] { return pasados.size() == 1; })) << mnemonico;
         EXPECT_FALSE(f->isVisible()) << mnemonico;
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
     }
