@@ -111,8 +111,12 @@ TEST_F(DeclaracionPorTeclado, LasSolapasLaGrillaYLosBotonesSeAlcanzanConElTeclad
 //              interest 7,26; total to deposit 2.756,76
 TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
     test::RegionalFijo regional;
-    const auto antes = comandos().abrirDeclaraciones;
-    comandos().abrirDeclaraciones = AbrirDeclaraciones;
+    // The main window opens the return list as the program wires it, for this test only.
+    struct Cableado {
+        std::function<void(QWidget*)> antes = comandos().abrirDeclaraciones;
+        Cableado() { comandos().abrirDeclaraciones = AbrirDeclaraciones; }
+        ~Cableado() { comandos().abrirDeclaraciones = antes; }
+    } cableado;
     const QString ruta = rutaBase();     // the database the user names in the login
     dialogs().responder(Respuesta::No);  // "Desea Imprimir el Formulario?"
 
@@ -220,7 +224,11 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
             tecla(Qt::Key_G, Qt::AltModifier);  // "&Grabar"
         });
     guion.paso(
-        "la pregunta de imprimir", [] { return !test::dialogos().preguntas().empty(); },
+        "la pregunta de imprimir",
+        [] {
+            const auto& preguntas = test::dialogos().preguntas();
+            return !preguntas.empty() && preguntas.back().texto == "Desea Imprimir el Formulario?";
+        },
         [] {
             auto* f = activa<frmIBG001>();
             ASSERT_NE(f, nullptr);
@@ -229,7 +237,8 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
         });
     guion.paso(
         "de vuelta en la lista", [] { return activa<frm_IBG001_Elegir>(); },
-        [] { activa<frm_IBG001_Elegir>()->close(); });  // the list has only its close box
+        // The road ends here: the list, which has only its close box, is closed as it would.
+        [] { activa<frm_IBG001_Elegir>()->close(); });
     guion.iniciar();
 
     std::unique_ptr<Frm_Principal> principal = Arrancar();
@@ -237,7 +246,6 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
     principal->showMaximized();  // as the program does once the login has closed
     const bool completo = guion.esperar();
     principal->close();
-    comandos().abrirDeclaraciones = antes;
     ASSERT_TRUE(completo) << guion.pendiente().toStdString();
 
     ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
