@@ -45,6 +45,7 @@
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
 #include "widgets/Pantalla.h"
+#include "widgets/TeclasSolapas.h"
 #include "withholdings/frmRetenciones.h"
 
 namespace orve {
@@ -96,6 +97,7 @@ frmIBG001::frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent)
     chequeos_ = new LeaveChecks(this);
     construir();
     conectar();
+    new TeclasSolapas(this, SSTab1);
     mostrarSolapas(false);
 }
 
@@ -141,13 +143,15 @@ void frmIBG001::construir() {
 
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    // Every caption whole, no scroll arrows: the form is as wide as its tabs.
-    SSTab1->tabBar()->setUsesScrollButtons(false);
+    // Every caption whole, no scroll arrows (they would be Tab stops of their own): the form is
+    // as wide as its tabs. Each tab has a mnemonic of its own, a letter no button of the form
+    // takes.
     SSTab1->tabBar()->setElideMode(Qt::ElideNone);
-    const QString titulos[] = {QStringLiteral("Liquidación de impuesto"),
-                               QStringLiteral("Determinación del saldo del impuesto a ingresar"),
-                               QStringLiteral("     Determinación del importe a ingresar")};
+    const QString titulos[] = {QStringLiteral("&Liquidación de impuesto"),
+                               QStringLiteral("&Determinación del saldo del impuesto a ingresar"),
+                               QStringLiteral("     Determinación del &importe a ingresar")};
     for (const QString& t : titulos) SSTab1->addTab(new QWidget(SSTab1), t);
+    SSTab1->setUsesScrollButtons(false);
     construirLiquidacion(SSTab1->widget(kLiquidacion));
     construirSaldo(SSTab1->widget(kSaldo));
     construirImporte(SSTab1->widget(kImporte));
@@ -498,6 +502,8 @@ void frmIBG001::conectar() {
     comando(cmdPercepciones, &frmIBG001::cmdPercepciones_Click);
     comando(cmdBorrar, &frmIBG001::cmdBorrar_Click);
     connect(cmdUtilidades, &QPushButton::clicked, this, [this] { cmdUtilidades_Click(); });
+    // Leaving runs the closing rules only: no box being left holds the user in the form.
+    chequeos_->formExit(Cmd_Aceptar);
     connect(Cmd_Aceptar, &QPushButton::clicked, this, [this] { close(); });
 }
 
@@ -554,6 +560,8 @@ bool frmIBG001::Form_Load(const FilaLista& fila) {
     HuboCambios = false;
     if (ModoDeclaracion == kNuevaRectificativa) Confirmado = true;
     SSDBGrid1->primeraFila();
+    // A new advance starts where the user types first.
+    if (ModoDeclaracion == kNuevoAnticipo && txtPeriodo->isEnabled()) txtPeriodo->setFocus();
     return true;
 }
 
@@ -935,6 +943,7 @@ void frmIBG001::closeEvent(QCloseEvent* e) {
     if (cerrando_) return;
     if (!Form_QueryUnload()) {
         e->ignore();
+        chequeos_->exitCancelled();
         return;
     }
     e->accept();

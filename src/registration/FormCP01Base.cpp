@@ -145,6 +145,8 @@ void FormCP01Base::construirSolapas() {
     principal->addLayout(botones);
 
     connect(Guardar, &QPushButton::clicked, this, &FormCP01Base::Guardar_Click);
+    // Leaving asks its own question only: no box being left holds the user in the form.
+    chequeos_->formExit(Cmd_Aceptar);
     connect(Cmd_Aceptar, &QPushButton::clicked, this, &FormCP01Base::Cmd_Aceptar_Click);
     connect(cmdCopiar, &QPushButton::clicked, this, &FormCP01Base::cmdCopiar_Click);
 }
@@ -450,6 +452,13 @@ void FormCP01Base::cargarRegistroGuardado() {
         CargarActividades(ObtenerCuit(IdContribuyente()));
     }
     SSTab1->setCurrentIndex(cp01::kPersona);
+    // The form opens in the first field of its focus order that takes typing.
+    for (QWidget* w : std::as_const(ordenFoco_)) {
+        if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus();
+            break;
+        }
+    }
 }
 
 void FormCP01Base::CargarCP01() {
@@ -577,7 +586,10 @@ void FormCP01Base::Guardar_Click() {
 // ---- commands -------------------------------------------------------------------------------
 
 void FormCP01Base::Cmd_Aceptar_Click() {
-    if (!preguntaSiNo(cp01::msg::Salir)) return;
+    if (!preguntaSiNo(cp01::msg::Salir)) {
+        chequeos_->exitCancelled();
+        return;
+    }
     QCoreApplication::processEvents();
     reject();
 }

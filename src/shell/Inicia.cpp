@@ -1,11 +1,42 @@
 #include "shell/Inicia.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
 
 #include "shell/Imagenes.h"
 
 namespace orve {
+namespace {
+
+// The rest of the keystroke that closed the splash - the key's repeats while it is held, its
+// release - is the splash's too: the login, shown at once, must not take it as typed.
+class RestoDeTecla : public QObject {
+  public:
+    explicit RestoDeTecla(int tecla) : QObject(qApp), tecla_(tecla) {
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type tipo = e->type();
+        if (tipo != QEvent::KeyPress && tipo != QEvent::KeyRelease &&
+            tipo != QEvent::ShortcutOverride)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != tecla_) return false;
+        if (tipo == QEvent::KeyRelease && !k->isAutoRepeat()) {
+            // The key is up: the keystroke is over.
+            qApp->removeEventFilter(this);
+            deleteLater();
+        }
+        return true;
+    }
+
+  private:
+    const int tecla_;
+};
+
+}  // namespace
 
 Inicia::Inicia(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint) {
     setObjectName(QStringLiteral("Inicia"));
@@ -54,7 +85,8 @@ void Inicia::mousePressEvent(QMouseEvent*) {
     cerrar();
 }
 
-void Inicia::keyPressEvent(QKeyEvent*) {
+void Inicia::keyPressEvent(QKeyEvent* e) {
+    if (!cerrado_) new RestoDeTecla(e->key());
     cerrar();
 }
 

@@ -7,7 +7,8 @@
 namespace orve {
 
 // The start-up splash: no border, maximised, closes after three seconds or at a click beside
-// the picture or a key, then the caller shows the login.
+// the picture or a key, then the caller shows the login. The key that closes it is consumed,
+// all of it: held down or released, it reaches no other window.
 class Inicia : public QWidget {
     Q_OBJECT
   public:

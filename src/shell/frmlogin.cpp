@@ -94,6 +94,9 @@ void frmlogin::keyPressEvent(QKeyEvent* e) {
 
 void frmlogin::Form_Load() {
     txtBase->setText(CarpetaPrograma() + QStringLiteral("impuest.db"));
+    // The path comes filled: what the user types first is the name. The path stays first in
+    // the focus order.
+    if (!txtBase->text().isEmpty()) txtUsuario->setFocus();
 }
 
 void frmlogin::cmdExaminar_Click() {

@@ -235,6 +235,13 @@ class GrillaDelegado : public QStyledItemDelegate {
             }
         }
         if (event->type() == QEvent::KeyPress) {
+            // Ctrl+Tab leaves the grid from an open cell too, once its edit is taken.
+            bool siguiente = true;
+            if (Grilla::esSalida(static_cast<QKeyEvent*>(event), &siguiente) && objeto == editor_) {
+                QPointer<Grilla> grilla(grilla_);
+                if (grilla_->confirmarEdicion() && grilla) grilla->dejarGrilla(siguiente);
+                return true;
+            }
             // Enter takes the edit at once (the toolkit would take it later, from the queue),
             // so the handlers of the same key already find the value taken.
             const int k = static_cast<QKeyEvent*>(event)->key();
@@ -919,6 +926,50 @@ bool Grilla::event(QEvent* event) {
     return QTableView::event(event);
 }
 
+bool Grilla::esSalida(const QKeyEvent* e, bool* siguiente) {
+    const bool tab = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab;
+    if (!tab || !(e->modifiers() & Qt::ControlModifier) || (e->modifiers() & Qt::AltModifier))
+        return false;
+    *siguiente = e->key() == Qt::Key_Tab && !(e->modifiers() & Qt::ShiftModifier);
+    return true;
+}
+
+void Grilla::keyPressEvent(QKeyEvent* event) {
+    bool siguiente = true;
+    if (esSalida(event, &siguiente)) {
+        event->accept();
+        dejarGrilla(siguiente);
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+// Tab moves to the next cell while there is one; then it moves on to the next control.
+bool Grilla::focusNextPrevChild(bool siguiente) {
+    if (tabKeyNavigation() && moveCursor(siguiente ? MoveNext : MovePrevious, {}).isValid())
+        return QTableView::focusNextPrevChild(siguiente);
+    return QWidget::focusNextPrevChild(siguiente);
+}
+
+// The next cell of Tab (or the previous one of Shift+Tab) never wraps around to the other end
+// of the grid: there is none past the last cell (before the first one).
+QModelIndex Grilla::moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) {
+    const QModelIndex actual = currentIndex();
+    const QModelIndex i = QTableView::moveCursor(accion, modificadores);
+    if (!actual.isValid() || !i.isValid() || (accion != MoveNext && accion != MovePrevious))
+        return i;
+    const QHeaderView* columnas = horizontalHeader();
+    const auto orden = [columnas](const QModelIndex& x) {
+        return std::pair(x.row(), columnas->visualIndex(x.column()));
+    };
+    const bool avanza = orden(i) > orden(actual);
+    return (accion == MoveNext) == avanza ? i : QModelIndex();
+}
+
+void Grilla::dejarGrilla(bool siguiente) {
+    QWidget::focusNextPrevChild(siguiente);
+}
+
 void Grilla::currentChanged(const QModelIndex& actual, const QModelIndex& anterior) {
     QTableView::currentChanged(actual, anterior);
     if (porCodigo_ > 0 || !actual.isValid()) return;
@@ -949,7 +1000,10 @@ void Grilla::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     QTableView::closeEditor(editor, hint);
     if ((siguiente || anterior) && !rechazado) {
         const QModelIndex i = moveCursor(siguiente ? MoveNext : MovePrevious, Qt::NoModifier);
-        if (i.isValid()) selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+        if (i.isValid())
+            selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+        else
+            dejarGrilla(siguiente);  // past the last (first) cell
     }
 }
 

@@ -29,10 +29,15 @@
 //   user's separators, check-box columns "1" or "0"). While a cell is being edited both read
 //   the text in its editor (an untouched masked cell reads ""). setTexto writes like setValor.
 //   Check-box cells hold "1"/"0"; "" and "0" show unchecked.
+// Keyboard: Tab / Shift+Tab walk the cells row by row; Tab on the last cell (Shift+Tab on the
+//   first) leaves the grid for the next (previous) control of the window's focus order, as
+//   Ctrl+Tab (Ctrl+Shift+Tab) does from any cell: the grid never traps the keyboard.
 // Editing: editando(); a typed key, F2, a double click or a click on the current cell opens
 //   the cell. The edit is taken on Enter (the cell stays current), Tab / Shift+Tab (the next /
-//   previous cell becomes current, not opened), a click elsewhere, the focus leaving the grid,
-//   or code moving the current cell. Esc drops it. Message boxes do not end it.
+//   previous cell becomes current, not opened; past the last or the first cell the grid is
+//   left), Ctrl+Tab / Ctrl+Shift+Tab (the grid is left), a click elsewhere, the focus leaving
+//   the grid, or code moving the current cell. A refused value keeps the focus in its cell.
+//   Esc drops it. Message boxes do not end it.
 //   confirmarEdicion() takes an open cell's edit as Enter does, for a command about to act
 //   (LeaveChecks does it before a mnemonic's or a command's action): false when the value was
 //   refused; true when it was taken or no cell is open.
@@ -156,6 +161,9 @@ class Grilla : public QTableView {
 
   protected:
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool siguiente) override;
+    QModelIndex moveCursor(CursorAction accion, Qt::KeyboardModifiers modificadores) override;
     void currentChanged(const QModelIndex& actual, const QModelIndex& anterior) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
@@ -183,6 +191,10 @@ class Grilla : public QTableView {
     int anchoFijas() const;
     void ubicarFijas();
     void alCambiarFoco(QWidget* anterior, QWidget* actual);
+    // Gives the focus to the next (previous) control of the window's focus order.
+    void dejarGrilla(bool siguiente);
+    // Ctrl+Tab and Ctrl+Shift+Tab.
+    static bool esSalida(const QKeyEvent* e, bool* siguiente);
     void reabrir(int fila, int col, int confirmacion);
     bool contiene(const QWidget* w) const;
 

@@ -86,6 +86,20 @@ void LeaveChecks::remove(QWidget* box) {
     checks_.remove(box);
 }
 
+void LeaveChecks::formExit(QWidget* command) {
+    if (!command || exits_.contains(command)) return;
+    exits_.insert(command);
+    connect(command, &QObject::destroyed, this, [this, command] { exits_.remove(command); });
+}
+
+void LeaveChecks::exitCancelled() {
+    QPointer<QWidget> box = letGo_;
+    letGo_ = nullptr;
+    // Still in the box (a mnemonic moves no focus): its own leaving will check it.
+    if (!box || running() || box->hasFocus()) return;
+    run(box);
+}
+
 QWidget* LeaveChecks::boxHolding(QWidget* w) const {
     for (; w; w = w->parentWidget()) {
         if (checks_.contains(w)) return w;
@@ -120,6 +134,7 @@ bool LeaveChecks::runPending() {
 
 bool LeaveChecks::approveMove() {
     if (running() || !form_) return true;
+    if (!commitOpenCell(nullptr)) return false;
     QWidget* box = boxHolding(QApplication::focusWidget());
     if (!box || (box != form_ && !form_->isAncestorOf(box)) || approved_ == box) return true;
     if (!run(box)) return false;
@@ -200,6 +215,10 @@ void LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
     QWidget* now = QApplication::focusWidget();
     if (now && (now == box || box->isAncestorOf(now))) return;
     if (now && now->window() != box->window()) return;
+    if (exits_.contains(now)) {  // leaving the form: nothing to check
+        letGo_ = box;
+        return;
+    }
 
     switch (reason) {
         case Qt::MouseFocusReason:
@@ -224,6 +243,12 @@ void LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
 bool LeaveChecks::shortcutElsewhere(QObject* target) {
     auto* widget = qobject_cast<QWidget*>(target);
     if (!widget || running()) return false;
+    if (exits_.contains(widget)) {
+        // Leaving the form: the box is let go unchecked, should the command take the focus.
+        approved_ = boxHolding(QApplication::focusWidget());
+        letGo_ = approved_;
+        return false;
+    }
     if (!commitOpenCell(widget)) return true;
     QWidget* box = boxHolding(QApplication::focusWidget());
     if (!box || widget == box || box->isAncestorOf(widget) || widget->window() != box->window())

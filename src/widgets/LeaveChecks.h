@@ -5,6 +5,7 @@
 //   LeaveChecks chequeos{this};                          // a member of the form
 //   chequeos.holding(txtAnio, [this] { return validarAnio(); });
 //   chequeos.returning(txtFecha, [this] { return validarFecha(); });
+//   chequeos.formExit(Cmd_Aceptar);                      // "&Salir"
 //
 // A check returns true when the box passes; on failure it shows its own message (Dialogs).
 // - holding: runs when the focus is about to leave the box; on failure the focus stays in it
@@ -15,6 +16,11 @@
 // Both: never touch the box's text; ignore focus moves caused by message boxes and other
 // windows; re-entry safe (while a check or its refocus runs, no other check starts).
 // The focus returns into a box with Qt::OtherFocusReason, so its text is not selected.
+// - formExit: a command that leaves the form ("&Salir"). Reaching it, by a click or by its
+//   mnemonic, runs no check and takes no open grid cell through its rules: a refused value never
+//   keeps the user in the form, whose closing rules still apply. The close box runs none either.
+//   When those rules keep the form open after all, the form calls exitCancelled(): the box the
+//   command took the focus from is checked then, as its leaving (a refusal sends the focus back).
 //
 //   bool runPendingCheck(QWidget* form);
 // A command handler reached without the focus leaving the box (Enter on a default button) calls
@@ -26,10 +32,12 @@
 // mnemonic's control acts and in this call, and a refused value stops the command.
 //
 //   bool checkBeforeMove(QWidget* form);
-// Code about to move the focus on the user's behalf (Enter going to a named field) calls it
-// first: it runs the check of the box that holds the focus in `form`, as a Tab key would, and
-// returns false when the check fails (the focus stays or went back: do not move). When it
-// passes, the move that follows does not run the check again.
+// Code about to move the focus on the user's behalf (Enter going to a named field, a key that
+// switches the form's tab) calls it first: it runs the check of the box that holds the focus in
+// `form`, as a Tab key would, and returns false when the check fails (the focus stays or went
+// back: do not move). When it passes, the move that follows does not run the check again. A
+// grid cell still being edited has its edit taken through the grid's rules first, as for a
+// command; a refused value returns false.
 //
 //   void showInItsTab(QWidget* w);  // switch every enclosing QTabWidget to the page holding w
 //   void focusInItsTab(QWidget* w); // the same, then give w the focus
@@ -37,6 +45,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 #include <functional>
 
@@ -53,6 +62,8 @@ class LeaveChecks : public QObject {
     void holding(QWidget* box, Check check);
     void returning(QWidget* box, Check check);
     void remove(QWidget* box);
+    void formExit(QWidget* command);
+    void exitCancelled();
 
     // The check of the focused box of this form; true when there is none or it passes.
     bool runPending();
@@ -79,7 +90,9 @@ class LeaveChecks : public QObject {
 
     QPointer<QWidget> form_;
     QHash<QWidget*, Check> checks_;
+    QSet<QWidget*> exits_;
     QPointer<QWidget> approved_;       // passed for the move now under way
+    QPointer<QWidget> letGo_;          // left unchecked for a command leaving the form
     QPointer<QWidget> swallowWindow_;  // a refused click still on its way to its target
 };
 

@@ -1,6 +1,9 @@
 #include "widgets/MaskedEdit.h"
 
 #include <QFocusEvent>
+#include <QMouseEvent>
+#include <algorithm>
+#include <utility>
 
 namespace orve {
 namespace {
@@ -110,17 +113,48 @@ bool MaskedEdit::isBlank() const {
 }
 
 int MaskedEdit::firstBlank() const {
-    if (!maskActive()) return 0;
+    return std::max(blankAt(), 0);
+}
+
+int MaskedEdit::blankAt() const {
+    if (!maskActive()) return -1;
     const QString t = text();
     const QString vacio = emptyText();
     for (int i = 0; i < t.size() && i < vacio.size(); ++i)
         if (vacio.at(i) == prompt_ && t.at(i) == prompt_) return i;
-    return 0;
+    return -1;
 }
 
 void MaskedEdit::focusInEvent(QFocusEvent* event) {
     restoreMask();
     QLineEdit::focusInEvent(event);
+    const Qt::FocusReason reason = event->reason();
+    const bool withItsWindow =
+        reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    if (!maskActive() || (withItsWindow && keepsCursor_)) return;
+    // Qt puts the cursor at the first input position only for Tab, and leaves it where it was
+    // otherwise (after the mask when the box was emptied by code): typed keys would go nowhere.
+    clickEntering_ = reason == Qt::MouseFocusReason;
+    deselect();
+    setCursorPosition(firstBlank());
+}
+
+void MaskedEdit::focusOutEvent(QFocusEvent* event) {
+    const Qt::FocusReason reason = event->reason();
+    keepsCursor_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    clickEntering_ = false;
+    QLineEdit::focusOutEvent(event);
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* event) {
+    const bool entering = std::exchange(clickEntering_, false);
+    QLineEdit::mousePressEvent(event);
+    // The click that brought the focus: past the first free position nothing could be typed.
+    const int blank = blankAt();
+    if (entering && blank >= 0 && cursorPosition() > blank) {
+        deselect();
+        setCursorPosition(blank);
+    }
 }
 
 void MaskedEdit::applyMask() {

@@ -14,6 +14,11 @@
 //   box.firstBlank()  -> 3 for "12/__/____": the first position still to type (0 when full)
 //   box.setMaxLength(n);                   // plain QLineEdit limit (unmasked boxes)
 //
+// A masked box that gets the focus, whatever brings it there (Tab, code, a click), puts its
+// cursor at firstBlank(), so typing goes on where it is missing; a click left of that position
+// keeps the cursor where it landed, to correct what is typed. Only the focus coming back with
+// its window (a message box closed, another program left) keeps the cursor as it was.
+//
 // Masks use Qt's characters with 9 for a digit (never '#', which also takes signs).
 // text() and setText() hide QLineEdit's: call them through a MaskedEdit (findChild<MaskedEdit*>),
 // since QLineEdit::text() drops the prompt characters.
@@ -46,13 +51,18 @@ class MaskedEdit : public QLineEdit {
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
   private:
     void applyMask();
+    int blankAt() const;  // the first position still to type, -1 when none is left
 
     QString mask_;
     QChar prompt_ = QLatin1Char('_');
     bool cleared_ = false;
+    bool keepsCursor_ = false;    // the focus left with its window: it comes back as it was
+    bool clickEntering_ = false;  // the focus came with a click, whose press is still to come
 };
 
 // The text an input mask shows when nothing is typed: "99/99/9999" -> "__/__/____".

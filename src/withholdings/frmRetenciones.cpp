@@ -208,6 +208,8 @@ void frmRetenciones::construir() {
     connect(cmdBorrar, &QPushButton::clicked, this, &frmRetenciones::cmdBorrar_Click);
     connect(cmdBorrarTodo, &QPushButton::clicked, this, &frmRetenciones::cmdBorrarTodo_Click);
     connect(cmdImportar, &QPushButton::clicked, this, &frmRetenciones::cmdImportar_Click);
+    // Leaving hands back the totals only: no box being left holds the user in the dialog.
+    chequeos_->formExit(cmdSalir);
     connect(cmdSalir, &QPushButton::clicked, this, &QDialog::accept);
     connect(Command1, &QPushButton::clicked, this, &frmRetenciones::Command1_Click);
 }
@@ -255,11 +257,6 @@ void frmRetenciones::buscarAgente() {
 // ---- keys -----------------------------------------------------------------------------------
 
 bool frmRetenciones::eventFilter(QObject* objeto, QEvent* evento) {
-    if (evento->type() == QEvent::FocusIn && objeto == txtNroAgente && txtNroAgente->isBlank()) {
-        // Entering the agent number box starts it afresh, with its mask, at the first digit.
-        QMetaObject::invokeMethod(
-            txtNroAgente, [this] { txtNroAgente->setCursorPosition(0); }, Qt::QueuedConnection);
-    }
     if (evento->type() != QEvent::KeyPress) return QDialog::eventFilter(objeto, evento);
     auto* e = static_cast<QKeyEvent*>(evento);
     // A focused button takes Enter as its click.

@@ -93,9 +93,10 @@ TEST_F(FormularioTest, CadaControlConSuNombreTextoYLugar) {
     EXPECT_EQ(f.cbTipoTram->itemData(0).toInt(), 0);
     EXPECT_EQ(f.cbTipoTram->itemText(1), "Rectificativa");
     EXPECT_EQ(f.cbTipoTram->itemData(1).toInt(), 1);
-    const QStringList solapas{"Liquidación de impuesto",
-                              "Determinación del saldo del impuesto a ingresar",
-                              "     Determinación del importe a ingresar"};
+    // The captions with their mnemonics (L, D, I: letters no button of the form takes).
+    const QStringList solapas{"&Liquidación de impuesto",
+                              "&Determinación del saldo del impuesto a ingresar",
+                              "     Determinación del &importe a ingresar"};
     ASSERT_EQ(f.SSTab1->count(), 3);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(f.SSTab1->tabText(i), solapas[i]);
     EXPECT_EQ(solapaDe(f, f.SSDBGrid1), 0);
@@ -215,6 +216,14 @@ TEST_F(FormularioTest, UnAnticipoNuevoAbreSoloConSuCabecera) {
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
     EXPECT_FALSE(f.HuboCambios || f.Grabado || f.Confirmado || f.ImporteEditado);
     EXPECT_LT(f.height(), 400);
+}
+
+// A new advance opens in its period box: the period typed at once goes there.
+TEST_F(FormularioTest, UnAnticipoNuevoAbreEnElPeriodo) {
+    auto& f = abrir(0);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtPeriodo);
+    QTest::keyClicks(QApplication::focusWidget(), "202402");
+    EXPECT_EQ(f.txtPeriodo->text(), "202402");
 }
 
 TEST_F(FormularioTest, ConfimarSeHabilitaConLaCabeceraCompleta) {
@@ -488,6 +497,47 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
         }
         EXPECT_TRUE(existe(guardada)) << c.nombre;
         EXPECT_TRUE(existe(posterior)) << c.nombre;
+    }
+}
+
+// A refused due date never keeps the user in: "&Salir", clicked or by its mnemonic, runs the
+// closing rules only. When they keep the form open, the box the click left is checked then.
+TEST_F(FormularioTest, SalirConUnaFechaRechazada) {
+    const QString salirSinGrabar = "Los datos han cambiado... Desea salir sin grabar?";
+    const QString fechaInvalida = QString::fromUtf8("Debe ingresar una fecha válida");
+    const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
+    const struct {
+        bool mnemonico;
+        Respuesta respuesta;
+        bool abierto;
+        QStringList mensajes;
+    } casos[] = {
+        {false, Respuesta::Si, false, {salirSinGrabar}},
+        {true, Respuesta::Si, false, {salirSinGrabar}},
+        {false, Respuesta::No, true, {salirSinGrabar, fechaInvalida}},
+        {true, Respuesta::No, true, {salirSinGrabar}},  // still in the box: checked on leaving
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(::testing::Message() << c.mnemonico << " " << c.abierto);
+        dialogs().limpiar();
+        auto& f = abrir(2, id);
+        tipear(f.txtFechaVto, "3106");  // 31/06/2004: June has no such day
+        ASSERT_EQ(f.txtFechaVto->text(), "31/06/2004");
+        dialogs().responder(c.respuesta);
+        if (c.mnemonico)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        else
+            QTest::mouseClick(f.Cmd_Aceptar, Qt::LeftButton);
+        ASSERT_TRUE(test::esperarHasta([&] { return !dialogs().mensajes().isEmpty(); }));
+        procesar();
+        EXPECT_EQ(f.isVisible(), c.abierto);
+        EXPECT_EQ(dialogs().mensajes(), c.mensajes);
+        if (c.abierto) {
+            EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
+            dialogs().responder(Respuesta::Si);
+            f.close();
+            EXPECT_FALSE(f.isVisible());
+        }
     }
 }
 

@@ -1022,6 +1022,32 @@ TEST_F(FormulariosCP01, AbrirCP01AbreElFormularioPedido) {
     }
 }
 
+// Each form opens in the first field of its focus order, so the first key is not lost: an arrow
+// key there already chooses in the list.
+TEST_F(FormulariosCP01, CadaFormularioAbreEnSuPrimerCampo) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    EstablecerSeleccion(id, 30, 1);
+    for (const bool juridica : {false, true}) {
+        QString enfocado;
+        int antes = -2, despues = -2;
+        test::alAbrirModal([&](QWidget* w) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+            auto* combo = qobject_cast<QComboBox*>(QApplication::focusWidget());
+            enfocado = nombreFoco();
+            if (combo) {
+                antes = combo->currentIndex();
+                const bool ultimo = antes + 1 >= combo->count();
+                QTest::keyClick(combo, ultimo ? Qt::Key_Up : Qt::Key_Down);
+                despues = combo->currentIndex();
+            }
+            static_cast<QDialog*>(w)->reject();
+        });
+        AbrirCP01(nullptr, juridica);
+        EXPECT_EQ(enfocado, juridica ? QStringLiteral("cbNatJurid") : QStringLiteral("cbTipoDoc"));
+        EXPECT_NE(despues, antes) << juridica;
+    }
+}
+
 // Without a connection (or with an unreadable one) the form is not shown: the user reads why in
 // Spanish, the engine's words go to standard error.
 TEST_F(FormulariosCP01, AbrirCP01SinBaseLegibleAvisaEnCastellano) {

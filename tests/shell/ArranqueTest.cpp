@@ -61,6 +61,58 @@ TEST_F(Arranque, SplashLuegoLoginLuegoLaVentanaPrincipal) {
     principal->close();
 }
 
+// The key that closes the splash is the splash's, all of it: its repeats while it is held and
+// its release reach whatever has the focus by then, and the login takes none of them.
+TEST_F(Arranque, LaTeclaQueCierraElSplashNoLlegaAlLogin) {
+    const struct {
+        Qt::Key tecla;
+        const char* texto;
+    } casos[] = {{Qt::Key_Space, " "}, {Qt::Key_X, "x"}, {Qt::Key_Return, "\r"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        dialogs().limpiar();
+        QString base, usuario, clave, foco;
+        bool apretada = false;
+        auto* sondeo = new QTimer;
+        QObject::connect(sondeo, &QTimer::timeout, [&, sondeo] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* splash = qobject_cast<Inicia*>(w);
+                if (apretada || !splash || !splash->isVisible()) continue;
+                splash->Timer1()->stop();  // it closes by the key, not by the clock
+                if (!splash->isActiveWindow()) return;
+                QTest::keyPress(splash, c.tecla);
+                apretada = true;
+                return;
+            }
+            auto* login = qobject_cast<frmlogin*>(QApplication::activeModalWidget());
+            if (!apretada || !login || !login->isActiveWindow()) return;
+            sondeo->stop();
+            sondeo->deleteLater();
+            const QString texto = QString::fromLatin1(c.texto);
+            for (int i = 0; i < 2; ++i) {
+                QKeyEvent suelta(QEvent::KeyRelease, c.tecla, Qt::NoModifier, texto, true);
+                QApplication::sendEvent(QApplication::focusWidget(), &suelta);
+                QKeyEvent repetida(QEvent::KeyPress, c.tecla, Qt::NoModifier, texto, true);
+                QApplication::sendEvent(QApplication::focusWidget(), &repetida);
+            }
+            QTest::keyRelease(QApplication::focusWidget(), c.tecla);
+            base = login->txtBase->text();
+            usuario = login->txtUsuario->text();
+            clave = login->txtContrasena->text();
+            foco = QApplication::focusWidget()->objectName();
+            login->reject();
+        });
+        sondeo->start(10);
+        EXPECT_FALSE(Arrancar());
+        EXPECT_TRUE(apretada);
+        EXPECT_EQ(base, CarpetaPrograma() + QStringLiteral("impuest.db"));
+        EXPECT_EQ(usuario, QString());
+        EXPECT_EQ(clave, QString());
+        EXPECT_EQ(foco, QStringLiteral("txtUsuario"));
+        EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    }
+}
+
 TEST_F(Arranque, CancelarElLoginTerminaSinVentanaPrincipal) {
     jugar([](frmlogin* login) { QTest::mouseClick(login->cmdCancelar, Qt::LeftButton); });
     EXPECT_FALSE(Arrancar());

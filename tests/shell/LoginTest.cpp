@@ -59,6 +59,21 @@ TEST_F(Login, ArrancaConLaBaseJuntoAlPrograma) {
     EXPECT_EQ(nuevo.windowTitle(), "ORVE-TAMBRILO");
 }
 
+// The path comes filled: the login opens in the user box, so a name typed at once lands there;
+// the path stays first in the focus order.
+TEST_F(Login, AbreEnElUsuarioConLaRutaYaPuesta) {
+    frmlogin nuevo;
+    nuevo.show();
+    QApplication::setActiveWindow(&nuevo);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&nuevo));
+    EXPECT_EQ(QApplication::focusWidget(), nuevo.txtUsuario);
+    QTest::keyClicks(QApplication::focusWidget(), "ADMIN");
+    EXPECT_EQ(nuevo.txtUsuario->text(), "ADMIN");
+    EXPECT_EQ(nuevo.txtBase->text(), CarpetaPrograma() + "impuest.db");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), nuevo.txtBase);
+}
+
 TEST_F(Login, UsuarioSinDistinguirMayusculasAbreLaVentanaPrincipal) {
     escribir("admin", "admin");
     aceptar();

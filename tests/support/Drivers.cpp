@@ -29,6 +29,14 @@ void teclaDeTexto(QWidget* w, QChar c) {
     QApplication::sendEvent(w, &arriba);
 }
 
+// Where a key goes: what holds the focus; with nothing focused, the active modal window, else the
+// active window.
+QWidget* receptor() {
+    if (QWidget* w = QApplication::focusWidget()) return w;
+    if (QWidget* m = QApplication::activeModalWidget()) return m;
+    return QApplication::activeWindow();
+}
+
 }  // namespace
 
 void teclear(QWidget* w, const QString& texto) {
@@ -36,7 +44,7 @@ void teclear(QWidget* w, const QString& texto) {
 }
 
 void tipear(const QString& texto) {
-    for (QChar c : texto) teclaDeTexto(QApplication::focusWidget(), c);
+    for (QChar c : texto) teclaDeTexto(receptor(), c);
 }
 
 void escribir(QWidget* raiz, const QString& nombre, const QString& texto) {
@@ -59,7 +67,7 @@ void reemplazar(QWidget* raiz, const QString& nombre, const QString& texto) {
 }
 
 void tecla(Qt::Key k, Qt::KeyboardModifiers modificadores) {
-    QTest::keyClick(QApplication::focusWidget(), k, modificadores);
+    QTest::keyClick(receptor(), k, modificadores);
     procesarEventos();
 }
 

@@ -17,14 +17,16 @@ namespace orve::test {
 // accented letter, a tab) as a key event carrying only its text.
 void teclear(QWidget* w, const QString& texto);
 // The same, each key to whatever holds the focus at that moment (the first key typed on a grid
-// opens its cell editor, which gets the rest).
+// opens its cell editor, which gets the rest). With nothing focused, the keys go to the active
+// modal window, else to the active window (the splash has no control to focus).
 void tipear(const QString& texto);
 // Puts the focus in the named box (its tab page shown first) and types where the cursor is.
 void escribir(QWidget* raiz, const QString& nombre, const QString& texto);
 // Tabs into the box, deletes what it holds and types the text from its start.
 void reemplazar(QWidget* caja, const QString& texto);
 void reemplazar(QWidget* raiz, const QString& nombre, const QString& texto);
-// Presses a key on the focused widget, then lets the focus move and the leaving checks run.
+// Presses a key on the focused widget (as tipear chooses it), then lets the focus move and the
+// leaving checks run.
 void tecla(Qt::Key k, Qt::KeyboardModifiers modificadores = Qt::NoModifier);
 // A button's mnemonic (Alt + letter) typed on `destino` (a window, or the widget that holds the
 // focus), as the toolkit delivers it: the button goes down and clicks a moment later. Returns

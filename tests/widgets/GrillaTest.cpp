@@ -542,6 +542,68 @@ TEST_F(GrillaTest, UserMovesClicksAndLosingTheFocus) {
     EXPECT_EQ(grilla->valor(0, kBase), QStringLiteral("5"));  // the edit was taken
 }
 
+// The grid never traps the keyboard: Tab walks the cells and, past the last one (Shift+Tab
+// before the first), moves on to the next (previous) control; Ctrl+Tab and Ctrl+Shift+Tab leave
+// it from any cell, an open one included once its edit is taken.
+TEST_F(GrillaTest, TabPastTheEndsAndCtrlTabLeaveTheGrid) {
+    llenar();
+    auto* antes = new QLineEdit(&ventana);
+    antes->setObjectName(QStringLiteral("antes"));
+    ventana.layout()->addWidget(antes);
+    antes->show();
+    otra->setObjectName(QStringLiteral("otra"));
+    QWidget::setTabOrder(antes, grilla);  // antes, the grid, otra
+    const struct {
+        const char* nombre;
+        int fila, col;
+        Qt::Key tecla;
+        Qt::KeyboardModifiers modificadores;
+        const char* foco;  // where the focus ends
+        int filaFinal, colFinal;
+    } casos[] = {
+        {"Tab, last cell", 2, kExento, Qt::Key_Tab, Qt::NoModifier, "otra", 2, kExento},
+        {"Shift+Tab, first cell", 0, kCodigo, Qt::Key_Backtab, Qt::ShiftModifier, "antes", 0,
+         kCodigo},
+        {"Tab, a middle cell", 1, kExento, Qt::Key_Tab, Qt::NoModifier, "SSDBGrid1", 2, kCodigo},
+        {"Shift+Tab, a middle cell", 1, kCodigo, Qt::Key_Backtab, Qt::ShiftModifier, "SSDBGrid1", 0,
+         kExento},
+        {"Ctrl+Tab", 1, kAlic, Qt::Key_Tab, Qt::ControlModifier, "otra", 1, kAlic},
+        {"Ctrl+Shift+Tab", 1, kAlic, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+         "antes", 1, kAlic},
+    };
+    for (const auto& c : casos) {
+        irACelda(grilla, c.fila, c.col);
+        tecla(c.tecla, c.modificadores);
+        EXPECT_EQ(test::nombreFoco(), QString::fromLatin1(c.foco)) << c.nombre;
+        EXPECT_EQ(grilla->filaActual(), c.filaFinal) << c.nombre;
+        EXPECT_EQ(grilla->columnaActual(), c.colFinal) << c.nombre;
+    }
+
+    // From an open cell: the edit is taken, then the grid is left; a refused one keeps the user
+    // in the cell.
+    bool rechazar = false;
+    QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                     [&](int, const QString&, bool& cancelar) { cancelar = rechazar; });
+    irACelda(grilla, 1, kBase);
+    tipear(QStringLiteral("75"));
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(test::nombreFoco(), QStringLiteral("otra"));
+    EXPECT_EQ(grilla->valor(1, kBase), QStringLiteral("75"));
+    // Tab in the last cell's editor (the check box hidden, the date is the last cell).
+    grilla->setColumnaVisible(kExento, false);
+    irACelda(grilla, 2, kFecha);
+    tipear(QStringLiteral("01022024"));
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(test::nombreFoco(), QStringLiteral("otra"));
+    EXPECT_EQ(grilla->valor(2, kFecha), QStringLiteral("01/02/2024"));
+    rechazar = true;
+    irACelda(grilla, 1, kBase);
+    tipear(QStringLiteral("9"));
+    tecla(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(grilla->isAncestorOf(test::foco()) || grilla->hasFocus());
+    EXPECT_EQ(grilla->valor(1, kBase), QStringLiteral("75"));
+}
+
 TEST_F(GrillaTest, CaptionsVisibilityAndWidths) {
     EXPECT_TRUE(grilla->isColumnHidden(kOculta));
     grilla->setColumnaVisible(kOculta, true);

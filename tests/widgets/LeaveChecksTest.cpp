@@ -39,13 +39,27 @@ class CheckForm : public QDialog {
             if (!runPendingCheck(this)) return;
             ++commands;
         });
+        // Leaving: it closes the form unless `stay` (a closing question answered No).
+        salir = new QPushButton(QStringLiteral("&Salir"), this);
+        layout->addWidget(salir);
+        checks.formExit(salir);
+        connect(salir, &QPushButton::clicked, this, [this] {
+            ++exits;
+            if (stay)
+                checks.exitCancelled();
+            else
+                hide();
+        });
     }
     QLineEdit* box(const char* name) { return findChild<QLineEdit*>(QString::fromLatin1(name)); }
 
     QTabWidget* tabs;
     QPushButton* grabar;
+    QPushButton* salir;
     LeaveChecks checks{this};
     int commands = 0;
+    int exits = 0;
+    bool stay = false;
 };
 
 class LeaveChecksTest : public ::testing::Test {
@@ -151,6 +165,43 @@ TEST_F(LeaveChecksTest, MnemonicRunsThePendingCheckOnceBeforeTheCommand) {
         test::mnemonico(a, Qt::Key_G);
         EXPECT_EQ(runs, 2);
         EXPECT_EQ(form.commands, 1);
+    }
+}
+
+// A refused box never keeps the user from leaving the form; when the form stays open after all,
+// the box left behind is checked then, its focus given back on a refusal.
+TEST_F(LeaveChecksTest, LeavingTheFormRunsNoCheckUnlessItStaysOpen) {
+    for (bool holding : {true, false}) {
+        if (holding)
+            form.checks.holding(a, counting(runs, pass));
+        else
+            form.checks.returning(a, counting(runs, pass));
+        for (bool mnemonic : {false, true}) {
+            SCOPED_TRACE(std::string(holding ? "holding" : "returning") +
+                         (mnemonic ? ", Alt+S" : ", click"));
+            for (bool stay : {false, true}) {
+                form.show();
+                QApplication::setActiveWindow(&form);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                a->setFocus();
+                runs = 0;
+                form.exits = 0;
+                form.stay = stay;
+                if (mnemonic)
+                    QTest::keyClick(a, Qt::Key_S, Qt::AltModifier);
+                else
+                    QTest::mouseClick(form.salir, Qt::LeftButton);
+                ASSERT_TRUE(test::esperarHasta([&] { return form.exits == 1; }));
+                test::procesarEventos();
+                EXPECT_EQ(form.isVisible(), stay);
+                // A mnemonic leaves the focus in the box, whose own leaving checks it later.
+                EXPECT_EQ(runs, stay && !mnemonic ? 1 : 0);
+                if (stay) {
+                    EXPECT_TRUE(a->hasFocus());
+                }
+            }
+        }
+        form.checks.remove(a);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "support/Harness.h"
 #include "widgets/MaskedEdit.h"
@@ -79,6 +80,50 @@ TEST(MaskedEdit, ClearedMaskShowsPlainTextUntilTheBoxGetsTheFocus) {
     EXPECT_EQ(box.text(), QString());
     box.setFocus();
     EXPECT_EQ(box.text(), QStringLiteral("__/__/____"));
+}
+
+// Whatever brings the focus into a masked box, typing goes on at its first free position: also
+// after code emptied it with the cursor left past the mask (a save that clears its boxes and
+// gives the focus back), and after a click beyond what is typed.
+TEST(MaskedEdit, GettingTheFocusAnyWayPutsTheCursorAtTheFirstFreePosition) {
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* other = new QLineEdit(&form);
+    auto* box = new MaskedEdit(QStringLiteral("99/99/9999"), &form);
+    layout->addWidget(other);
+    layout->addWidget(box);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    const struct {
+        const char* name;
+        Qt::FocusReason reason;  // MouseFocusReason: a click at the box's right end
+        const char* before;
+        const char* shown;  // after typing "0320"
+    } cases[] = {
+        {"code", Qt::OtherFocusReason, "", "03/20/____"},
+        {"code, partly typed", Qt::OtherFocusReason, "12", "12/03/20__"},
+        {"Tab", Qt::TabFocusReason, "12", "12/03/20__"},
+        {"Shift+Tab", Qt::BacktabFocusReason, "12", "12/03/20__"},
+        {"mnemonic", Qt::ShortcutFocusReason, "1", "10/32/0___"},
+        {"click", Qt::MouseFocusReason, "12", "12/03/20__"},
+    };
+    for (const auto& c : cases) {
+        other->setFocus();
+        box->setText(QString::fromLatin1(c.before));
+        box->setCursorPosition(box->text().size());  // where an emptied box leaves it
+        if (c.reason == Qt::MouseFocusReason)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() - 4, box->height() / 2));
+        else
+            box->setFocus(c.reason);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0320"));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown)) << c.name;
+    }
+    // A click on what is already typed puts the cursor there, to correct it.
+    other->setFocus();
+    box->setText(QStringLiteral("12/03/2024"));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() / 2));
+    EXPECT_EQ(box->cursorPosition(), 0);
 }
 
 TEST(MaskedEdit, PromptCharacterIsConfigurable) {

@@ -181,6 +181,28 @@ TEST_F(FrmRetenciones, GuardarDesdeLasCajas) {
     EXPECT_EQ(f->txtNroAgente->text(), QStringLiteral("         "));
     EXPECT_EQ(f->txtMes->text(), QStringLiteral("03"));
     EXPECT_EQ(f->txtAnio->text(), QStringLiteral("2024"));
+    // The next date is typed at once: the emptied box takes it from its first digit.
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtFecha"));
+    teclear(QStringLiteral("02032024"));
+    EXPECT_EQ(f->txtFecha->text(), QStringLiteral("02/03/2024"));
+}
+
+// A date refused on leaving never keeps the user in: "&Salir", clicked or by its mnemonic,
+// closes the dialog at once and hands the totals back.
+TEST_F(FrmRetenciones, SalirConUnaFechaRechazada) {
+    for (bool mnemonico : {false, true}) {
+        dialogs().limpiar();
+        auto f = abrir(Tipo::Retencion);
+        QSignalSpy pasados(f.get(), &frmRetenciones::PasarTotales);
+        f->txtFecha->setText(QStringLiteral("31/02/2024"));  // typed, in the box still
+        if (mnemonico)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        else
+            QTest::mouseClick(f->cmdSalir, Qt::LeftButton);
+        ASSERT_TRUE(test::esperarHasta([&] { return pasados.size() == 1; })) << mnemonico;
+        EXPECT_FALSE(f->isVisible()) << mnemonico;
+        EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    }
 }
 
 TEST_F(FrmRetenciones, GuardarSinAgenteYSinCuit) {
