@@ -13,6 +13,7 @@
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
+#include "widgets/Fallas.h"
 #include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/Hourglass.h"
@@ -40,10 +41,6 @@ bool esEnter(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
-void informar(const char* que, const std::exception& e) {
-    qWarning("%s: %s", que, e.what());
-}
-
 }  // namespace
 
 void frmRetenciones::setRutaPrueba(const QString& ruta) {
@@ -68,8 +65,9 @@ frmRetenciones::frmRetenciones(Tipo tipo, const DeclaracionAbierta& declaracion,
     }
     try {
         inicioActividades_ = FechaInicioActividades(BaseAbierta(), declaracion_.idDeclaracion);
-    } catch (const DbError& e) {
-        informar("no se leyó el inicio de actividades", e);  // the rows' reading reports it
+    } catch (const std::exception& e) {
+        // Told to the user by the reading of the rows, which meets the same failure.
+        registrarFalla(QStringLiteral("No se leyó el inicio de actividades"), e);
     }
     CargarRegistros();
     // Every column in view beside the boxes, inside the screen.
@@ -248,9 +246,8 @@ void frmRetenciones::buscarAgente() {
             txtAgente->setText(agente->responsable);
             txtCuit->setText(agente->cuit);
         }
-    } catch (const DbError& e) {
-        informar("no se buscó el agente", e);
-        mensajeError(QStringLiteral("No se pudo buscar el agente en la base de datos"));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo buscar el agente en la base de datos"), e);
     }
 }
 
@@ -283,9 +280,8 @@ void frmRetenciones::CargarRegistros() {
     registrosLeidos_ = false;
     try {
         registros_ = LeerRegistros(BaseAbierta(), tipo_, declaracion_.idDeclaracion);
-    } catch (const DbError& e) {
-        informar("no se leyeron los registros", e);
-        mensajeError(QStringLiteral("No se pudieron leer los registros de la declaración"));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudieron leer los registros de la declaración"), e);
         return;
     }
     registrosLeidos_ = true;
@@ -309,21 +305,20 @@ void frmRetenciones::CargarRegistros() {
 }
 
 bool frmRetenciones::GuardarRegistro() {
-    Registro r;
-    r.concepto = txtCBU->text();
-    r.fecha = Fecha::leerDDMMAAAA(txtFecha->text());
-    r.mes = txtMes->text();
-    r.anio = txtAnio->text();
-    r.monto = LeerMonto(txtMonto->text());
-    r.monto1 = LeerMonto(txtmonto1->text());
-    r.responsable = txtAgente->text();
-    r.cuit = txtCuit->text();
-    r.nroAgente = SinBlancos(txtNroAgente->text());
     try {
+        Registro r;
+        r.concepto = txtCBU->text();
+        r.fecha = Fecha::leerDDMMAAAA(txtFecha->text());
+        r.mes = txtMes->text();
+        r.anio = txtAnio->text();
+        r.monto = LeerMonto(txtMonto->text());
+        r.monto1 = LeerMonto(txtmonto1->text());
+        r.responsable = txtAgente->text();
+        r.cuit = txtCuit->text();
+        r.nroAgente = SinBlancos(txtNroAgente->text());
         retenciones::GuardarRegistro(BaseAbierta(), tipo_, declaracion_.idDeclaracion, r);
-    } catch (const DbError& e) {
-        informar("no se guardó el registro", e);
-        mensajeError(QStringLiteral("No se pudo guardar el registro"));
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo guardar el registro"), e);
         return false;
     }
     return true;
@@ -362,9 +357,8 @@ void frmRetenciones::cmdBorrar_Click() {
         SSDBGrid1->filaActual() >= 0) {
         try {
             BorrarRegistro(BaseAbierta(), tipo_, SSDBGrid1->valor(kID).toLongLong());
-        } catch (const DbError& e) {
-            informar("no se borró el registro", e);
-            mensajeError(QStringLiteral("No se pudo borrar el registro"));
+        } catch (const std::exception& e) {
+            mensajeFalla(QStringLiteral("No se pudo borrar el registro"), e);
         }
     }
     CargarRegistros();
@@ -374,9 +368,8 @@ void frmRetenciones::cmdBorrarTodo_Click() {
     if (preguntaSiNo(msg::BorrarTodos, QString(), Icono::Exclamacion)) {
         try {
             BorrarTodos(BaseAbierta(), tipo_, declaracion_.idDeclaracion);
-        } catch (const DbError& e) {
-            informar("no se borraron los registros", e);
-            mensajeError(QStringLiteral("No se pudieron borrar los registros"));
+        } catch (const std::exception& e) {
+            mensajeFalla(QStringLiteral("No se pudieron borrar los registros"), e);
         }
     }
     CargarRegistros();
@@ -394,9 +387,11 @@ void frmRetenciones::cmdImportar_Click() {
                                       txtMes->text()};
         try {
             r = ImportarArchivo(BaseAbierta(), ctx, *ruta);
-        } catch (const DbError& e) {
-            informar("no se importó", e);
+        } catch (const std::exception& e) {
+            // Stopped before its end, the import's transaction was rolled back: nothing of the
+            // file is stored (r is still the empty result).
             r.fin = FinImportacion::ErrorBase;
+            registrarFalla(AvisoDe(r).texto, e);
         }
     }
     CargarRegistros();
@@ -412,9 +407,10 @@ void frmRetenciones::Command1_Click() {
                                                     QStringLiteral("/Prueba.txt")
                                               : rutaPrueba;
     try {
-        if (!ExportarPrueba(BaseAbierta(), ruta)) qWarning("no se escribió %s", qPrintable(ruta));
-    } catch (const DbError& e) {
-        informar("no se exportó", e);
+        if (!ExportarPrueba(BaseAbierta(), ruta))
+            registrarFalla(QStringLiteral("No se escribió la exportación de prueba"), ruta);
+    } catch (const std::exception& e) {
+        registrarFalla(QStringLiteral("No se escribió la exportación de prueba"), e);
     }
 }
 

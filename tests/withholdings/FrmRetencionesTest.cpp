@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <limits>
 #include <memory>
+#include <stdexcept>
+#include <utility>
 
 #include "widgets/Grilla.h"
 #include "withholdings/Declaracion.h"
@@ -434,6 +436,28 @@ TEST_F(FrmRetenciones, FallaDeLaBaseSeInformaYNoPasaTotales) {
     f->close();
     EXPECT_EQ(pasados.size(), 0);
     EXPECT_FALSE(f->totales());
+}
+
+// A failure that is not the database's, met while the agent is looked up, is told with the
+// same fixed text, its own words on standard error only, and the dialog goes on.
+TEST_F(FrmRetenciones, UnaFallaQueNoEsDeLaBaseSeInformaIgual) {
+    guardar(Tipo::Retencion, "PREVIO", "1", QStringLiteral("201000016"));
+    auto f = abrir(Tipo::Retencion);
+    bool fallar = true;
+    QObject::connect(f->txtAgente, &QLineEdit::textChanged, f.get(), [&fallar] {
+        if (std::exchange(fallar, false)) throw std::overflow_error("amount out of range");
+    });
+    f->txtNroAgente->setFocus();
+    procesarEventos();
+    teclear(QStringLiteral("201000016"));
+    testing::internal::CaptureStderr();
+    enter();
+    const std::string errores = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(fallar);
+    EXPECT_EQ(dialogs().mensajes(), QStringList{"No se pudo buscar el agente en la base de datos"});
+    EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
+    EXPECT_NE(errores.find("amount out of range"), std::string::npos) << errores;
+    EXPECT_EQ(nombreFoco(), QStringLiteral("txtAgente"));
 }
 
 TEST_F(FrmRetenciones, TotalFueraDeRangoNoSePasa) {

@@ -45,7 +45,9 @@ ResultadoCelda ChequearCelda(const CeldaEditada& c) {
     };
 
     if (c.columna == kColAlicuota) {
-        const auto tasa = Importe::leer(alicuota);
+        // Any number the user's settings write, its decimals rounded once to the rate's four,
+        // the value the line's tax is computed with.
+        const auto tasa = Importe::leerRedondeado(alicuota);
         if (tasa && *tasa > kAlicuotaMaxima) {
             rechazar(msg::AlicuotaMayor20, QString());
             alicuota.clear();

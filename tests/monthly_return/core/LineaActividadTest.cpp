@@ -27,6 +27,8 @@ TEST_P(ImpuestoLineaTest, ImpuestoYNetoExactosMostradosConDosDecimales) {
         {"10", "1000", "70", "100", "30", "100,00", "30,00"},
         {"0", "500", "1", "0", "-1", "0,00", "-1,00"},       // a loaded bonus on no tax
         {"3,5", "1.000", "", "35", "35", "35,00", "35,00"},  // a grouped base
+        // Five decimals or more: each cell rounded once, straight from its text, to four.
+        {"3,000049", "1000,00005", "5,00005", "30,000003", "24,999903", "30,00", "25,00"},
     };
     for (const auto& c : casos) {
         const ImpuestoLinea l = CalcularImpuestoLinea(t(c.alicuota), t(c.base), t(c.bonificacion));
@@ -60,6 +62,10 @@ TEST_P(ReglasCeldaTest, LimitesDeAlicuotaBonificacionYExencion) {
     } casos[] = {
         {"rate 20 taken", 3, "20", "1000", "", "", false, {}, true, "20", {}},
         {"rate 20,5 emptied", 3, "20,5", "1000", "", "3", false, {alic20}, false, "", {}},
+        // Any number of decimals is a number; the rate is held, and judged, at four.
+        {"rate 25,00001 emptied", 3, "25,00001", "1000", "", "3", false, {alic20}, false, "", {}},
+        {"rate 20,00005 emptied", 3, "20,00005", "1000", "", "3", false, {alic20}, false, "", {}},
+        {"rate 20,000049 taken", 3, "20,000049", "1000", "", "3", false, {}, true, "20,000049", {}},
         {"bonus 70 of 100", 6, "10", "1000", "70", "", false, {}, true, "70", {}},
         {"bonus 70,01 of 100", 6, "10", "1000", "70,01", "", false, {bonif70}, false, "", {}},
         {"bonus 70,000001", 6, "10", "1000", "70,000001", "", false, {bonif70}, false, "", {}},

@@ -65,7 +65,9 @@ TEST_F(ListaDeclaraciones, UnaFilaProvisionalNoEsUnaDeclaracionPresentada) {
             declaracion(0, "2004", "05", 0, 0, 0, {{col::Zup_Provisional, c.provisional}});
         const auto filas = ListarDeclaraciones(db(), QString::fromLatin1(kCuit));
         EXPECT_EQ(filas.size(), c.presentada ? 1u : 0u);
-        if (!filas.empty()) EXPECT_EQ(filas[0].idDeclaracion, id);
+        if (!filas.empty()) {
+            EXPECT_EQ(filas[0].idDeclaracion, id);
+        }
         EXPECT_EQ(HayAnticipo(db(), QString::fromLatin1(kCuit)), c.presentada);
     }
 }
