@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 namespace {

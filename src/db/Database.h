@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <variant>
+
+#include "domain/Valor.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,9 +29,6 @@ class DbError : public std::runtime_error {
   private:
     int codigo_ = 0;
 };
-
-// A value bound to a statement parameter. std::monostate is Null.
-using Valor = std::variant<std::monostate, std::int64_t, QString, QByteArray>;
 
 // One prepared statement; bind with ?1..?n (or ?), step through rows, read columns by index.
 class Statement {

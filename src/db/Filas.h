@@ -9,16 +9,12 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 
 // Writing one row from a list of columns and their values, with every value a bound parameter.
 // A column left out of the list keeps what the row holds (its default in a new row).
-
-// One column (a name from db/Columnas.h) and the value written into it.
-using ColumnaValor = std::pair<QString, Valor>;
-using ValoresFila = std::vector<ColumnaValor>;
 
 // The stored form of a value: Null for an empty optional, 1 or 0 for a Boolean, an Importe at
 // its stored scale.

@@ -20,7 +20,8 @@
 
 #include "db/BaseDatos.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
+#include "domain/Utilidades.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/CabeceraContribuyente.h"
 #include "monthly_return/core/LineaActividad.h"
@@ -35,7 +36,6 @@
 #include "shell/Comandos.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
-#include "shell/Utilidades.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "monthly_return/core/Saldo.h"
 
 namespace orve {

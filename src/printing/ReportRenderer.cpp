@@ -10,8 +10,8 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "db/Fecha.h"
-#include "db/Importe.h"
+#include "domain/Fecha.h"
+#include "domain/Importe.h"
 #include "platform/RegionalSettings.h"
 #include "printing/CodigoPago.h"
 #include "shell/vqInstalarFuente.h"

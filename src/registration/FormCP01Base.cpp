@@ -12,12 +12,12 @@
 
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
+#include "domain/Utilidades.h"
 #include "platform/Clock.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
-#include "shell/Utilidades.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"

@@ -6,6 +6,7 @@
 #include "db/Columnas.h"
 #include "shell/Consultas.h"
 #include "shell/Seleccion.h"
+#include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/EnterMueve.h"
 

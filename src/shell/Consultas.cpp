@@ -2,7 +2,7 @@
 
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 
 namespace orve {
 namespace {

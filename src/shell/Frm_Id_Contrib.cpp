@@ -11,8 +11,8 @@
 #include <exception>
 
 #include "db/Database.h"
+#include "domain/Utilidades.h"
 #include "shell/Contribuyentes.h"
-#include "shell/Utilidades.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"

@@ -1,8 +1,8 @@
 #include "withholdings/ReglasRetenciones.h"
 
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
+#include "domain/Utilidades.h"
 #include "platform/RegionalSettings.h"
-#include "shell/Utilidades.h"
 
 namespace orve::retenciones {
 

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "db/Importe.h"
-#include "widgets/Aviso.h"
+#include "domain/Aviso.h"
+#include "domain/Importe.h"
 
 // The entry rules of the withholdings and perceptions dialog, free of widgets: each takes the
 // texts of the boxes involved and says which message to show and where the focus goes. Every

@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "db/BaseDatos.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"

@@ -4,8 +4,7 @@
 
 #include "db/BaseDatos.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 using namespace orve;
 
@@ -101,15 +100,6 @@ TEST_F(DatabaseFile, LaColacionOrdenaSinAcentosNiMayusculas) {
     while (st.step()) orden << st.text(0);
     EXPECT_EQ(orden,
               QStringList({"alemania", "Bélgica", "bélgica", "Bulgaria", "Líbano", "Lituania"}));
-}
-
-TEST(Fecha, ConvierteSoloFechasValidas) {
-    EXPECT_EQ(Fecha::ddmmaaaaAISO("29/02/2024"), std::optional<QString>("2024-02-29"));
-    EXPECT_FALSE(Fecha::ddmmaaaaAISO("29/02/2023"));
-    EXPECT_FALSE(Fecha::ddmmaaaaAISO("__/__/____"));
-    EXPECT_FALSE(Fecha::ddmmaaaaAISO("1/2/2024"));
-    EXPECT_EQ(Fecha::isoADDMMAAAA("2024-06-12"), "12/06/2024");
-    EXPECT_EQ(Fecha::isoADDMMAAAA(""), "");
 }
 
 }  // namespace

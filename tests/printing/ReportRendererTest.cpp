@@ -7,7 +7,7 @@
 #include <QPdfWriter>
 #include <QSet>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "platform/RegionalSettings.h"
 #include "printing/ReportRenderer.h"
 #include "printing/ReportTemplate.h"

@@ -1,6 +1,6 @@
 #include "monthly_return/core/Pago.h"
 
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/SaldoPantalla.h"

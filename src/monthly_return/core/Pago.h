@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 // The payment tab of the return form: the late-payment interest, the recalculation of the
 // totals and the payment, the payment-date check and the split of an amount deposited into

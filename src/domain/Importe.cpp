@@ -1,4 +1,4 @@
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 #include <stdexcept>
 

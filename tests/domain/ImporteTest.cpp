@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "support/Harness.h"
 
 using orve::Importe;
