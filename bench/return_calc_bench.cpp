@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "datos/Seleccion.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/Pago.h"
@@ -21,7 +22,6 @@
 #include "monthly_return/core/TotalesDeclarados.h"
 #include "monthly_return/frmIBG001.h"
 #include "platform/RegionalSettings.h"
-#include "shell/Seleccion.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"

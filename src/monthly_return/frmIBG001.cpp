@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Database.h"
 #include "domain/Fecha.h"
@@ -34,8 +36,6 @@
 #include "platform/RegionalSettings.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "shell/Comandos.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -715,7 +715,7 @@ bool frmIBG001::cmdConfirmar_Click() {
     HabilitarSolapas();
     if (EsRectificativa) SeleccionarTipoTramite(1);
     try {
-        CargarGrillaActividades(ObtenerCuit(IdContribuyente()), IdDeclaracionBase);
+        CargarGrillaActividades(ObtenerCuit(BaseAbierta(), IdContribuyente()), IdDeclaracionBase);
     } catch (const DbError&) {
         mensajeError(QStringLiteral("No se pudieron leer las actividades del contribuyente."));
         mostrarSolapas(false);
@@ -809,7 +809,7 @@ Resultado frmIBG001::mostrarRevision(QWidget* caja, const Revision& r) {
 
 Resultado frmIBG001::chequearPeriodo() {
     try {
-        const QDate inicio = ObtenerFechaInicioActiv(IdContribuyente());
+        const QDate inicio = ObtenerFechaInicioActiv(BaseAbierta(), IdContribuyente());
         return mostrarRevision(
             txtPeriodo, RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
                                        Clock::instance().today(), inicio));

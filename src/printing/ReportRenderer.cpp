@@ -12,9 +12,9 @@
 
 #include "domain/Fecha.h"
 #include "domain/Importe.h"
+#include "platform/Configuracion.h"
 #include "platform/RegionalSettings.h"
 #include "printing/CodigoPago.h"
-#include "shell/vqInstalarFuente.h"
 
 namespace orve {
 

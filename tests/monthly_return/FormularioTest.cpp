@@ -2,10 +2,10 @@
 
 #include <QTabBar>
 
+#include "datos/Seleccion.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/FormularioAbierto.h"
 #include "monthly_return/frmIBG001.h"
-#include "shell/Seleccion.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
 

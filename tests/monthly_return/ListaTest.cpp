@@ -2,13 +2,13 @@
 
 #include <QTimer>
 
+#include "datos/Seleccion.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/frmIBG001.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
-#include "shell/Seleccion.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
 

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QToolBar>
 
+#include "datos/Seleccion.h"
 #include "db/Columnas.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
@@ -16,7 +17,6 @@
 #include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
 #include "printing/VistaPrevia.h"
-#include "shell/Seleccion.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
 #include "support/PaginaPdf.h"
