@@ -105,13 +105,13 @@ void BM_AritmeticaCruda(benchmark::State& state) {
         ImporteExacto impuesto;
         Importe bonif, gravados;
         for (int i = 0; i < kLineas; ++i) {
-            impuesto += ImporteExacto::producto(alicuotas[i], bases[i]).dividido(100);
+            impuesto += ImporteExacto::producto(alicuotas[i], bases[i])
+                            .divididoRedondeando(100, Redondeo::MitadLejosDeCero);
             bonif += bonifs[i];
             gravados += bases[i];
         }
         const Importe capital = impuesto.redondear(2) - bonif - otros;
-        const Importe interes =
-            Importe::multiplicarDividir(capital, kTasaDiariaMora * 10, Importe::entero(100), 2);
+        const Importe interes = InteresMora(capital, 10);
         benchmark::DoNotOptimize(capital + interes + gravados);
     }
 }

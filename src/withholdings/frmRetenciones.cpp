@@ -312,8 +312,8 @@ bool frmRetenciones::GuardarRegistro() {
     r.fecha = Fecha::leerDDMMAAAA(txtFecha->text());
     r.mes = txtMes->text();
     r.anio = txtAnio->text();
-    r.monto = LeerMonto(txtMonto->text());
-    r.monto1 = LeerMonto(txtmonto1->text());
+    r.monto = Importe::leer(txtMonto->text());
+    r.monto1 = Importe::leer(txtmonto1->text());
     r.responsable = txtAgente->text();
     r.cuit = txtCuit->text();
     r.nroAgente = SinBlancos(txtNroAgente->text());

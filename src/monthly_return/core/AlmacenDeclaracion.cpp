@@ -10,6 +10,7 @@
 #include "db/Filas.h"
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
+#include "monthly_return/core/Pago.h"
 
 namespace orve::ibg001 {
 
@@ -66,7 +67,7 @@ void agregarCabecera(ValoresFila& c, const DatosDeclaracion& d, const DestinoDec
     c.push_back(columnaValor(col::Zup_Tramite, d.tramite));
     c.push_back(columnaValor(col::Zup_Tramite_Descrip, DescripcionTramite(d.tramite)));
     // The daily late-payment rate in percent, stored with its three decimals.
-    c.push_back(columnaValor(col::Zup_Tasa_Mes, Importe::de("0.066")));
+    c.push_back(columnaValor(col::Zup_Tasa_Mes, kTasaDiariaMora));
     // The period is split as text; a part that is not digits is not written.
     const QString anio = d.periodo.left(4), mes = d.periodo.right(2);
     if (!anio.isEmpty() && SonDigitos(anio)) c.push_back(columnaValor(col::Zup_Anio, anio));

@@ -31,7 +31,7 @@ qint64 DiasDeMora(const QDate& vencimiento, const QDate& pago) {
 
 Importe InteresMora(Importe capital, qint64 dias) {
     if (dias <= 0) return Importe();
-    // capital × (days × 0,066) ÷ 100, one rounding.
+    // capital × (days × daily rate) ÷ 100, one rounding.
     return Importe::multiplicarDividir(capital, kTasaDiariaMora * dias, Importe::entero(100), 2);
 }
 
