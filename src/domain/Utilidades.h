@@ -32,6 +32,7 @@ QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia);
 // hold).
 QString ConvertirFechaAAAAMMDD(const QString& fecha);
 
+// Saturday or Sunday.
 bool EsFinDeSemana(const QDate& fecha);
 
 }  // namespace orve

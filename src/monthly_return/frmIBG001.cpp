@@ -35,7 +35,6 @@
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
 #include "printing/ImprimirDeclaracion.h"
-#include "shell/Comandos.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -713,7 +712,6 @@ bool frmIBG001::cmdConfirmar_Click() {
     if (cabeceraConfirmada_) return true;
     mostrarSolapas(true);
     HabilitarSolapas();
-    if (EsRectificativa) SeleccionarTipoTramite(1);
     try {
         CargarGrillaActividades(ObtenerCuit(BaseAbierta(), IdContribuyente()), IdDeclaracionBase);
     } catch (const DbError&) {

@@ -271,17 +271,6 @@ std::vector<LineaImpresa> LineasOrdenPDF417(const DeclaracionImpresa& declaracio
     return lineas;
 }
 
-std::vector<LineaImpresa> LineasOrdenDetalle(const DeclaracionImpresa& declaracion) {
-    std::vector<LineaImpresa> lineas = declaracion.lineas;
-    std::stable_sort(lineas.begin(), lineas.end(),
-                     [](const LineaImpresa& a, const LineaImpresa& b) {
-                         if (!a.codigoOrden) return bool(b.codigoOrden);
-                         if (!b.codigoOrden) return false;
-                         return *a.codigoOrden < *b.codigoOrden;
-                     });
-    return lineas;
-}
-
 ColumnasBalance DeclaracionImpresa::balance() const {
     ColumnasBalance b;
     b.contribuyente = {antContr, bonCont, retenciones, percepciones, saldoContrib, otros};

@@ -14,7 +14,6 @@
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "domain/Utilidades.h"
 #include "platform/Clock.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"

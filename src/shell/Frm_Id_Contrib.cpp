@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "db/Database.h"
 #include "domain/Utilidades.h"
 #include "shell/Contribuyentes.h"
 #include "widgets/CajaTexto.h"

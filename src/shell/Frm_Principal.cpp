@@ -11,7 +11,6 @@
 #include "datos/Consultas.h"
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
-#include "db/Database.h"
 #include "db/Esquema.h"
 #include "domain/Utilidades.h"
 #include "platform/Configuracion.h"

@@ -16,7 +16,6 @@
 #include <optional>
 
 #include "domain/Aviso.h"
-#include "widgets/Dialogs.h"
 
 class QWidget;
 

@@ -5,7 +5,6 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Fecha.h"
-#include "withholdings/AlmacenRetenciones.h"
 #include "withholdings/LineaImportacion.h"
 
 namespace orve::retenciones {

@@ -2,7 +2,6 @@
 
 #include <QTabBar>
 
-#include "datos/Seleccion.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/FormularioAbierto.h"
 #include "monthly_return/frmIBG001.h"

@@ -6,7 +6,6 @@
 #include "db/Esquema.h"
 #include "db/Semilla.h"
 #include "shell/Frm_Principal.h"
-#include "shell/configrg.h"
 #include "shell/frmlogin.h"
 #include "support/Harness.h"
 

@@ -2,7 +2,6 @@
 
 #include <QTest>
 
-#include "support/Harness.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {

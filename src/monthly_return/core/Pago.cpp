@@ -1,6 +1,7 @@
 #include "monthly_return/core/Pago.h"
 
 #include "domain/Fecha.h"
+#include "domain/Utilidades.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/SaldoPantalla.h"
@@ -89,7 +90,7 @@ ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& e, const QDate& hoy
     CajasPago& pago = r.recalculo.pago;
     sumarTotal(pago);
     pago.importeDepositado = pago.total;
-    if (fecha->dayOfWeek() >= 6) {
+    if (EsFinDeSemana(*fecha)) {
         r.mensajes.push_back(msg::FechaFinDeSemana);
         r.volver = true;
     }

@@ -93,8 +93,7 @@ FallaVencimiento ChequearFechaVto(const QString& periodo, const QString& fechaVt
     const bool mesSiguiente =
         pm == 12 ? dm == 1 && numeroInicial(dy) == numeroInicial(py) + 1 : dy == py && dm - pm == 1;
     if (!mesSiguiente) return FallaVencimiento::MesIncorrecto;
-    // Saturday and Sunday, counted from Monday = 1.
-    if (fecha->dayOfWeek() >= 6) return FallaVencimiento::FinDeSemana;
+    if (EsFinDeSemana(*fecha)) return FallaVencimiento::FinDeSemana;
     return FallaVencimiento::Ninguna;
 }
 
