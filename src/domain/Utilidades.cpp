@@ -71,7 +71,7 @@ QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia) {
 QString GenerarNumComp() {
     // Hour and day come from one reading of the program's clock.
     const Clock& reloj = Clock::instance();
-    const QDateTime ahora = reloj.ahora();
+    const QDateTime ahora = reloj.now();
     return GenerarNumComp(reloj.tickCount(), ahora.time().hour(), ahora.date().day());
 }
 

@@ -104,7 +104,7 @@ bool IBG001::ActiveReport_ReportStart() {
 }
 
 int IBG001::renderizar(QPagedPaintDevice& device) const {
-    ReportRenderer::prepararFuentes();
+    ReportRenderer::prepareFonts();
     QPainter painter;
     if (!painter.begin(&device)) return 0;
     const int paginas = ReportRenderer(ReportTemplate::IBG001()).render(painter, device, datos_);

@@ -79,7 +79,7 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
         mensajeError(error);
         return;
     }
-    if (!ReportRenderer::prepararFuentes())
+    if (!ReportRenderer::prepareFonts())
         Dialogs::instance().mensaje(kSinFuente, Botones::Aceptar, Icono::Exclamacion);
     IBG001::instance().mostrar();
 }

@@ -69,7 +69,7 @@ QString comoTexto(const Valor& v) {
 
 }  // namespace
 
-QString FormatearValor(const Valor& valor, const QString& formato, const RegionalSettings& rs) {
+QString formatValue(const Valor& valor, const QString& formato, const RegionalSettings& rs) {
     if (std::holds_alternative<std::monostate>(valor)) return {};
     if (const auto* s = std::get_if<QString>(&valor); s && s->isEmpty()) return {};
 
@@ -106,7 +106,7 @@ namespace {
 
 // The installed barcode font, or else the one beside the executable.
 bool cargarFuenteCodigoBarras(const QString& carpeta) {
-    const QString& familia = ReportRenderer::kFuenteCodigoBarras;
+    const QString& familia = ReportRenderer::kBarcodeFontFamily;
     if (QFontDatabase::families().contains(familia)) return true;
     const QString archivo = QDir(carpeta).filePath(kFicheroFuenteCodigoBarras);
     if (QFontDatabase::addApplicationFont(archivo) < 0) return false;
@@ -120,23 +120,23 @@ QString& carpetaFuenteElegida() {
 
 }  // namespace
 
-void ReportRenderer::setCarpetaFuente(const QString& carpeta) {
-    carpetaFuenteElegida() = carpeta;
+void ReportRenderer::setFontFolder(const QString& folder) {
+    carpetaFuenteElegida() = folder;
 }
 
-QString ReportRenderer::carpetaFuente() {
+QString ReportRenderer::fontFolder() {
     const QString& elegida = carpetaFuenteElegida();
     return elegida.isEmpty() ? QCoreApplication::applicationDirPath() : elegida;
 }
 
-bool ReportRenderer::prepararFuentes() {
+bool ReportRenderer::prepareFonts() {
     static bool sustituida = false;
     if (!sustituida) {
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
         sustituida = true;
     }
     // Asked at every print: the font may have been installed or removed meanwhile.
-    return cargarFuenteCodigoBarras(carpetaFuente());
+    return cargarFuenteCodigoBarras(fontFolder());
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -183,30 +183,29 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
     QString texto;
     if (item.kind == ItemKind::Label) texto = item.text;
     const RegionalSettings& rs = RegionalSettings::instance();
-    if (item.kind == ItemKind::Field)
-        texto = FormatearValor(row.value(item.column), item.format, rs);
+    if (item.kind == ItemKind::Field) texto = formatValue(row.value(item.column), item.format, rs);
     if (item.kind == ItemKind::Computed)
-        texto = FormatearValor(data.computed.value(item.name), item.format, rs);
+        texto = formatValue(data.computed.value(item.name), item.format, rs);
     if (texto.isEmpty()) return;
     // A carriage return in a computed caption is a line break.
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    if (item.font.family == kFuenteCodigoBarras && !fuenteCodigoBarras_) {
-        dibujarBarras(p, item, r, texto);
+    if (item.font.family == kBarcodeFontFamily && !hasBarcodeFont_) {
+        drawBars(p, item, r, texto);
         return;
     }
-    const TextoUbicado t = ubicarTexto(item, r, texto);
-    p.setFont(t.fuente);
+    const PlacedText t = placeText(item, r, texto);
+    p.setFont(t.font);
     p.setPen(Qt::black);
     // Qt would clip to the box's height; the box only bounds the text's width.
     const int flags =
         item.align | Qt::AlignTop | Qt::TextDontClip | (item.wrap ? Qt::TextWordWrap : 0);
-    p.drawText(t.caja, flags, texto);
+    p.drawText(t.box, flags, texto);
 }
 
-void ReportRenderer::dibujarBarras(QPainter& p, const ReportItem& item, const QRect& r,
-                                   const QString& texto) const {
+void ReportRenderer::drawBars(QPainter& p, const ReportItem& item, const QRect& r,
+                              const QString& texto) const {
     const std::vector<int> barras = BarrasI2of5(texto);
     if (barras.empty()) return;
     // The font's measures: a narrow module is 36 units of its 1000-unit em, and every bar
@@ -226,34 +225,34 @@ void ReportRenderer::dibujarBarras(QPainter& p, const ReportItem& item, const QR
 }
 
 ReportRenderer::ReportRenderer(const ReportTemplate& plantilla)
-    : t_(plantilla), fuenteCodigoBarras_(QFontDatabase::families().contains(kFuenteCodigoBarras)) {
+    : t_(plantilla), hasBarcodeFont_(QFontDatabase::families().contains(kBarcodeFontFamily)) {
     // The form's edge is that of its boxes (the detail rows' rules run a little past it).
     for (const ReportBand& band : t_.bands) {
         for (const ReportFrame& fr : band.frames) {
             if (fr.kind == ReportFrame::Box)
-                bordeDerecho_ = std::max(bordeDerecho_, fr.rect.left() + fr.rect.width());
+                rightEdge_ = std::max(rightEdge_, fr.rect.left() + fr.rect.width());
         }
     }
 }
 
-ReportRenderer::TextoUbicado ReportRenderer::ubicarTexto(const ReportItem& item, const QRect& caja,
-                                                         const QString& texto) const {
-    TextoUbicado t{caja, fuente(item.font)};
+ReportRenderer::PlacedText ReportRenderer::placeText(const ReportItem& item, const QRect& box,
+                                                     const QString& text) const {
+    PlacedText t{box, fuente(item.font)};
     // A few boxes of the form reach past its right rule; their figures stay clear of it.
-    const int borde = t_.page.margins.left() + bordeDerecho_ - 2 * kGrosorLinea;
-    if ((item.align & Qt::AlignRight) && bordeDerecho_ > 0 && t.caja.left() < borde &&
-        t.caja.left() + t.caja.width() > borde) {
-        t.caja.setWidth(borde - t.caja.left());
+    const int borde = t_.page.margins.left() + rightEdge_ - 2 * kGrosorLinea;
+    if ((item.align & Qt::AlignRight) && rightEdge_ > 0 && t.box.left() < borde &&
+        t.box.left() + t.box.width() > borde) {
+        t.box.setWidth(borde - t.box.left());
     }
-    if (item.wrap || item.font.family == kFuenteCodigoBarras) return t;
-    const qreal ancho = QFontMetricsF(t.fuente).horizontalAdvance(texto);
-    if (ancho > t.caja.width() && ancho > 0) {
-        const int pixeles = t.fuente.pixelSize();
-        int reducido = int(pixeles * t.caja.width() / ancho);
-        t.fuente.setPixelSize(std::max(1, reducido));
+    if (item.wrap || item.font.family == kBarcodeFontFamily) return t;
+    const qreal ancho = QFontMetricsF(t.font).horizontalAdvance(text);
+    if (ancho > t.box.width() && ancho > 0) {
+        const int pixeles = t.font.pixelSize();
+        int reducido = int(pixeles * t.box.width() / ancho);
+        t.font.setPixelSize(std::max(1, reducido));
         // Glyph advances do not scale exactly with the size: step down until it fits.
-        while (reducido > 1 && QFontMetricsF(t.fuente).horizontalAdvance(texto) > t.caja.width())
-            t.fuente.setPixelSize(--reducido);
+        while (reducido > 1 && QFontMetricsF(t.font).horizontalAdvance(text) > t.box.width())
+            t.font.setPixelSize(--reducido);
     }
     return t;
 }

@@ -56,7 +56,7 @@ QStringList CargarNomenclaFilas(Database& db) {
 QStringList BuscarNomenclaFilas(Database& db, const QString& texto) {
     // The typed text is matched literally: the pattern's own wildcards are only the ones added
     // here.
-    const QString literal = escaparLike(texto);
+    const QString literal = escapeLike(texto);
     if (LeeComoNumero(texto)) {
         Statement st = db.prepare(consultaNomencla(
             QStringLiteral("%1 LIKE ?1").arg(nombreSql(col::CODIGO)), col::CODIGO));

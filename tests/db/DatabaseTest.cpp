@@ -37,8 +37,8 @@ TEST(LikeJet, MuchosAsteriscosNoTrabanLaBusqueda) {
 }
 
 TEST(LikeJet, EscaparDejaLiteralesLosComodines) {
-    EXPECT_TRUE(likeJet("A*B?#[", escaparLike("a*b?#[")));
-    EXPECT_FALSE(likeJet("AXBY1", escaparLike("a*b?#")));
+    EXPECT_TRUE(likeJet("A*B?#[", escapeLike("a*b?#[")));
+    EXPECT_FALSE(likeJet("AXBY1", escapeLike("a*b?#")));
 }
 
 class DatabaseFile : public ::testing::Test {
