@@ -8,12 +8,12 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "platform/RegionalSettings.h"
 #include "printing/IBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/SimboloPDF417.h"
-#include "shell/Seleccion.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"

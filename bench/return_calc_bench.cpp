@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "datos/Seleccion.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/Pago.h"
@@ -21,7 +22,6 @@
 #include "monthly_return/core/TotalesDeclarados.h"
 #include "monthly_return/frmIBG001.h"
 #include "platform/RegionalSettings.h"
-#include "shell/Seleccion.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
@@ -105,13 +105,13 @@ void BM_AritmeticaCruda(benchmark::State& state) {
         ImporteExacto impuesto;
         Importe bonif, gravados;
         for (int i = 0; i < kLineas; ++i) {
-            impuesto += ImporteExacto::producto(alicuotas[i], bases[i]).dividido(100);
+            impuesto += ImporteExacto::producto(alicuotas[i], bases[i])
+                            .divididoRedondeando(100, Redondeo::MitadLejosDeCero);
             bonif += bonifs[i];
             gravados += bases[i];
         }
         const Importe capital = impuesto.redondear(2) - bonif - otros;
-        const Importe interes =
-            Importe::multiplicarDividir(capital, kTasaDiariaMora * 10, Importe::entero(100), 2);
+        const Importe interes = InteresMora(capital, 10);
         benchmark::DoNotOptimize(capital + interes + gravados);
     }
 }

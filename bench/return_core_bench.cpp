@@ -10,12 +10,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/LlenadoActividades.h"
 #include "monthly_return/frmIBG001.h"
-#include "shell/Seleccion.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"

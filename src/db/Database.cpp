@@ -8,7 +8,7 @@
 #include <QFileInfo>
 #include <cerrno>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 namespace {
@@ -128,7 +128,7 @@ bool likeJet(const QString& texto, const QString& patron) {
     return likeDesde(plegar(texto), plegar(patron));
 }
 
-QString escaparLike(const QString& texto) {
+QString escapeLike(const QString& texto) {
     QString out;
     out.reserve(texto.size() + 4);
     for (QChar c : texto) {
@@ -144,8 +144,8 @@ QString escaparLike(const QString& texto) {
     return out;
 }
 
-bool DbError::esValorRepetido() const {
-    return codigo_ == SQLITE_CONSTRAINT_UNIQUE;
+bool DbError::isUniqueViolation() const {
+    return code_ == SQLITE_CONSTRAINT_UNIQUE;
 }
 
 // ---- Statement -------------------------------------------------------------------------

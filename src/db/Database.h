@@ -6,7 +6,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <variant>
+
+#include "domain/Valor.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -19,18 +20,15 @@ class Importe;
 class DbError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
-    DbError(const std::string& what, int codigo) : std::runtime_error(what), codigo_(codigo) {}
+    DbError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
     // The engine's extended result code; 0 when the failure did not come from the engine.
-    int codigo() const { return codigo_; }
+    int code() const { return code_; }
     // Whether a UNIQUE index refused the write (the value is already stored).
-    bool esValorRepetido() const;
+    bool isUniqueViolation() const;
 
   private:
-    int codigo_ = 0;
+    int code_ = 0;
 };
-
-// A value bound to a statement parameter. std::monostate is Null.
-using Valor = std::variant<std::monostate, std::int64_t, QString, QByteArray>;
 
 // One prepared statement; bind with ?1..?n (or ?), step through rows, read columns by index.
 class Statement {
@@ -140,6 +138,6 @@ class Transaction {
 // are ordinary characters. Registered on every connection as SQL LIKE.
 bool likeJet(const QString& texto, const QString& patron);
 // A pattern that matches its text literally, wildcards included ("50%*" stays literal).
-QString escaparLike(const QString& texto);
+QString escapeLike(const QString& texto);
 
 }  // namespace orve

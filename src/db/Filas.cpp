@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 
 namespace orve {
 namespace {

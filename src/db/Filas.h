@@ -12,17 +12,13 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 
 // Reading and writing rows by column name, with every value a bound parameter. A read selects
 // the columns of a table's description (db/Columnas.h); a write names the columns it sets, and
 // a column left out keeps what the row holds (its default in a new row).
-
-// One column (a name from db/Columnas.h) and the value written into it.
-using ColumnaValor = std::pair<QString, Valor>;
-using ValoresFila = std::vector<ColumnaValor>;
 
 // The stored form of a value: Null for an empty optional, 1 or 0 for a Boolean, an Importe at
 // its stored scale.

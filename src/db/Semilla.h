@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "db/Esquema.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 

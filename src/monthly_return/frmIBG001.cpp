@@ -18,9 +18,12 @@
 #include <type_traits>
 #include <utility>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
+#include "domain/Utilidades.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/CabeceraContribuyente.h"
 #include "monthly_return/core/LineaActividad.h"
@@ -32,10 +35,6 @@
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
 #include "printing/ImprimirDeclaracion.h"
-#include "shell/Comandos.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
-#include "shell/Utilidades.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -754,9 +753,8 @@ bool frmIBG001::cmdConfirmar_Click() {
     if (cabeceraConfirmada_) return true;
     mostrarSolapas(true);
     HabilitarSolapas();
-    if (EsRectificativa) SeleccionarTipoTramite(1);
     try {
-        CargarGrillaActividades(ObtenerCuit(IdContribuyente()), IdDeclaracionBase);
+        CargarGrillaActividades(ObtenerCuit(BaseAbierta(), IdContribuyente()), IdDeclaracionBase);
     } catch (const std::exception& e) {
         mensajeFalla(QStringLiteral("No se pudieron leer las actividades del contribuyente."), e);
         mostrarSolapas(false);
@@ -849,7 +847,7 @@ Resultado frmIBG001::mostrarRevision(QWidget* caja, const Revision& r) {
 
 Resultado frmIBG001::chequearPeriodo() {
     try {
-        const QDate inicio = ObtenerFechaInicioActiv(IdContribuyente());
+        const QDate inicio = ObtenerFechaInicioActiv(BaseAbierta(), IdContribuyente());
         return mostrarRevision(
             txtPeriodo, RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
                                        Clock::instance().today(), inicio));

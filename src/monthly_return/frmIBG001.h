@@ -11,12 +11,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "domain/Aviso.h"
 #include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/DatosDeclaracion.h"
 #include "monthly_return/core/Pago.h"
 #include "monthly_return/core/SaldoPantalla.h"
 #include "printing/SimboloPDF417.h"
-#include "widgets/Aviso.h"
 #include "widgets/MaskedEdit.h"
 #include "withholdings/ReglasRetenciones.h"
 
@@ -71,7 +71,6 @@ class frmIBG001 : public QDialog {
     bool Confirmado = false;
     bool ImporteEditado = false;
     bool HuboCambios = false;
-    bool EsRectificativa = false;
     QString ChequeNro, ChequeBanco, ChequeSucursal;
 
     // Control arrays by index (txtdato has no element 15).

@@ -4,14 +4,14 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Database.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/ReglasDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "printing/ImprimirDeclaracion.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
@@ -104,7 +104,8 @@ void frm_IBG001_Elegir::CargarGrilla(const QString& cuit) {
 
 void frm_IBG001_Elegir::HabilitarNuevaRect() {
     try {
-        cmdNuevaRet->setEnabled(HayAnticipo(BaseAbierta(), ObtenerCuit(IdContribuyente())));
+        cmdNuevaRet->setEnabled(
+            HayAnticipo(BaseAbierta(), ObtenerCuit(BaseAbierta(), IdContribuyente())));
     } catch (const std::exception& e) {
         // The list's own reading tells the user; the two commands wait for a check that works.
         registrarFalla(QStringLiteral("No se pudo comprobar si hay un anticipo."), e);
@@ -121,7 +122,7 @@ const FilaDeclaracion* frm_IBG001_Elegir::filaActual() const {
 
 void frm_IBG001_Elegir::refrescar() {
     try {
-        CargarGrilla(ObtenerCuit(IdContribuyente()));
+        CargarGrilla(ObtenerCuit(BaseAbierta(), IdContribuyente()));
     } catch (const std::exception& e) {
         Lvlist->quitarTodas();
         filas_.clear();
@@ -160,7 +161,7 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
     bool numero = false;
     std::int32_t idCP01 = 0;
     try {
-        idCP01 = ObtenerIdCP01(IdContribuyente()).toInt(&numero);
+        idCP01 = ObtenerIdCP01(BaseAbierta(), IdContribuyente()).toInt(&numero);
     } catch (const std::exception& e) {
         mensajeFalla(kErrorLectura, e);
         return;

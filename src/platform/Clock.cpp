@@ -23,7 +23,7 @@ QDate Clock::today() const {
     return QDate::currentDate();
 }
 
-QDateTime Clock::ahora() const {
+QDateTime Clock::now() const {
     return QDateTime::currentDateTime();
 }
 

@@ -14,7 +14,7 @@ class Clock {
     virtual std::uint32_t tickCount() const;
     virtual QDate today() const;
     // The local date and time of day, read at once.
-    virtual QDateTime ahora() const;
+    virtual QDateTime now() const;
 
     static Clock& instance();
     static Clock* install(Clock* clock);

@@ -24,4 +24,9 @@ inline constexpr const char* kUsuarioPorDefecto = "ADMIN";
 inline constexpr const char* kClaveUsuarioPorDefecto = "admin";
 
 }  // namespace Configuracion
+
+// The file name of the payment barcode font, beside the executable: the main window installs it
+// from there, and printing loads it from there when it is not installed.
+inline const QString kFicheroFuenteCodigoBarras = QStringLiteral("i2of5txt.ttf");
+
 }  // namespace orve

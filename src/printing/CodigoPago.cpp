@@ -1,7 +1,7 @@
 #include "printing/CodigoPago.h"
 
+#include "domain/Utilidades.h"
 #include "printing/DatosPDF417.h"
-#include "shell/Utilidades.h"
 
 namespace orve {
 

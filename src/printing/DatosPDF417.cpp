@@ -5,7 +5,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 #include "db/Filas.h"
 #include "printing/CodigoPago.h"
 
@@ -196,17 +196,6 @@ std::vector<LineaImpresa> LineasOrdenPDF417(const DeclaracionImpresa& declaracio
                          if (!b.codigo) return bool(a.codigo);
                          if (!a.codigo) return false;
                          return *a.codigo > *b.codigo;
-                     });
-    return lineas;
-}
-
-std::vector<LineaImpresa> LineasOrdenDetalle(const DeclaracionImpresa& declaracion) {
-    std::vector<LineaImpresa> lineas = declaracion.lineas;
-    std::stable_sort(lineas.begin(), lineas.end(),
-                     [](const LineaImpresa& a, const LineaImpresa& b) {
-                         if (!a.codigoOrden) return bool(b.codigoOrden);
-                         if (!b.codigoOrden) return false;
-                         return *a.codigoOrden < *b.codigoOrden;
                      });
     return lineas;
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "monthly_return/core/Saldo.h"
 
 namespace orve {
@@ -88,8 +88,6 @@ std::optional<DeclaracionImpresa> LeerDeclaracionImpresa(Database& db, std::int6
 // The lines in the PDF417 data's order: ZupAct_Codigo descending, Null codes last, so real
 // lines come before fillers.
 std::vector<LineaImpresa> LineasOrdenPDF417(const DeclaracionImpresa& declaracion);
-// The lines in the printed detail's order: ZupAct_Codigo_t ascending, Null first.
-std::vector<LineaImpresa> LineasOrdenDetalle(const DeclaracionImpresa& declaracion);
 
 // The PDF417 payment data text: 9 header items, 10 activity slots of 6 items, 22 amounts and
 // 38 closing zeros, separated by "|" (900 characters when every value fits its width).

@@ -6,6 +6,8 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Filas.h"
@@ -15,8 +17,6 @@
 #include "printing/DatosPDF417.h"
 #include "printing/NumeroALetras.h"
 #include "printing/VistaPrevia.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
 #include "widgets/Dialogs.h"
 
 namespace orve {
@@ -90,7 +90,7 @@ bool IBG001::ActiveReport_ReportStart() {
                  Valor(QStringLiteral("X")));
     }
     // 10. Operation and sequence of the return, for the selected taxpayer's registration.
-    const std::int32_t idCP01 = ObtenerIdCP01(IdContribuyente()).toInt();
+    const std::int32_t idCP01 = ObtenerIdCP01(db, IdContribuyente()).toInt();
     c.insert(QStringLiteral("Field4"), Valor(ObtenerOperacion(db, IdDeclaracion, idCP01)));
     c.insert(QStringLiteral("Field79"), Valor(ObtenerOrden(db, IdDeclaracion, idCP01)));
     // 11. The "&PDF" tool is the preview's (VistaPrevia).
@@ -111,7 +111,7 @@ bool IBG001::ActiveReport_ReportStart() {
 }
 
 int IBG001::renderizar(QPagedPaintDevice& device) const {
-    ReportRenderer::prepararFuentes();
+    ReportRenderer::prepareFonts();
     QPainter painter;
     if (!painter.begin(&device)) return 0;
     const int paginas = ReportRenderer(ReportTemplate::IBG001()).render(painter, device, datos_);

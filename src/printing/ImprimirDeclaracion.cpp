@@ -7,13 +7,13 @@
 #include <QStandardPaths>
 #include <optional>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Hourglass.h"
@@ -65,7 +65,7 @@ void BorrarImagenTrabajo() {
 
 QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
     try {
-        const QString cuit = ObtenerCuit(IdContribuyente());
+        const QString cuit = ObtenerCuit(BaseAbierta(), IdContribuyente());
         const std::optional<DeclaracionImpresa> d =
             LeerDeclaracionImpresa(BaseAbierta(), idDeclaracion, cuit);
         if (!d) return kErrorLectura;
@@ -100,7 +100,7 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
         mensajeError(error);
         return;
     }
-    if (!ReportRenderer::prepararFuentes())
+    if (!ReportRenderer::prepareFonts())
         Dialogs::instance().mensaje(kSinFuente, Botones::Aceptar, Icono::Exclamacion);
     IBG001::instance().mostrar();
 }

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "shell/Utilidades.h"
+#include "domain/Utilidades.h"
 
 namespace orve {
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <optional>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 

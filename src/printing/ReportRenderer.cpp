@@ -11,11 +11,11 @@
 #include <QTextOption>
 #include <algorithm>
 
-#include "db/Fecha.h"
-#include "db/Importe.h"
+#include "domain/Fecha.h"
+#include "domain/Importe.h"
+#include "platform/Configuracion.h"
 #include "platform/RegionalSettings.h"
 #include "printing/CodigoPago.h"
-#include "shell/vqInstalarFuente.h"
 
 namespace orve {
 
@@ -70,7 +70,7 @@ QString comoTexto(const Valor& v) {
 
 }  // namespace
 
-QString FormatearValor(const Valor& valor, const QString& formato, const RegionalSettings& rs) {
+QString formatValue(const Valor& valor, const QString& formato, const RegionalSettings& rs) {
     if (std::holds_alternative<std::monostate>(valor)) return {};
     if (const auto* s = std::get_if<QString>(&valor); s && s->isEmpty()) return {};
 
@@ -107,7 +107,7 @@ namespace {
 
 // The installed barcode font, or else the one beside the executable.
 bool cargarFuenteCodigoBarras(const QString& carpeta) {
-    const QString& familia = ReportRenderer::kFuenteCodigoBarras;
+    const QString& familia = ReportRenderer::kBarcodeFontFamily;
     if (QFontDatabase::families().contains(familia)) return true;
     const QString archivo = QDir(carpeta).filePath(kFicheroFuenteCodigoBarras);
     if (QFontDatabase::addApplicationFont(archivo) < 0) return false;
@@ -121,23 +121,23 @@ QString& carpetaFuenteElegida() {
 
 }  // namespace
 
-void ReportRenderer::setCarpetaFuente(const QString& carpeta) {
-    carpetaFuenteElegida() = carpeta;
+void ReportRenderer::setFontFolder(const QString& folder) {
+    carpetaFuenteElegida() = folder;
 }
 
-QString ReportRenderer::carpetaFuente() {
+QString ReportRenderer::fontFolder() {
     const QString& elegida = carpetaFuenteElegida();
     return elegida.isEmpty() ? QCoreApplication::applicationDirPath() : elegida;
 }
 
-bool ReportRenderer::prepararFuentes() {
+bool ReportRenderer::prepareFonts() {
     static bool sustituida = false;
     if (!sustituida) {
         QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
         sustituida = true;
     }
     // Asked at every print: the font may have been installed or removed meanwhile.
-    return cargarFuenteCodigoBarras(carpetaFuente());
+    return cargarFuenteCodigoBarras(fontFolder());
 }
 
 // ---- layout --------------------------------------------------------------------------------
@@ -184,36 +184,35 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
     QString texto;
     if (item.kind == ItemKind::Label) texto = item.text;
     const RegionalSettings& rs = RegionalSettings::instance();
-    if (item.kind == ItemKind::Field)
-        texto = FormatearValor(row.value(item.column), item.format, rs);
+    if (item.kind == ItemKind::Field) texto = formatValue(row.value(item.column), item.format, rs);
     if (item.kind == ItemKind::Computed)
-        texto = FormatearValor(data.computed.value(item.name), item.format, rs);
+        texto = formatValue(data.computed.value(item.name), item.format, rs);
     if (texto.isEmpty()) return;
     // A carriage return in a computed caption is a line break.
     texto.replace(QLatin1String("\r\n"), QLatin1String("\n"))
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 
-    if (item.font.family == kFuenteCodigoBarras && !fuenteCodigoBarras_) {
-        dibujarBarras(p, item, r, texto);
+    if (item.font.family == kBarcodeFontFamily && !hasBarcodeFont_) {
+        drawBars(p, item, r, texto);
         return;
     }
-    const TextoUbicado t = ubicarTexto(item, r, texto);
-    p.setFont(t.fuente);
+    const PlacedText t = placeText(item, r, texto);
+    p.setFont(t.font);
     p.setPen(Qt::black);
     // Qt would clip to the box's height; the box only bounds the text's width.
-    if (!item.wrap && !t.partido) {
-        p.drawText(t.caja, item.align | Qt::AlignTop | Qt::TextDontClip, texto);
+    if (!item.wrap && !t.wraps) {
+        p.drawText(t.box, item.align | Qt::AlignTop | Qt::TextDontClip, texto);
         return;
     }
     QTextOption opciones(item.align | Qt::AlignTop);
     opciones.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QRectF hastaElPie(t.caja.left(), t.caja.top(), t.caja.width(),
-                            t_.page.size.height() - t.caja.top());
+    const QRectF hastaElPie(t.box.left(), t.box.top(), t.box.width(),
+                            t_.page.size.height() - t.box.top());
     p.drawText(hastaElPie, texto, opciones);
 }
 
-void ReportRenderer::dibujarBarras(QPainter& p, const ReportItem& item, const QRect& r,
-                                   const QString& texto) const {
+void ReportRenderer::drawBars(QPainter& p, const ReportItem& item, const QRect& r,
+                              const QString& texto) const {
     const std::vector<int> barras = BarrasI2of5(texto);
     if (barras.empty()) return;
     // The font's measures: a narrow module is 36 units of its 1000-unit em, and every bar
@@ -233,37 +232,36 @@ void ReportRenderer::dibujarBarras(QPainter& p, const ReportItem& item, const QR
 }
 
 ReportRenderer::ReportRenderer(const ReportTemplate& plantilla)
-    : t_(plantilla), fuenteCodigoBarras_(QFontDatabase::families().contains(kFuenteCodigoBarras)) {
+    : t_(plantilla), hasBarcodeFont_(QFontDatabase::families().contains(kBarcodeFontFamily)) {
     // The form's edge is that of its boxes (the detail rows' rules run a little past it).
     for (const ReportBand& band : t_.bands) {
         for (const ReportFrame& fr : band.frames) {
             if (fr.kind == ReportFrame::Box)
-                bordeDerecho_ = std::max(bordeDerecho_, fr.rect.left() + fr.rect.width());
+                rightEdge_ = std::max(rightEdge_, fr.rect.left() + fr.rect.width());
         }
     }
 }
 
-ReportRenderer::TextoUbicado ReportRenderer::ubicarTexto(const ReportItem& item, const QRect& caja,
-                                                         const QString& texto) const {
-    TextoUbicado t{caja, fuente(item.font)};
+ReportRenderer::PlacedText ReportRenderer::placeText(const ReportItem& item, const QRect& box,
+                                                     const QString& text) const {
+    PlacedText t{box, fuente(item.font)};
     // A few boxes of the form reach past its right rule; their figures stay clear of it.
-    const int borde = t_.page.margins.left() + bordeDerecho_ - 2 * kGrosorLinea;
-    if ((item.align & Qt::AlignRight) && bordeDerecho_ > 0 && t.caja.left() < borde &&
-        t.caja.left() + t.caja.width() > borde) {
-        t.caja.setWidth(borde - t.caja.left());
+    const int borde = t_.page.margins.left() + rightEdge_ - 2 * kGrosorLinea;
+    if ((item.align & Qt::AlignRight) && rightEdge_ > 0 && t.box.left() < borde &&
+        t.box.left() + t.box.width() > borde) {
+        t.box.setWidth(borde - t.box.left());
     }
-    if (item.wrap || item.font.family == kFuenteCodigoBarras) return t;
-    const qreal ancho = QFontMetricsF(t.fuente).horizontalAdvance(texto);
-    if (ancho > t.caja.width() && ancho > 0) {
-        const int pixeles = t.fuente.pixelSize();
-        const int minimo = std::min(pixeles, kMinimoPuntos * 20);
-        int reducido = std::max(minimo, int(pixeles * t.caja.width() / ancho));
-        t.fuente.setPixelSize(reducido);
+    if (item.wrap || item.font.family == kBarcodeFontFamily) return t;
+    const qreal ancho = QFontMetricsF(t.font).horizontalAdvance(text);
+    if (ancho > t.box.width() && ancho > 0) {
+        const int pixeles = t.font.pixelSize();
+        const int minimo = std::min(pixeles, kMinPoints * 20);
+        int reducido = std::max(minimo, int(pixeles * t.box.width() / ancho));
+        t.font.setPixelSize(reducido);
         // Glyph advances do not scale exactly with the size: step down until it fits.
-        while (reducido > minimo &&
-               QFontMetricsF(t.fuente).horizontalAdvance(texto) > t.caja.width())
-            t.fuente.setPixelSize(--reducido);
-        t.partido = QFontMetricsF(t.fuente).horizontalAdvance(texto) > t.caja.width();
+        while (reducido > minimo && QFontMetricsF(t.font).horizontalAdvance(text) > t.box.width())
+            t.font.setPixelSize(--reducido);
+        t.wraps = QFontMetricsF(t.font).horizontalAdvance(text) > t.box.width();
     }
     return t;
 }

@@ -45,7 +45,7 @@ struct ReportData {
 // scale) and a text as a number in the user's format; "#,##0" and "0" read whole numbers;
 // "dd/mm/yyyy" reads ISO dates. An empty value prints empty; anything unreadable prints as it
 // is.
-QString FormatearValor(const Valor& valor, const QString& formato, const RegionalSettings& rs);
+QString formatValue(const Valor& valor, const QString& formato, const RegionalSettings& rs);
 
 // Lays a template out over a report's data: the page header at the top of every page, one
 // detail band per row, the group footer after the last row, a new page when a band does not
@@ -58,27 +58,27 @@ class ReportRenderer {
     int render(QPainter& painter, QPagedPaintDevice& device, const ReportData& data) const;
 
     // Arial is measured and drawn through Liberation Sans, its metric twin; the payment
-    // barcode font is loaded from carpetaFuente() when it is not installed. Returns whether
+    // barcode font is loaded from fontFolder() when it is not installed. Returns whether
     // the barcode font is available. Without it a renderer draws the barcode's bars itself.
-    static bool prepararFuentes();
-    static inline const QString kFuenteCodigoBarras = QStringLiteral("I2OF5TXT");
+    static bool prepareFonts();
+    static inline const QString kBarcodeFontFamily = QStringLiteral("I2OF5TXT");
     // The folder the barcode font file is loaded from: the program's own unless set.
-    static void setCarpetaFuente(const QString& carpeta);
-    static QString carpetaFuente();
+    static void setFontFolder(const QString& folder);
+    static QString fontFolder();
 
-    // Where and in which font an item's text is drawn (`caja` is the item's box on the page):
+    // Where and in which font an item's text is drawn (`box` is the item's box on the page):
     // a right-aligned text ends inside the form's ruled right edge, and a text wider than its
     // box is set smaller until it fits, so that no figure is ever cut or crossed by a rule.
-    // Never below kMinimoPuntos: a text that does not fit even then wraps within the box's
-    // width (between words where it can), its lines running down from the box's top. The
-    // barcode rows keep their size: their bars must not change width.
-    static constexpr int kMinimoPuntos = 6;
-    struct TextoUbicado {
-        QRect caja;
-        QFont fuente;
-        bool partido = false;  // wraps within the box's width
+    // Never below kMinPoints: a text that does not fit even then wraps within the box's width
+    // (between words where it can), its lines running down from the box's top. The barcode rows
+    // keep their size: their bars must not change width.
+    static constexpr int kMinPoints = 6;
+    struct PlacedText {
+        QRect box;
+        QFont font;
+        bool wraps = false;  // wraps within the box's width
     };
-    TextoUbicado ubicarTexto(const ReportItem& item, const QRect& caja, const QString& texto) const;
+    PlacedText placeText(const ReportItem& item, const QRect& box, const QString& text) const;
 
   private:
     void drawBand(QPainter& p, const ReportBand& band, int top, const ReportRow& row,
@@ -88,12 +88,11 @@ class ReportRenderer {
 
     // The bars a barcode font text stands for, drawn as rectangles the size the font would
     // give them.
-    void dibujarBarras(QPainter& p, const ReportItem& item, const QRect& r,
-                       const QString& texto) const;
+    void drawBars(QPainter& p, const ReportItem& item, const QRect& r, const QString& texto) const;
 
     const ReportTemplate& t_;
-    int bordeDerecho_ = 0;  // the right edge of the form's boxes, from the print area's left
-    bool fuenteCodigoBarras_ = false;  // the barcode font is there to draw with
+    int rightEdge_ = 0;            // the right edge of the form's boxes, from the print area's left
+    bool hasBarcodeFont_ = false;  // the barcode font is there to draw with
 };
 
 }  // namespace orve

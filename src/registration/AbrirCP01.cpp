@@ -4,7 +4,6 @@
 
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
-#include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 
 namespace orve {

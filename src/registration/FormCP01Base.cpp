@@ -10,14 +10,13 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "platform/Clock.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
-#include "shell/Utilidades.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -449,7 +448,7 @@ void FormCP01Base::llenarCondIvaYProvincias(Database& db) {
 void FormCP01Base::cargarRegistroGuardado() {
     if (AltaCP01() == 0) {
         CargarCP01();
-        CargarActividades(ObtenerCuit(IdContribuyente()));
+        CargarActividades(ObtenerCuit(BaseAbierta(), IdContribuyente()));
     }
     SSTab1->setCurrentIndex(cp01::kPersona);
     // The form opens in the first field of its focus order that takes typing.

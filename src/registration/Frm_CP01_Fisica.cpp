@@ -2,10 +2,11 @@
 
 #include <QGridLayout>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
+#include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/EnterMueve.h"
 
@@ -81,11 +82,11 @@ void Frm_CP01_Fisica::Form_Load() {
     llenarCondIvaYProvincias(db);
 
     const std::int64_t id = IdContribuyente();
-    PonerTexto(txtCuit, ObtenerCuit(id));
-    PonerTexto(txtDNI, ObtenerNroDocumento(id));
-    PonerTexto(txtDomFisc1, ObtenerDomicilio(id));
-    PonerTexto(txtNumTel1, ObtenerTelefono(id));
-    PonerTexto(txtApelNombre, ObtenerContribuyente(id));
+    PonerTexto(txtCuit, ObtenerCuit(BaseAbierta(), id));
+    PonerTexto(txtDNI, ObtenerNroDocumento(BaseAbierta(), id));
+    PonerTexto(txtDomFisc1, ObtenerDomicilio(BaseAbierta(), id));
+    PonerTexto(txtNumTel1, ObtenerTelefono(BaseAbierta(), id));
+    PonerTexto(txtApelNombre, ObtenerContribuyente(BaseAbierta(), id));
     cargarRegistroGuardado();
 }
 

@@ -3,10 +3,11 @@
 #include <QApplication>
 #include <QGridLayout>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
-#include "shell/Consultas.h"
-#include "shell/Seleccion.h"
+#include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/EnterMueve.h"
 
@@ -71,9 +72,9 @@ void Frm_CP01_Juridica::Form_Load() {
     llenarCondIvaYProvincias(BaseAbierta());
     CargarNatJuridica();
     const std::int64_t id = IdContribuyente();
-    PonerTexto(txtCuit, ObtenerCuit(id));
-    PonerTexto(txtDomFisc1, ObtenerDomicilio(id));
-    PonerTexto(txtNumTel1, ObtenerTelefono(id));
+    PonerTexto(txtCuit, ObtenerCuit(BaseAbierta(), id));
+    PonerTexto(txtDomFisc1, ObtenerDomicilio(BaseAbierta(), id));
+    PonerTexto(txtNumTel1, ObtenerTelefono(BaseAbierta(), id));
     cargarRegistroGuardado();
 }
 

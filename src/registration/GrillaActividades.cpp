@@ -4,7 +4,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 #include "db/Filas.h"
 #include "platform/Clock.h"
 #include "registration/ModifAct.h"

@@ -13,10 +13,10 @@
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "platform/RegionalSettings.h"
 #include "registration/BloqueoTamano.h"
-#include "shell/Utilidades.h"
+#include "shell/Ayuda.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
@@ -57,7 +57,7 @@ QList<QStringList> CargarNomenclaFilas(Database& db) {
 QList<QStringList> BuscarNomenclaFilas(Database& db, const QString& texto) {
     // The typed text is matched literally: the pattern's own wildcards are only the ones added
     // here.
-    const QString literal = escaparLike(texto);
+    const QString literal = escapeLike(texto);
     if (LeeComoNumero(texto)) {
         Statement st = db.prepare(consultaNomencla(
             QStringLiteral("%1 LIKE ?1").arg(nombreSql(col::CODIGO)), col::CODIGO));

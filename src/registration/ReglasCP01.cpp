@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "db/Fecha.h"
-#include "db/Importe.h"
-#include "shell/Utilidades.h"
+#include "domain/Fecha.h"
+#include "domain/Importe.h"
+#include "domain/Utilidades.h"
 
 namespace orve::cp01 {
 

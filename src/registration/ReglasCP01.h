@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "domain/Aviso.h"
 #include "registration/GrillaActividades.h"
-#include "widgets/Aviso.h"
 
 // The field rules and save checks of the two CP01 registration forms, free of widgets: each
 // takes the texts of the boxes involved and says which message to show and whether the focus

@@ -54,7 +54,7 @@ void escribirFila(Statement& st) {
     try {
         st.run();
     } catch (const DbError& e) {
-        if (e.esValorRepetido()) throw CuitRepetido(e.what(), e.codigo());
+        if (e.isUniqueViolation()) throw CuitRepetido(e.what(), e.code());
         throw;
     }
 }

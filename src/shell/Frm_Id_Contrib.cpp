@@ -10,9 +10,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
-#include "db/Database.h"
+#include "domain/Utilidades.h"
 #include "shell/Contribuyentes.h"
-#include "shell/Utilidades.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"

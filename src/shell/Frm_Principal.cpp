@@ -8,17 +8,16 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "datos/Consultas.h"
+#include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
-#include "db/Database.h"
 #include "db/Esquema.h"
+#include "domain/Utilidades.h"
 #include "platform/Configuracion.h"
 #include "shell/Comandos.h"
-#include "shell/Consultas.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Id_Contrib.h"
 #include "shell/Imagenes.h"
-#include "shell/Seleccion.h"
-#include "shell/Utilidades.h"
 #include "shell/configrg.h"
 #include "shell/frmContrasena.h"
 #include "shell/frmlogin.h"
@@ -315,7 +314,8 @@ void Frm_Principal::actualizarSeleccion(bool cambioDeFila) {
     if (cambioDeFila && Lvlist->filaActual() >= 0)
         lblIdentificacion->setText(Lvlist->valor(kIdentificacion));
     try {
-        Cmd_Zup3->setEnabled(TieneCP01(IdContribuyente()) && !EsRegSimplificado(IdContribuyente()));
+        Cmd_Zup3->setEnabled(TieneCP01(IdContribuyente()) &&
+                             !EsRegSimplificado(BaseAbierta(), IdContribuyente()));
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo leer el CP01 del contribuyente"), e);
         Cmd_Zup3->setEnabled(false);

@@ -179,8 +179,8 @@ long RegistryStore::createKey(HKEY parent, const QString& subKey, const QString&
     if (long rc = ubicar(parent, 0, &p)) return rc;
     QStringList ruta = p.abierta.ruta;
     const QStringList nombres = partes(subKey);
-    // The root is the first name of a path; below it at most kProfundidadMaxima levels.
-    if (ruta.size() - 1 + nombres.size() > kProfundidadMaxima) return ERROR_BADKEY;
+    // The root is the first name of a path; below it at most kMaxDepth levels.
+    if (ruta.size() - 1 + nombres.size() > kMaxDepth) return ERROR_BADKEY;
     bool nueva = false;
     for (const QString& parte : nombres) {
         const QJsonObject hijos = p.nodo.value(kClaves).toObject();

@@ -46,10 +46,10 @@ inline constexpr long ERROR_NO_MORE_ITEMS = 259;
 // process), so concurrent writers, in this process or in others, never lose one another's
 // changes. The file is readable by its owner only. Names of keys and values are matched without
 // regard to case and keep the case they were created with. A key lies at most
-// kProfundidadMaxima levels below its root; a deeper one is refused with ERROR_BADKEY.
+// kMaxDepth levels below its root; a deeper one is refused with ERROR_BADKEY.
 class RegistryStore {
   public:
-    static constexpr int kProfundidadMaxima = 500;
+    static constexpr int kMaxDepth = 500;
 
     explicit RegistryStore(QString archivo);
     // The user's store, $XDG_CONFIG_HOME/orve-tambrilo/registro.json.
@@ -67,7 +67,6 @@ class RegistryStore {
     long deleteKey(HKEY parent, const QString& subKey);
     long deleteValue(HKEY key, const QString& name);
 
-    QString archivo() const { return archivo_; }
     // How many calls reached the store (tests check that a release makes none).
     int calls() const { return calls_; }
 

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QStandardPaths>
 
+#include "platform/Configuracion.h"
+
 namespace orve {
 namespace {
 

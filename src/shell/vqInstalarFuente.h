@@ -70,9 +70,6 @@ class vqInstalarFuente {
 ErrorInstalarFuente errorInstalarFuente(vqInstalarFuente::Codigo codigo,
                                         const QString& detalle = {});
 
-// The file name of the payment barcode font, beside the executable.
-inline const QString kFicheroFuenteCodigoBarras = QStringLiteral("i2of5txt.ttf");
-
 // What the main window runs at every load: installs the payment barcode font from the
 // program's folder. Whatever fails, it reports nothing and the window carries on; only the
 // printed barcodes would suffer.

@@ -1,5 +1,6 @@
 #include "widgets/Aviso.h"
 
+#include "widgets/Dialogs.h"
 #include "widgets/LeaveChecks.h"
 
 namespace orve {

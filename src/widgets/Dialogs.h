@@ -3,15 +3,13 @@
 #include <QString>
 #include <optional>
 
+#include "domain/Aviso.h"
+
 namespace orve {
 
-enum class Icono { Ninguno, Critico, Pregunta, Exclamacion, Informacion };
+// Icono and Titulo, which every message carries, are in domain/Aviso.h.
 enum class Botones { Aceptar, AceptarCancelar, SiNo, SiNoPorDefectoNo };
 enum class Respuesta { Aceptar, Cancelar, Si, No };
-
-// The title of a message box: none of its own shows the application title; an empty text
-// shows an empty bar.
-using Titulo = std::optional<QString>;
 
 inline const QString kTituloAplicacion = QStringLiteral("ORVE-TAMBRILO");
 

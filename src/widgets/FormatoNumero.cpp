@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 

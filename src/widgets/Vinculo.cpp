@@ -3,8 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "db/Columnas.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/MaskedEdit.h"
 
@@ -74,7 +73,7 @@ ValoresFila valoresVinculos(const std::vector<Vinculo>& vinculos) {
     using C = Vinculo::Clase;
     ValoresFila valores;
     for (const Vinculo& v : vinculos) {
-        const QString columna = nombreSql(v.columna);
+        const QString columna = QString::fromUtf8(v.columna);  // Columnas.h spells names in UTF-8
         const QString texto = textoDeControl(v.control);
         switch (v.clase) {
             case C::Texto:

@@ -38,7 +38,7 @@
 #include <utility>
 #include <vector>
 
-#include "db/Database.h"
+#include "domain/Valor.h"
 
 class QComboBox;
 class QWidget;
@@ -51,9 +51,6 @@ struct Vinculo {
     QWidget* control;
     Clase clase;
 };
-
-// The columns a save writes, in order, each with its value.
-using ValoresFila = std::vector<std::pair<QString, Valor>>;
 
 void cargarVinculos(const std::vector<Vinculo>& vinculos,
                     const std::function<Valor(const char* columna)>& valorDe,

@@ -2,7 +2,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 
 namespace orve::retenciones {
 

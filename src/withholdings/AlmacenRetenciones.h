@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "db/Database.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "withholdings/ReglasRetenciones.h"
 
 // The rows of the tables Retenciones and Percepciones (identical columns; each row belongs to

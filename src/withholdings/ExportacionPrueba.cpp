@@ -4,8 +4,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
-#include "withholdings/AlmacenRetenciones.h"
+#include "domain/Fecha.h"
 #include "withholdings/LineaImportacion.h"
 
 namespace orve::retenciones {

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <cstring>
 
+#include "domain/Periodo.h"
 #include "platform/RegionalSettings.h"
 
 namespace orve::retenciones {
@@ -45,13 +46,10 @@ std::optional<QDate> fechaDDMMAAAA(QByteArrayView t) {
     return d;
 }
 
-// The date lies after the period: the period's year and month read as the leading numbers of
-// their characters, a later year, or the same year and a later month.
+// The date lies after the period: the period's year and month read from their characters, a
+// later year, or the same year and a later month.
 bool despuesDelPeriodo(const QDate& fecha, const QString& periodo) {
-    const Importe anio = Importe::leerNumeroInicial(periodo.mid(0, 4));
-    const Importe anioFecha = Importe::entero(fecha.year());
-    if (anioFecha != anio) return anioFecha > anio;
-    return Importe::entero(fecha.month()) > Importe::leerNumeroInicial(periodo.mid(5, 2));
+    return Periodo::de(fecha) > Periodo::leer(periodo.mid(0, 4), periodo.mid(5, 2));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "withholdings/ReglasRetenciones.h"
 
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
+#include "domain/Periodo.h"
+#include "domain/Utilidades.h"
 #include "platform/RegionalSettings.h"
-#include "shell/Utilidades.h"
 
 namespace orve::retenciones {
 
@@ -110,23 +111,16 @@ Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
     if (!fecha) return volver(msg::FechaInvalida);
     if (inicioActividades.isValid() && *fecha < inicioActividades)
         return volver(msg::FechaAntesInicio);
-    const Importe anio = Importe::leerNumeroInicial(anioPeriodo);
-    const Importe anioFecha = Importe::entero(fecha->year());
-    if (anioFecha > anio) return volver(msg::FechaFueraPeriodo);
-    if (anioFecha == anio &&
-        Importe::entero(fecha->month()) > Importe::leerNumeroInicial(mesPeriodo))
-        return volver(msg::FechaDespuesPeriodo);
+    const Periodo periodo = Periodo::leer(anioPeriodo, mesPeriodo);
+    const Periodo deLaFecha = Periodo::de(*fecha);
+    if (deLaFecha.anio > periodo.anio) return volver(msg::FechaFueraPeriodo);
+    if (deLaFecha > periodo) return volver(msg::FechaDespuesPeriodo);
     return {};
 }
 
-std::optional<Importe> LeerMonto(const QString& texto) {
-    if (texto.isEmpty()) return std::nullopt;
-    return Importe::leerRedondeado(texto);
-}
-
 bool ValidarMontos(const QString& monto, const QString& monto1) {
-    const auto factura = LeerMonto(monto);
-    const auto retenido = LeerMonto(monto1);
+    const auto factura = Importe::leerRedondeado(monto);
+    const auto retenido = Importe::leerRedondeado(monto1);
     if (!factura || !retenido) return true;
     return *retenido < *factura;
 }
@@ -161,9 +155,9 @@ std::optional<Falla> ChequearGuardar(const Entrada& e) {
     if (!Fecha::leerDDMMAAAA(e.fecha)) return falla(msg::FechaInvalida, kTxtFecha);
     if (e.concepto.isEmpty()) return falla(msg::FaltaConcepto, kTxtCBU);
     if (e.monto.isEmpty()) return falla(msg::FaltaMonto, kTxtMonto);
-    if (!LeerMonto(e.monto)) return falla(msg::NoEsNumero, kTxtMonto);
+    if (!Importe::leerRedondeado(e.monto)) return falla(msg::NoEsNumero, kTxtMonto);
     if (e.monto1.isEmpty()) return falla(msg::FaltaMontoRetenido, kTxtMonto1);
-    if (!LeerMonto(e.monto1)) return falla(msg::NoEsNumero, kTxtMonto1);
+    if (!Importe::leerRedondeado(e.monto1)) return falla(msg::NoEsNumero, kTxtMonto1);
     if (e.mes.isEmpty()) return falla(msg::FaltaMes, kTxtMes);
     if (e.anio.isEmpty()) return falla(msg::FaltaAnio, kTxtAnio);
     if (e.agente.isEmpty()) return falla(msg::FaltaAgente, kTxtAgente);

@@ -4,8 +4,8 @@
 #include <QString>
 #include <optional>
 
-#include "db/Importe.h"
-#include "widgets/Aviso.h"
+#include "domain/Aviso.h"
+#include "domain/Importe.h"
 
 // The entry rules of the withholdings and perceptions dialog, free of widgets: each takes the
 // texts of the boxes involved and says which message to show and where the focus goes. Every
@@ -72,14 +72,11 @@ Resultado ChequearNroAgente(const QString& texto, Tipo tipo);
 // ---- leaving a box -------------------------------------------------------------------------
 
 // The date box: a real "dd/mm/yyyy" date, not before the start of activities and not after the
-// return's period (year and month as the texts "yyyy" and "mm", read as leading numbers).
+// return's period (year and month as the texts "yyyy" and "mm", read by Periodo::leer).
 // An invalid start of activities (no registration) lets any date pass that check.
 Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
                         const QString& anioPeriodo, const QString& mesPeriodo);
 
-// Amounts as typed, read with the user's separators; nothing for an empty box or a text that
-// is not a number.
-std::optional<Importe> LeerMonto(const QString& texto);
 // False when both boxes hold numbers and the amount withheld or perceived is not below the
 // invoice amount.
 bool ValidarMontos(const QString& monto, const QString& monto1);

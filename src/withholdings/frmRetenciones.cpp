@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "db/BaseDatos.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -311,8 +311,8 @@ bool frmRetenciones::GuardarRegistro() {
         r.fecha = Fecha::leerDDMMAAAA(txtFecha->text());
         r.mes = txtMes->text();
         r.anio = txtAnio->text();
-        r.monto = LeerMonto(txtMonto->text());
-        r.monto1 = LeerMonto(txtmonto1->text());
+        r.monto = Importe::leerRedondeado(txtMonto->text());
+        r.monto1 = Importe::leerRedondeado(txtmonto1->text());
         r.responsable = txtAgente->text();
         r.cuit = txtCuit->text();
         r.nroAgente = SinBlancos(txtNroAgente->text());

@@ -3,8 +3,7 @@
 #include <QTemporaryDir>
 
 #include "db/Database.h"
-#include "db/Fecha.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 using namespace orve;
 
@@ -37,8 +36,8 @@ TEST(LikeJet, MuchosAsteriscosNoTrabanLaBusqueda) {
 }
 
 TEST(LikeJet, EscaparDejaLiteralesLosComodines) {
-    EXPECT_TRUE(likeJet("A*B?#[", escaparLike("a*b?#[")));
-    EXPECT_FALSE(likeJet("AXBY1", escaparLike("a*b?#")));
+    EXPECT_TRUE(likeJet("A*B?#[", escapeLike("a*b?#[")));
+    EXPECT_FALSE(likeJet("AXBY1", escapeLike("a*b?#")));
 }
 
 class DatabaseFile : public ::testing::Test {
@@ -100,15 +99,6 @@ TEST_F(DatabaseFile, LaColacionOrdenaSinAcentosNiMayusculas) {
     while (st.step()) orden << st.text(0);
     EXPECT_EQ(orden,
               QStringList({"alemania", "Bélgica", "bélgica", "Bulgaria", "Líbano", "Lituania"}));
-}
-
-TEST(Fecha, ConvierteSoloFechasValidas) {
-    EXPECT_EQ(Fecha::ddmmaaaaAISO("29/02/2024"), std::optional<QString>("2024-02-29"));
-    EXPECT_FALSE(Fecha::ddmmaaaaAISO("29/02/2023"));
-    EXPECT_FALSE(Fecha::ddmmaaaaAISO("__/__/____"));
-    EXPECT_FALSE(Fecha::ddmmaaaaAISO("1/2/2024"));
-    EXPECT_EQ(Fecha::isoADDMMAAAA("2024-06-12"), "12/06/2024");
-    EXPECT_EQ(Fecha::isoADDMMAAAA(""), "");
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(Esquema, ACuitIsStoredOnceWhateverTheBlanksAround) {
             db().prepare("INSERT INTO CMD (CMD_NumRef) VALUES (?1)").bind(1, repetido).run();
             ADD_FAILURE() << "stored twice: " << repetido;
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.esValorRepetido()) << e.what();
+            EXPECT_TRUE(e.isUniqueViolation()) << e.what();
         }
     }
     db().exec("INSERT INTO CMD (CMD_NumRef) VALUES (''), (''), (NULL), (NULL)");

@@ -6,9 +6,9 @@
 #include <QClipboard>
 #include <memory>
 
+#include "datos/Seleccion.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/frmIBG001.h"
-#include "shell/Seleccion.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"

@@ -5,7 +5,6 @@
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/FormularioAbierto.h"
 #include "monthly_return/frmIBG001.h"
-#include "shell/Seleccion.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
 

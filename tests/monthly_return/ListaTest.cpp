@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 
+#include "datos/Seleccion.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/frmIBG001.h"
@@ -13,7 +14,6 @@
 #include "printing/VistaPrevia.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
-#include "shell/Seleccion.h"
 #include "support/Harness.h"
 #include "support/PaginaPdf.h"
 #include "widgets/Grilla.h"

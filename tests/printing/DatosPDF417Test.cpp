@@ -256,7 +256,7 @@ TEST(DatosPDF417Test, ElBalanceSeCalculaConLasColumnasGuardadas) {
     EXPECT_EQ(b.subtotalXar, Importe::de("100"));
 }
 
-TEST(OrdenLineasTest, DatosPorCodigoDescendenteYDetallePorCodigoDeOrden) {
+TEST(OrdenLineasTest, DatosPorCodigoDescendente) {
     DeclaracionImpresa d;
     const auto conCodigos = [](std::optional<QString> codigo, std::optional<QString> orden,
                                std::int64_t id) {
@@ -277,7 +277,6 @@ TEST(OrdenLineasTest, DatosPorCodigoDescendenteYDetallePorCodigoDeOrden) {
         return v;
     };
     EXPECT_EQ(ids(LineasOrdenPDF417(d)), (std::vector<std::int64_t>{4, 1, 2, 5, 3}));
-    EXPECT_EQ(ids(LineasOrdenDetalle(d)), (std::vector<std::int64_t>{3, 1, 4, 2, 5}));
 }
 
 // Reading a stored return by id and the selected taxpayer's CUIT.

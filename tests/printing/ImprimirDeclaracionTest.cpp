@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QToolBar>
 
+#include "datos/Seleccion.h"
 #include "db/Columnas.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
@@ -16,7 +17,6 @@
 #include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
 #include "printing/VistaPrevia.h"
-#include "shell/Seleccion.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
 #include "support/PaginaPdf.h"
@@ -235,11 +235,11 @@ TEST_F(ImpresionTest, SoloPagoYSoloDeclaracionSeImprimen) {
 // digits, and the user is told the font was missing before the preview shows.
 TEST_F(ImpresionTest, SinLaFuenteElCodigoSeDibujaIgualYSeAvisa) {
     QTemporaryDir sinFuente;
-    ReportRenderer::setCarpetaFuente(sinFuente.path());
+    ReportRenderer::setFontFolder(sinFuente.path());
     QFontDatabase::removeAllApplicationFonts();
     const auto restaurar = qScopeGuard([] {
-        ReportRenderer::setCarpetaFuente(QString());
-        ReportRenderer::prepararFuentes();
+        ReportRenderer::setFontFolder(QString());
+        ReportRenderer::prepareFonts();
     });
     if (QFontDatabase::families().contains(QStringLiteral("I2OF5TXT")))
         GTEST_SKIP() << "the barcode font is installed on this system";
@@ -270,7 +270,7 @@ TEST_F(ImpresionTest, SinLaFuenteElCodigoSeDibujaIgualYSeAvisa) {
 
 TEST_F(ImpresionTest, ConLaFuenteNoHayAviso) {
     const std::int64_t zup = guardarDeclaracion(Operacion::DeclaracionYPago);
-    ASSERT_TRUE(ReportRenderer::prepararFuentes());
+    ASSERT_TRUE(ReportRenderer::prepareFonts());
     imprimirYExportar(zup, salida_.filePath(QStringLiteral("con-fuente.pdf")));
     for (const test::Pregunta& p : dialogs().preguntas()) EXPECT_NE(p.icono, Icono::Exclamacion);
 }

@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "db/Columnas.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "platform/RegionalSettings.h"
 #include "printing/ReportRenderer.h"
 #include "printing/ReportTemplate.h"
@@ -48,8 +48,8 @@ TEST(ReportRendererTest, FormatosEnLosSeparadoresDelUsuario) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.formato);
         const QString f = QString::fromLatin1(c.formato);
-        EXPECT_EQ(FormatearValor(c.valor, f, coma), QString::fromUtf8(c.conComa));
-        EXPECT_EQ(FormatearValor(c.valor, f, punto), QString::fromUtf8(c.conPunto));
+        EXPECT_EQ(formatValue(c.valor, f, coma), QString::fromUtf8(c.conComa));
+        EXPECT_EQ(formatValue(c.valor, f, punto), QString::fromUtf8(c.conPunto));
     }
 }
 
@@ -138,7 +138,7 @@ TEST(ReportRendererTest, PlantillaInvalidaSeRechaza) {
 // A figure wider than its box is set smaller, never cut; figures that reach past the form's
 // right rule end inside it; the barcode rows keep their size.
 TEST(ReportRendererTest, NingunaCifraSeCortaNiLaCruzaUnaRaya) {
-    ReportRenderer::prepararFuentes();
+    ReportRenderer::prepareFonts();
     const ReportTemplate& t = ReportTemplate::IBG001();
     const ReportRenderer renderer(t);
     const int margen = t.page.margins.left();
@@ -146,37 +146,37 @@ TEST(ReportRendererTest, NingunaCifraSeCortaNiLaCruzaUnaRaya) {
         const ReportItem* item = t.item(QString::fromLatin1(nombre));
         EXPECT_NE(item, nullptr);
         return std::pair(
-            renderer.ubicarTexto(*item, item->rect.translated(margen, 0), QString::fromUtf8(texto)),
+            renderer.placeText(*item, item->rect.translated(margen, 0), QString::fromUtf8(texto)),
             item);
     };
-    const auto ancho = [](const ReportRenderer::TextoUbicado& u, const char* texto) {
-        return QFontMetricsF(u.fuente).horizontalAdvance(QString::fromUtf8(texto));
+    const auto ancho = [](const ReportRenderer::PlacedText& u, const char* texto) {
+        return QFontMetricsF(u.font).horizontalAdvance(QString::fromUtf8(texto));
     };
 
     for (const char* nombre : {"Field41", "Field39", "Field13", "Field9", "Field22"}) {
         SCOPED_TRACE(nombre);
         const char* grande = "$1.234.567.890,00";
         const auto [u, item] = ubicar(nombre, grande);
-        EXPECT_LE(ancho(u, grande), u.caja.width());
-        EXPECT_LT(u.fuente.pixelSize(), qRound(item->font.size * 20));
+        EXPECT_LE(ancho(u, grande), u.box.width());
+        EXPECT_LT(u.font.pixelSize(), qRound(item->font.size * 20));
         const auto [corto, item2] = ubicar(nombre, "$1,00");
-        EXPECT_EQ(corto.fuente.pixelSize(), qRound(item2->font.size * 20));
+        EXPECT_EQ(corto.font.pixelSize(), qRound(item2->font.size * 20));
     }
     for (const char* nombre : {"Field18", "Field19"}) {
         SCOPED_TRACE(nombre);
         const auto [u, item] = ubicar(nombre, "$10,00");
-        EXPECT_LE(u.caja.left() + u.caja.width(), margen + 10200 - 10);
-        EXPECT_EQ(u.caja.left(), margen + item->rect.left());
+        EXPECT_LE(u.box.left() + u.box.width(), margen + 10200 - 10);
+        EXPECT_EQ(u.box.left(), margen + item->rect.left());
     }
     const auto [barras, item] = ubicar("lblbarcode", "(>40<RÆÖXÅ1G^H6B00N_:001D005>40<RÆÖXÅ1G^)");
-    EXPECT_EQ(barras.fuente.pixelSize(), qRound(item->font.size * 20));
-    EXPECT_EQ(barras.caja, item->rect.translated(margen, 0));
+    EXPECT_EQ(barras.font.pixelSize(), qRound(item->font.size * 20));
+    EXPECT_EQ(barras.box, item->rect.translated(margen, 0));
 }
 
 // A text too long for its box is set smaller down to 6 pt and no further; one that still does
 // not fit wraps within the box's width, between words where it can, and prints whole.
 TEST(ReportRendererTest, UnTextoLargoNoBajaDeSeisPuntosYSeParteEnSuCaja) {
-    ReportRenderer::prepararFuentes();
+    ReportRenderer::prepareFonts();
     const ReportTemplate& t = ReportTemplate::IBG001();
     const ReportItem* item = t.item(QStringLiteral("Field2"));
     ASSERT_NE(item, nullptr);
@@ -202,10 +202,10 @@ TEST(ReportRendererTest, UnTextoLargoNoBajaDeSeisPuntosYSeParteEnSuCaja) {
     for (const auto& c : casos) {
         const QString texto = QString::fromLatin1(c.texto);
         SCOPED_TRACE(c.texto);
-        const ReportRenderer::TextoUbicado u = ReportRenderer(t).ubicarTexto(*item, caja, texto);
-        EXPECT_GE(u.fuente.pixelSize(), 6 * 20);
-        EXPECT_LT(u.fuente.pixelSize(), 9 * 20);
-        EXPECT_EQ(u.partido, c.partido);
+        const ReportRenderer::PlacedText u = ReportRenderer(t).placeText(*item, caja, texto);
+        EXPECT_GE(u.font.pixelSize(), 6 * 20);
+        EXPECT_LT(u.font.pixelSize(), 9 * 20);
+        EXPECT_EQ(u.wraps, c.partido);
 
         ReportData data;
         ReportRow fila;

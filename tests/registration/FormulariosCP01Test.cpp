@@ -6,12 +6,12 @@
 #include <QTabWidget>
 #include <memory>
 
+#include "datos/Seleccion.h"
 #include "db/Columnas.h"
 #include "db/Semilla.h"
 #include "registration/AbrirCP01.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
-#include "shell/Seleccion.h"
 #include "support/ContribuyenteDePrueba.h"
 #include "support/Drivers.h"
 #include "support/FixedClock.h"

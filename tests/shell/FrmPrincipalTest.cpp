@@ -1,13 +1,13 @@
 #include <QGuiApplication>
 #include <QSignalSpy>
 
+#include "datos/Seleccion.h"
 #include "db/Columnas.h"
 #include "shell/Comandos.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Id_Contrib.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
-#include "shell/Seleccion.h"
 #include "shell/frmlogin.h"
 #include "support/Harness.h"
 

@@ -7,7 +7,6 @@
 #include "db/Esquema.h"
 #include "db/Semilla.h"
 #include "shell/Frm_Principal.h"
-#include "shell/configrg.h"
 #include "shell/frmlogin.h"
 #include "support/FilasDePrueba.h"
 #include "support/Harness.h"

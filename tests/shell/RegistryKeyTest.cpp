@@ -323,14 +323,14 @@ TEST_F(RegistryKeyTest, UnaRutaDemasiadoProfundaSeRechaza) {
         return partes.join(QLatin1Char('\\'));
     };
     RegistryKey key(store_);
-    EXPECT_TRUE(key.CreateKey(HKEY_CURRENT_USER, ruta(RegistryStore::kProfundidadMaxima), "", 0,
-                              KEY_ALL_ACCESS));
+    EXPECT_TRUE(
+        key.CreateKey(HKEY_CURRENT_USER, ruta(RegistryStore::kMaxDepth), "", 0, KEY_ALL_ACCESS));
     key.setValue("V", "al fondo");
     RegistryKey relectura(store_);
-    relectura.OpenKey(HKEY_CURRENT_USER, ruta(RegistryStore::kProfundidadMaxima), KEY_READ);
+    relectura.OpenKey(HKEY_CURRENT_USER, ruta(RegistryStore::kMaxDepth), KEY_READ);
     EXPECT_EQ(relectura.Value("V"), "al fondo");
 
-    for (int niveles : {RegistryStore::kProfundidadMaxima + 1, 10000}) {
+    for (int niveles : {RegistryStore::kMaxDepth + 1, 10000}) {
         RegistryKey honda(store_);
         const RegistryError e = errorDe(
             [&] { honda.CreateKey(HKEY_CURRENT_USER, ruta(niveles), "", 0, KEY_ALL_ACCESS); });
@@ -340,7 +340,7 @@ TEST_F(RegistryKeyTest, UnaRutaDemasiadoProfundaSeRechaza) {
     }
     // From an open key too: its own depth counts.
     RegistryKey abajo(store_);
-    abajo.OpenKey(HKEY_CURRENT_USER, ruta(RegistryStore::kProfundidadMaxima), KEY_ALL_ACCESS);
+    abajo.OpenKey(HKEY_CURRENT_USER, ruta(RegistryStore::kMaxDepth), KEY_ALL_ACCESS);
     RegistryKey mas(store_);
     EXPECT_EQ(
         errorDe([&] { mas.CreateKey(abajo.Handle(), "uno", "", 0, KEY_ALL_ACCESS); }).number(),

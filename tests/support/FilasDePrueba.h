@@ -9,7 +9,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve::test {
 

@@ -13,7 +13,7 @@ class FixedClock : public Clock {
     ~FixedClock() override { Clock::install(previous_); }
     std::uint32_t tickCount() const override { return ticks_; }
     QDate today() const override { return today_; }
-    QDateTime ahora() const override { return QDateTime(today_, hora_); }
+    QDateTime now() const override { return QDateTime(today_, hora_); }
     void setToday(QDate d) { today_ = d; }
     void setHora(QTime t) { hora_ = t; }
     void setTicks(std::uint32_t t) { ticks_ = t; }

@@ -77,5 +77,22 @@ TEST_F(FiltroNumericoTest, UnPegadoPasaEnteroOSeRechazaEntero) {
     EXPECT_EQ(digitos.text(), QStringLiteral("S/N 12"));
 }
 
+TEST(EsTeclaNumericaTest, AcceptsBackspaceDigitsAndDecimalsWhenAllowed) {
+    struct Caso {
+        int tecla;
+        bool sinDecimales;
+        bool conDecimales;
+    };
+    const Caso casos[] = {{8, true, true},     {'0', true, true},   {'5', true, true},
+                          {'9', true, true},   {',', false, true},  {'.', false, true},
+                          {'-', false, false}, {13, false, false},  {'/', false, false},
+                          {':', false, false}, {'a', false, false}, {0, false, false},
+                          {' ', false, false}};
+    for (const Caso& c : casos) {
+        EXPECT_EQ(EsTeclaNumerica(c.tecla, false), c.sinDecimales) << c.tecla;
+        EXPECT_EQ(EsTeclaNumerica(c.tecla, true), c.conDecimales) << c.tecla;
+    }
+}
+
 }  // namespace
 }  // namespace orve

@@ -3,7 +3,6 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "support/Harness.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {

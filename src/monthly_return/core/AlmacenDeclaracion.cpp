@@ -7,8 +7,10 @@
 #include "db/BorrarDeclaraciones.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
 #include "db/Filas.h"
+#include "domain/Fecha.h"
+#include "domain/Utilidades.h"
+#include "monthly_return/core/Pago.h"
 
 namespace orve::ibg001 {
 
@@ -42,13 +44,6 @@ Valor entero(std::int64_t v) {
     return Valor(v);
 }
 
-bool sonDigitos(const QString& texto) {
-    if (texto.isEmpty()) return false;
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return true;
-}
-
 // The balance boxes that are stored, with their columns; 0, 3, 12 and 19 are not.
 struct CajaGuardada {
     int caja;
@@ -72,11 +67,11 @@ void agregarCabecera(ValoresFila& c, const DatosDeclaracion& d, const DestinoDec
     c.push_back(columnaValor(col::Zup_Tramite, d.tramite));
     c.push_back(columnaValor(col::Zup_Tramite_Descrip, DescripcionTramite(d.tramite)));
     // The daily late-payment rate in percent, stored with its three decimals.
-    c.push_back(columnaValor(col::Zup_Tasa_Mes, Importe::de("0.066")));
+    c.push_back(columnaValor(col::Zup_Tasa_Mes, kTasaDiariaMora));
     // The period is split as text; a part that is not digits is not written.
     const QString anio = d.periodo.left(4), mes = d.periodo.right(2);
-    if (sonDigitos(anio)) c.push_back(columnaValor(col::Zup_Anio, anio));
-    if (sonDigitos(mes)) c.push_back(columnaValor(col::Zup_Mes, mes));
+    if (!anio.isEmpty() && SonDigitos(anio)) c.push_back(columnaValor(col::Zup_Anio, anio));
+    if (!mes.isEmpty() && SonDigitos(mes)) c.push_back(columnaValor(col::Zup_Mes, mes));
     c.push_back(columnaValor(col::Zup_Fh_Vto, fecha(d.fechaVto)));
     c.push_back(columnaValor(col::Zup_NumEmpleado, d.numEmpleados));
     c.push_back(columnaValor(col::Zup_operacion, d.operacion));

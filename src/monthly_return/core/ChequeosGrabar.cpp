@@ -1,7 +1,7 @@
 #include "monthly_return/core/ChequeosGrabar.h"
 
-#include "db/Fecha.h"
-#include "db/Importe.h"
+#include "domain/Fecha.h"
+#include "domain/Importe.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/Mensajes.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "monthly_return/core/CodigosFormulario.h"
 
 // One monthly return as the return form holds it: what the load puts into the boxes and what

@@ -12,7 +12,8 @@ ImpuestoLinea CalcularImpuestoLinea(const QString& alicuotaTexto, const QString&
     const Importe base = Importe::leerMonto(baseTexto);
     const Importe bonificacion = Importe::leerMonto(bonificacionTexto);
     ImpuestoLinea l;
-    l.impuesto = ImporteExacto::producto(alicuota, base).dividido(100);
+    l.impuesto = ImporteExacto::producto(alicuota, base)
+                     .divididoRedondeando(100, Redondeo::MitadLejosDeCero);
     l.neto = l.impuesto - ImporteExacto(bonificacion);
     const QChar decimal = RegionalSettings::instance().decimalSeparator();
     l.celdaImpuesto = l.impuesto.texto(decimal);
@@ -22,7 +23,8 @@ ImpuestoLinea CalcularImpuestoLinea(const QString& alicuotaTexto, const QString&
 
 bool SuperaSetentaPorCiento(ImporteExacto bonificacion, Importe alicuota, Importe base) {
     // 70 % of rate × base ÷ 100 is rate × 7 × base ÷ 1000, exact at the held scale.
-    return bonificacion > ImporteExacto::producto(alicuota * 7, base).dividido(1000);
+    return bonificacion > ImporteExacto::producto(alicuota * 7, base)
+                              .divididoRedondeando(1000, Redondeo::MitadLejosDeCero);
 }
 
 ResultadoCelda ChequearCelda(const CeldaEditada& c) {

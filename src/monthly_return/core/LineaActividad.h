@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 // One line of the return's activity grid: its tax and net tax, and the rules a rate, base or
 // bonus must pass before the grid takes it. Cells are read as amounts (the user's regional

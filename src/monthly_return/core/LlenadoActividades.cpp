@@ -5,7 +5,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 
 namespace orve::ibg001 {
 

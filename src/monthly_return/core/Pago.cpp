@@ -1,6 +1,7 @@
 #include "monthly_return/core/Pago.h"
 
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
+#include "domain/Utilidades.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/SaldoPantalla.h"
@@ -34,7 +35,7 @@ qint64 DiasDeMora(const QDate& vencimiento, const QDate& pago) {
 
 Importe InteresMora(Importe capital, qint64 dias) {
     if (dias <= 0) return Importe();
-    // capital × (days × 0,066) ÷ 100, one rounding.
+    // capital × (days × daily rate) ÷ 100, one rounding.
     return Importe::multiplicarDividir(capital, kTasaDiariaMora * dias, Importe::entero(100), 2);
 }
 
@@ -98,7 +99,7 @@ ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& e, const QDate& hoy
     CajasPago& pago = r.recalculo.pago;
     if (!sumarTotal(pago)) return r;
     pago.importeDepositado = pago.total;
-    if (fecha->dayOfWeek() >= 6) {
+    if (EsFinDeSemana(*fecha)) {
         r.mensajes.push_back(msg::FechaFinDeSemana);
         r.volver = true;
     }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 // The payment tab of the return form: the late-payment interest, the recalculation of the
 // totals and the payment, the payment-date check and the split of an amount deposited into
@@ -31,7 +31,7 @@ struct CajasPago {
 
 // Calendar days from the due date to the payment date; 0 or less is not late.
 qint64 DiasDeMora(const QDate& vencimiento, const QDate& pago);
-// days × capital × 0,066 ÷ 100, rounded once to cents; zero when not late.
+// days × capital × kTasaDiariaMora ÷ 100, rounded once to cents; zero when not late.
 Importe InteresMora(Importe capital, qint64 dias);
 
 // An amount box on leaving: "" stays "", a number (regional reading) is written

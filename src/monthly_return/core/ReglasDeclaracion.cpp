@@ -2,7 +2,8 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
+#include "domain/Utilidades.h"
 
 namespace orve::ibg001 {
 
@@ -22,12 +23,6 @@ int numeroInicial(const QString& texto) {
     for (; i < texto.size() && texto[i] >= QLatin1Char('0') && texto[i] <= QLatin1Char('9'); ++i)
         if (n < 100000000) n = n * 10 + (texto[i].unicode() - '0');
     return signo * n;
-}
-
-bool sonDigitos(const QString& texto) {
-    for (const QChar c : texto)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
-    return !texto.isEmpty();
 }
 
 bool fechaVacia(const QString& fecha) {
@@ -77,7 +72,7 @@ bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, cons
 Revision RevisarPeriodo(Database& db, const QString& periodo, const QString& cuit, const QDate& hoy,
                         const QDate& inicioActividades) {
     Revision r;
-    if (!periodo.isEmpty() && !sonDigitos(periodo)) r.volverFoco = true;
+    if (!periodo.isEmpty() && !SonDigitos(periodo)) r.volverFoco = true;
     if (!periodo.isEmpty() && !ValidarPeriodo(periodo, hoy, inicioActividades))
         return error(msg::PeriodoErroneo);
     if (!periodo.isEmpty() && ExisteAnticipo(db, cuit, periodo.left(4), periodo.right(2)))
@@ -98,8 +93,7 @@ FallaVencimiento ChequearFechaVto(const QString& periodo, const QString& fechaVt
     const bool mesSiguiente =
         pm == 12 ? dm == 1 && numeroInicial(dy) == numeroInicial(py) + 1 : dy == py && dm - pm == 1;
     if (!mesSiguiente) return FallaVencimiento::MesIncorrecto;
-    // Saturday and Sunday, counted from Monday = 1.
-    if (fecha->dayOfWeek() >= 6) return FallaVencimiento::FinDeSemana;
+    if (EsFinDeSemana(*fecha)) return FallaVencimiento::FinDeSemana;
     return FallaVencimiento::Ninguna;
 }
 

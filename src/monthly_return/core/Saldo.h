@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 namespace orve {
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 // The balance tab of the return form as the screen computes it: the period tax against
 // withholdings, perceptions, earlier credits and other payments. The table is the texts of the

@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 // The declared totals below the activity grid: the four sums over the grid's lines and the
 // 70 % rule of the bonus on the minimum tax.

@@ -14,7 +14,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "support/FilasDePrueba.h"
 #include "support/Harness.h"
 

@@ -1,4 +1,4 @@
-#include "db/Importe.h"
+#include "domain/Importe.h"
 
 #include <stdexcept>
 
@@ -327,17 +327,6 @@ Importe Importe::operator*(std::int64_t n) const {
     return desdeUnidades(a64(int128(v_) * n));
 }
 
-Importe Importe::operator*(Importe o) const {
-    return desdeUnidades(
-        a64(dividirRedondeando(int128(v_) * o.v_, kEscala, Redondeo::MitadLejosDeCero)));
-}
-
-Importe Importe::operator/(Importe o) const {
-    if (o.v_ == 0) throw std::domain_error("division by zero");
-    return desdeUnidades(
-        a64(dividirRedondeando(int128(v_) * kEscala, o.v_, Redondeo::MitadLejosDeCero)));
-}
-
 // ---- ImporteExacto --------------------------------------------------------------------------
 
 ImporteExacto ImporteExacto::producto(Importe a, Importe b) {
@@ -391,10 +380,10 @@ QString ImporteExacto::texto(QChar decimal) const {
     return negativo ? QStringLiteral("-") + s : s;
 }
 
-ImporteExacto ImporteExacto::dividido(std::int64_t n) const {
+ImporteExacto ImporteExacto::divididoRedondeando(std::int64_t n, Redondeo modo) const {
     if (n == 0) throw std::domain_error("division by zero");
     ImporteExacto r;
-    r.v_ = dividirRedondeando(v_, n, Redondeo::MitadLejosDeCero);
+    r.v_ = dividirRedondeando(v_, n, modo);
     return r;
 }
 

@@ -1,4 +1,4 @@
-#include "shell/Seleccion.h"
+#include "datos/Seleccion.h"
 
 namespace orve {
 namespace {

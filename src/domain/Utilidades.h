@@ -4,8 +4,6 @@
 #include <QString>
 #include <cstdint>
 
-#include "widgets/FiltroNumerico.h"
-
 namespace orve {
 
 // True when the text is exactly eleven ASCII digits whose weighted sum (5432765432 1, check
@@ -25,9 +23,6 @@ bool EsCuitConGuiones(const QString& cuit);
 // The text without any "-"; every other character kept in order.
 QString QuitarGuiones(const QString& texto);
 
-// The keystroke filter of numeric boxes, EsTeclaNumerica, lives with the boxes' filter
-// (widgets/FiltroNumerico.h).
-
 // Voucher number of a return: hour digit, day digit and the last five digits of the tick
 // count; always seven decimal digits.
 QString GenerarNumComp();
@@ -37,9 +32,7 @@ QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia);
 // hold).
 QString ConvertirFechaAAAAMMDD(const QString& fecha);
 
+// Saturday or Sunday.
 bool EsFinDeSemana(const QDate& fecha);
-
-// Opens the configured help file; nothing when no help file is configured.
-void MostrarAyuda(int contexto);
 
 }  // namespace orve

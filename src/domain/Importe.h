@@ -24,8 +24,9 @@ class Importe {
     }
     static Importe entero(std::int64_t n);
     // Parses "1234.5", "-0,25", "1.234,50" with the given separators; group separators are
-    // accepted only between digits. nullopt when the text is not a number or has more than
-    // four decimals that are not zeros.
+    // accepted only between digits; blanks around the number are ignored. nullopt when the text is
+    // not a number (an empty or blank one included) or has more than four decimals that are not
+    // zeros.
     static std::optional<Importe> leer(const QString& texto, QChar decimal, QChar miles);
     // Same, with the user's regional separators.
     static std::optional<Importe> leer(const QString& texto);
@@ -64,10 +65,8 @@ class Importe {
     Importe operator-(Importe o) const;
     Importe& operator+=(Importe o) { return *this = *this + o; }
     Importe& operator-=(Importe o) { return *this = *this - o; }
-    // Product and quotient are rounded to the scale half away from zero; for a value that is
-    // shown or stored after further steps, use ImporteExacto or multiplicarDividir instead.
-    Importe operator*(Importe o) const;
-    Importe operator/(Importe o) const;  // throws std::domain_error on zero
+    // Exact (an amount times a whole number). A product or quotient of two amounts is rounded
+    // once, where it is shown or stored: ImporteExacto, multiplicarDividir.
     Importe operator*(std::int64_t n) const;
     Importe abs() const { return v_ < 0 ? -*this : *this; }
 
@@ -100,9 +99,9 @@ class ImporteExacto {
     // Read back with leer(texto, decimal, QChar()) it gives the same value.
     QString texto(QChar decimal = QLatin1Char('.')) const;
     // The value ÷ n: exact when it fits the scale (a hundredth of an amount × rate product
-    // always does), otherwise rounded half away from zero at the scale. Throws
-    // std::domain_error on zero.
-    ImporteExacto dividido(std::int64_t n) const;
+    // always does), otherwise rounded at the scale as `modo` says. Throws std::domain_error on
+    // zero.
+    ImporteExacto divididoRedondeando(std::int64_t n, Redondeo modo) const;
 
     // The one rounding: to `decimales` (0 to 4) and into an Importe; throws
     // std::overflow_error when it does not fit.

@@ -1,4 +1,4 @@
-#include "db/Fecha.h"
+#include "domain/Fecha.h"
 
 #include <QRegularExpression>
 

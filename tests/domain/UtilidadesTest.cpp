@@ -1,12 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
-#include <QDir>
-#include <QSettings>
-#include <QUrl>
-
-#include "platform/Configuracion.h"
-#include "shell/Utilidades.h"
+#include "domain/Utilidades.h"
 #include "support/FixedClock.h"
 
 namespace orve {
@@ -80,23 +74,6 @@ TEST(QuitarGuionesTest, RemovesEveryHyphenOnly) {
     EXPECT_EQ(QuitarGuiones(QStringLiteral("__-________-_")), QStringLiteral("___________"));
 }
 
-TEST(EsTeclaNumericaTest, AcceptsBackspaceDigitsAndDecimalsWhenAllowed) {
-    struct Caso {
-        int tecla;
-        bool sinDecimales;
-        bool conDecimales;
-    };
-    const Caso casos[] = {{8, true, true},     {'0', true, true},   {'5', true, true},
-                          {'9', true, true},   {',', false, true},  {'.', false, true},
-                          {'-', false, false}, {13, false, false},  {'/', false, false},
-                          {':', false, false}, {'a', false, false}, {0, false, false},
-                          {' ', false, false}};
-    for (const Caso& c : casos) {
-        EXPECT_EQ(EsTeclaNumerica(c.tecla, false), c.sinDecimales) << c.tecla;
-        EXPECT_EQ(EsTeclaNumerica(c.tecla, true), c.conDecimales) << c.tecla;
-    }
-}
-
 TEST(GenerarNumCompTest, HourDigitDayDigitAndFiveTickDigits) {
     struct Caso {
         std::uint32_t ticks;
@@ -148,43 +125,5 @@ TEST(EsFinDeSemanaTest, SaturdayAndSundayOnly) {
     EXPECT_FALSE(EsFinDeSemana(QDate()));
 }
 
-// Catches the URLs MostrarAyuda hands to the desktop.
-class AbridorDeAyuda : public QObject {
-    Q_OBJECT
-  public:
-    AbridorDeAyuda() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abrir"); }
-    ~AbridorDeAyuda() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> abiertas;
-  public slots:
-    void abrir(const QUrl& url) { abiertas.push_back(url); }
-};
-
-void configurarAyuda(const QString& archivo) {
-    QSettings settings(Configuracion::archivo(), QSettings::IniFormat);
-    if (archivo.isEmpty())
-        settings.remove(QStringLiteral("ayuda/archivo"));
-    else
-        settings.setValue(QStringLiteral("ayuda/archivo"), archivo);
-}
-
-TEST(MostrarAyudaTest, OpensTheConfiguredHelpFile) {
-    AbridorDeAyuda abridor;
-    const QString archivo = QDir::temp().filePath(QStringLiteral("ayuda orve.html"));
-    configurarAyuda(archivo);
-    MostrarAyuda(680);
-    configurarAyuda(QString());
-    ASSERT_EQ(abridor.abiertas.size(), 1);
-    EXPECT_EQ(abridor.abiertas.front().toLocalFile(), archivo);
-}
-
-TEST(MostrarAyudaTest, DoesNothingWithoutAHelpFile) {
-    AbridorDeAyuda abridor;
-    configurarAyuda(QString());
-    MostrarAyuda(680);
-    EXPECT_TRUE(abridor.abiertas.isEmpty());
-}
-
 }  // namespace
 }  // namespace orve
-
-#include "UtilidadesTest.moc"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "db/Importe.h"
+#include "domain/Importe.h"
 #include "support/Harness.h"
 
 using orve::Importe;
@@ -91,10 +91,6 @@ TEST(Importe, RedondeaSinComaFlotante) {
 
 TEST(Importe, OperacionesExactas) {
     EXPECT_EQ((Importe::de("0.1") + Importe::de("0.2")), Importe::de("0.3"));
-    EXPECT_EQ((Importe::de("1234.56") * Importe::de("3.5")).texto(4), "4320.9600");
-    EXPECT_EQ((Importe::de("100") / Importe::de("3")).texto(4), "33.3333");
-    EXPECT_EQ((Importe::de("2") / Importe::de("3")).texto(4), "0.6667");
-    EXPECT_THROW(Importe::de("1") / Importe(), std::domain_error);
 }
 
 TEST(Importe, FormateaConLosSeparadoresDados) {
@@ -107,7 +103,8 @@ TEST(Importe, FormateaConLosSeparadoresDados) {
 // A line's tax is rate × base ÷ 100, held exactly and rounded once where it is shown.
 TEST(ImporteExacto, ImpuestoDeLineaRedondeaUnaSolaVez) {
     const auto impuesto = [](const char* alicuota, const char* base) {
-        return ImporteExacto::producto(Importe::de(alicuota), Importe::de(base)).dividido(100);
+        return ImporteExacto::producto(Importe::de(alicuota), Importe::de(base))
+            .divididoRedondeando(100, Redondeo::MitadLejosDeCero);
     };
     // Rounded to four decimals first, 10.00495 would become 10.0050 and then 10.01.
     EXPECT_EQ(impuesto("1", "1000.495").redondear(2), Importe::de("10.00"));
@@ -131,8 +128,8 @@ TEST(ImporteExacto, ImpuestoDeLineaRedondeaUnaSolaVez) {
 
 // A cell holds its line's tax unrounded; reading it back and summing keeps every decimal.
 TEST(ImporteExacto, TextoExactoSeLeeSinPerderDecimales) {
-    const ImporteExacto linea =
-        ImporteExacto::producto(Importe::de("1"), Importe::de("1000.495")).dividido(100);
+    const ImporteExacto linea = ImporteExacto::producto(Importe::de("1"), Importe::de("1000.495"))
+                                    .divididoRedondeando(100, Redondeo::MitadLejosDeCero);
     EXPECT_EQ(linea.texto(QLatin1Char(',')), "10,00495");
     EXPECT_EQ(ImporteExacto::leer(linea.texto(QLatin1Char(',')), QLatin1Char(','), QChar()), linea);
     EXPECT_EQ((-linea).texto(), "-10.00495");
@@ -157,11 +154,28 @@ TEST(ImporteExacto, TextoExactoSeLeeSinPerderDecimales) {
 
 TEST(ImporteExacto, DivisionQueNoCabeEnLaEscalaRedondea) {
     // 1 / 3 at twelve decimals is 0.333333333333; three of them are one unit short of 1.
-    const ImporteExacto tercio = ImporteExacto(Importe::de("1")).dividido(3);
+    const ImporteExacto tercio =
+        ImporteExacto(Importe::de("1")).divididoRedondeando(3, Redondeo::MitadLejosDeCero);
     EXPECT_EQ((tercio + tercio + tercio).redondear(4), Importe::de("1"));
     EXPECT_LT(tercio + tercio + tercio, ImporteExacto(Importe::de("1")));
-    EXPECT_EQ(ImporteExacto(Importe::de("2")).dividido(3).redondear(4), Importe::de("0.6667"));
-    EXPECT_THROW((void)ImporteExacto(Importe::de("1")).dividido(0), std::domain_error);
+    EXPECT_EQ(ImporteExacto(Importe::de("2"))
+                  .divididoRedondeando(3, Redondeo::MitadLejosDeCero)
+                  .redondear(4),
+              Importe::de("0.6667"));
+    EXPECT_THROW(
+        (void)ImporteExacto(Importe::de("1")).divididoRedondeando(0, Redondeo::MitadLejosDeCero),
+        std::domain_error);
+    // A half of the last unit goes as the rounding named.
+    const ImporteExacto unaUnidad(Importe::desdeUnidades(1));     // 10^8 at the held scale
+    const ImporteExacto tresUnidades(Importe::desdeUnidades(3));  // 3 × 10^8
+    const std::int64_t divisor = 200000000;                       // 2 × 10^8
+    EXPECT_EQ(unaUnidad.divididoRedondeando(divisor, Redondeo::MitadLejosDeCero).texto(),
+              "0.000000000001");
+    EXPECT_EQ(unaUnidad.divididoRedondeando(divisor, Redondeo::MitadAPar).texto(), "0");
+    EXPECT_EQ(tresUnidades.divididoRedondeando(divisor, Redondeo::MitadAPar).texto(),
+              "0.000000000002");
+    EXPECT_EQ((-unaUnidad).divididoRedondeando(divisor, Redondeo::MitadLejosDeCero).texto(),
+              "-0.000000000001");
 }
 
 // Splitting a deposit over capital and interest: capital × deposit ÷ total, rounded once. A
@@ -241,8 +255,6 @@ TEST(Importe, FueraDeRangoFallaEnVezDeDarLaVuelta) {
     EXPECT_THROW(-minimo, std::overflow_error);
     EXPECT_THROW(minimo.abs(), std::overflow_error);
     EXPECT_THROW(maximo * std::int64_t(2), std::overflow_error);
-    EXPECT_THROW(maximo * Importe::de("1.0001"), std::overflow_error);
-    EXPECT_THROW(maximo / Importe::de("0.5"), std::overflow_error);
     EXPECT_THROW(Importe::entero(INT64_MAX / 1000), std::overflow_error);
     EXPECT_THROW(maximo.redondear(3), std::overflow_error);  // ...5807 up to ...5810
     EXPECT_THROW(Importe::leerNumeroInicial(QStringLiteral("99999999999999999999")),

@@ -1,11 +1,8 @@
-#include "shell/Utilidades.h"
+#include "domain/Utilidades.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <cstdlib>
 
 #include "platform/Clock.h"
-#include "platform/Configuracion.h"
 
 namespace orve {
 namespace {
@@ -74,7 +71,7 @@ QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia) {
 QString GenerarNumComp() {
     // Hour and day come from one reading of the program's clock.
     const Clock& reloj = Clock::instance();
-    const QDateTime ahora = reloj.ahora();
+    const QDateTime ahora = reloj.now();
     return GenerarNumComp(reloj.tickCount(), ahora.time().hour(), ahora.date().day());
 }
 
@@ -84,13 +81,6 @@ QString ConvertirFechaAAAAMMDD(const QString& fecha) {
 
 bool EsFinDeSemana(const QDate& fecha) {
     return fecha.dayOfWeek() >= 6;
-}
-
-void MostrarAyuda(int /*contexto*/) {
-    // The help file is opened by the desktop's viewer, which has no notion of a context number.
-    const QString archivo = Configuracion::archivoAyuda();
-    if (archivo.trimmed().isEmpty()) return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(archivo));
 }
 
 }  // namespace orve
