@@ -505,6 +505,9 @@ TEST_F(Copias, MatarloEnCualquierMomentoDejaLaBaseUsable) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORVE_COPIAS_HIJO"), dir.path());
         env.insert(QStringLiteral("TMPDIR"), dir.path());  // its private folders go with ours
+        // CTest's sharding of this suite would leave the child's one case out.
+        for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            env.remove(QString::fromLatin1(v));
         hijo.setProcessEnvironment(env);
         hijo.start(QStringLiteral("/proc/self/exe"),
                    {QStringLiteral("--gtest_filter=CopiasHijo.CopiaYRestauraSinFin")});
