@@ -4,11 +4,13 @@
 #include <QScreen>
 
 #include "db/BaseDatos.h"
+#include "db/Copias.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Arranque.h"
 #include "shell/Comandos.h"
+#include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Principal.h"
 #include "widgets/Fallas.h"
 #include "widgets/Pantalla.h"
@@ -27,6 +29,12 @@ int main(int argc, char** argv) {
     // program is working on that return.
     const orve::TareaDeApertura limpieza(
         [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
+    // A restore the program was killed in the middle of: undone or finished, the working file
+    // being whole either way. Then today's automatic copy, once the file is known to be good.
+    const orve::TareaDeApertura restauracion(
+        [](orve::Database& db) { orve::copias::TerminarRestauracion(db.path()); });
+    const orve::TareaDeApertura copiaAutomatica(
+        [](orve::Database& db) { orve::CopiaAutomaticaAlIniciar(db); });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled

@@ -11,6 +11,12 @@ QString leer(const char* clave, const char* porDefecto) {
     return settings.value(QLatin1String(clave), QString::fromUtf8(porDefecto)).toString();
 }
 
+int leerCantidad(const char* clave, int porDefecto) {
+    bool ok = false;
+    const int n = leer(clave, "").trimmed().toInt(&ok);
+    return ok && n >= 0 ? n : porDefecto;
+}
+
 }  // namespace
 
 QString archivo() {
@@ -32,6 +38,12 @@ QString claveUsuarioInicial() {
 }
 QString archivoAyuda() {
     return leer("ayuda/archivo", "");
+}
+int copiasDiarias() {
+    return leerCantidad("copias/diarias", kCopiasDiariasPorDefecto);
+}
+int copiasSemanales() {
+    return leerCantidad("copias/semanales", kCopiasSemanalesPorDefecto);
 }
 
 }  // namespace orve::Configuracion

@@ -9,6 +9,8 @@ namespace orve {
 //   usuario/nombre     the program user a new database is created with
 //   usuario/clave      that user's password (stored hashed in the database)
 //   ayuda/archivo      the help file opened by the help buttons (none by default)
+//   copias/diarias     automatic copies kept, one a day, for the latest days that have one (7)
+//   copias/semanales   then one a week for the ISO weeks before those (4); both 0: none taken
 // Values are never logged or shown.
 namespace Configuracion {
 
@@ -17,11 +19,16 @@ QString claveBase();
 QString usuarioInicial();
 QString claveUsuarioInicial();
 QString archivoAyuda();
+// A value that is not a whole number of 0 or more reads as the default.
+int copiasDiarias();
+int copiasSemanales();
 
 // Documented defaults.
 inline constexpr const char* kClaveBasePorDefecto = "orve-tambrilo";
 inline constexpr const char* kUsuarioPorDefecto = "ADMIN";
 inline constexpr const char* kClaveUsuarioPorDefecto = "admin";
+inline constexpr int kCopiasDiariasPorDefecto = 7;
+inline constexpr int kCopiasSemanalesPorDefecto = 4;
 
 }  // namespace Configuracion
 

@@ -16,6 +16,7 @@
 #include "platform/Configuracion.h"
 #include "shell/Comandos.h"
 #include "shell/Contribuyentes.h"
+#include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Id_Contrib.h"
 #include "shell/Imagenes.h"
 #include "shell/configrg.h"
@@ -101,6 +102,24 @@ void Frm_Principal::construir() {
 
     auto* raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
+
+    // The menu bar takes the layout's top row of its own: the panels below keep their places.
+    mnuPrincipal = new QMenuBar(this);
+    mnuPrincipal->setObjectName(QStringLiteral("mnuPrincipal"));
+    QMenu* archivo = mnuPrincipal->addMenu(QStringLiteral("&Archivo"));
+    archivo->setObjectName(QStringLiteral("mnuArchivo"));
+    auto accion = [archivo](const char* nombre, const QString& texto) {
+        QAction* a = archivo->addAction(texto);
+        a->setObjectName(QString::fromUtf8(nombre));
+        return a;
+    };
+    mnuCopia = accion("mnuCopia", QStringLiteral("&Copia de seguridad..."));
+    mnuRestaurar = accion("mnuRestaurar", QStringLiteral("&Restaurar copia..."));
+    mnuSituacion = accion("mnuSituacion", QStringLiteral("Situación del &período..."));
+    mnuSituacion->setEnabled(false);  // not there yet
+    archivo->addSeparator();
+    mnuSalir = accion("mnuSalir", QStringLiteral("&Salir"));
+    raiz->setMenuBar(mnuPrincipal);
 
     auto* tira = new QFrame(this);
     tira->setObjectName(QStringLiteral("Lab_Contribuyente_Selecc"));
@@ -266,6 +285,9 @@ void Frm_Principal::construir() {
     connect(Cmd_Cp02, &QPushButton::clicked, this, [] { MostrarEnConstruccion(); });
     connect(cmdContrasena, &QPushButton::clicked, this, &Frm_Principal::cmdContrasena_Click);
     connect(Salir, &QPushButton::clicked, this, &Frm_Principal::Salir_Click);
+    connect(mnuCopia, &QAction::triggered, this, &Frm_Principal::mnuCopia_Click);
+    connect(mnuRestaurar, &QAction::triggered, this, &Frm_Principal::mnuRestaurar_Click);
+    connect(mnuSalir, &QAction::triggered, this, &Frm_Principal::Salir_Click);
 }
 
 void Frm_Principal::Form_Load() {
@@ -493,6 +515,30 @@ void Frm_Principal::Cmd_Zup3_Click() {
 
 void Frm_Principal::cmdContrasena_Click() {
     MostrarCambioContraseña(this);
+    trasDialogo();
+}
+
+void Frm_Principal::mnuCopia_Click() {
+    HacerCopiaDeSeguridad();
+    trasDialogo();
+}
+
+void Frm_Principal::mnuRestaurar_Click() {
+    if (!RestaurarCopia()) {
+        trasDialogo();
+        return;
+    }
+    if (!BaseDatos()) {
+        Salir_Click();
+        return;
+    }
+    // Another file: what was selected in the previous one means nothing here.
+    Txt_Buscar->clear();
+    try {
+        CargarGrilla();
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
+    }
     trasDialogo();
 }
 

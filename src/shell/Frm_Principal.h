@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -61,6 +62,12 @@ class Frm_Principal : public QWidget {
     QLabel* Pict_Ojos[2];
     QTimer* Timer1;
     QFrame* Frame1;
+    // "&Archivo": the copies of the database and the way out.
+    QMenuBar* mnuPrincipal;
+    QAction* mnuCopia;
+    QAction* mnuRestaurar;
+    QAction* mnuSituacion;
+    QAction* mnuSalir;
 
   protected:
     bool event(QEvent* e) override;
@@ -80,6 +87,8 @@ class Frm_Principal : public QWidget {
     void Cmd_Zup3_Click();
     void cmdContrasena_Click();
     void Salir_Click();
+    void mnuCopia_Click();
+    void mnuRestaurar_Click();
     // After a modal dialog closes the window is active again.
     void trasDialogo();
 

@@ -1,0 +1,460 @@
+#include "db/Copias.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "db/Columnas.h"
+#include "db/Esquema.h"
+
+namespace orve::copias {
+namespace {
+
+constexpr const char* kTablas[] = {
+    tabla::Usuario,       tabla::CMD,         tabla::Form_Cp01,    tabla::CP01_Actividades,
+    tabla::Nomencla,      tabla::Cond_Iva,    tabla::Provincias,   tabla::Nat_Juridica,
+    tabla::TipoDoc,       tabla::Paises,      tabla::EstadoCivil,  tabla::Form_Zup3,
+    tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones,
+};
+
+[[noreturn]] void rechazar(Motivo motivo, const QString& detalle) {
+    throw CopiaRechazada(motivo, detalle.toStdString());
+}
+
+QString errorSistema(const QString& ruta) {
+    return ruta + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QByteArray nativo(const QString& ruta) {
+    return QFile::encodeName(ruta);
+}
+
+// Syncs a file or folder to disk; a rename is durable only once its folder is synced.
+bool sincronizar(const QString& ruta) {
+    const int fd = ::open(nativo(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool sincronizarCarpeta(const QString& archivo) {
+    return sincronizar(QFileInfo(archivo).absolutePath());
+}
+
+void borrarConJournal(const QString& ruta) {
+    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) {
+        const QString f = ruta + QLatin1String(sufijo);
+        if (QFileInfo(f).isFile()) QFile::remove(f);
+    }
+}
+
+// A hidden name beside `destino` that nothing else uses.
+QString nombreTemporal(const QString& destino, const char* sufijo) {
+    const QFileInfo info(destino);
+    for (;;) {
+        const QString nombre =
+            info.absoluteDir().filePath(QStringLiteral(".%1.%2.%3")
+                                            .arg(info.fileName())
+                                            .arg(QRandomGenerator::global()->generate64(), 0, 36)
+                                            .arg(QLatin1String(sufijo)));
+        if (!QFileInfo::exists(nombre) && !QFileInfo(nombre).isSymLink()) return nombre;
+    }
+}
+
+bool mismoArchivo(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(nativo(a).constData(), &sa) != 0 || ::stat(nativo(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool renombrar(const QString& desde, const QString& hacia) {
+    return ::rename(nativo(desde).constData(), nativo(hacia).constData()) == 0;
+}
+
+// The engine's text of a failed call on `db`.
+QString textoMotor(sqlite3* db) {
+    return QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+void comprobarIntegridad(Database& db) {
+    QStringList problemas;
+    try {
+        Statement st = db.prepare("PRAGMA integrity_check");
+        while (st.step()) problemas << st.text(0);
+    } catch (const DbError& e) {
+        rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    if (problemas != QStringList{QStringLiteral("ok")})
+        rechazar(Motivo::Danada, db.path() + QStringLiteral(": integrity check: ") +
+                                     problemas.mid(0, 5).join(QStringLiteral("; ")));
+}
+
+void comprobarTablas(Database& db) {
+    QSet<QString> tablas;
+    Statement st = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+    while (st.step()) tablas.insert(st.text(0));
+    for (const char* t : kTablas)
+        if (!tablas.contains(QString::fromUtf8(t)))
+            rechazar(Motivo::NoEsDelPrograma,
+                     db.path() + QStringLiteral(": no table ") + QString::fromUtf8(t));
+}
+
+// Copies the bytes of `origen` to a new file `destino` (mode 0600) and syncs it.
+void copiarBytes(const QString& origen, const QString& destino) {
+    const int in = ::open(nativo(origen).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) rechazar(Motivo::Escritura, errorSistema(origen));
+    const int out = ::open(nativo(destino).constData(),
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) {
+        const QString error = errorSistema(destino);
+        ::close(in);
+        rechazar(Motivo::Escritura, error);
+    }
+    char buffer[1 << 16];
+    bool ok = true;
+    for (;;) {
+        const ssize_t leidos = ::read(in, buffer, sizeof buffer);
+        if (leidos < 0 && errno == EINTR) continue;
+        if (leidos <= 0) {
+            ok = leidos == 0;
+            break;
+        }
+        for (ssize_t hecho = 0; hecho < leidos && ok;) {
+            const ssize_t n = ::write(out, buffer + hecho, std::size_t(leidos - hecho));
+            if (n < 0 && errno == EINTR) continue;
+            ok = n > 0;
+            hecho += std::max<ssize_t>(n, 0);
+        }
+        if (!ok) break;
+    }
+    const QString error = ok ? QString() : errorSistema(destino);
+    ok = ok && ::fsync(out) == 0;
+    ::close(in);
+    ::close(out);
+    if (!ok) {
+        QFile::remove(destino);
+        rechazar(Motivo::Escritura, error.isEmpty() ? errorSistema(destino) : error);
+    }
+}
+
+}  // namespace
+
+void ComprobarCopia(Database& db) {
+    comprobarIntegridad(db);
+    comprobarTablas(db);
+    const int version = LeerVersionEsquema(db);
+    if (version < 1)
+        rechazar(Motivo::NoEsDelPrograma,
+                 db.path() + QStringLiteral(": schema version %1").arg(version));
+    if (version > VersionEsquema())
+        rechazar(Motivo::Posterior, db.path() + QStringLiteral(": schema version %1, newer than %2")
+                                                    .arg(version)
+                                                    .arg(VersionEsquema()));
+}
+
+QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
+    return QFileInfo(rutaBase).completeBaseName() + QLatin1Char('-') +
+           momento.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".db");
+}
+
+void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino) {
+    if (mismoArchivo(rutaBase, destino) ||
+        QFileInfo(destino).absoluteFilePath() == QFileInfo(rutaBase).absoluteFilePath())
+        rechazar(Motivo::EsLaBaseAbierta, destino + QStringLiteral(": the database itself"));
+    const QString temporal = nombreTemporal(destino, "copia");
+    try {
+        {
+            // A connection of its own: it reads only what has been saved.
+            std::unique_ptr<Database> origen = Database::open(rutaBase, clave);
+            std::unique_ptr<Database> copia = Database::create(temporal, clave);
+            sqlite3_backup* backup =
+                sqlite3_backup_init(copia->handle(), "main", origen->handle(), "main");
+            if (!backup) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
+            // A save of the program in progress holds the file for a moment: wait for it, up to
+            // the deadline.
+            const QDeadlineTimer plazo(std::chrono::seconds(60));
+            int rc;
+            do {
+                rc = sqlite3_backup_step(backup, 256);
+                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+            } while (rc == SQLITE_OK ||
+                     ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !plazo.hasExpired()));
+            sqlite3_backup_finish(backup);
+            if (rc != SQLITE_DONE) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
+        }
+        if (!sincronizar(temporal)) rechazar(Motivo::Escritura, errorSistema(temporal));
+        {
+            std::unique_ptr<Database> copia;
+            try {
+                copia = Database::open(temporal, clave);
+            } catch (const DbError& e) {
+                rechazar(Motivo::Clave,
+                         temporal + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+            }
+            ComprobarCopia(*copia);
+        }
+        if (!renombrar(temporal, destino)) rechazar(Motivo::Escritura, errorSistema(destino));
+    } catch (const CopiaRechazada&) {
+        borrarConJournal(temporal);
+        throw;
+    } catch (const DbError& e) {
+        borrarConJournal(temporal);
+        rechazar(Motivo::Escritura, QString::fromUtf8(e.what()));
+    }
+    sincronizarCarpeta(destino);
+}
+
+// ---- Automatic copies ---------------------------------------------------------------------
+
+QString CarpetaCopiasAutomaticas() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/orve-tambrilo/copias");
+}
+
+QDateTime MomentoDeCopia(const QString& rutaBase, const QString& nombre) {
+    const QRegularExpression forma(
+        QStringLiteral("^%1-(\\d{8}-\\d{4})\\.db$")
+            .arg(QRegularExpression::escape(QFileInfo(rutaBase).completeBaseName())));
+    const QRegularExpressionMatch m = forma.match(nombre);
+    if (!m.hasMatch()) return {};
+    return QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
+}
+
+std::vector<QString> CopiasAPodar(const std::vector<CopiaFechada>& copias, int diarias,
+                                  int semanales) {
+    if (diarias <= 0 && semanales <= 0) return {};
+    std::vector<CopiaFechada> orden = copias;
+    std::stable_sort(orden.begin(), orden.end(), [](const CopiaFechada& a, const CopiaFechada& b) {
+        return a.momento > b.momento;
+    });
+    std::set<QString> conservar;
+    std::set<QDate> dias;
+    for (const CopiaFechada& c : orden) {
+        const QDate dia = c.momento.date();
+        if (dias.contains(dia) || int(dias.size()) >= diarias) continue;
+        dias.insert(dia);
+        conservar.insert(c.nombre);
+    }
+    const QDate limite = dias.empty() ? QDate() : *dias.begin();  // oldest day kept
+    std::set<std::pair<int, int>> semanas;
+    for (const CopiaFechada& c : orden) {
+        const QDate dia = c.momento.date();
+        if (limite.isValid() && dia >= limite) continue;
+        int anio = 0;
+        const int semana = dia.weekNumber(&anio);
+        if (semanas.contains({anio, semana}) || int(semanas.size()) >= semanales) continue;
+        semanas.insert({anio, semana});
+        conservar.insert(c.nombre);
+    }
+    std::vector<QString> borrar;
+    for (const CopiaFechada& c : orden)
+        if (!conservar.contains(c.nombre)) borrar.push_back(c.nombre);
+    return borrar;
+}
+
+ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& clave,
+                                    const QString& carpeta, const QDateTime& ahora, int diarias,
+                                    int semanales) {
+    ResultadoAutomatica resultado;
+    if (diarias <= 0 && semanales <= 0) return resultado;
+    if (!QDir().mkpath(carpeta))
+        rechazar(Motivo::Escritura, carpeta + QStringLiteral(": cannot make the folder"));
+    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QDir dir(carpeta);
+    auto leer = [&] {
+        std::vector<CopiaFechada> copias;
+        for (const QString& nombre : dir.entryList(QDir::Files)) {
+            const QDateTime momento = MomentoDeCopia(rutaBase, nombre);
+            if (momento.isValid()) copias.push_back({nombre, momento});
+        }
+        return copias;
+    };
+    std::vector<CopiaFechada> copias = leer();
+    const bool hayDeHoy = std::any_of(copias.begin(), copias.end(), [&](const CopiaFechada& c) {
+        return c.momento.date() == ahora.date();
+    });
+    if (!hayDeHoy) {
+        resultado.creada = dir.filePath(NombreCopia(rutaBase, ahora));
+        CrearCopia(rutaBase, clave, resultado.creada);
+        copias = leer();
+    }
+    for (const QString& nombre : CopiasAPodar(copias, diarias, semanales)) {
+        if (QFile::remove(dir.filePath(nombre))) resultado.borradas.push_back(nombre);
+    }
+    sincronizar(carpeta);
+    return resultado;
+}
+
+// ---- Restore ------------------------------------------------------------------------------
+
+QString Restauracion::rutaTemporal(const QString& rutaBase) {
+    const QFileInfo info(rutaBase);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
+                                       QStringLiteral(".restaurar"));
+}
+
+QString Restauracion::rutaDiario(const QString& rutaBase) {
+    const QFileInfo info(rutaBase);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() +
+                                       QStringLiteral(".restauracion"));
+}
+
+Restauracion::Restauracion(const QString& rutaBase, const QString& copia, const QString& clave,
+                           const QString& claveCopia)
+    : rutaBase_(QFileInfo(rutaBase).absoluteFilePath()), temporal_(rutaTemporal(rutaBase)) {
+    if (mismoArchivo(rutaBase, copia))
+        rechazar(Motivo::EsLaBaseAbierta, copia + QStringLiteral(": the database itself"));
+    {
+        QFile f(copia);
+        if (!f.open(QIODevice::ReadOnly))
+            rechazar(Motivo::Escritura, copia + QStringLiteral(": ") + f.errorString());
+        const QByteArray cabecera = f.read(16);
+        if (cabecera.isEmpty()) rechazar(Motivo::Vacia, copia + QStringLiteral(": empty"));
+        // An encrypted file has no readable header; a plain database is not one of ours.
+        if (cabecera == QByteArray("SQLite format 3\0", 16))
+            rechazar(Motivo::NoEsDelPrograma, copia + QStringLiteral(": not encrypted"));
+    }
+    // Whatever an earlier attempt left.
+    if (!QFileInfo::exists(rutaDiario(rutaBase))) borrarConJournal(temporal_);
+    copiarBytes(copia, temporal_);
+    try {
+        std::unique_ptr<Database> db;
+        try {
+            db = Database::open(temporal_, claveCopia);
+        } catch (const DbError& e) {
+            rechazar(Motivo::Clave, copia + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+        ComprobarCopia(*db);
+        if (claveCopia != clave) {
+            const QByteArray k = clave.toUtf8();
+            if (sqlite3_rekey(db->handle(), k.constData(), int(k.size())) != SQLITE_OK)
+                rechazar(Motivo::Escritura, textoMotor(db->handle()));
+        }
+        try {
+            ActualizarEsquema(*db);
+        } catch (const DbError& e) {
+            rechazar(Motivo::NoActualiza, QString::fromUtf8(e.what()));
+        }
+        {
+            Statement st =
+                db->prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                                .arg(nombreSql(col::CMD_Contribuyente), nombreSql(tabla::CMD)));
+            while (st.step()) resumen_.contribuyentes << st.text(0);
+        }
+        {
+            Statement st =
+                db->prepare(QStringLiteral("SELECT count(*), max(%1 || '/' || %2) FROM %3 "
+                                           "WHERE coalesce(%4, 0) = 0")
+                                .arg(nombreSql(col::Zup_Anio), nombreSql(col::Zup_Mes),
+                                     nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Provisional)));
+            if (st.step()) {
+                resumen_.declaraciones = int(st.integer(0));
+                const QStringList periodo = st.text(1).split(QLatin1Char('/'));
+                if (periodo.size() == 2)
+                    resumen_.ultimoPeriodo = periodo[1] + QLatin1Char('/') + periodo[0];
+            }
+        }
+    } catch (const CopiaRechazada&) {
+        borrarConJournal(temporal_);
+        throw;
+    } catch (const DbError& e) {
+        borrarConJournal(temporal_);
+        rechazar(Motivo::Danada, QString::fromUtf8(e.what()));
+    }
+    if (!sincronizar(temporal_)) {
+        borrarConJournal(temporal_);
+        rechazar(Motivo::Escritura, errorSistema(temporal_));
+    }
+    resumen_.fecha = QFileInfo(copia).lastModified();
+}
+
+Restauracion::~Restauracion() {
+    if (!aplicada_) borrarConJournal(temporal_);
+}
+
+QString Restauracion::aplicar(const QDateTime& ahora) {
+    const QFileInfo base(rutaBase_);
+    const QString guardada = base.absoluteDir().filePath(
+        QStringLiteral("%1-%2.antes.db")
+            .arg(base.completeBaseName(), ahora.toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+    const QString diario = rutaDiario(rutaBase_);
+    // The journal names the kept file, so an interrupted restore can remove it again.
+    {
+        const QString nuevo = diario + QStringLiteral(".nuevo");
+        QFile f(nuevo);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            f.write(QFile::encodeName(QFileInfo(guardada).fileName())) < 0 || !f.flush() ||
+            ::fsync(f.handle()) != 0) {
+            f.remove();
+            rechazar(Motivo::Escritura, errorSistema(nuevo));
+        }
+        f.close();
+        if (!renombrar(nuevo, diario)) {
+            QFile::remove(nuevo);
+            rechazar(Motivo::Escritura, errorSistema(diario));
+        }
+    }
+    sincronizarCarpeta(diario);
+    // A second name for the current file: it stays whole whatever happens next.
+    if (::link(nativo(rutaBase_).constData(), nativo(guardada).constData()) != 0) {
+        const QString error = errorSistema(guardada);
+        QFile::remove(diario);
+        rechazar(Motivo::Escritura, error);
+    }
+    sincronizarCarpeta(guardada);
+    if (!renombrar(temporal_, rutaBase_)) {
+        const QString error = errorSistema(rutaBase_);
+        QFile::remove(guardada);
+        QFile::remove(diario);
+        rechazar(Motivo::Escritura, error);
+    }
+    aplicada_ = true;
+    sincronizarCarpeta(rutaBase_);
+    QFile::remove(diario);
+    sincronizarCarpeta(rutaBase_);
+    return guardada;
+}
+
+void TerminarRestauracion(const QString& rutaBase) {
+    const QString temporal = Restauracion::rutaTemporal(rutaBase);
+    const QString diario = Restauracion::rutaDiario(rutaBase);
+    QFile::remove(diario + QStringLiteral(".nuevo"));
+    if (QFileInfo::exists(diario)) {
+        if (QFileInfo::exists(temporal)) {
+            // Stopped before the rename: the working file is the previous one; its second name
+            // goes, the working file and the kept one being one file.
+            QFile f(diario);
+            if (f.open(QIODevice::ReadOnly)) {
+                const QString nombre = QFile::decodeName(f.readAll().trimmed());
+                const QString guardada = QFileInfo(rutaBase).absoluteDir().filePath(nombre);
+                if (!nombre.isEmpty() && !nombre.contains(QLatin1Char('/')) &&
+                    mismoArchivo(guardada, rutaBase))
+                    QFile::remove(guardada);
+            }
+        }
+        // After the rename there is nothing left to do but drop the journal.
+    }
+    borrarConJournal(temporal);
+    QFile::remove(diario);
+    sincronizarCarpeta(rutaBase);
+}
+
+}  // namespace orve::copias

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "db/Database.h"
+
+namespace orve::copias {
+
+// Why a file was not taken as a copy of a database of this program.
+enum class Motivo {
+    EsLaBaseAbierta,  // the file is the open database itself
+    Vacia,            // an empty file
+    NoEsDelPrograma,  // not encrypted, or without this program's tables
+    Clave,            // does not open with the key given (or is not a database at all)
+    Danada,           // fails the integrity check
+    Posterior,        // written by a newer program
+    NoActualiza,      // the upgrade to this program's version failed
+    Escritura,        // the copy could not be written (disk, permissions)
+};
+
+// A copy refused; what() is the engine's or the system's text, for standard error.
+class CopiaRechazada : public DbError {
+  public:
+    CopiaRechazada(Motivo motivo, const std::string& detalle) : DbError(detalle), motivo_(motivo) {}
+    Motivo motivo() const { return motivo_; }
+
+  private:
+    Motivo motivo_;
+};
+
+// Checks an open database as a copy of this program's: the engine's integrity check over every
+// page, each of the program's tables, and a schema version this program can read (not newer).
+// Throws CopiaRechazada (Danada, NoEsDelPrograma, Posterior).
+void ComprobarCopia(Database& db);
+
+// Writes a copy of the database file `rutaBase` to `destino` with the engine's online backup
+// (through a connection of its own, so only saved rows are copied, whatever the program holds
+// open), under the same key. It is written under a hidden temporary name beside `destino`
+// (mode 0600), synced, opened anew and checked (ComprobarCopia) and only then renamed to
+// `destino`, replacing a file there. Throws CopiaRechazada: EsLaBaseAbierta when `destino` is
+// the database file itself (by any path), Escritura or the check's reason otherwise; nothing is
+// left under `destino` then.
+void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino);
+
+// The proposed name of a copy taken at `momento`: "impuest-AAAAMMDD-HHMM.db" for impuest.db.
+QString NombreCopia(const QString& rutaBase, const QDateTime& momento);
+
+// ---- Automatic copies ---------------------------------------------------------------------
+
+// The folder of the automatic copies: $XDG_DATA_HOME/orve-tambrilo/copias.
+QString CarpetaCopiasAutomaticas();
+
+struct CopiaFechada {
+    QString nombre;
+    QDateTime momento;
+};
+
+// The moment an automatic copy of the database file `rutaBase` was taken, read from its name
+// (NombreCopia); invalid when `nombre` is not such a copy (another database's, or any other
+// file).
+QDateTime MomentoDeCopia(const QString& rutaBase, const QString& nombre);
+
+// The copies the rule deletes: kept are the newest copy of each of the `diarias` latest days
+// that have one, then the newest copy of each of the `semanales` latest ISO weeks that have a
+// copy older than those days; every other copy goes. Both zero deletes nothing (no automatic
+// copies at all).
+std::vector<QString> CopiasAPodar(const std::vector<CopiaFechada>& copias, int diarias,
+                                  int semanales);
+
+struct ResultadoAutomatica {
+    QString creada;                 // the copy made now; empty when today's existed
+    std::vector<QString> borradas;  // the copies pruned
+};
+
+// At start: unless `diarias` and `semanales` are both zero, takes a copy of `rutaBase` into
+// `carpeta` (made when missing, mode 0700) when none of the program's date `hoy` is there, then
+// prunes the copies of that database file only (CopiasAPodar). Throws CopiaRechazada or DbError
+// on failure.
+ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& clave,
+                                    const QString& carpeta, const QDateTime& ahora, int diarias,
+                                    int semanales);
+
+// ---- Restore ------------------------------------------------------------------------------
+
+// What a copy holds, shown before it replaces the working file.
+struct ResumenCopia {
+    QDateTime fecha;             // the copy file's last change
+    QStringList contribuyentes;  // names, in name order
+    int declaraciones = 0;       // filed returns (provisional rows not counted)
+    QString ultimoPeriodo;       // "mm/aaaa" of the latest filed return; empty when none
+};
+
+// A copy checked and ready to replace the working file. The chosen file is never opened
+// itself: it is copied beside the working file under a hidden name (".impuest.db.restaurar"),
+// and that copy is opened, checked, given the working file's key and upgraded. Destroying the
+// object without aplicar() removes it.
+class Restauracion {
+  public:
+    // `clave` is the working file's key; `claveCopia` the one the copy is opened with (the same
+    // unless the user typed another). Throws CopiaRechazada: Clave when it does not open (ask
+    // the user for the copy's key and try again), or the reason it is refused.
+    Restauracion(const QString& rutaBase, const QString& copia, const QString& clave,
+                 const QString& claveCopia);
+    ~Restauracion();
+    Restauracion(const Restauracion&) = delete;
+    Restauracion& operator=(const Restauracion&) = delete;
+
+    const ResumenCopia& resumen() const { return resumen_; }
+
+    // Puts the checked copy in place of the working file: the current file is kept beside it
+    // as "impuest-AAAAMMDD-HHMMSS.antes.db" (`ahora`), a journal names the step, and the copy
+    // is renamed over the working file (atomic), the folder synced. Call it under the file's
+    // lock, with no transaction open on it; reopen the file afterwards. Returns the name kept
+    // for the previous file. Throws CopiaRechazada (Escritura) when it could not: the working
+    // file is then the one it was.
+    QString aplicar(const QDateTime& ahora);
+
+    // The hidden names beside `rutaBase` the restore works with.
+    static QString rutaTemporal(const QString& rutaBase);
+    static QString rutaDiario(const QString& rutaBase);
+
+  private:
+    QString rutaBase_;
+    QString temporal_;
+    ResumenCopia resumen_;
+    bool aplicada_ = false;
+};
+
+// What a restore interrupted (the program killed, the machine down) left beside `rutaBase`: the
+// rename is the step that decides, so a restore stopped before it is undone (its hidden copy and
+// the kept file's name removed, the working file being the previous one) and one stopped after
+// it is finished (its journal removed). Run it under the file's lock.
+void TerminarRestauracion(const QString& rutaBase);
+
+}  // namespace orve::copias

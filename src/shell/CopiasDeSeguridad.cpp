@@ -1,0 +1,176 @@
+#include "shell/CopiasDeSeguridad.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "db/BaseDatos.h"
+#include "db/Copias.h"
+#include "db/Esquema.h"
+#include "platform/Clock.h"
+#include "platform/Configuracion.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
+
+namespace orve {
+namespace {
+
+using copias::CopiaRechazada;
+using copias::Motivo;
+
+const QString kFiltro = QStringLiteral("Base de datos (*.db)|*.db|Todos los archivos (*.*)|*.*");
+// How many taxpayers the confirmation names before it only counts the rest.
+constexpr int kNombresMostrados = 10;
+
+QString textoMotivo(Motivo motivo) {
+    switch (motivo) {
+        case Motivo::EsLaBaseAbierta:
+            return QStringLiteral("El archivo elegido es la base de datos abierta.");
+        case Motivo::Vacia:
+            return QStringLiteral("El archivo elegido está vacío.");
+        case Motivo::NoEsDelPrograma:
+            return QStringLiteral(
+                "El archivo elegido no es una copia de la base de datos de este programa.");
+        case Motivo::Clave:
+            return QStringLiteral("La copia no se abre con esa clave.");
+        case Motivo::Danada:
+            return QStringLiteral("La copia está dañada: no pasó el control de integridad.");
+        case Motivo::Posterior:
+            return QStringLiteral("La copia fue hecha por una versión más nueva del programa.");
+        case Motivo::NoActualiza:
+            return QStringLiteral("La copia no se pudo actualizar a esta versión del programa.");
+        case Motivo::Escritura:
+            return QStringLiteral("No se pudo escribir la copia.");
+    }
+    return {};
+}
+
+QString fechaHora(const QDateTime& momento) {
+    return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+QString confirmacion(const copias::ResumenCopia& r) {
+    QStringList nombres = r.contribuyentes.mid(0, kNombresMostrados);
+    if (r.contribuyentes.size() > kNombresMostrados)
+        nombres << QStringLiteral("y %1 más").arg(r.contribuyentes.size() - kNombresMostrados);
+    QString texto = QStringLiteral("Copia del %1.\r\n").arg(fechaHora(r.fecha));
+    texto += r.contribuyentes.isEmpty() ? QStringLiteral("Contribuyentes: ninguno.\r\n")
+                                        : QStringLiteral("Contribuyentes (%1): %2.\r\n")
+                                              .arg(r.contribuyentes.size())
+                                              .arg(nombres.join(QStringLiteral(", ")));
+    texto += QStringLiteral("Declaraciones: %1.\r\n").arg(r.declaraciones);
+    texto += r.ultimoPeriodo.isEmpty()
+                 ? QStringLiteral("Último período: ninguno.\r\n")
+                 : QStringLiteral("Último período: %1.\r\n").arg(r.ultimoPeriodo);
+    texto += QStringLiteral(
+        "\r\nLa copia reemplazará a la base de datos actual, que se guarda con la fecha de hoy "
+        "junto a ella. El usuario del programa y su contraseña pasan a ser los de la copia.\r\n\r\n"
+        "¿Desea restaurar la copia?");
+    return texto;
+}
+
+}  // namespace
+
+void HacerCopiaDeSeguridad() {
+    const QString base = BaseAbierta().path();
+    const QString propuesto =
+        QDir::home().filePath(copias::NombreCopia(base, Clock::instance().ahora()));
+    const std::optional<QString> destino = Dialogs::instance().guardarArchivo(
+        QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
+    if (!destino || destino->isEmpty()) return;
+    try {
+        copias::CrearCopia(base, Configuracion::claveBase(), *destino);
+    } catch (const CopiaRechazada& e) {
+        mensajeFalla(e.motivo() == Motivo::EsLaBaseAbierta
+                         ? QStringLiteral("La base de datos abierta no puede ser el destino de la "
+                                          "copia. Elija otro archivo.")
+                         : QStringLiteral("No se pudo hacer la copia de seguridad.\r\n") +
+                               textoMotivo(e.motivo()),
+                     e);
+        return;
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo hacer la copia de seguridad."), e);
+        return;
+    }
+    Dialogs::instance().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
+                                    .arg(QDir::toNativeSeparators(*destino)),
+                                Botones::Aceptar, Icono::Informacion);
+}
+
+bool RestaurarCopia() {
+    const QString base = BaseAbierta().path();
+    const std::optional<QString> copia = Dialogs::instance().abrirArchivo(
+        QStringLiteral("Restaurar copia"), kFiltro, copias::CarpetaCopiasAutomaticas());
+    if (!copia || copia->isEmpty()) return false;
+    const QString clave = Configuracion::claveBase();
+    const QString noSeRestauro =
+        QStringLiteral("\r\nNo se restauró la copia; la base de datos no cambió.");
+    std::unique_ptr<copias::Restauracion> restauracion;
+    QString claveCopia = clave;
+    for (;;) {
+        try {
+            restauracion = std::make_unique<copias::Restauracion>(base, *copia, clave, claveCopia);
+            break;
+        } catch (const CopiaRechazada& e) {
+            if (e.motivo() == Motivo::Clave) {
+                registrarFalla(QStringLiteral("Restaurar copia"), e);
+                claveCopia = Dialogs::instance().entradaClave(
+                    claveCopia == clave
+                        ? QStringLiteral("La copia no se abre con la clave de la base de datos. "
+                                         "Escriba la clave de esa copia:")
+                        : QStringLiteral("La copia no se abre con esa clave. Escriba la clave de "
+                                         "esa copia:"),
+                    QStringLiteral("Restaurar copia"));
+                if (claveCopia.isEmpty()) return false;
+                continue;
+            }
+            mensajeFalla(textoMotivo(e.motivo()) + noSeRestauro, e);
+            return false;
+        } catch (const std::exception& e) {
+            mensajeFalla(QStringLiteral("No se pudo leer la copia.") + noSeRestauro, e);
+            return false;
+        }
+    }
+    if (Dialogs::instance().mensaje(confirmacion(restauracion->resumen()),
+                                    Botones::SiNoPorDefectoNo, Icono::Exclamacion,
+                                    QStringLiteral("Restaurar copia")) != Respuesta::Si)
+        return false;
+    QString guardada;
+    try {
+        // The shared connection keeps the lock: the file is replaced under it and opened again
+        // at the same path.
+        guardada = restauracion->aplicar(Clock::instance().ahora());
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo reemplazar la base de datos.") + noSeRestauro, e);
+        return false;
+    }
+    try {
+        EstablecerBaseDatos(AbrirBase(base, clave));
+    } catch (const std::exception& e) {
+        // The connection still reads the previous file under its kept name: nothing more may
+        // be written through it.
+        EstablecerBaseDatos(nullptr);
+        mensajeFalla(QStringLiteral("La copia se restauró pero no se pudo abrir. El programa se "
+                                    "cerrará; vuelva a entrar."),
+                     e);
+        return true;
+    }
+    Dialogs::instance().mensaje(
+        QStringLiteral("La copia se restauró. La base de datos anterior se guardó como %1.")
+            .arg(QDir::toNativeSeparators(guardada)),
+        Botones::Aceptar, Icono::Informacion);
+    return true;
+}
+
+void CopiaAutomaticaAlIniciar(Database& db) {
+    try {
+        copias::CopiaAutomatica(db.path(), Configuracion::claveBase(),
+                                copias::CarpetaCopiasAutomaticas(), Clock::instance().ahora(),
+                                Configuracion::copiasDiarias(), Configuracion::copiasSemanales());
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo hacer la copia automática de la base de datos. "
+                                    "El programa sigue sin ella."),
+                     e, Descripcion::Oculta, Icono::Exclamacion);
+    }
+}
+
+}  // namespace orve

@@ -1,0 +1,540 @@
+// Copies of the database: taken while the program runs, checked before they count, pruned by
+// date, and restored only once checked, so that neither a bad copy nor a kill costs the working
+// file.
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <functional>
+
+#include "db/Copias.h"
+#include "db/Esquema.h"
+#include "db/Semilla.h"
+#include "support/Harness.h"
+
+namespace orve::copias {
+namespace {
+
+using test::contenidoArchivo;
+using test::kClavePrueba;
+
+const QString kClave = QString::fromUtf8(kClavePrueba);
+
+int contar(Database& db, const char* sql) {
+    Statement st = db.prepare(sql);
+    return st.step() ? int(st.integer(0)) : -1;
+}
+
+void agregarContribuyente(Database& db, const QString& nombre) {
+    db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES (?1, ?2)")
+        .bindAll(nombre, QStringLiteral("20-%1-1").arg(contar(db, "SELECT count(*) FROM CMD") + 10))
+        .run();
+}
+
+void agregarDeclaracion(Database& db, const char* anio, const char* mes, int provisional = 0) {
+    db.prepare(
+          "INSERT INTO Form_Zup3 (Zup_CUIT, \"Zup_Año\", Zup_Mes, Zup_Provisional) "
+          "VALUES ('20-11-1', ?1, ?2, ?3)")
+        .bindAll(anio, mes, provisional)
+        .run();
+}
+
+mode_t modo(const QString& ruta) {
+    struct stat st {};
+    ::stat(QFile::encodeName(ruta).constData(), &st);
+    return st.st_mode & 07777;
+}
+
+// A folder with a seeded working database "impuest.db".
+class Copias : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QFile::copy(test::plantillaSembrada(), base()));
+        QFile::setPermissions(base(), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    QString base() const { return dir.filePath(QStringLiteral("impuest.db")); }
+    QString ruta(const char* nombre) const { return dir.filePath(QString::fromUtf8(nombre)); }
+    std::unique_ptr<Database> abrir(const QString& ruta, const QString& clave = kClave) {
+        return Database::open(ruta, clave);
+    }
+    // A copy of the working file holding `contribuyentes` taxpayers and made under `clave`.
+    QString copiaCon(const char* nombre, int contribuyentes, const QString& clave = kClave) {
+        const QString r = ruta(nombre);
+        CrearBaseNueva(r, clave);
+        auto db = abrir(r, clave);
+        for (int i = 0; i < contribuyentes; ++i)
+            agregarContribuyente(*db, QStringLiteral("COPIA %1").arg(i));
+        return r;
+    }
+    QStringList archivos() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QTemporaryDir dir;
+};
+
+// ---- Backup ---------------------------------------------------------------------------------
+
+TEST_F(Copias, LaCopiaTieneLoGrabadoAunqueHayaUnaDeclaracionAbierta) {
+    auto db = abrir(base());
+    agregarContribuyente(*db, QStringLiteral("GRABADO"));
+    agregarDeclaracion(*db, "2024", "05");
+    // A form in the middle of its work: written, not saved.
+    Transaction abierta(*db);
+    agregarContribuyente(*db, QStringLiteral("SIN GRABAR"));
+
+    const QString destino = ruta("impuest-20240612-1200.db");
+    CrearCopia(base(), kClave, destino);
+
+    auto copia = abrir(destino);
+    ComprobarCopia(*copia);
+    EXPECT_EQ(contar(*copia, "SELECT count(*) FROM CMD WHERE CMD_Contribuyente = 'GRABADO'"), 1);
+    EXPECT_EQ(contar(*copia, "SELECT count(*) FROM CMD WHERE CMD_Contribuyente = 'SIN GRABAR'"), 0);
+    EXPECT_EQ(contar(*copia, "SELECT count(*) FROM Form_Zup3"), 1);
+    EXPECT_EQ(contar(*copia, "SELECT count(*) FROM Nomencla"),
+              contar(*db, "SELECT count(*) FROM Nomencla"));
+    EXPECT_EQ(modo(destino), 0600u);
+    EXPECT_THROW(Database::open(destino, QStringLiteral("otra")), DbError) << "same key only";
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden),
+              QStringList{})
+        << "no temporary file left";
+}
+
+TEST_F(Copias, LaBaseAbiertaNoEsDestinoPorNingunCamino) {
+    ASSERT_TRUE(QFile::link(base(), ruta("enlace.db")));
+    ASSERT_EQ(::link(QFile::encodeName(base()).constData(),
+                     QFile::encodeName(ruta("otro-nombre.db")).constData()),
+              0);
+    const QByteArray antes = contenidoArchivo(base());
+    for (const QString& destino : {base(), ruta("enlace.db"), ruta("otro-nombre.db"),
+                                   dir.path() + QStringLiteral("/./impuest.db")}) {
+        try {
+            CrearCopia(base(), kClave, destino);
+            ADD_FAILURE() << "accepted " << destino.toStdString();
+        } catch (const CopiaRechazada& e) {
+            EXPECT_EQ(e.motivo(), Motivo::EsLaBaseAbierta) << destino.toStdString();
+        }
+    }
+    EXPECT_EQ(contenidoArchivo(base()), antes);
+}
+
+TEST_F(Copias, UnaCopiaQueFallaNoDejaNadaBajoSuNombre) {
+    const QString carpeta = ruta("solo-lectura");
+    QDir().mkpath(carpeta);
+    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner);
+    if (::access(QFile::encodeName(carpeta).constData(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights over every folder";
+    try {
+        CrearCopia(base(), kClave, carpeta + QStringLiteral("/copia.db"));
+        ADD_FAILURE() << "written into a read-only folder";
+    } catch (const CopiaRechazada& e) {
+        EXPECT_EQ(e.motivo(), Motivo::Escritura);
+    }
+    EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(NombreCopia, LlevaLaBaseLaFechaYLaHora) {
+    EXPECT_EQ(
+        NombreCopia(QStringLiteral("/x/impuest.db"), QDateTime(QDate(2024, 3, 5), QTime(7, 9, 30))),
+        QStringLiteral("impuest-20240305-0709.db"));
+    EXPECT_EQ(
+        MomentoDeCopia(QStringLiteral("/x/impuest.db"), QStringLiteral("impuest-20240305-0709.db")),
+        QDateTime(QDate(2024, 3, 5), QTime(7, 9)));
+    for (const char* otro :
+         {"impuest-20240305-0709.db.tmp", "otra-20240305-0709.db", "impuest-2024-20240305-0709.db",
+          "impuest-20240305.db", "impuest-20241305-0709.db", "impuest.db"})
+        EXPECT_FALSE(
+            MomentoDeCopia(QStringLiteral("/x/impuest.db"), QString::fromUtf8(otro)).isValid())
+            << otro;
+}
+
+// ---- Pruning --------------------------------------------------------------------------------
+
+// Copies at noon of the given days (and some at other hours); the rule keeps exactly the named.
+struct CasoPoda {
+    const char* caso;
+    std::vector<QDateTime> copias;
+    int diarias, semanales;
+    std::vector<QDateTime> quedan;
+};
+
+QDateTime dia(int anio, int mes, int d, int hora = 12) {
+    return QDateTime(QDate(anio, mes, d), QTime(hora, 0));
+}
+
+// Every day from `desde`, `n` days backwards.
+std::vector<QDateTime> diasHaciaAtras(QDate desde, int n) {
+    std::vector<QDateTime> v;
+    for (int i = 0; i < n; ++i) v.push_back(QDateTime(desde.addDays(-i), QTime(12, 0)));
+    return v;
+}
+
+TEST(CopiasAPodar, ConservaLoQueLaReglaNombra) {
+    // 2024-06-12 is a Wednesday of ISO week 24.
+    const QDate hoy(2024, 6, 12);
+    std::vector<QDateTime> sesentaDias = diasHaciaAtras(hoy, 60);
+    const std::vector<CasoPoda> casos = {
+        {"nada que podar",
+         {dia(2024, 6, 12), dia(2024, 6, 11)},
+         7,
+         4,
+         {dia(2024, 6, 12), dia(2024, 6, 11)}},
+        {"sesenta días seguidos: 7 días y 4 semanas",
+         sesentaDias,
+         7,
+         4,
+         {// June 6..12
+          dia(2024, 6, 12), dia(2024, 6, 11), dia(2024, 6, 10), dia(2024, 6, 9), dia(2024, 6, 8),
+          dia(2024, 6, 7), dia(2024, 6, 6),
+          // the newest copy of each earlier week: 5 June (week 23), 2 June (22), 26 May (21),
+          // 19 May (20)
+          dia(2024, 6, 5), dia(2024, 6, 2), dia(2024, 5, 26), dia(2024, 5, 19)}},
+        {"la más nueva de cada día",
+         {dia(2024, 6, 12, 9), dia(2024, 6, 12, 18), dia(2024, 6, 11, 8), dia(2024, 6, 11, 7)},
+         7,
+         4,
+         {dia(2024, 6, 12, 18), dia(2024, 6, 11, 8)}},
+        {"días con copia, no días del calendario",
+         {dia(2024, 6, 12), dia(2024, 5, 1), dia(2024, 4, 1), dia(2024, 1, 1)},
+         2,
+         1,
+         {dia(2024, 6, 12), dia(2024, 5, 1), dia(2024, 4, 1)}},
+        {"semana ISO que cruza el año",
+         {dia(2025, 1, 10), dia(2024, 12, 31), dia(2024, 12, 30), dia(2024, 12, 29)},
+         1,
+         2,
+         // 30 and 31 December 2024 are week 1 of 2025; 29 December is week 52 of 2024
+         {dia(2025, 1, 10), dia(2024, 12, 31), dia(2024, 12, 29)}},
+        {"sin diarias, solo semanas",
+         {dia(2024, 6, 12), dia(2024, 6, 11), dia(2024, 6, 3), dia(2024, 5, 1)},
+         0,
+         2,
+         {dia(2024, 6, 12), dia(2024, 6, 3)}},
+        {"sin semanales, solo días",
+         {dia(2024, 6, 12), dia(2024, 6, 11), dia(2024, 6, 3)},
+         2,
+         0,
+         {dia(2024, 6, 12), dia(2024, 6, 11)}},
+        {"cero y cero no borra nada",
+         {dia(2024, 6, 12), dia(2024, 6, 11), dia(2020, 1, 1)},
+         0,
+         0,
+         {dia(2024, 6, 12), dia(2024, 6, 11), dia(2020, 1, 1)}},
+        {"ninguna copia", {}, 7, 4, {}},
+    };
+    const QString base = QStringLiteral("/d/impuest.db");
+    for (const CasoPoda& c : casos) {
+        std::vector<CopiaFechada> copias;
+        for (const QDateTime& m : c.copias) copias.push_back({NombreCopia(base, m), m});
+        std::vector<QString> esperadas;
+        for (const CopiaFechada& copia : copias)
+            if (std::find(c.quedan.begin(), c.quedan.end(), copia.momento) == c.quedan.end())
+                esperadas.push_back(copia.nombre);
+        std::vector<QString> borradas = CopiasAPodar(copias, c.diarias, c.semanales);
+        std::sort(esperadas.begin(), esperadas.end());
+        std::sort(borradas.begin(), borradas.end());
+        EXPECT_EQ(borradas, esperadas) << c.caso;
+    }
+}
+
+// Starts over simulated dates: one copy a day at most, the rule applied each time, other
+// databases' copies and other files left alone.
+TEST_F(Copias, LasCopiasAutomaticasSiguenLosDiasDelPrograma) {
+    const QString carpeta = ruta("copias");
+    QDir().mkpath(carpeta);
+    for (const char* ajeno : {"otra-20200101-1200.db", "notas.txt"}) {
+        QFile f(carpeta + QLatin1Char('/') + QLatin1String(ajeno));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QDate inicio(2024, 1, 26);
+    for (int d = 0; d < 45; ++d) {
+        const QDateTime ahora(inicio.addDays(d), QTime(9, 30));
+        const ResultadoAutomatica r = CopiaAutomatica(base(), kClave, carpeta, ahora, 7, 4);
+        EXPECT_EQ(QFileInfo(r.creada).fileName(), NombreCopia(base(), ahora));
+        // A second start the same day makes nothing.
+        EXPECT_TRUE(
+            CopiaAutomatica(base(), kClave, carpeta, ahora.addSecs(3600), 7, 4).creada.isEmpty());
+    }
+    QStringList esperadas = {QStringLiteral("notas.txt"), QStringLiteral("otra-20200101-1200.db")};
+    // The last start was on 10 March 2024 (a Sunday, week 10): 4..10 March, then the newest of
+    // weeks 9, 8, 7 and 6: 3 March, 25, 18 and 11 February.
+    for (const QDate& d :
+         {QDate(2024, 3, 10), QDate(2024, 3, 9), QDate(2024, 3, 8), QDate(2024, 3, 7),
+          QDate(2024, 3, 6), QDate(2024, 3, 5), QDate(2024, 3, 4), QDate(2024, 3, 3),
+          QDate(2024, 2, 25), QDate(2024, 2, 18), QDate(2024, 2, 11)})
+        esperadas << NombreCopia(base(), QDateTime(d, QTime(9, 30)));
+    esperadas.sort();
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperadas);
+    EXPECT_EQ(modo(carpeta), 0700u);
+    auto copia =
+        abrir(carpeta + QLatin1Char('/') + NombreCopia(base(), dia(2024, 2, 11, 9).addSecs(1800)));
+    EXPECT_NO_THROW(ComprobarCopia(*copia));
+}
+
+TEST_F(Copias, CeroDiariasYCeroSemanalesNoCopiaNiBorra) {
+    const QString carpeta = ruta("copias");
+    QDir().mkpath(carpeta);
+    const QString vieja = carpeta + QStringLiteral("/impuest-20200101-1200.db");
+    QFile(vieja).open(QIODevice::WriteOnly);
+    const ResultadoAutomatica r = CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 0, 0);
+    EXPECT_TRUE(r.creada.isEmpty());
+    EXPECT_TRUE(r.borradas.empty());
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QFileInfo(vieja).fileName()});
+}
+
+// ---- Restore --------------------------------------------------------------------------------
+
+TEST_F(Copias, RestaurarReemplazaLaBaseYGuardaLaAnterior) {
+    {
+        auto db = abrir(base());
+        agregarContribuyente(*db, QStringLiteral("ACTUAL"));
+    }
+    const QString copia = copiaCon("copia.db", 0);
+    {
+        auto db = abrir(copia);
+        agregarContribuyente(*db, QStringLiteral("ZETA"));
+        agregarContribuyente(*db, QStringLiteral("ALFA"));
+        agregarDeclaracion(*db, "2023", "12");
+        agregarDeclaracion(*db, "2024", "02");
+        agregarDeclaracion(*db, "2024", "03", 1);  // provisional: not a return
+    }
+    const QByteArray bytesCopia = contenidoArchivo(copia);
+    const QByteArray bytesActual = contenidoArchivo(base());
+    QString guardada;
+    {
+        Restauracion r(base(), copia, kClave, kClave);
+        EXPECT_EQ(r.resumen().contribuyentes,
+                  (QStringList{QStringLiteral("ALFA"), QStringLiteral("ZETA")}));
+        EXPECT_EQ(r.resumen().declaraciones, 2);
+        EXPECT_EQ(r.resumen().ultimoPeriodo, QStringLiteral("02/2024"));
+        EXPECT_EQ(r.resumen().fecha, QFileInfo(copia).lastModified());
+        EXPECT_EQ(contenidoArchivo(base()), bytesActual) << "nothing changes before aplicar()";
+        guardada = r.aplicar(QDateTime(QDate(2024, 6, 12), QTime(10, 11, 12)));
+    }
+    EXPECT_EQ(guardada, ruta("impuest-20240612-101112.antes.db"));
+    EXPECT_EQ(contenidoArchivo(guardada), bytesActual);
+    EXPECT_EQ(contenidoArchivo(copia), bytesCopia) << "the chosen file is never written";
+    auto db = abrir(base());
+    EXPECT_EQ(contar(*db, "SELECT count(*) FROM CMD WHERE CMD_Contribuyente = 'ALFA'"), 1);
+    EXPECT_EQ(contar(*db, "SELECT count(*) FROM CMD WHERE CMD_Contribuyente = 'ACTUAL'"), 0);
+    EXPECT_EQ(archivos(), (QStringList{QStringLiteral("copia.db"),
+                                       QStringLiteral("impuest-20240612-101112.antes.db"),
+                                       QStringLiteral("impuest.db")}));
+}
+
+TEST_F(Copias, UnaCopiaConOtraClaveSeRestauraConLaClaveQueSeEscribe) {
+    const QString copia = copiaCon("ajena.db", 3, QStringLiteral("la-otra"));
+    try {
+        Restauracion r(base(), copia, kClave, kClave);
+        ADD_FAILURE() << "opened with the wrong key";
+    } catch (const CopiaRechazada& e) {
+        EXPECT_EQ(e.motivo(), Motivo::Clave);
+    }
+    Restauracion r(base(), copia, kClave, QStringLiteral("la-otra"));
+    EXPECT_EQ(r.resumen().contribuyentes.size(), 3);
+    r.aplicar(dia(2024, 6, 12));
+    auto db = abrir(base());  // the working file's key
+    EXPECT_NO_THROW(ComprobarCopia(*db));
+    EXPECT_EQ(contar(*db, "SELECT count(*) FROM CMD"), 3);
+}
+
+TEST_F(Copias, UnaCopiaDeVersionAnteriorSeActualiza) {
+    const QString copia = ruta("vieja.db");
+    CrearBaseNueva(copia, kClave, 1);
+    Restauracion r(base(), copia, kClave, kClave);
+    r.aplicar(dia(2024, 6, 12));
+    auto db = abrir(base());
+    EXPECT_EQ(LeerVersionEsquema(*db), VersionEsquema());
+    auto vieja = abrir(copia);
+    EXPECT_EQ(LeerVersionEsquema(*vieja), 1) << "the chosen file itself is not upgraded";
+}
+
+// Each bad copy is refused with its reason, and nothing in the folder changes.
+TEST_F(Copias, UnaCopiaQueNoPasaLosControlesNoCambiaNada) {
+    struct Caso {
+        const char* caso;
+        std::function<QString()> preparar;
+        Motivo motivo;
+    };
+    const std::vector<Caso> casos = {
+        {"dañada en el medio",
+         [&] {
+             const QString r = copiaCon("danada.db", 0);
+             QFile f(r);
+             f.open(QIODevice::ReadWrite);
+             f.seek(f.size() / 2);
+             f.write(QByteArray(64, '\x5a'));
+             return r;
+         },
+         Motivo::Danada},
+        {"otra clave", [&] { return copiaCon("ajena.db", 1, QStringLiteral("la-otra")); },
+         Motivo::Clave},
+        {"esquema más nuevo",
+         [&] {
+             const QString r = copiaCon("nueva.db", 0);
+             abrir(r)->exec(QStringLiteral("PRAGMA user_version = %1")
+                                .arg(VersionEsquema() + 1)
+                                .toUtf8()
+                                .constData());
+             return r;
+         },
+         Motivo::Posterior},
+        {"archivo vacío",
+         [&] {
+             QFile(ruta("vacia.db")).open(QIODevice::WriteOnly);
+             return ruta("vacia.db");
+         },
+         Motivo::Vacia},
+        {"SQLite sin cifrar",
+         [&] {
+             const QString r = ruta("plana.db");
+             sqlite3* db = nullptr;
+             sqlite3_open(QFile::encodeName(r).constData(), &db);
+             sqlite3_exec(db, "CREATE TABLE CMD (x); INSERT INTO CMD VALUES (1)", nullptr, nullptr,
+                          nullptr);
+             sqlite3_close(db);
+             return r;
+         },
+         Motivo::NoEsDelPrograma},
+        {"cifrada pero sin las tablas",
+         [&] {
+             const QString r = ruta("otra-cosa.db");
+             Database::create(r, kClave)->exec("CREATE TABLE CMD (x)");
+             return r;
+         },
+         Motivo::NoEsDelPrograma},
+        {"la base abierta misma", [&] { return base(); }, Motivo::EsLaBaseAbierta},
+    };
+    for (const Caso& c : casos) {
+        const QString copia = c.preparar();
+        const QStringList antes = archivos();
+        const QByteArray base0 = contenidoArchivo(base());
+        const QByteArray copia0 = contenidoArchivo(copia);
+        try {
+            Restauracion r(base(), copia, kClave, kClave);
+            ADD_FAILURE() << c.caso << ": accepted";
+        } catch (const CopiaRechazada& e) {
+            EXPECT_EQ(e.motivo(), c.motivo) << c.caso << ": " << e.what();
+        }
+        EXPECT_EQ(archivos(), antes) << c.caso;
+        EXPECT_EQ(contenidoArchivo(base()), base0) << c.caso;
+        EXPECT_EQ(contenidoArchivo(copia), copia0) << c.caso;
+    }
+}
+
+TEST_F(Copias, UnaRestauracionInterrumpidaSeDeshaceOSeTermina) {
+    const QString copia = copiaCon("copia.db", 2);
+    const QByteArray actual = contenidoArchivo(base());
+    // Stopped after the journal and the second name, before the rename: undone.
+    {
+        Restauracion r(base(), copia, kClave, kClave);
+        QFile diario(Restauracion::rutaDiario(base()));
+        ASSERT_TRUE(diario.open(QIODevice::WriteOnly));
+        diario.write("impuest-20240612-101112.antes.db");
+        diario.close();
+        ASSERT_TRUE(
+            QFile::link(base(), ruta("impuest-20240612-101112.antes.db")) ||
+            ::link(QFile::encodeName(base()).constData(),
+                   QFile::encodeName(ruta("impuest-20240612-101112.antes.db")).constData()) == 0);
+        ASSERT_TRUE(QFile::copy(Restauracion::rutaTemporal(base()), ruta("guardada")));
+    }
+    // The object's end removed its copy; put it back as a killed program would have left it.
+    ASSERT_TRUE(QFile::rename(ruta("guardada"), Restauracion::rutaTemporal(base())));
+    TerminarRestauracion(base());
+    EXPECT_EQ(contenidoArchivo(base()), actual);
+    EXPECT_EQ(archivos(), (QStringList{QStringLiteral("copia.db"), QStringLiteral("impuest.db")}));
+
+    // Stopped after the rename: only the journal is left, and it goes.
+    {
+        Restauracion r(base(), copia, kClave, kClave);
+        r.aplicar(dia(2024, 6, 12));
+    }
+    QFile diario(Restauracion::rutaDiario(base()));
+    ASSERT_TRUE(diario.open(QIODevice::WriteOnly));
+    diario.write("impuest-20240612-120000.antes.db");
+    diario.close();
+    const QByteArray restaurada = contenidoArchivo(base());
+    TerminarRestauracion(base());
+    EXPECT_EQ(contenidoArchivo(base()), restaurada);
+    EXPECT_EQ(archivos(), (QStringList{QStringLiteral("copia.db"),
+                                       QStringLiteral("impuest-20240612-120000.antes.db"),
+                                       QStringLiteral("impuest.db")}));
+}
+
+// ---- Killed at any moment -------------------------------------------------------------------
+
+// Run by the kill test in a process of its own (ORVE_COPIAS_HIJO names the folder): takes
+// copies and restores them in a loop until it is killed.
+TEST(CopiasHijo, CopiaYRestauraSinFin) {
+    const QByteArray carpeta = qgetenv("ORVE_COPIAS_HIJO");
+    if (carpeta.isEmpty()) GTEST_SKIP() << "run by the kill test only";
+    const QDir dir(QString::fromUtf8(carpeta));
+    const QString base = dir.filePath(QStringLiteral("impuest.db"));
+    QFile(dir.filePath(QStringLiteral("listo"))).open(QIODevice::WriteOnly);
+    for (int vuelta = 0;; ++vuelta) {
+        TerminarRestauracion(base);
+        const QString destino = dir.filePath(QStringLiteral("copia-%1.db").arg(vuelta % 2));
+        CrearCopia(base, kClave, destino);
+        Restauracion r(base, dir.filePath(QStringLiteral("otra.db")), kClave, kClave);
+        const QString guardada = r.aplicar(QDateTime::currentDateTime().addSecs(vuelta));
+        QFile::remove(guardada);
+    }
+}
+
+TEST_F(Copias, MatarloEnCualquierMomentoDejaLaBaseUsable) {
+    const QString otra = copiaCon("otra.db", 5);
+    {
+        auto db = abrir(base());
+        agregarContribuyente(*db, QStringLiteral("ACTUAL"));
+    }
+    const int kVueltas = 25;
+    for (int i = 0; i < kVueltas; ++i) {
+        QFile::remove(ruta("listo"));
+        QProcess hijo;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVE_COPIAS_HIJO"), dir.path());
+        env.insert(QStringLiteral("TMPDIR"), dir.path());  // its private folders go with ours
+        // CTest's sharding of this suite would leave the child's one case out.
+        for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
+            env.remove(QString::fromLatin1(v));
+        hijo.setProcessEnvironment(env);
+        hijo.start(QStringLiteral("/proc/self/exe"),
+                   {QStringLiteral("--gtest_filter=CopiasHijo.CopiaYRestauraSinFin")});
+        ASSERT_TRUE(hijo.waitForStarted(30000));
+        QDeadlineTimer plazo(std::chrono::seconds(60));
+        while (!QFileInfo::exists(ruta("listo")) && !plazo.hasExpired() &&
+               hijo.state() == QProcess::Running)
+            QThread::msleep(5);
+        ASSERT_TRUE(QFileInfo::exists(ruta("listo"))) << hijo.readAllStandardError().toStdString();
+        QThread::msleep(QRandomGenerator::global()->bounded(400));
+        ASSERT_EQ(hijo.state(), QProcess::Running) << hijo.readAllStandardError().toStdString();
+        ::kill(pid_t(hijo.processId()), SIGKILL);
+        hijo.waitForFinished(30000);
+
+        // What the next start does, then the working file must be whole.
+        TerminarRestauracion(base());
+        auto db = abrir(base());
+        EXPECT_NO_THROW(ComprobarCopia(*db)) << "round " << i;
+        const int contribuyentes = contar(*db, "SELECT count(*) FROM CMD");
+        EXPECT_TRUE(contribuyentes == 1 || contribuyentes == 5) << "round " << i;
+        for (const QString& f : archivos())
+            EXPECT_FALSE(f.endsWith(QLatin1String(".restaurar")) ||
+                         f.endsWith(QLatin1String(".restauracion")))
+                << "round " << i << ": " << f.toStdString();
+    }
+    (void)otra;
+}
+
+}  // namespace
+}  // namespace orve::copias
