@@ -73,7 +73,7 @@ QString confirmacion(const copias::ResumenCopia& r) {
 void HacerCopiaDeSeguridad() {
     const QString base = BaseAbierta().path();
     const QString propuesto =
-        QDir::home().filePath(copias::NombreCopia(base, Clock::instance().ahora()));
+        QDir::home().filePath(copias::NombreCopia(base, Clock::instance().now()));
     const std::optional<QString> destino = Dialogs::instance().guardarArchivo(
         QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
     if (!destino || destino->isEmpty()) return;
@@ -138,7 +138,7 @@ bool RestaurarCopia() {
     try {
         // The shared connection keeps the lock: the file is replaced under it and opened again
         // at the same path.
-        guardada = restauracion->aplicar(Clock::instance().ahora());
+        guardada = restauracion->aplicar(Clock::instance().now());
     } catch (const std::exception& e) {
         mensajeFalla(QStringLiteral("No se pudo reemplazar la base de datos.") + noSeRestauro, e);
         return false;
@@ -164,7 +164,7 @@ bool RestaurarCopia() {
 void CopiaAutomaticaAlIniciar(Database& db) {
     try {
         copias::CopiaAutomatica(db.path(), Configuracion::claveBase(),
-                                copias::CarpetaCopiasAutomaticas(), Clock::instance().ahora(),
+                                copias::CarpetaCopiasAutomaticas(), Clock::instance().now(),
                                 Configuracion::copiasDiarias(), Configuracion::copiasSemanales());
     } catch (const std::exception& e) {
         mensajeFalla(QStringLiteral("No se pudo hacer la copia automática de la base de datos. "
