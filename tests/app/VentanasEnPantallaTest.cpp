@@ -18,6 +18,7 @@
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/SimboloPDF417.h"
 #include "printing/VistaPrevia.h"
+#include "registration/BaseCP01.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
 #include "registration/ModifAct.h"
@@ -142,20 +143,8 @@ TEST_F(VentanasDelInicio, IdentificacionYContrasena) {
 
 // ---- the CP01 forms -------------------------------------------------------------------------
 
-class VentanasCP01 : public test::BaseTemporal {
+class VentanasCP01 : public test::BaseCP01 {
   protected:
-    test::FixedClock reloj{QDate(2024, 6, 12)};
-
-    void SetUp() override {
-        BaseTemporal::SetUp();
-        Frm_CP01_Fisica::estado() = {};
-        Frm_CP01_Juridica::estado() = {};
-        FormCP01Base::forzarLineaDeComandos(false);
-    }
-    void TearDown() override {
-        FormCP01Base::forzarLineaDeComandos(std::nullopt);
-        BaseTemporal::TearDown();
-    }
     void seleccionar(const QString& cuit) {
         Contribuyente c;
         c.nombre = capitales(50);

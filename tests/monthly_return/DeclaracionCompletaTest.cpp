@@ -4,6 +4,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include "monthly_return/ExportarVistaPrevia.h"
 #include "monthly_return/FormularioAbierto.h"
 #include "printing/IBG001.h"
 #include "printing/VistaPrevia.h"
@@ -73,14 +74,7 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     dialogs().responder(Respuesta::Si);  // the printer warning
     dialogs().responderArchivo(pdf);
     bool vista = false;
-    test::alAbrirModal<VistaPrevia>([&](VistaPrevia* preview) {
-        vista = true;
-        QAction* exportar = preview->toolbar()->actions().value(2);
-        ASSERT_NE(exportar, nullptr);
-        ASSERT_EQ(exportar->text(), "&PDF");
-        exportar->trigger();
-        preview->reject();
-    });
+    test::exportarVistaPreviaAlAbrir(vista);
     QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
     procesar();
     ASSERT_TRUE(vista);

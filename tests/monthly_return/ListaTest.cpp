@@ -8,6 +8,7 @@
 #include "datos/Seleccion.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
+#include "monthly_return/ExportarVistaPrevia.h"
 #include "monthly_return/frmIBG001.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
 #include "printing/DatosPDF417.h"
@@ -236,14 +237,7 @@ TEST_F(ListaTest, ImprimirLlevaLaDeclaracionElegidaALaRutinaDeImpresion) {
         dialogs().responder(Respuesta::Si);  // the printer warning
         dialogs().responderArchivo(pdf);
         bool vista = false;
-        test::alAbrirModal<VistaPrevia>([&](VistaPrevia* preview) {
-            vista = true;
-            QAction* exportar = preview->toolbar()->actions().value(2);
-            ASSERT_NE(exportar, nullptr);
-            ASSERT_EQ(exportar->text(), "&PDF");
-            exportar->trigger();
-            preview->reject();
-        });
+        test::exportarVistaPreviaAlAbrir(vista);
         QTest::mouseClick(l.cmdImprimir, Qt::LeftButton);
         ASSERT_TRUE(vista);
         ASSERT_FALSE(dialogs().preguntas().empty());

@@ -10,6 +10,7 @@
 #include "db/Columnas.h"
 #include "db/Semilla.h"
 #include "registration/AbrirCP01.h"
+#include "registration/BaseCP01.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
 #include "support/ContribuyenteDePrueba.h"
@@ -32,21 +33,8 @@ using test::tecla;
 using test::teclear;
 using test::textoDe;
 
-class FormulariosCP01 : public test::BaseTemporal {
+class FormulariosCP01 : public test::BaseCP01 {
   protected:
-    test::FixedClock reloj{QDate(2024, 6, 12)};
-
-    void SetUp() override {
-        BaseTemporal::SetUp();
-        Frm_CP01_Fisica::estado() = {};
-        Frm_CP01_Juridica::estado() = {};
-        FormCP01Base::forzarLineaDeComandos(false);
-    }
-    void TearDown() override {
-        FormCP01Base::forzarLineaDeComandos(std::nullopt);
-        BaseTemporal::TearDown();
-    }
-
     std::int32_t contribuyente(const QString& nombre, const QString& cuit) {
         db().prepare(
                 "INSERT INTO CMD (CMD_Contribuyente, CMD_Domicilio, CMD_Te, CMD_NumRef) "

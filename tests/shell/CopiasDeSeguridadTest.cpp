@@ -12,6 +12,7 @@
 #include "shell/Frm_Principal.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
+#include "support/VentanaPrincipal.h"
 
 using namespace orve;
 using namespace orve::test;
@@ -33,19 +34,8 @@ class MenuArchivo : public BaseTemporal {
         regional.reset();
         BaseTemporal::TearDown();
     }
-    void abrir() {
-        ventana = std::make_unique<Frm_Principal>();
-        ventana->Form_Load();
-        ventana->show();
-        QApplication::setActiveWindow(ventana.get());
-        ventana->Form_Activate();
-    }
-    QStringList nombres() {
-        QStringList out;
-        for (int i = 0; i < ventana->Lvlist->cantidadFilas(); ++i)
-            out << ventana->Lvlist->valor(i, 1);
-        return out;
-    }
+    void abrir() { ventana = abrirPrincipal(); }
+    QStringList nombres() { return nombresDe(*ventana); }
     static void agregar(Database& db, const QString& nombre, const QString& cuit) {
         db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES (?1, ?2)")
             .bindAll(nombre, cuit)

@@ -10,6 +10,7 @@
 #include "shell/Inicia.h"
 #include "shell/frmlogin.h"
 #include "support/Harness.h"
+#include "support/VentanaPrincipal.h"
 
 using namespace orve;
 using namespace orve::test;
@@ -42,19 +43,8 @@ class Principal : public BaseTemporal {
             .bindAll(id, condIva)
             .run();
     }
-    void abrir() {
-        ventana = std::make_unique<Frm_Principal>();
-        ventana->Form_Load();
-        ventana->show();
-        QApplication::setActiveWindow(ventana.get());
-        ventana->Form_Activate();
-    }
-    QStringList nombres() {
-        QStringList out;
-        for (int i = 0; i < ventana->Lvlist->cantidadFilas(); ++i)
-            out << ventana->Lvlist->valor(i, 1);
-        return out;
-    }
+    void abrir() { ventana = abrirPrincipal(); }
+    QStringList nombres() { return nombresDe(*ventana); }
     void buscar(const QString& texto) {
         ventana->Txt_Buscar->setText(texto);
         QTest::mouseClick(ventana->Cmd_BuscarGrilla, Qt::LeftButton);
