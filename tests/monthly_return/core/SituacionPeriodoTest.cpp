@@ -218,8 +218,9 @@ TEST_F(SituacionDelPeriodoTest, LaConsultaBuscaPorIndicesSinRecorrerLasDeclaraci
     EXPECT_TRUE(texto.contains(QStringLiteral("Form_Zup3_Periodo_idx"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Form_Cp01_Cmd_ID_idx"))) << texto.toStdString();
     for (const QString& paso : pasos) {
-        if (paso.startsWith(QStringLiteral("SCAN")))
+        if (paso.startsWith(QStringLiteral("SCAN"))) {
             EXPECT_TRUE(paso.contains(QStringLiteral("CMD"))) << texto.toStdString();
+        }
     }
 }
 
