@@ -35,6 +35,7 @@ bool LectorLineas::llenar() {
     if (fallo_) return false;
     const qint64 n = fuente_.leer(buffer_.data(), buffer_.size());
     if (n < 0) fallo_ = true;
+    if (n > 0) leidos_ += n;
     inicio_ = 0;
     fin_ = n > 0 ? n : 0;
     return n > 0;
@@ -165,8 +166,10 @@ void informar(const char* que, const char* detalle) {
 class Recorrido {
   public:
     Recorrido(Database& db, const ContextoImportacion& ctx, FuenteBytes& fuente, DestinoBytes& log,
-              Contadores& contadores)
+              Contadores& contadores, const Avance& avance)
         : lector_(fuente),
+          total_(fuente.tamanio()),
+          avance_(avance),
           log_(log),
           contadores_(contadores),
           reglas_{ctx.tipo, ctx.anio, ctx.mes, TitularDeDeclaracion(db, ctx.idDeclaracion)},
@@ -211,6 +214,9 @@ class Recorrido {
                     break;
             }
             ++contadores_.leidos;
+            if (avance_ && contadores_.leidos % kLineasPorTanda == 0 &&
+                !avance_(lector_.posicion(), total_))
+                return FinImportacion::Cancelada;
         }
     }
 
@@ -228,6 +234,8 @@ class Recorrido {
     }
 
     LectorLineas lector_;
+    const qint64 total_;
+    const Avance& avance_;
     DestinoBytes& log_;
     Contadores& contadores_;
     ReglasLinea reglas_;
@@ -247,7 +255,7 @@ QByteArray LineaContador(const QString& etiqueta, std::int64_t cantidad) {
 }
 
 ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, FuenteBytes& fuente,
-                              DestinoBytes& log) {
+                              DestinoBytes& log, const Avance& avance) {
     ResultadoImportacion r;
     if (!escribir(log, "Registros erroneos :\r\n")) {
         r.fin = FinImportacion::ErrorLog;
@@ -255,13 +263,21 @@ ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, Fuen
     }
     try {
         Transaction transaccion(db);
-        r.fin = Recorrido(db, ctx, fuente, log, r.contadores).recorrer();
-        // Committed however the reading ended, so the rows stored before a stop stay stored.
-        transaccion.commit();
-        r.confirmado = true;
+        r.fin = Recorrido(db, ctx, fuente, log, r.contadores, avance).recorrer();
+        // Committed however the reading ended, so the rows stored before a stop stay stored;
+        // only the user's cancel rolls the file back.
+        if (r.fin != FinImportacion::Cancelada) {
+            transaccion.commit();
+            r.confirmado = true;
+        }
     } catch (const DbError& e) {
         informar("la base de datos rechazó la importación", e.what());
         r.fin = FinImportacion::ErrorBase;
+        return r;
+    }
+    if (r.fin == FinImportacion::Cancelada) {
+        if (!escribir(log, "\r\n" + ACp1252(msg::CanceladaLog) + "\r\n"))
+            r.fin = FinImportacion::ErrorLog;
         return r;
     }
     if (r.fin != FinImportacion::Normal) return r;
@@ -281,7 +297,8 @@ namespace {
 
 class FuenteArchivo : public FuenteBytes {
   public:
-    explicit FuenteArchivo(int fd) : fd_(fd) {}
+    FuenteArchivo(int fd, qint64 tamanio) : fd_(fd), tamanio_(tamanio) {}
+    qint64 tamanio() const override { return tamanio_; }
     qint64 leer(char* destino, qint64 maximo) override {
         for (;;) {
             const ssize_t n = ::read(fd_, destino, size_t(maximo));
@@ -295,6 +312,7 @@ class FuenteArchivo : public FuenteBytes {
 
   private:
     int fd_;
+    qint64 tamanio_;
 };
 
 }  // namespace
@@ -337,7 +355,7 @@ bool mismoArchivo(const struct stat& a, const struct stat& b) {
 }  // namespace
 
 ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ctx,
-                                     const QString& ruta) {
+                                     const QString& ruta, const Avance& avance) {
     ResultadoImportacion r;
     Descriptor entrada;
     struct stat infoEntrada {};
@@ -372,10 +390,12 @@ ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ct
         r.fin = FinImportacion::NoSeCreoLog;
         return r;
     }
-    FuenteArchivo fuente(entrada.fd);
+    FuenteArchivo fuente(entrada.fd, infoEntrada.st_size);
     DestinoArchivo destino(log.fd);
-    r = Importar(db, ctx, fuente, destino);
-    if (!destino.vaciar() && r.fin == FinImportacion::Normal) r.fin = FinImportacion::ErrorLog;
+    r = Importar(db, ctx, fuente, destino, avance);
+    if (!destino.vaciar() &&
+        (r.fin == FinImportacion::Normal || r.fin == FinImportacion::Cancelada))
+        r.fin = FinImportacion::ErrorLog;
     return r;
 }
 
@@ -407,6 +427,8 @@ AvisoImportacion AvisoDe(const ResultadoImportacion& r) {
             return {QStringLiteral("El archivo elegido es el Reg.log de su carpeta, donde la "
                                    "importación escribe su registro. Elija el archivo del agente."),
                     true};
+        case FinImportacion::Cancelada:
+            return {msg::Cancelada, false};
         case FinImportacion::NoSeCreoLog:
             return {QStringLiteral("No se pudo crear el archivo Reg.log en la carpeta del archivo "
                                    "de importación"),

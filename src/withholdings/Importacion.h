@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "withholdings/LineaImportacion.h"
 
@@ -17,11 +18,13 @@ class Database;
 // hold the same record yet (same concept without blanks at either end, date, agent CUIT without
 // trailing blanks, and both amounts), records stored earlier in the same file included. The
 // import runs in one transaction, committed at the normal end and also when it stops on an
-// error, so the rows stored before the stop stay stored while a crash leaves none of the file.
+// error, so the rows stored before the stop stay stored while a crash or a cancel by the user
+// leaves none of the file.
 //
 // The log: "Registros erroneos :", then each line with a conversion error exactly as read; at
-// the normal end an empty line and the three counters (not stored, stored, read). Every line
-// ends with CR LF; the file is written in the import file's code page.
+// the normal end an empty line and the three counters (not stored, stored, read), after a cancel
+// an empty line and "Importación cancelada por el usuario.". Every line ends with CR LF; the
+// file is written in the import file's code page.
 namespace orve::retenciones {
 
 // Where the bytes of a file come from and where the log goes; the memory ones serve tests and
@@ -31,6 +34,8 @@ class FuenteBytes {
     virtual ~FuenteBytes() = default;
     // Up to `maximo` bytes into `destino`; 0 at the end, -1 on a failure.
     virtual qint64 leer(char* destino, qint64 maximo) = 0;
+    // How many bytes there are to read, or -1 when not known.
+    virtual qint64 tamanio() const { return -1; }
 };
 class DestinoBytes {
   public:
@@ -43,6 +48,7 @@ class FuenteMemoria : public FuenteBytes {
   public:
     explicit FuenteMemoria(QByteArrayView datos) : datos_(datos) {}
     qint64 leer(char* destino, qint64 maximo) override;
+    qint64 tamanio() const override { return datos_.size(); }
 
   private:
     QByteArrayView datos_;
@@ -89,6 +95,8 @@ class LectorLineas {
     Resultado siguiente(QByteArray& cabeza, bool& continua);
     // Copies the rest of the current line (past `cabeza`) to `copia`.
     Resultado copiarResto(DestinoBytes& copia);
+    // How many bytes of the source the lines returned so far took, their ends included.
+    qint64 posicion() const { return leidos_ - (fin_ - inicio_); }
 
   private:
     bool llenar();  // false at the end or on a failure (then fallo_)
@@ -97,6 +105,7 @@ class LectorLineas {
     FuenteBytes& fuente_;
     QByteArray buffer_;
     qsizetype inicio_ = 0, fin_ = 0;
+    qint64 leidos_ = 0;  // from the source, into buffer_ included
     bool fallo_ = false;
     bool pendiente_ = false;  // the current line goes on past its head
 };
@@ -122,6 +131,7 @@ enum class FinImportacion {
     NoSeAbrio,        // the chosen file could not be opened (nothing written)
     EsElRegistro,     // the chosen file is the Reg.log of its own folder (nothing written)
     NoSeCreoLog,      // Reg.log could not be created safely
+    Cancelada,        // the user cancelled it: nothing of the file stored
 };
 
 struct ResultadoImportacion {
@@ -130,15 +140,20 @@ struct ResultadoImportacion {
     bool confirmado = false;  // the rows stored are committed
 };
 
+// Told after every kLineasPorTanda lines how far the import has gone: the bytes of the file done
+// and its size (-1 when not known). Returning false cancels the import.
+using Avance = std::function<bool(qint64 hecho, qint64 total)>;
+inline constexpr int kLineasPorTanda = 100;
+
 // Imports from a stream into the return; the log goes to `log`.
 ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, FuenteBytes& fuente,
-                              DestinoBytes& log);
+                              DestinoBytes& log, const Avance& avance = {});
 
 // Imports the chosen file, writing Reg.log in its folder. Refuses, before writing anything, a
 // file that is not a regular file or that is that Reg.log itself (also through a link), and
 // never writes the log through a symbolic or hard link.
 ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ctx,
-                                     const QString& ruta);
+                                     const QString& ruta, const Avance& avance = {});
 
 // A counter line of the log: the label, blanks up to column 42, from column 43 the count with
 // a blank in place of its sign and one blank after it, then CR LF.
@@ -158,6 +173,9 @@ inline const QString EstructuraIncorrecta = QStringLiteral("Estructura del archi
 inline const QString TituloError = QStringLiteral("Error");
 inline const QString TituloImportacion = QStringLiteral("ORVE-TAMBRILO Importación");
 inline const QString FiltroImportacion = QStringLiteral("Texto (*.txt)|*.txt");
+inline const QString Cancelada =
+    QStringLiteral("Importación cancelada: no se guardó ningún registro de este archivo.");
+inline const QString CanceladaLog = QStringLiteral("Importación cancelada por el usuario.");
 }  // namespace msg
 
 }  // namespace orve::retenciones

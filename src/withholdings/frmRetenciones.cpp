@@ -5,7 +5,9 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QProgressDialog>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "db/BaseDatos.h"
 #include "domain/Fecha.h"
@@ -30,6 +32,13 @@ namespace {
 
 QString rutaPrueba;
 
+// How long an import runs (by the progress dialog's estimate) before its progress shows.
+constexpr int kEsperaProgresoNormal = 1000;
+int esperaProgreso = kEsperaProgresoNormal;
+
+// The progress dialog's range: tenths of a percent of the file.
+constexpr int kPasosProgreso = 1000;
+
 // Grid columns, by index.
 enum Columna { kID, kFecha, kConcepto, kMonto, kMontoRet, kMes, kAnio, kNAgente, kAgente, kCuit };
 
@@ -45,6 +54,10 @@ bool esEnter(const QKeyEvent* e) {
 
 void frmRetenciones::setRutaPrueba(const QString& ruta) {
     rutaPrueba = ruta;
+}
+
+void frmRetenciones::setEsperaProgreso(std::optional<int> ms) {
+    esperaProgreso = ms.value_or(kEsperaProgresoNormal);
 }
 
 frmRetenciones::frmRetenciones(Tipo tipo, const DeclaracionAbierta& declaracion, QWidget* parent)
@@ -385,8 +398,25 @@ void frmRetenciones::cmdImportar_Click() {
         if (!ruta) return;
         const ContextoImportacion ctx{declaracion_.idDeclaracion, tipo_, txtAnio->text(),
                                       txtMes->text()};
+        // Shown only when the file takes more than a moment; window modal, so while events are
+        // let through for its button nothing else of this dialog can be used.
+        QProgressDialog progreso(QStringLiteral("Importando el archivo..."),
+                                 QStringLiteral("Cancelar"), 0, kPasosProgreso, this);
+        progreso.setWindowTitle(msg::TituloImportacion);
+        progreso.setWindowModality(Qt::WindowModal);
+        progreso.setAutoClose(false);
+        progreso.setAutoReset(false);
+        progreso.setMinimumDuration(esperaProgreso);
+        progreso.setValue(0);
+        auto avance = [&progreso](qint64 hecho, qint64 total) {
+            if (total > 0)
+                progreso.setValue(
+                    int(std::clamp<qint64>(hecho * kPasosProgreso / total, 0, kPasosProgreso)));
+            if (progreso.isVisible()) QCoreApplication::processEvents();
+            return !progreso.wasCanceled();
+        };
         try {
-            r = ImportarArchivo(BaseAbierta(), ctx, *ruta);
+            r = ImportarArchivo(BaseAbierta(), ctx, *ruta, avance);
         } catch (const std::exception& e) {
             // Stopped before its end, the import's transaction was rolled back: nothing of the
             // file is stored (r is still the empty result).

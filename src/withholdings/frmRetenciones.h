@@ -52,6 +52,9 @@ class frmRetenciones : public QDialog {
 
     // Where the hidden test export writes (beside the executable unless set; tests).
     static void setRutaPrueba(const QString& ruta);
+    // How long an import runs before its progress dialog shows; nullopt for the usual wait
+    // (tests set 0 to see it at the first batch of lines).
+    static void setEsperaProgreso(std::optional<int> ms);
 
     MaskedEdit *txtFecha, *txtNroAgente, *txtCuit;
     QLineEdit *txtCBU, *txtMonto, *txtmonto1, *txtMes, *txtAnio, *txtAgente;

@@ -2,8 +2,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <limits>
 #include <memory>
 #include <stdexcept>
@@ -535,6 +538,79 @@ TEST_F(FrmRetenciones, ImportarDesdeElDialogo) {
     EXPECT_FALSE(dialogs().preguntas().back().titulo);
     f->close();
     EXPECT_EQ(f->totales()->textoTotal(), QStringLiteral("45,50"));
+}
+
+// A large file shows its progress with "Cancelar"; a cancel stores nothing of the file, says so,
+// leaves the grid as it was and ends Reg.log with the cancel.
+TEST_F(FrmRetenciones, ImportacionCanceladaNoGuardaNada) {
+    guardar(Tipo::Retencion, "ANTERIOR", "45");
+    QTemporaryDir carpeta;
+    const QString ruta = carpeta.filePath(QStringLiteral("agente.txt"));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    for (int i = 0; i < 5000; ++i)
+        archivo.write(
+            "20-12345678-6\xAC"
+            "12345679\xAC"
+            "R\xAC"
+            "2024/03\xAC"
+            "15/03/2024\xAC"
+            "FAC " +
+            QByteArray::number(i) +
+            "\xAC"
+            "1500000\xAC"
+            "4500\xAC"
+            "201000016\xAC"
+            "AGENTE SA\xAC"
+            "30-50001091-2\xAC\r\n");
+    archivo.close();
+
+    // The progress shows at the first batch of lines rather than after a moment.
+    frmRetenciones::setEsperaProgreso(0);
+    struct Restaurar {
+        ~Restaurar() { frmRetenciones::setEsperaProgreso(std::nullopt); }
+    } restaurar;
+    auto f = abrir(Tipo::Retencion);
+
+    // Run whenever the import lets events through: waits for the progress to show, then clicks
+    // its button.
+    QString titulo, boton;
+    bool modal = false;
+    QTimer vigia;
+    vigia.setInterval(0);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* progreso = f->findChild<QProgressDialog*>();
+        if (!progreso || !progreso->isVisible()) return;
+        vigia.stop();
+        titulo = progreso->windowTitle();
+        modal = progreso->windowModality() == Qt::WindowModal;
+        auto* cancelar = progreso->findChild<QPushButton*>();
+        ASSERT_TRUE(cancelar);
+        boton = cancelar->text();
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+    });
+    vigia.start();
+    dialogs().responderArchivo(ruta);
+    QTest::mouseClick(f->cmdImportar, Qt::LeftButton);
+    vigia.stop();
+
+    EXPECT_EQ(boton, QStringLiteral("Cancelar"));
+    EXPECT_EQ(titulo, QString::fromUtf8("ORVE-TAMBRILO Importación"));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QString::fromUtf8("Importación cancelada: no se guardó ningún registro de este "
+                                "archivo."));
+    EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Ninguno);
+    ASSERT_EQ(f->SSDBGrid1->cantidadFilas(), 1);
+    EXPECT_EQ(f->SSDBGrid1->valor(0, 2), QStringLiteral("ANTERIOR"));
+    EXPECT_EQ(filas("Retenciones").size(), 1);
+    QFile log(carpeta.filePath(QStringLiteral("Reg.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray registrado = log.readAll();
+    EXPECT_TRUE(registrado.endsWith("\r\nImportaci\xF3n cancelada por el usuario.\r\n"))
+        << registrado.toStdString();
+    EXPECT_FALSE(f->findChild<QProgressDialog*>());
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST_F(FrmRetenciones, MnemonicoMientrasSeEscribe) {

@@ -332,6 +332,59 @@ TEST_F(Importacion, FallaDeLaBaseGuardaLoAnterior) {
                                 "hasta ese momento quedaron guardados."));
 }
 
+// The user's cancel, asked through the progress callback after whole batches of lines: the file
+// is rolled back (rows stored before it stay), the log keeps the lines logged so far and ends by
+// saying so. A callback that never cancels changes nothing.
+TEST_F(Importacion, CanceladaPorElUsuario) {
+    Registro anterior;
+    anterior.concepto = QStringLiteral("ANTERIOR");
+    anterior.fecha = QDate(2024, 3, 1);
+    anterior.monto = Importe::de("10");
+    anterior.monto1 = Importe::de("1");
+    anterior.cuit = kCuitAgente;
+    GuardarRegistro(db(), Tipo::Retencion, idDeclaracion, anterior);
+
+    QByteArray contenido, registrado = "Registros erroneos :\r\n";
+    QList<qint64> finDeTanda;  // bytes up to the end of every hundredth line
+    for (int i = 0; i < 450; ++i) {
+        std::map<int, QByteArray> cambios{{6, "FAC " + QByteArray::number(i)}};
+        if (i % 7 == 0) cambios[7] = "15O0";  // logged, not stored
+        const QByteArray linea = registro(cambios);
+        contenido += linea + "\r\n";
+        if (i % 7 == 0 && i < 300) registrado += linea + "\r\n";
+        if ((i + 1) % 100 == 0) finDeTanda << contenido.size();
+    }
+    const QString elegido = archivo(contenido);
+
+    QList<qint64> hechos;
+    auto cancelarEnLaTercera = [&](qint64 hecho, qint64 total) {
+        EXPECT_EQ(total, contenido.size());
+        hechos << hecho;
+        return hechos.size() < 3;
+    };
+    auto r = ImportarArchivo(db(), contexto(), elegido, cancelarEnLaTercera);
+    EXPECT_EQ(r.fin, FinImportacion::Cancelada);
+    EXPECT_FALSE(r.confirmado);
+    EXPECT_EQ(hechos, finDeTanda.first(3));
+    EXPECT_EQ(filas("Retenciones").size(), 1);
+    EXPECT_TRUE(filas("Retenciones").at(0).startsWith(QStringLiteral("ANTERIOR")));
+    EXPECT_EQ(log(), registrado + "\r\nImportaci\xF3n cancelada por el usuario.\r\n");
+    const AvisoImportacion aviso = AvisoDe(r);
+    EXPECT_EQ(aviso.texto, QString::fromUtf8("Importación cancelada: no se guardó ningún registro "
+                                             "de este archivo."));
+    EXPECT_FALSE(aviso.error);
+
+    hechos.clear();
+    r = ImportarArchivo(db(), contexto(), elegido, [&](qint64 hecho, qint64) {
+        hechos << hecho;
+        return true;
+    });
+    EXPECT_EQ(r.fin, FinImportacion::Normal);
+    EXPECT_EQ(hechos, finDeTanda);
+    EXPECT_EQ(r.contadores.insertados(), 450 - 65);
+    EXPECT_EQ(cuantas("Retenciones"), 1 + 450 - 65);
+}
+
 // A source that ends the process after a number of lines, as a crash would.
 class FuenteQueSeCae : public FuenteMemoria {
   public:
