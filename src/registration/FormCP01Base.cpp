@@ -27,6 +27,7 @@
 #include "widgets/Hourglass.h"
 #include "widgets/LeaveChecks.h"
 #include "widgets/Pantalla.h"
+#include "widgets/TeclasSolapas.h"
 #include "widgets/Vinculo.h"
 
 namespace orve {
@@ -59,6 +60,7 @@ FormCP01Base::FormCP01Base(const Variante& variante, EstadoFormularioCP01& estad
     chequeos_ = new LeaveChecks(this);
     enter_ = new EnterMueve(this);
     construirSolapas();
+    new TeclasSolapas(this, SSTab1);
 }
 
 FormCP01Base::~FormCP01Base() {

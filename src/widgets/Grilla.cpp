@@ -265,6 +265,7 @@ class GrillaDelegado : public QStyledItemDelegate {
                 return false;
             // The focus going to another control, not to the grid itself (a click on a cell).
             const bool afuera = !grilla_->contiene(QApplication::focusWidget());
+            if (std::exchange(grilla_->mantener_, false) && afuera) return false;
             const bool antes = std::exchange(grilla_->porSalida_, afuera);
             const int confirmaciones = grilla_->confirmaciones_;
             QPointer<Grilla> vivo(grilla_);
@@ -801,6 +802,10 @@ bool Grilla::confirmarEdicion() {
     const bool tomado = !rechazado_;
     if (editor) emit delegado_->closeEditor(editor, QAbstractItemDelegate::NoHint);
     return tomado;
+}
+
+void Grilla::mantenerEdicion() {
+    mantener_ = editando();
 }
 
 // Back into a refused cell, unless the user has already gone on (another edit was taken or

@@ -41,6 +41,9 @@
 //   confirmarEdicion() takes an open cell's edit as Enter does, for a command about to act
 //   (LeaveChecks does it before a mnemonic's or a command's action): false when the value was
 //   refused; true when it was taken or no cell is open.
+//   mantenerEdicion(): the focus about to leave the open cell (a command leaving the form, see
+//   LeaveChecks::formExit) neither takes nor drops its edit: the cell stays open, unfocused,
+//   until confirmarEdicion() or the user comes back to it.
 //   A refused value (see antesDeActualizarColumna) sends the user back into its cell, opened for
 //   editing with the focus, once the event that took it is over; unless the handler gave the
 //   focus to another control, the edit was taken because the focus left the grid, or the cell
@@ -143,6 +146,7 @@ class Grilla : public QTableView {
     QString texto(int fila, int col) const;
     bool editando() const;
     bool confirmarEdicion();
+    void mantenerEdicion();
     int filaPendiente() const;
     using QTableView::edit;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -205,6 +209,7 @@ class Grilla : public QTableView {
     int porCodigo_ = 0;  // > 0 while an operation of this class moves the current cell
     bool rechazado_ = false;
     bool porSalida_ = false;        // the edit being taken is the focus leaving the grid
+    bool mantener_ = false;         // the focus about to leave keeps the open cell as it is
     int confirmaciones_ = 0;        // edits taken or refused so far
     bool ultimaRechazada_ = false;  // the last of them was refused
     const QEvent* teclaProcesada_ = nullptr;

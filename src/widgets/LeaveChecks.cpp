@@ -93,11 +93,25 @@ void LeaveChecks::formExit(QWidget* command) {
 }
 
 void LeaveChecks::exitCancelled() {
+    resumeLeft();
+}
+
+// The box or open cell a command leaving the form took the focus from, now that the form stays:
+// checked as its leaving. False when it was refused (the focus went back into it).
+bool LeaveChecks::resumeLeft() {
     QPointer<QWidget> box = letGo_;
     letGo_ = nullptr;
+    QPointer<Grilla> grid = cellLetGo_;
+    cellLetGo_ = nullptr;
+    if (running()) return true;
+    if (grid && grid->editando() && !grid->isAncestorOf(QApplication::focusWidget())) {
+        RunningGuard guard;
+        // A refused value sends the user back into its cell (the grid's own rule).
+        if (!grid->confirmarEdicion()) return false;
+    }
     // Still in the box (a mnemonic moves no focus): its own leaving will check it.
-    if (!box || running() || box->hasFocus()) return;
-    run(box);
+    if (!box || box->hasFocus()) return true;
+    return run(box);
 }
 
 QWidget* LeaveChecks::boxHolding(QWidget* w) const {
@@ -166,7 +180,12 @@ bool LeaveChecks::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::FocusOut: {
             auto* box = qobject_cast<QWidget*>(watched);
-            if (box && checks_.contains(box)) boxLeft(box, event);
+            if (box && checks_.contains(box))
+                boxLeft(box, event);
+            else if (box && exits_.contains(box))
+                exitLeft(box, event);
+            else if (box)
+                cellLeft(box, event);
             return false;
         }
         case QEvent::Shortcut:
@@ -236,6 +255,37 @@ void LeaveChecks::boxLeft(QWidget* box, QEvent* event) {
             break;
         }
     }
+}
+
+namespace {
+
+bool focusMovedByUser(QEvent* event) {
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+}  // namespace
+
+// The focus leaving an open cell for a command that leaves the form: the edit is neither taken
+// nor dropped (the grid's rules would keep the click from the command); resumeLeft takes it.
+void LeaveChecks::cellLeft(QWidget* editor, QEvent* event) {
+    Grilla* grid = gridEditing(editor);
+    if (!grid || !form_ || !form_->isAncestorOf(grid) || running() || !focusMovedByUser(event))
+        return;
+    if (!exits_.contains(QApplication::focusWidget())) return;
+    grid->mantenerEdicion();
+    cellLetGo_ = grid;
+}
+
+// The focus going on from a command leaving the form to another control of it: the form was not
+// left after all (a click dragged off the command), so what the command let go is checked now.
+void LeaveChecks::exitLeft(QWidget* command, QEvent* event) {
+    if ((!letGo_ && !cellLetGo_) || running() || !focusMovedByUser(event)) return;
+    QWidget* now = QApplication::focusWidget();
+    if (!now || now->window() != command->window()) return;
+    if (!resumeLeft() && static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+        swallowMouseFor(command->window());
 }
 
 // A mnemonic of another control of the form: the focused box is checked before the control

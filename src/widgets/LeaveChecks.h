@@ -17,10 +17,13 @@
 // windows; re-entry safe (while a check or its refocus runs, no other check starts).
 // The focus returns into a box with Qt::OtherFocusReason, so its text is not selected.
 // - formExit: a command that leaves the form ("&Salir"). Reaching it, by a click or by its
-//   mnemonic, runs no check and takes no open grid cell through its rules: a refused value never
-//   keeps the user in the form, whose closing rules still apply. The close box runs none either.
-//   When those rules keep the form open after all, the form calls exitCancelled(): the box the
-//   command took the focus from is checked then, as its leaving (a refusal sends the focus back).
+//   mnemonic, runs no check and takes no open grid cell through its rules (a cell the click took
+//   the focus from stays open, its edit untaken): a refused value never keeps the user in the
+//   form, whose closing rules still apply. The close box runs none either.
+//   When those rules keep the form open after all, the form calls exitCancelled(): the box or
+//   open cell the command took the focus from is checked then, as its leaving (a refusal sends
+//   the focus back). The same happens when the focus goes on from the command to another control
+//   of the form without the form being left (a click dragged off it).
 //
 //   bool runPendingCheck(QWidget* form);
 // A command handler reached without the focus leaving the box (Enter on a default button) calls
@@ -50,6 +53,8 @@
 #include <functional>
 
 namespace orve {
+
+class Grilla;
 
 class LeaveChecks : public QObject {
     Q_OBJECT
@@ -83,6 +88,9 @@ class LeaveChecks : public QObject {
     bool run(QWidget* box);
     QWidget* boxHolding(QWidget* w) const;
     void boxLeft(QWidget* box, QEvent* event);
+    void cellLeft(QWidget* editor, QEvent* event);
+    void exitLeft(QWidget* command, QEvent* event);
+    bool resumeLeft();
     bool shortcutElsewhere(QObject* target);
     bool commitOpenCell(QWidget* target);
     bool tabAway();
@@ -93,6 +101,7 @@ class LeaveChecks : public QObject {
     QSet<QWidget*> exits_;
     QPointer<QWidget> approved_;       // passed for the move now under way
     QPointer<QWidget> letGo_;          // left unchecked for a command leaving the form
+    QPointer<Grilla> cellLetGo_;       // its open cell left untaken, the same way
     QPointer<QWidget> swallowWindow_;  // a refused click still on its way to its target
 };
 

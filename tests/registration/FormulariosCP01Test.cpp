@@ -820,6 +820,84 @@ TEST_F(FormulariosCP01, GuardarPorMnemonicoTomaAntesLaCeldaAbiertaPorSusReglas) 
     EXPECT_EQ(f->result(), QDialog::Accepted);
 }
 
+// A click on "&Salir" with a refused value in an open cell leaves the form, its question asked and
+// no cell rule run; answered No, the form stays and the cell is taken then, its refusal sending
+// the user back into it.
+TEST_F(FormulariosCP01, SalirConUnClicDejaLaCeldaAbiertaSinSusReglas) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    for (Respuesta r : {Respuesta::Si, Respuesta::No}) {
+        SCOPED_TRACE(r == Respuesta::Si ? "Si" : "No");
+        auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+        completarObligatorios(f.get());
+        agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+        Grilla* g = f->SSDBGrid1;
+        teclearEnCelda(g, 0, actividades::kFechaInicio, QStringLiteral("01012030"));
+        ASSERT_TRUE(g->editando());
+        dialogs().limpiar();
+        dialogs().responder(r);
+        QTest::mouseClick(f->Cmd_Aceptar, Qt::LeftButton);
+        procesarEventos();
+        const QString pregunta = QStringLiteral("Está seguro que desea salir...");
+        if (r == Respuesta::Si) {
+            EXPECT_EQ(dialogs().mensajes(), QStringList{pregunta});
+            EXPECT_FALSE(f->isVisible());
+            EXPECT_EQ(f->result(), QDialog::Rejected);
+        } else {
+            EXPECT_EQ(
+                dialogs().mensajes(),
+                (QStringList{pregunta, QStringLiteral("La fecha no debe superar los 60 día de la "
+                                                      "fecha de hoy")}));
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(g->valor(0, actividades::kFechaInicio), QStringLiteral("01/03/2020"));
+            ASSERT_TRUE(test::esperarHasta([&] { return g->editando(); }));
+            EXPECT_EQ(g->columnaActual(), actividades::kFechaInicio);
+        }
+        EXPECT_EQ(filasCP01(), 0);
+    }
+}
+
+// Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp walk the tabs from anywhere in the form,
+// an open grid cell included, going round at the ends.
+TEST_F(FormulariosCP01, CtrlTabRecorreLasSolapas) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    for (bool juridica : {false, true}) {
+        SCOPED_TRACE(juridica ? "juridica" : "fisica");
+        std::unique_ptr<FormCP01Base> f;
+        if (juridica)
+            f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+        else
+            f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+        const struct {
+            Qt::Key tecla;
+            Qt::KeyboardModifiers mods;
+            int solapa;
+        } pasos[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, 2},
+            {Qt::Key_PageDown, Qt::ControlModifier, 3},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 2},
+            {Qt::Key_PageUp, Qt::ControlModifier, 1},
+            {Qt::Key_PageUp, Qt::ControlModifier, 0},
+            {Qt::Key_PageUp, Qt::ControlModifier, 4},
+            {Qt::Key_Tab, Qt::ControlModifier, 0},
+        };
+        // From a box of the second tab.
+        escribir(f.get(), "txtIngBrut", QStringLiteral("12345679"));
+        ASSERT_EQ(f->SSTab1->currentIndex(), 1);
+        for (const auto& p : pasos) {
+            QTest::keyClick(foco(), p.tecla, p.mods);
+            procesarEventos();
+            EXPECT_EQ(f->SSTab1->currentIndex(), p.solapa);
+        }
+        agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+        teclearEnCelda(f->SSDBGrid1, 0, actividades::kUnidades, QStringLiteral("7"));
+        ASSERT_TRUE(f->SSDBGrid1->editando());
+        QTest::keyClick(foco(), Qt::Key_Tab, Qt::ControlModifier);
+        procesarEventos();
+        EXPECT_EQ(f->SSTab1->currentIndex(), 0);
+        EXPECT_EQ(f->SSDBGrid1->valor(0, actividades::kUnidades), QStringLiteral("7"));
+    }
+}
+
 // A command reached without the focus leaving the cell (a default button's Enter) calls the
 // pending check, which takes the open cell the same way.
 TEST_F(FormulariosCP01, ElChequeoPendienteTomaLaCeldaAbierta) {

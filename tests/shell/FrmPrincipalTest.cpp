@@ -1,8 +1,12 @@
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include "datos/Seleccion.h"
 #include "db/Columnas.h"
+#include "platform/Configuracion.h"
 #include "shell/Comandos.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Id_Contrib.h"
@@ -228,6 +232,30 @@ TEST_F(Principal, CerrarDevuelveElSeparadorDeFechaDelUsuario) {
     abrir();
     ventana->close();
     EXPECT_EQ(RegionalSettings::instance().dateSeparator(), "-");
+}
+
+// Alt+A belongs to the "&Archivo" menu: the window's "&Ayuda" button stays disabled even with a
+// help file configured, so the key never has two places to go.
+TEST_F(Principal, AltAAbreArchivoAunqueHayaArchivoDeAyuda) {
+    {
+        QSettings settings(Configuracion::archivo(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("ayuda/archivo"),
+                          QDir::temp().filePath(QStringLiteral("ayuda.html")));
+    }
+    abrir();
+    procesarEventos();
+    auto* archivo = hijo<QMenu>(ventana.get(), "mnuArchivo");
+    EXPECT_FALSE(ventana->Com_Help->isEnabled());
+    for (int vez = 0; vez < 2; ++vez) {
+        SCOPED_TRACE(vez);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        ASSERT_TRUE(esperarHasta([&] { return archivo->isVisible(); }));
+        archivo->hide();
+        QApplication::setActiveWindow(ventana.get());
+        ASSERT_TRUE(esperarHasta([&] { return !archivo->isVisible(); }));
+    }
+    QSettings(Configuracion::archivo(), QSettings::IniFormat)
+        .remove(QStringLiteral("ayuda/archivo"));
 }
 
 TEST_F(Principal, SinFuenteLaVentanaCargaIgual) {

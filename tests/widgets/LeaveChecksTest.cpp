@@ -281,6 +281,56 @@ TEST(LeaveChecksGrid, AnOpenCellIsTakenBeforeTheCommandAndARefusalStopsIt) {
     EXPECT_EQ(grilla->valor(0, 0), QStringLiteral("5"));
 }
 
+// A click on the command leaving the form takes no open cell through the grid's rules, which would
+// keep the click from it; when the form stays open after all, the cell is taken then, a refusal
+// sending the user back into it. A click dragged off the command counts as the form staying.
+TEST(LeaveChecksGrid, ClickingTheExitCommandLeavesAnOpenCellUntaken) {
+    enum class Fin { Sale, Queda, Arrastra };
+    for (Fin fin : {Fin::Sale, Fin::Queda, Fin::Arrastra}) {
+        SCOPED_TRACE(static_cast<int>(fin));
+        CheckForm form;
+        form.stay = fin == Fin::Queda;
+        auto* grilla = new Grilla(&form);
+        form.layout()->addWidget(grilla);
+        grilla->setColumnas({ColumnaGrilla{.titulo = QStringLiteral("Unidades")}});
+        grilla->agregarFila({"1"});
+        int reglas = 0;
+        QObject::connect(grilla, &Grilla::antesDeActualizarColumna,
+                         [&](int, const QString&, bool& cancelar) {
+                             ++reglas;
+                             cancelar = grilla->valor(0) == QStringLiteral("9");
+                         });
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        grilla->setFocus();
+        QTest::keyClick(grilla, '9');
+        ASSERT_TRUE(grilla->editando());
+
+        if (fin == Fin::Arrastra) {
+            // Pressed on the command, released elsewhere; then the user goes to another box.
+            QTest::mousePress(form.salir, Qt::LeftButton);
+            QTest::mouseRelease(form.grabar, Qt::LeftButton);
+            test::procesarEventos();
+            EXPECT_EQ(reglas, 0);
+            QTest::mouseClick(form.box("txtA"), Qt::LeftButton);
+            EXPECT_EQ(form.exits, 0);
+        } else {
+            QTest::mouseClick(form.salir, Qt::LeftButton);
+            ASSERT_TRUE(test::esperarHasta([&] { return form.exits == 1; }));
+        }
+        test::procesarEventos();
+        EXPECT_EQ(form.isVisible(), fin != Fin::Sale);
+        EXPECT_EQ(reglas, fin == Fin::Sale ? 0 : 1);
+        EXPECT_EQ(grilla->valor(0, 0),
+                  fin == Fin::Sale ? QStringLiteral("9") : QStringLiteral("1"));
+        if (fin != Fin::Sale) {
+            ASSERT_TRUE(test::esperarHasta([&] { return grilla->editando(); }));
+            EXPECT_TRUE(grilla->isAncestorOf(QApplication::focusWidget()));
+        }
+    }
+}
+
 TEST_F(LeaveChecksTest, FocusInItsTabShowsTheBoxAndFocusesIt) {
     focusInItsTab(form.box("txtD"));
     EXPECT_EQ(form.tabs->currentIndex(), 1);
