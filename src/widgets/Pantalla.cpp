@@ -29,11 +29,13 @@ QMargins marcoDe(const QWidget* ventana) {
         const QMargins m = w->frameMargins();
         if (!m.isNull()) return m;
     }
+    // A hidden window's frame geometry may be stale (even smaller than the window): only a
+    // frame standing around the whole window is taken.
     const QRect marco = ventana->frameGeometry();
     const QRect cliente = ventana->geometry();
     const QMargins m(cliente.left() - marco.left(), cliente.top() - marco.top(),
                      marco.right() - cliente.right(), marco.bottom() - cliente.bottom());
-    if (!m.isNull()) return m;
+    if (!m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0) return m;
     return ventana->windowFlags() & Qt::FramelessWindowHint ? QMargins() : kMarcoSupuesto;
 }
 
@@ -107,7 +109,10 @@ void ajustar(QWidget* ventana, QSize deseado, bool colocar) {
     if (exterior.topLeft() != ventana->frameGeometry().topLeft()) ventana->move(exterior.topLeft());
 }
 
-// Fits the window into the screen each time it is shown, before it appears.
+// Fits the window into the screen each time it is shown, before it appears. A window manager
+// then places the window itself and frames it, and the frame it draws may differ from the one
+// supposed: until the window is seen framed, each placement by the window system is checked
+// again and a window it left partly outside the area is moved back inside.
 class GuardiaPantalla : public QObject {
   public:
     explicit GuardiaPantalla(QWidget* ventana) : QObject(ventana), ventana_(ventana) {
@@ -116,16 +121,43 @@ class GuardiaPantalla : public QObject {
 
   protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override {
-        if (objeto == ventana_ && evento->type() == QEvent::Show && !evento->spontaneous() &&
-            !(ventana_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            // A dialog not placed yet is centred over its parent, inside the area, as it appears.
-            ajustar(ventana_, ventana_->size().expandedTo(ventana_->sizeHint()),
-                    ventana_->testAttribute(Qt::WA_Moved));
+        if (objeto != ventana_) return false;
+        const bool ampliada =
+            ventana_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+        switch (evento->type()) {
+            case QEvent::Show:
+                if (evento->spontaneous()) break;
+                porUbicar_ = true;
+                if (!ampliada)
+                    // A dialog not placed yet is centred over its parent, inside the area, as it
+                    // appears.
+                    ajustar(ventana_, ventana_->size().expandedTo(ventana_->sizeHint()),
+                            ventana_->testAttribute(Qt::WA_Moved));
+                break;
+            case QEvent::Move:
+            case QEvent::Resize:
+                if (!evento->spontaneous() || !porUbicar_ || ampliada) break;
+                if (const QWindow* w = ventana_->windowHandle(); w && !w->frameMargins().isNull())
+                    porUbicar_ = false;
+                {
+                    // Not a place chosen by the program: a dialog shown again is centred again.
+                    const bool movida = ventana_->testAttribute(Qt::WA_Moved);
+                    ajustar(ventana_, ventana_->size(), true);
+                    ventana_->setAttribute(Qt::WA_Moved, movida);
+                }
+                break;
+            case QEvent::Hide:
+                porUbicar_ = false;
+                break;
+            default:
+                break;
+        }
         return false;
     }
 
   private:
     QPointer<QWidget> ventana_;
+    bool porUbicar_ = false;
 };
 
 }  // namespace

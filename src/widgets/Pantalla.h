@@ -19,7 +19,8 @@
 //   AjustarAPantalla(ventana, deseado)  resizes a top-level window to `deseado` (its size
 //                                  hint when empty), bounded by the available area of its
 //                                  screen less the window frame, and moves it inside that area
-//   MantenerEnPantalla(ventana)    does that every time the window is shown, before it appears
+//   MantenerEnPantalla(ventana)    does that every time the window is shown, before it appears,
+//                                  and once more where the window manager placed and framed it
 //   ContenidoDesplazable(ventana)  a widget to build the window's content on, inside a scroll
 //                                  area filling the window: a form that may not fit the screen
 //                                  scrolls inside it instead of opening past it

@@ -62,6 +62,7 @@ void mostrar(QWidget* ventana) {
 // The checks every window passes, with the longest texts of its named boxes.
 void revisar(QWidget* ventana, const QString& captura, const Textos& cajas = {}) {
     procesarEventos();
+    EXPECT_TRUE(test::esperarMarco(ventana)) << captura.toStdString();
     test::capturar(ventana, captura);
     EXPECT_EQ(test::fueraDePantalla(ventana), QString()) << captura.toStdString();
     EXPECT_EQ(test::textosCortados(ventana), QStringList()) << captura.toStdString();

@@ -7,12 +7,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QToolButton>
+#include <QWindow>
 
+#include "support/Harness.h"
 #include "widgets/Grilla.h"
 #include "widgets/MaskedEdit.h"
 
@@ -65,10 +68,25 @@ QString fueraDePantalla(const QWidget* ventana) {
     const QScreen* pantalla = ventana->screen();
     if (!pantalla) return nombre(ventana) + QStringLiteral(": sin pantalla");
     const QRect area = pantalla->availableGeometry();
-    const QRect marco = ventana->frameGeometry();
+    // The frame the window system reports; the widget's own idea of it may lag behind.
+    const QWindow* w = ventana->windowHandle();
+    const QRect marco = w && !w->frameMargins().isNull()
+                            ? ventana->geometry().marginsAdded(w->frameMargins())
+                            : ventana->frameGeometry();
     if (area.contains(marco)) return {};
     return QStringLiteral("%1 (%2) fuera de la pantalla (%3)")
         .arg(nombre(ventana), rectangulo(marco), rectangulo(area));
+}
+
+bool esperarMarco(const QWidget* ventana) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") ||
+        (ventana->windowFlags() & Qt::FramelessWindowHint))
+        return true;
+    return esperarHasta([ventana] {
+        const QWindow* w = ventana->windowHandle();
+        // Exposed: mapped, so placed by the manager, whose placement came before.
+        return w && w->isExposed() && !w->frameMargins().isNull();
+    });
 }
 
 bool muestraEntero(QLineEdit* caja, const QString& texto) {
@@ -204,7 +222,10 @@ void capturar(QWidget* ventana, const QString& nombreArchivo) {
     const QString carpeta = qEnvironmentVariable("ORVE_CAPTURAS");
     if (carpeta.isEmpty()) return;
     QDir().mkpath(carpeta);
-    ventana->grab().save(QDir(carpeta).filePath(nombreArchivo + QStringLiteral(".png")));
+    const QPixmap foto = QGuiApplication::platformName() == QLatin1String("offscreen")
+                             ? ventana->grab()
+                             : ventana->screen()->grabWindow(0);
+    foto.save(QDir(carpeta).filePath(nombreArchivo + QStringLiteral(".png")));
 }
 
 }  // namespace orve::test

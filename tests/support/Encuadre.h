@@ -22,6 +22,12 @@ namespace orve::test {
 // The window, frame included, inside the available area of its screen.
 QString fueraDePantalla(const QWidget* ventana);
 
+// On a display with a window manager, waits until the manager has placed, framed and shown the
+// window (the toolkit knows its frame), so the checks and the picture see the window as the user
+// does. Offscreen, and for a window without a frame, there is nothing to wait for. False when the
+// deadline passed.
+bool esperarMarco(const QWidget* ventana);
+
 // Whether the box shows `texto` whole as it is laid out now: with the cursor at the end its
 // first character is still in view, and with the cursor at the start its last one. The box
 // gets the text only for the check (no signal), then its own text back.
@@ -42,7 +48,8 @@ QStringList columnasAngostas(const Grilla* grilla, const QList<std::pair<int, QS
                              bool filas = true);
 
 // Saves a picture of the window as <ORVE_CAPTURAS>/<nombre>.png when that variable names a
-// folder; does nothing otherwise.
+// folder; does nothing otherwise. On a real display the picture is the whole screen, as the user
+// sees it (the window manager's frames, the windows behind); offscreen it is the window alone.
 void capturar(QWidget* ventana, const QString& nombre);
 
 }  // namespace orve::test

@@ -1,6 +1,7 @@
 // The application's font, the boxes sized from it and the windows kept inside the screen.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "support/Encuadre.h"
 #include "support/Harness.h"
@@ -90,6 +92,40 @@ TEST(Pantalla, LaVentanaQuedaDentroDelAreaDisponible) {
     test::procesarEventos();
     EXPECT_EQ(test::fueraDePantalla(&ventana), QString());
     EXPECT_EQ(ventana.frameGeometry().bottom(), area.bottom());
+}
+
+// A dialog the window system places partly outside the area once it is shown (a window manager
+// centring it over its parent, with a frame other than the one supposed) is moved back inside;
+// one it places inside stays where it is. Shown again, it is centred again.
+TEST(Pantalla, UnaVentanaQueElSistemaUbicaFueraVuelveAlArea) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialogo;
+    dialogo.resize(area.width() / 2, area.height() / 2);
+    MantenerEnPantalla(&dialogo);
+    const struct {
+        QPoint donde;
+        QPoint queda;  // the frame's top left corner
+    } casos[] = {
+        {{area.left() - 40, area.top() + 50}, {area.left(), area.top() + 50}},
+        {{area.right() - 100, area.bottom() - 100}, {-1, -1}},
+        {{area.left() + 10, area.top() + 20}, {area.left() + 10, area.top() + 20}},
+    };
+    for (auto c : casos) {
+        dialogo.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogo));
+        test::procesarEventos();
+        if (c.queda == QPoint(-1, -1))
+            c.queda = area.bottomRight() - dialogo.frameGeometry().bottomRight() +
+                      dialogo.frameGeometry().topLeft();
+        dialogo.windowHandle()->setFramePosition(c.donde);
+        EXPECT_TRUE(
+            test::esperarHasta([&] { return dialogo.frameGeometry().topLeft() == c.queda; }, 5000))
+            << c.donde.x() << "," << c.donde.y() << " -> " << dialogo.frameGeometry().x() << ","
+            << dialogo.frameGeometry().y();
+        EXPECT_EQ(test::fueraDePantalla(&dialogo), QString());
+        EXPECT_FALSE(dialogo.testAttribute(Qt::WA_Moved));
+        dialogo.hide();
+    }
 }
 
 }  // namespace

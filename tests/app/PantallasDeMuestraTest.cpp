@@ -1,0 +1,190 @@
+// The program as a newcomer meets it, with everyday data: the main window with a roster of
+// taxpayers, then a taxpayer's monthly return typed in tab by tab, with two withholdings typed
+// in their dialog. Each window stands inside the smallest screen, cuts no text and raises no
+// message. On the X display of tests/support/en-xvfb, with ORVE_CAPTURAS naming a folder, the
+// pictures saved (muestra_*.png) are the README's screenshots.
+#include <gtest/gtest.h>
+
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTabBar>
+
+#include "monthly_return/frmIBG001.h"
+#include "shell/Contribuyentes.h"
+#include "shell/Frm_Principal.h"
+#include "shell/Seleccion.h"
+#include "support/ContribuyenteDePrueba.h"
+#include "support/Drivers.h"
+#include "support/Encuadre.h"
+#include "support/FixedClock.h"
+#include "support/Harness.h"
+#include "widgets/Grilla.h"
+#include "withholdings/frmRetenciones.h"
+
+namespace orve {
+namespace {
+
+using test::procesarEventos;
+
+// The window once the window manager has framed it: its picture saved, then checked as the user
+// sees it.
+void verVentana(QWidget* ventana, const QString& captura) {
+    procesarEventos();
+    EXPECT_TRUE(test::esperarMarco(ventana)) << captura.toStdString();
+    test::capturar(ventana, captura);
+    EXPECT_EQ(test::fueraDePantalla(ventana), QString()) << captura.toStdString();
+    EXPECT_EQ(test::textosCortados(ventana), QStringList()) << captura.toStdString();
+}
+
+void clic(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+    procesarEventos();
+}
+
+void enter() {
+    test::tecla(Qt::Key_Return);
+}
+
+class PantallasDeMuestra : public test::BaseTemporal {
+  protected:
+    test::RegionalFijo regional;
+    test::FixedClock reloj{QDate(2024, 6, 12)};
+
+    // TAMBRILO SA, registered with a supermarket, a restaurant and an exempt rice crop, among
+    // four other taxpayers.
+    void SetUp() override {
+        BaseTemporal::SetUp();
+        test::ContribuyenteDePrueba tambrilo;
+        tambrilo.actividades = {
+            {QStringLiteral("471110"), QStringLiteral("2019-03-01"), std::nullopt, false, 2},
+            {QStringLiteral("561011"), QStringLiteral("2019-03-01"), std::nullopt, false, 1},
+            {QStringLiteral("011111"), QStringLiteral("2021-07-15"), std::nullopt, true,
+             std::nullopt},
+        };
+        idCmd_ = test::guardarContribuyenteConCP01(db(), tambrilo).idCmd;
+        const struct {
+            const char *nombre, *cuit, *domicilio, *telefono;
+        } otros[] = {
+            {"ALVAREZ MARIA LUISA", "27-28456193-2", "CORDOBA 1250", "0381-4211234"},
+            {"EL ALGARROBO SRL", "30-70815432-2", "AV. MITRE 455", "0381-4305566"},
+            {"GOMEZ HNOS. S.H.", "33-69874125-8", "LAPRIDA 87", "0381-4227890"},
+            {"PEREZ JUAN CARLOS", "20-17456982-8", "SAN JUAN 932", "0381-4331122"},
+        };
+        for (const auto& o : otros)
+            AgregarContribuyente({0, QString::fromUtf8(o.nombre), QString::fromUtf8(o.domicilio),
+                                  QString::fromUtf8(o.telefono), QString::fromUtf8(o.cuit)},
+                                 QString());
+    }
+
+    std::int64_t idCmd_ = 0;
+};
+
+TEST_F(PantallasDeMuestra, VentanaPrincipalConElContribuyenteElegido) {
+    Frm_Principal principal;
+    principal.Form_Load();
+    principal.showMaximized();
+    QApplication::setActiveWindow(&principal);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+    // The roster by name: TAMBRILO SA is the fifth, reached with the arrow keys.
+    principal.Lvlist->setFocus();
+    for (int i = 0; i < 4; ++i) test::tecla(Qt::Key_Down);
+    EXPECT_EQ(principal.Lvlist->valor(principal.Lvlist->filaActual(), 1), "TAMBRILO SA");
+    EXPECT_EQ(IdContribuyente(), idCmd_);
+    EXPECT_TRUE(principal.Cmd_Zup3->isEnabled());
+    verVentana(&principal, QStringLiteral("muestra_principal"));
+    principal.close();
+}
+
+TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
+    EstablecerSeleccion(std::int32_t(idCmd_), 30, 0);
+    std::int16_t modo = 0;  // a new advance
+    frmIBG001 f(modo);
+    ASSERT_TRUE(f.Form_Load());
+    f.SeleccionarTipoTramite(0);
+    f.cbTipoTram->setEnabled(false);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+    // The period of May 2024, due on 20/06/2024, confirmed.
+    test::reemplazar(f.txtPeriodo, QStringLiteral("202405"));
+    enter();
+    test::teclear(f.txtFechaVto, QStringLiteral("20062024"));
+    enter();
+    ASSERT_EQ(test::foco(), f.cmdConfirmar);
+    enter();
+    ASSERT_TRUE(f.Confirmado);
+
+    // The month's income of each activity, in code order: the exempt crop, the supermarket and
+    // the restaurant.
+    Grilla* g = f.SSDBGrid1;
+    ASSERT_EQ(g->cantidadFilas(), 3);
+    test::escribirCelda(g, 0, 4, QStringLiteral("240000"));
+    test::escribirCelda(g, 1, 4, QStringLiteral("1850000"));
+    test::escribirCelda(g, 2, 4, QStringLiteral("412500"));
+    // The grid scrolled back to its start with its scroll bar, the focus left on the totals.
+    g->horizontalScrollBar()->setValue(0);
+    f.txtTotalIngrNGrav->setFocus();
+    verVentana(&f, QStringLiteral("muestra_declaracion_1"));
+
+    // Two withholdings of the month, typed in their dialog.
+    QTest::mouseClick(f.SSTab1->tabBar(), Qt::LeftButton, {},
+                      f.SSTab1->tabBar()->tabRect(1).center());
+    procesarEventos();
+    ASSERT_EQ(f.SSTab1->currentIndex(), 1);
+    bool visto = false;
+    test::alAbrirModal<frmRetenciones>([&](frmRetenciones* d) {
+        visto = true;
+        // Closed with "Salir" however the entries went, so the form gets its totals back.
+        const auto salir = qScopeGuard([d] {
+            if (d->isVisible()) clic(d->cmdSalir);
+        });
+        QApplication::setActiveWindow(d);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+        const QStringList filas[] = {
+            {"10052024", "0001-00004512", "350000", "8750", "201000016",
+             "SUPERMERCADOS DEL NORTE SA", "30708154322"},
+            {"22052024", "0003-00012087", "127400", "3185", "203004523", "DISTRIBUIDORA ANDINA SRL",
+             "30500010912"},
+        };
+        // Each entry from the date box, moving with Enter from box to box and saving with
+        // Enter on "Guardar", which brings the focus back to the date box. Home first: after a
+        // save the emptied date box keeps its cursor at its end, where typing goes nowhere.
+        d->txtFecha->setFocus(Qt::TabFocusReason);
+        for (const QStringList& fila : filas) {
+            ASSERT_EQ(test::foco(), d->txtFecha);
+            test::tecla(Qt::Key_Home);
+            for (const QString& texto : fila) {
+                test::tipear(texto);
+                enter();
+            }
+            ASSERT_EQ(test::foco(), d->cmdGuardar);
+            enter();
+        }
+        EXPECT_EQ(d->SSDBGrid1->cantidadFilas(), 2);
+        verVentana(d, QStringLiteral("muestra_retenciones"));
+    });
+    clic(f.cmdRetenciones);
+    ASSERT_TRUE(visto);
+    // Offscreen, no window manager gives the form its activation back.
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    EXPECT_EQ(f.txtdato(6)->text(), "2");
+    EXPECT_EQ(f.txtdato(7)->text(), "11.935,00");
+    verVentana(&f, QStringLiteral("muestra_declaracion_2"));
+
+    // Paid on 18/06/2024, before it falls due.
+    QTest::mouseClick(f.SSTab1->tabBar(), Qt::LeftButton, {},
+                      f.SSTab1->tabBar()->tabRect(2).center());
+    procesarEventos();
+    ASSERT_EQ(f.SSTab1->currentIndex(), 2);
+    test::reemplazar(f.txtfecha1, QStringLiteral("18062024"));
+    test::tecla(Qt::Key_Tab);
+    EXPECT_EQ(f.txtDato1(1)->text(), "0,00");  // no interest
+    verVentana(&f, QStringLiteral("muestra_declaracion_3"));
+    EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    f.hide();
+}
+
+}  // namespace
+}  // namespace orve
