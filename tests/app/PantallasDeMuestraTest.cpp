@@ -12,7 +12,7 @@
 #include "monthly_return/frmIBG001.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
-#include "shell/Seleccion.h"
+#include "datos/Seleccion.h"
 #include "support/ContribuyenteDePrueba.h"
 #include "support/Drivers.h"
 #include "support/Encuadre.h"
@@ -148,12 +148,11 @@ TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
              "30500010912"},
         };
         // Each entry from the date box, moving with Enter from box to box and saving with
-        // Enter on "Guardar", which brings the focus back to the date box. Home first: after a
-        // save the emptied date box keeps its cursor at its end, where typing goes nowhere.
+        // Enter on "Guardar", which brings the focus back to the date box, its cursor at the
+        // box's first free position.
         d->txtFecha->setFocus(Qt::TabFocusReason);
         for (const QStringList& fila : filas) {
             ASSERT_EQ(test::foco(), d->txtFecha);
-            test::tecla(Qt::Key_Home);
             for (const QString& texto : fila) {
                 test::tipear(texto);
                 enter();
