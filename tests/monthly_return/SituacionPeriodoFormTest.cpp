@@ -196,6 +196,13 @@ TEST_F(SituacionPeriodoForm, ExportaLaVistaConLosSeparadoresDelUsuario) {
     dialogs().responderArchivo(std::nullopt);
     QTest::mouseClick(f.cmdExportar, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(ruta));
+
+    // A file that cannot be written is told, and nothing is left behind.
+    const QString sinCarpeta = dir.filePath(QStringLiteral("no-existe/situacion.csv"));
+    dialogs().responderArchivo(sinCarpeta);
+    QTest::mouseClick(f.cmdExportar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("No se pudo guardar el archivo."));
+    EXPECT_FALSE(QFile::exists(sinCarpeta));
 }
 
 TEST_F(SituacionPeriodoForm, ElMenuAbreLaVistaYDesdeUnaFilaLaListaDeSuContribuyente) {
