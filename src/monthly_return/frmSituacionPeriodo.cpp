@@ -310,7 +310,7 @@ void frmSituacionPeriodo::actualizarTotales() {
                 texto = QStringLiteral("Totales");
                 break;
             case ColumnaSituacion::Estado:
-                texto = QStringLiteral("%1 no presentadas").arg(t.noPresentadas);
+                texto = QStringLiteral("No presentadas: %1").arg(t.noPresentadas);
                 break;
             case ColumnaSituacion::Impuesto:
                 texto = t.impuesto.formatear(2);

@@ -116,7 +116,7 @@ TEST_F(SituacionPeriodoForm, MuestraElMesAnteriorConEstadosYTotales) {
 
     ASSERT_EQ(f.grdTotales->model()->rowCount(), 1);
     EXPECT_EQ(celda(f.grdTotales, 0, kContribuyente), QStringLiteral("Totales"));
-    EXPECT_EQ(celda(f.grdTotales, 0, kEstado), QStringLiteral("1 no presentadas"));
+    EXPECT_EQ(celda(f.grdTotales, 0, kEstado), QStringLiteral("No presentadas: 1"));
     EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QStringLiteral("1.099,50"));
     EXPECT_EQ(celda(f.grdTotales, 0, kVencida), QStringLiteral("1"));
     // The totals' columns stand under the table's.
