@@ -7,6 +7,7 @@
 #include "db/Copias.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
+#include "monthly_return/frmSituacionPeriodo.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Arranque.h"
 #include "shell/Comandos.h"
@@ -24,6 +25,9 @@ int main(int argc, char** argv) {
     orve::EstablecerFuenteAplicacion();
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
+    orve::comandos().abrirSituacion = [](QWidget* parent) {
+        orve::AbrirSituacionPeriodo(parent, orve::comandos().abrirDeclaraciones);
+    };
     // A return whose form was never saved because the program was killed must not stay
     // behind as if it had been filed. It runs under the file's lock, so no other copy of the
     // program is working on that return.

@@ -12,6 +12,9 @@ struct Comandos {
     std::function<void(QWidget* parent, bool juridica)> abrirCP01;
     // The list of the selected taxpayer's monthly returns.
     std::function<void(QWidget* parent)> abrirDeclaraciones;
+    // "Situación del período": every taxpayer's standing in a period. Its menu item is offered
+    // only when the program has set it.
+    std::function<void(QWidget* parent)> abrirSituacion;
 };
 
 Comandos& comandos();

@@ -116,7 +116,7 @@ void Frm_Principal::construir() {
     mnuCopia = accion("mnuCopia", QStringLiteral("&Copia de seguridad..."));
     mnuRestaurar = accion("mnuRestaurar", QStringLiteral("&Restaurar copia..."));
     mnuSituacion = accion("mnuSituacion", QStringLiteral("Situación del &período..."));
-    mnuSituacion->setEnabled(false);  // not there yet
+    mnuSituacion->setEnabled(bool(comandos().abrirSituacion));
     archivo->addSeparator();
     mnuSalir = accion("mnuSalir", QStringLiteral("&Salir"));
     raiz->setMenuBar(mnuPrincipal);
@@ -287,6 +287,7 @@ void Frm_Principal::construir() {
     connect(Salir, &QPushButton::clicked, this, &Frm_Principal::Salir_Click);
     connect(mnuCopia, &QAction::triggered, this, &Frm_Principal::mnuCopia_Click);
     connect(mnuRestaurar, &QAction::triggered, this, &Frm_Principal::mnuRestaurar_Click);
+    connect(mnuSituacion, &QAction::triggered, this, &Frm_Principal::mnuSituacion_Click);
     connect(mnuSalir, &QAction::triggered, this, &Frm_Principal::Salir_Click);
 }
 
@@ -520,6 +521,12 @@ void Frm_Principal::cmdContrasena_Click() {
 
 void Frm_Principal::mnuCopia_Click() {
     HacerCopiaDeSeguridad();
+    trasDialogo();
+}
+
+void Frm_Principal::mnuSituacion_Click() {
+    if (!comandos().abrirSituacion) return;
+    comandos().abrirSituacion(this);
     trasDialogo();
 }
 

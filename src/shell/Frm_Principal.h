@@ -89,6 +89,7 @@ class Frm_Principal : public QWidget {
     void Salir_Click();
     void mnuCopia_Click();
     void mnuRestaurar_Click();
+    void mnuSituacion_Click();
     // After a modal dialog closes the window is active again.
     void trasDialogo();
 

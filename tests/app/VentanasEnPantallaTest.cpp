@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "monthly_return/FormularioAbierto.h"
+#include "monthly_return/frmSituacionPeriodo.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/SimboloPDF417.h"
@@ -325,6 +326,14 @@ TEST_F(VentanasDeclaracion, ListaYFormularioNuevoAntesYDespuesDeConfirmar) {
     procesar();
     revisarSolapas(&f, f.SSTab1, QStringLiteral("ibg001_nuevo"), solapas(), cabecera());
     revisarGrilla(f);
+}
+
+TEST_F(VentanasDeclaracion, SituacionDelPeriodo) {
+    test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago);
+    frmSituacionPeriodo situacion;
+    mostrar(&situacion);
+    ASSERT_GT(situacion.grdSituacion->model()->rowCount(), 0);
+    revisar(&situacion, QStringLiteral("frmsituacionperiodo"), {{"txtPeriodo", "202612"}});
 }
 
 TEST_F(VentanasDeclaracion, FormularioGuardadoEnCadaModo) {

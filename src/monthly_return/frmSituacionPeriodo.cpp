@@ -1,0 +1,394 @@
+#include "monthly_return/frmSituacionPeriodo.h"
+
+#include <QAbstractTableModel>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScrollBar>
+#include <QSortFilterProxyModel>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "datos/Seleccion.h"
+#include "db/BaseDatos.h"
+#include "platform/Clock.h"
+#include "platform/RegionalSettings.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
+#include "widgets/FiltroNumerico.h"
+#include "widgets/Pantalla.h"
+
+namespace orve {
+
+namespace {
+
+const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
+const QString kErrorEscritura = QStringLiteral("No se pudo guardar el archivo.");
+
+QString textoImporte(const std::optional<Importe>& i) {
+    return i ? i->formatear(2) : QString();
+}
+QString textoFecha(const std::optional<QDate>& d) {
+    return d && d->isValid() ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+bool esImporte(ColumnaSituacion c) {
+    switch (c) {
+        case ColumnaSituacion::Impuesto:
+        case ColumnaSituacion::SaldoContribuyente:
+        case ColumnaSituacion::SaldoXar:
+        case ColumnaSituacion::Depositar:
+        case ColumnaSituacion::Interes:
+            return true;
+        default:
+            return false;
+    }
+}
+
+QString textoCelda(const FilaSituacion& f, ColumnaSituacion c) {
+    switch (c) {
+        case ColumnaSituacion::Contribuyente:
+            return f.contribuyente;
+        case ColumnaSituacion::Cuit:
+            return f.cuit;
+        case ColumnaSituacion::Estado:
+            return TextoEstado(f);
+        case ColumnaSituacion::Vencimiento:
+            return textoFecha(f.vencimiento);
+        case ColumnaSituacion::Impuesto:
+            return textoImporte(f.impuesto);
+        case ColumnaSituacion::SaldoContribuyente:
+            return textoImporte(f.saldoContribuyente);
+        case ColumnaSituacion::SaldoXar:
+            return textoImporte(f.saldoXar);
+        case ColumnaSituacion::Depositar:
+            return textoImporte(f.depositar);
+        case ColumnaSituacion::Interes:
+            return textoImporte(f.interes);
+        case ColumnaSituacion::FechaPago:
+            return textoFecha(f.fechaPago);
+        case ColumnaSituacion::Vencida:
+            return f.vencida ? QStringLiteral("Sí") : QString();
+    }
+    return {};
+}
+
+// The month a period box names, when it names one: six digits, the month 01 to 12.
+std::optional<Periodo> leerPeriodo(const QString& texto) {
+    const QString t = texto.trimmed();
+    if (t.size() != 6) return std::nullopt;
+    for (QChar c : t)
+        if (!c.isDigit()) return std::nullopt;
+    const Periodo p{t.left(4).toInt(), t.mid(4).toInt()};
+    if (p.anio < 1 || p.mes < 1 || p.mes > 12) return std::nullopt;
+    return p;
+}
+
+QString textoPeriodo(Periodo p) {
+    return QStringLiteral("%1%2")
+        .arg(p.anio, 4, 10, QLatin1Char('0'))
+        .arg(p.mes, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+// The period's rows as the table shows them.
+class ModeloSituacion : public QAbstractTableModel {
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void poner(std::vector<FilaSituacion> filas) {
+        beginResetModel();
+        filas_ = std::move(filas);
+        endResetModel();
+    }
+    const std::vector<FilaSituacion>& filas() const { return filas_; }
+
+    int rowCount(const QModelIndex& padre = {}) const override {
+        return padre.isValid() ? 0 : int(filas_.size());
+    }
+    int columnCount(const QModelIndex& padre = {}) const override {
+        return padre.isValid() ? 0 : kColumnasSituacion;
+    }
+    QVariant data(const QModelIndex& i, int rol) const override {
+        if (!i.isValid() || std::size_t(i.row()) >= filas_.size()) return {};
+        const auto c = ColumnaSituacion(i.column());
+        if (rol == Qt::DisplayRole) return textoCelda(filas_[std::size_t(i.row())], c);
+        if (rol == Qt::TextAlignmentRole && esImporte(c))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    QVariant headerData(int seccion, Qt::Orientation o, int rol) const override {
+        if (o == Qt::Horizontal && rol == Qt::DisplayRole)
+            return TituloColumna(ColumnaSituacion(seccion));
+        return QAbstractTableModel::headerData(seccion, o, rol);
+    }
+
+  private:
+    std::vector<FilaSituacion> filas_;
+};
+
+// Filters by state and sorts by the rows' values (amounts and dates as such, not as texts).
+class VistaSituacion : public QSortFilterProxyModel {
+  public:
+    explicit VistaSituacion(ModeloSituacion* modelo, QObject* padre)
+        : QSortFilterProxyModel(padre), modelo_(modelo) {
+        setSourceModel(modelo);
+    }
+    void setFiltro(FiltroEstado f) {
+        filtro_ = f;
+        invalidateRowsFilter();
+    }
+
+  protected:
+    bool filterAcceptsRow(int fila, const QModelIndex&) const override {
+        return PasaFiltro(modelo_->filas()[std::size_t(fila)], filtro_);
+    }
+    bool lessThan(const QModelIndex& a, const QModelIndex& b) const override {
+        const auto& filas = modelo_->filas();
+        return CompararSituacion(filas[std::size_t(a.row())], filas[std::size_t(b.row())],
+                                 ColumnaSituacion(a.column())) < 0;
+    }
+
+  private:
+    ModeloSituacion* modelo_;
+    FiltroEstado filtro_ = FiltroEstado::Todas;
+};
+
+frmSituacionPeriodo::frmSituacionPeriodo(std::function<void(QWidget*)> abrirDeclaraciones,
+                                         QWidget* parent)
+    : QDialog(parent), abrirDeclaraciones_(std::move(abrirDeclaraciones)) {
+    setObjectName(QStringLiteral("frmSituacionPeriodo"));
+    setWindowTitle(QStringLiteral("Situación del período"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
+    setModal(true);
+    construir();
+    txtPeriodo->setText(textoPeriodo(PeriodoAnterior(Periodo::de(Clock::instance().today()))));
+    MantenerEnPantalla(this);
+}
+
+frmSituacionPeriodo::~frmSituacionPeriodo() = default;
+
+void frmSituacionPeriodo::construir() {
+    auto* raiz = new QVBoxLayout(this);
+
+    auto* arriba = new QHBoxLayout;
+    auto* lblPeriodo = new QLabel(QStringLiteral("&Período (aaaamm):"), this);
+    txtPeriodo = new QLineEdit(this);
+    txtPeriodo->setObjectName(QStringLiteral("txtPeriodo"));
+    txtPeriodo->setMaxLength(6);
+    txtPeriodo->setPlaceholderText(QStringLiteral("aaaamm"));
+    filtrarNumerico(txtPeriodo);
+    AnchoMinimo(txtPeriodo, QStringLiteral("999999"));
+    lblPeriodo->setBuddy(txtPeriodo);
+    auto* lblEstado = new QLabel(QStringLiteral("E&stado:"), this);
+    cboEstado = new QComboBox(this);
+    cboEstado->setObjectName(QStringLiteral("cboEstado"));
+    // In FiltroEstado's order: the index is the filter.
+    cboEstado->addItems({QStringLiteral("Todos"), QStringLiteral("No presentadas"),
+                         QStringLiteral("Anticipos"), QStringLiteral("Rectificativas"),
+                         QStringLiteral("Presentadas"), QStringLiteral("Vencidas")});
+    lblEstado->setBuddy(cboEstado);
+    lblCantidad = new QLabel(this);
+    lblCantidad->setObjectName(QStringLiteral("lblCantidad"));
+    arriba->addWidget(lblPeriodo);
+    arriba->addWidget(txtPeriodo);
+    arriba->addSpacing(12);
+    arriba->addWidget(lblEstado);
+    arriba->addWidget(cboEstado);
+    arriba->addStretch(1);
+    arriba->addWidget(lblCantidad);
+    raiz->addLayout(arriba);
+
+    modelo_ = new ModeloSituacion(this);
+    vista_ = new VistaSituacion(modelo_, this);
+    grdSituacion = new QTableView(this);
+    grdSituacion->setObjectName(QStringLiteral("grdSituacion"));
+    grdSituacion->setModel(vista_);
+    grdSituacion->setSortingEnabled(true);
+    grdSituacion->sortByColumn(int(ColumnaSituacion::Contribuyente), Qt::AscendingOrder);
+    grdSituacion->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grdSituacion->setSelectionMode(QAbstractItemView::SingleSelection);
+    grdSituacion->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdSituacion->verticalHeader()->hide();
+    grdSituacion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdSituacion->setMinimumSize(640, 240);
+    raiz->addWidget(grdSituacion, 1);
+
+    // The totals: a one-row table sharing the columns' widths and the sideways scroll.
+    totales_ = new QStandardItemModel(1, kColumnasSituacion, this);
+    grdTotales = new QTableView(this);
+    grdTotales->setObjectName(QStringLiteral("grdTotales"));
+    grdTotales->setModel(totales_);
+    grdTotales->horizontalHeader()->hide();
+    grdTotales->verticalHeader()->hide();
+    grdTotales->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdTotales->setSelectionMode(QAbstractItemView::NoSelection);
+    grdTotales->setFocusPolicy(Qt::NoFocus);
+    grdTotales->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdTotales->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grdTotales->setFixedHeight(grdTotales->verticalHeader()->defaultSectionSize() +
+                               grdTotales->horizontalScrollBar()->sizeHint().height() +
+                               2 * grdTotales->frameWidth());
+    QFont negrita = grdTotales->font();
+    negrita.setBold(true);
+    grdTotales->setFont(negrita);
+    raiz->addWidget(grdTotales);
+    connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
+    connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
+            grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
+
+    auto* botones = new QHBoxLayout;
+    auto boton = [this, botones](const char* nombre, const QString& texto) {
+        auto* b = new QPushButton(texto, this);
+        b->setObjectName(QString::fromLatin1(nombre));
+        b->setAutoDefault(false);
+        botones->addWidget(b);
+        return b;
+    };
+    cmdAbrir = boton("cmdAbrir", QStringLiteral("&Abrir declaraciones"));
+    cmdExportar = boton("cmdExportar", QStringLiteral("&Exportar CSV..."));
+    botones->addStretch(1);
+    cmdCerrar = boton("cmdCerrar", QStringLiteral("&Cerrar"));
+    raiz->addLayout(botones);
+
+    connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { Cargar(); });
+    connect(cboEstado, &QComboBox::currentIndexChanged, this, [this](int i) {
+        vista_->setFiltro(FiltroEstado(i));
+        actualizarTotales();
+    });
+    connect(grdSituacion, &QTableView::doubleClicked, this, [this] { cmdAbrir_Click(); });
+    connect(grdSituacion->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { cmdAbrir->setEnabled(abrirDeclaraciones_ && filaActual()); });
+    connect(cmdAbrir, &QPushButton::clicked, this, &frmSituacionPeriodo::cmdAbrir_Click);
+    connect(cmdExportar, &QPushButton::clicked, this, &frmSituacionPeriodo::cmdExportar_Click);
+    connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
+    cmdAbrir->setEnabled(false);
+    cmdExportar->setEnabled(false);
+}
+
+void frmSituacionPeriodo::Cargar() {
+    const std::optional<Periodo> p = leerPeriodo(txtPeriodo->text());
+    std::vector<FilaSituacion> filas;
+    if (p) {
+        try {
+            filas = SituacionPeriodo(BaseAbierta(), *p, Clock::instance().today()).filas;
+            periodo_ = *p;
+        } catch (const std::exception& e) {
+            filas.clear();
+            mensajeFalla(kErrorLectura, e);
+        }
+    }
+    modelo_->poner(std::move(filas));
+    grdSituacion->resizeColumnsToContents();
+    actualizarTotales();
+}
+
+std::vector<FilaSituacion> frmSituacionPeriodo::filasVisibles() const {
+    std::vector<FilaSituacion> filas;
+    filas.reserve(std::size_t(vista_->rowCount()));
+    for (int i = 0; i < vista_->rowCount(); ++i)
+        filas.push_back(
+            modelo_->filas()[std::size_t(vista_->mapToSource(vista_->index(i, 0)).row())]);
+    return filas;
+}
+
+void frmSituacionPeriodo::actualizarTotales() {
+    const std::vector<FilaSituacion> filas = filasVisibles();
+    const TotalesSituacion t = Totalizar(filas);
+    for (int c = 0; c < kColumnasSituacion; ++c) {
+        QString texto;
+        switch (ColumnaSituacion(c)) {
+            case ColumnaSituacion::Contribuyente:
+                texto = QStringLiteral("Totales");
+                break;
+            case ColumnaSituacion::Estado:
+                texto = QStringLiteral("No presentadas: %1").arg(t.noPresentadas);
+                break;
+            case ColumnaSituacion::Impuesto:
+                texto = t.impuesto.formatear(2);
+                break;
+            case ColumnaSituacion::SaldoContribuyente:
+                texto = t.saldoContribuyente.formatear(2);
+                break;
+            case ColumnaSituacion::SaldoXar:
+                texto = t.saldoXar.formatear(2);
+                break;
+            case ColumnaSituacion::Depositar:
+                texto = t.depositar.formatear(2);
+                break;
+            case ColumnaSituacion::Interes:
+                texto = t.interes.formatear(2);
+                break;
+            case ColumnaSituacion::Vencida:
+                texto = t.vencidas ? QString::number(t.vencidas) : QString();
+                break;
+            default:
+                break;
+        }
+        auto* celda = new QStandardItem(texto);
+        if (esImporte(ColumnaSituacion(c)))
+            celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        totales_->setItem(0, c, celda);
+    }
+    for (int c = 0; c < kColumnasSituacion; ++c)
+        grdTotales->setColumnWidth(c, grdSituacion->columnWidth(c));
+    lblCantidad->setText(
+        QStringLiteral("%1 de %2 contribuyentes").arg(filas.size()).arg(modelo_->filas().size()));
+    cmdExportar->setEnabled(!modelo_->filas().empty());
+    cmdAbrir->setEnabled(abrirDeclaraciones_ && filaActual());
+}
+
+const FilaSituacion* frmSituacionPeriodo::filaActual() const {
+    const QModelIndex actual = grdSituacion->currentIndex();
+    if (!actual.isValid()) return nullptr;
+    const QModelIndex fuente = vista_->mapToSource(actual);
+    if (!fuente.isValid() || std::size_t(fuente.row()) >= modelo_->filas().size()) return nullptr;
+    return &modelo_->filas()[std::size_t(fuente.row())];
+}
+
+// The return list works on the main window's selected taxpayer: the row's taxpayer is selected
+// for it, and the main window's own selection comes back when the list closes.
+void frmSituacionPeriodo::cmdAbrir_Click() {
+    const FilaSituacion* fila = filaActual();
+    if (!fila || !abrirDeclaraciones_) return;
+    const std::int32_t id = IdContribuyente();
+    const std::int16_t tipo = TipoCuit();
+    const std::int16_t alta = AltaCP01();
+    EstablecerSeleccion(std::int32_t(fila->idContribuyente),
+                        std::int16_t(fila->cuit.left(2).toInt()), 0);
+    abrirDeclaraciones_(this);
+    EstablecerSeleccion(id, tipo, alta);
+    // A return filed from the list shows at once.
+    Cargar();
+}
+
+void frmSituacionPeriodo::cmdExportar_Click() {
+    const std::optional<QString> ruta = Dialogs::instance().guardarArchivo(
+        QStringLiteral("Exportar CSV"), QStringLiteral("Archivos CSV (*.csv)|*.csv"),
+        QStringLiteral("situacion-%1.csv").arg(textoPeriodo(periodo_)));
+    if (!ruta || ruta->isEmpty()) return;
+    const std::vector<FilaSituacion> filas = filasVisibles();
+    const QByteArray csv =
+        CsvSituacion(filas, Totalizar(filas), RegionalSettings::instance().decimalSeparator());
+    QSaveFile archivo(*ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(csv) != csv.size() ||
+        !archivo.commit()) {
+        registrarFalla(QStringLiteral("No se pudo exportar %1").arg(*ruta), archivo.errorString());
+        mensajeError(kErrorEscritura);
+    }
+}
+
+void AbrirSituacionPeriodo(QWidget* parent, std::function<void(QWidget*)> abrirDeclaraciones) {
+    frmSituacionPeriodo form(std::move(abrirDeclaraciones), parent);
+    form.exec();
+}
+
+}  // namespace orve

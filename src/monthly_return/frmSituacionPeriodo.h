@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <vector>
+
+#include "monthly_return/core/SituacionPeriodo.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+class QStandardItemModel;
+
+namespace orve {
+
+class ModeloSituacion;
+class VistaSituacion;
+
+// The period at a glance: one row per taxpayer who had to file the period typed in "aaaamm",
+// with where it stands and its latest return's figures; a state filter, sorting by any column,
+// the totals of the rows shown, the rows shown exported to CSV, and from a row that taxpayer's
+// return list. It only reads.
+class frmSituacionPeriodo : public QDialog {
+    Q_OBJECT
+  public:
+    // `abrirDeclaraciones` opens the return list of the selected taxpayer (the main window's
+    // command); without it the list is not offered.
+    explicit frmSituacionPeriodo(std::function<void(QWidget*)> abrirDeclaraciones = {},
+                                 QWidget* parent = nullptr);
+    ~frmSituacionPeriodo() override;
+
+    // Reads the period in the box again; an incomplete or impossible period shows no rows.
+    void Cargar();
+    // The rows shown, in the order shown.
+    std::vector<FilaSituacion> filasVisibles() const;
+
+    QLineEdit* txtPeriodo;
+    QComboBox* cboEstado;
+    QTableView* grdSituacion;
+    QTableView* grdTotales;  // one row under the table, its columns aligned with it
+    QLabel* lblCantidad;
+    QPushButton *cmdAbrir, *cmdExportar, *cmdCerrar;
+
+    void cmdAbrir_Click();
+    void cmdExportar_Click();
+
+  private:
+    void construir();
+    void actualizarTotales();
+    const FilaSituacion* filaActual() const;
+
+    std::function<void(QWidget*)> abrirDeclaraciones_;
+    ModeloSituacion* modelo_;
+    VistaSituacion* vista_;
+    QStandardItemModel* totales_;
+    Periodo periodo_{};
+};
+
+// Shows the overview modally over `parent`; the signature of the main window's command once
+// the return list's command is bound.
+void AbrirSituacionPeriodo(QWidget* parent, std::function<void(QWidget*)> abrirDeclaraciones);
+
+}  // namespace orve

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "datos/Seleccion.h"
+#include "monthly_return/frmSituacionPeriodo.h"
+#include "shell/Comandos.h"
+#include "shell/Frm_Principal.h"
+#include "support/ContribuyenteDePrueba.h"
+#include "support/FixedClock.h"
+#include "support/Harness.h"
+
+namespace orve {
+namespace {
+
+using test::imp;
+using test::txt;
+
+constexpr int kContribuyente = 0, kCuit = 1, kEstado = 2, kImpuesto = 4, kVencida = 10;
+
+// Three taxpayers who must file May 2024 (the month before the clock's today): TAMBRILO SA paid
+// its advance, BRUMA SA owes a correction past due, ANCLA SRL filed nothing. BRUMA's smaller tax
+// (99,00) sorts after TAMBRILO's (1.000,50) as a text would and before it as a number.
+class SituacionPeriodoForm : public test::BaseTemporal {
+  protected:
+    void SetUp() override {
+        BaseTemporal::SetUp();
+        tambrilo_ = test::guardarContribuyenteConCP01(db());
+        test::ContribuyenteDePrueba ancla;
+        ancla.nombre = QStringLiteral("ANCLA SRL");
+        ancla.cuit = QStringLiteral("30-22222222-2");
+        ancla_ = test::guardarContribuyenteConCP01(db(), ancla);
+        test::ContribuyenteDePrueba bruma;
+        bruma.nombre = QStringLiteral("BRUMA SA");
+        bruma.cuit = QStringLiteral("33-33333333-3");
+        bruma_ = test::guardarContribuyenteConCP01(db(), bruma);
+        declaracion(tambrilo_.idCP01, test::kCuitDePrueba, 0,
+                    {{col::Zup_TotalImpuesto, imp("1000.50")},
+                     {col::Zup_Total_Depositar, imp("1000.50")},
+                     {col::Zup_Interes, imp("0")},
+                     {col::Zup_Fecha_Pago, txt("2024-06-10")}});
+        declaracion(bruma_.idCP01, "33-33333333-3", 1, {{col::Zup_TotalImpuesto, imp("99")}});
+        EstablecerSeleccion(std::int32_t(tambrilo_.idCmd), 30, 0);
+    }
+    void TearDown() override {
+        form_.reset();
+        comandos() = {};
+        BaseTemporal::TearDown();
+    }
+    void declaracion(std::int64_t idCP01, const char* cuit, std::int64_t orden,
+                     test::Columnas mas) {
+        test::Columnas c = {{col::CP01_ID, Valor(idCP01)},
+                            {col::Zup_CUIT, txt(cuit)},
+                            {col::Zup_Anio, txt("2024")},
+                            {col::Zup_Mes, txt("05")},
+                            {col::Zup_Orden, Valor(orden)},
+                            {col::Zup_Tramite, Valor(std::int64_t(orden ? 1 : 0))},
+                            {col::Zup_operacion, Valor(std::int64_t(0))},
+                            {col::Zup_Fh_Vto, txt("2024-06-11")}};
+        c.insert(c.end(), mas.begin(), mas.end());
+        test::insertarFila(db(), tabla::Form_Zup3, c);
+    }
+    frmSituacionPeriodo& abrir(std::function<void(QWidget*)> abrirDeclaraciones = {}) {
+        form_ = std::make_unique<frmSituacionPeriodo>(std::move(abrirDeclaraciones));
+        form_->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+        return *form_;
+    }
+    static QString celda(QTableView* t, int fila, int columna) {
+        return t->model()->index(fila, columna).data().toString();
+    }
+    static QStringList columna(QTableView* t, int c) {
+        QStringList l;
+        for (int i = 0; i < t->model()->rowCount(); ++i) l << celda(t, i, c);
+        return l;
+    }
+    static void clicEnTitulo(QTableView* t, int c) {
+        QHeaderView* h = t->horizontalHeader();
+        QTest::mouseClick(
+            h->viewport(), Qt::LeftButton, {},
+            QPoint(h->sectionViewportPosition(c) + h->sectionSize(c) / 2, h->height() / 2));
+    }
+    static void clicEnFila(QTableView* t, int fila) {
+        const QRect r = t->visualRect(t->model()->index(fila, kContribuyente));
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    test::FixedClock reloj_{QDate(2024, 6, 12)};
+    test::RegionalFijo regional_;
+    test::ContribuyenteGuardado tambrilo_, ancla_, bruma_;
+    std::unique_ptr<frmSituacionPeriodo> form_;
+};
+
+TEST_F(SituacionPeriodoForm, MuestraElMesAnteriorConEstadosYTotales) {
+    frmSituacionPeriodo& f = abrir();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Situación del período"));
+    EXPECT_EQ(f.txtPeriodo->text(), QStringLiteral("202405"));
+    EXPECT_EQ(f.cmdAbrir->text(), QStringLiteral("&Abrir declaraciones"));
+    EXPECT_EQ(f.cmdExportar->text(), QStringLiteral("&Exportar CSV..."));
+    EXPECT_EQ(f.cmdCerrar->text(), QStringLiteral("&Cerrar"));
+    EXPECT_EQ(columna(f.grdSituacion, kContribuyente),
+              (QStringList{"ANCLA SRL", "BRUMA SA", "TAMBRILO SA"}));
+    EXPECT_EQ(columna(f.grdSituacion, kCuit),
+              (QStringList{"30-22222222-2", "33-33333333-3", "30-71234567-1"}));
+    EXPECT_EQ(columna(f.grdSituacion, kEstado),
+              (QStringList{"No presentada", "Rectificativa 1", "Anticipo"}));
+    EXPECT_EQ(columna(f.grdSituacion, kImpuesto), (QStringList{"", "99,00", "1.000,50"}));
+    EXPECT_EQ(columna(f.grdSituacion, kVencida), (QStringList{"", "Sí", ""}));
+
+    ASSERT_EQ(f.grdTotales->model()->rowCount(), 1);
+    EXPECT_EQ(celda(f.grdTotales, 0, kContribuyente), QStringLiteral("Totales"));
+    EXPECT_EQ(celda(f.grdTotales, 0, kEstado), QStringLiteral("No presentadas: 1"));
+    EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QStringLiteral("1.099,50"));
+    EXPECT_EQ(celda(f.grdTotales, 0, kVencida), QStringLiteral("1"));
+    // The totals' columns stand under the table's.
+    EXPECT_EQ(f.grdTotales->columnWidth(kImpuesto), f.grdSituacion->columnWidth(kImpuesto));
+
+    // Another period: nobody filed April... and a month that does not exist shows nothing.
+    f.txtPeriodo->clear();
+    QTest::keyClicks(f.txtPeriodo, QStringLiteral("202404"));
+    EXPECT_EQ(columna(f.grdSituacion, kEstado),
+              (QStringList{"No presentada", "No presentada", "No presentada"}));
+    EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QStringLiteral("0,00"));
+    f.txtPeriodo->clear();
+    QTest::keyClicks(f.txtPeriodo, QStringLiteral("202413"));
+    EXPECT_EQ(f.grdSituacion->model()->rowCount(), 0);
+    EXPECT_FALSE(f.cmdExportar->isEnabled());
+    EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+TEST_F(SituacionPeriodoForm, OrdenaLosImportesComoNumerosYFiltraPorEstado) {
+    frmSituacionPeriodo& f = abrir();
+    clicEnTitulo(f.grdSituacion, kImpuesto);
+    if (f.grdSituacion->horizontalHeader()->sortIndicatorOrder() != Qt::AscendingOrder)
+        clicEnTitulo(f.grdSituacion, kImpuesto);
+    EXPECT_EQ(columna(f.grdSituacion, kContribuyente),
+              (QStringList{"ANCLA SRL", "BRUMA SA", "TAMBRILO SA"}));
+    clicEnTitulo(f.grdSituacion, kImpuesto);
+    EXPECT_EQ(columna(f.grdSituacion, kImpuesto), (QStringList{"1.000,50", "99,00", ""}));
+
+    // Each filter, with the totals of the rows it leaves.
+    const struct {
+        int indice;
+        const char* texto;
+        QStringList nombres;
+        const char* impuesto;
+    } casos[] = {
+        {1, "No presentadas", {"ANCLA SRL"}, "0,00"},
+        {2, "Anticipos", {"TAMBRILO SA"}, "1.000,50"},
+        {3, "Rectificativas", {"BRUMA SA"}, "99,00"},
+        {4, "Presentadas", {"TAMBRILO SA", "BRUMA SA"}, "1.099,50"},
+        {5, "Vencidas", {"BRUMA SA"}, "99,00"},
+        {0, "Todos", {"TAMBRILO SA", "BRUMA SA", "ANCLA SRL"}, "1.099,50"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        f.cboEstado->setCurrentIndex(c.indice);
+        EXPECT_EQ(f.cboEstado->currentText(), QString::fromUtf8(c.texto));
+        EXPECT_EQ(columna(f.grdSituacion, kContribuyente), c.nombres);
+        EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QString::fromUtf8(c.impuesto));
+    }
+}
+
+TEST_F(SituacionPeriodoForm, ExportaLaVistaConLosSeparadoresDelUsuario) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("situacion.csv"));
+    frmSituacionPeriodo& f = abrir();
+    f.cboEstado->setCurrentIndex(4);  // Presentadas
+    clicEnTitulo(f.grdSituacion, kImpuesto);
+    if (f.grdSituacion->horizontalHeader()->sortIndicatorOrder() != Qt::DescendingOrder)
+        clicEnTitulo(f.grdSituacion, kImpuesto);
+    dialogs().responderArchivo(ruta);
+    QTest::mouseClick(f.cmdExportar, Qt::LeftButton);
+    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    EXPECT_EQ(dialogs().preguntas()[0].tipo, test::Pregunta::Tipo::GuardarArchivo);
+    EXPECT_EQ(dialogs().preguntas()[0].filtro, QStringLiteral("Archivos CSV (*.csv)|*.csv"));
+    EXPECT_EQ(test::contenidoArchivo(ruta),
+              QByteArray("\xEF\xBB\xBF"
+                         "Contribuyente;CUIT;Estado;Vencimiento;Total impuesto;"
+                         "Saldo a favor Contrib.;Saldo a favor XAR;Total a depositar;Interés;"
+                         "Fecha de pago;Vencida\r\n"
+                         "TAMBRILO SA;30-71234567-1;Anticipo;11/06/2024;1000,50;0,00;;1000,50;0,00;"
+                         "10/06/2024;\r\n"
+                         "BRUMA SA;33-33333333-3;Rectificativa 1;11/06/2024;99,00;0,00;;;;;Sí\r\n"
+                         "Totales;;;;1099,50;0,00;0,00;1000,50;0,00;;1\r\n"));
+
+    // A cancelled dialog writes nothing.
+    QFile::remove(ruta);
+    dialogs().responderArchivo(std::nullopt);
+    QTest::mouseClick(f.cmdExportar, Qt::LeftButton);
+    EXPECT_FALSE(QFile::exists(ruta));
+
+    // A file that cannot be written is told, and nothing is left behind.
+    const QString sinCarpeta = dir.filePath(QStringLiteral("no-existe/situacion.csv"));
+    dialogs().responderArchivo(sinCarpeta);
+    QTest::mouseClick(f.cmdExportar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("No se pudo guardar el archivo."));
+    EXPECT_FALSE(QFile::exists(sinCarpeta));
+}
+
+TEST_F(SituacionPeriodoForm, ElMenuAbreLaVistaYDesdeUnaFilaLaListaDeSuContribuyente) {
+    QList<std::pair<std::int32_t, std::int16_t>> abiertas;
+    QWidget* padreDeLaLista = nullptr;
+    comandos().abrirDeclaraciones = [&](QWidget* padre) {
+        padreDeLaLista = padre;
+        abiertas.append({IdContribuyente(), TipoCuit()});
+    };
+    // As the program wires it.
+    comandos().abrirSituacion = [](QWidget* padre) {
+        AbrirSituacionPeriodo(padre, comandos().abrirDeclaraciones);
+    };
+    Frm_Principal principal;
+    principal.Form_Load();
+    principal.show();
+    principal.Form_Activate();
+    ASSERT_TRUE(principal.mnuSituacion->isEnabled());
+    const std::int32_t seleccionada = IdContribuyente();
+
+    bool abierta = false;
+    test::alAbrirModal<frmSituacionPeriodo>([&](frmSituacionPeriodo* f) {
+        abierta = true;
+        EXPECT_EQ(f->parentWidget(), &principal);
+        EXPECT_EQ(f->grdSituacion->model()->rowCount(), 3);
+        EXPECT_FALSE(f->cmdAbrir->isEnabled());  // no row chosen yet
+        clicEnFila(f->grdSituacion, 1);
+        ASSERT_TRUE(f->cmdAbrir->isEnabled());
+        QTest::mouseClick(f->cmdAbrir, Qt::LeftButton);
+        EXPECT_EQ(padreDeLaLista, f);
+        // The main window's own selection is back once the list has closed.
+        EXPECT_EQ(IdContribuyente(), seleccionada);
+        QTest::mouseClick(f->cmdCerrar, Qt::LeftButton);
+    });
+    principal.mnuSituacion->trigger();
+    EXPECT_TRUE(abierta);
+    EXPECT_EQ(abiertas, (QList<std::pair<std::int32_t, std::int16_t>>{
+                            {std::int32_t(bruma_.idCmd), std::int16_t(33)}}));
+    principal.close();
+}
+
+}  // namespace
+}  // namespace orve
