@@ -32,7 +32,7 @@ struct Escenario {
     QTemporaryDir dir;
     std::int32_t cp01 = 0;
     std::int32_t id = 0;
-    DatosDeclaracion datos;
+    Declaracion datos;
 
     Escenario() {
         const QString base = dir.filePath(QStringLiteral("impuest.db"));
