@@ -626,7 +626,7 @@ void frmIBG001::escribirDatos(const Declaracion& d) {
     for (int i : {18, 16, 10, 7}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
     if (!d.cuit.isEmpty()) txtCuit->setText(d.cuit);
     SeleccionarTipoTramite(d.tramite);
-    txtPeriodo->setText(d.periodo);
+    txtPeriodo->setText(d.periodo());
     escribirFecha(txtfecha1, d.fechaPago);
     escribirImporte(txtImpDep, d.importeDepositado);
     escribirImporte(txtDato1(2), d.totalDepositar);
@@ -678,7 +678,8 @@ Declaracion frmIBG001::leerDatos() const {
     Declaracion d;
     d.cuit = txtCuit->text().trimmed();
     d.tramite = Tramite(std::max(0, cbTipoTram->currentIndex()));
-    d.periodo = txtPeriodo->text();
+    d.anio = txtPeriodo->text().left(4);
+    d.mes = txtPeriodo->text().right(2);
     d.fechaVto = Fecha::leerDDMMAAAA(txtFechaVto->text());
     d.operacion = Operacion(operacion());
     d.numEmpleados = NumEmpleados;

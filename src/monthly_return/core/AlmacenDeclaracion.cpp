@@ -74,7 +74,8 @@ void agregarCabecera(ValoresFila& c, const Declaracion& d, const DestinoDeclarac
     // The daily late-payment rate in percent, stored with its three decimals.
     c.push_back(columnaValor(col::Zup_Tasa_Mes, Importe::de("0.066")));
     // The period is split as text; a part that is not digits is not written.
-    const QString anio = d.anio(), mes = d.mes();
+    const QString& anio = d.anio;
+    const QString& mes = d.mes;
     if (sonDigitos(anio)) c.push_back(columnaValor(col::Zup_Anio, anio));
     if (sonDigitos(mes)) c.push_back(columnaValor(col::Zup_Mes, mes));
     c.push_back(columnaValor(col::Zup_Fh_Vto, fecha(d.fechaVto)));
@@ -196,7 +197,7 @@ std::int64_t SiguienteOrden(Database& db, const Declaracion& d) {
         QStringLiteral("SELECT MAX(%1) AS maximo FROM %2 WHERE %3 = ?1 AND %4 = ?2 AND %5 = ?3")
             .arg(n(col::Zup_Orden), n(tabla::Form_Zup3), n(col::Zup_Anio), n(col::Zup_Mes),
                  n(col::Zup_CUIT)));
-    st.bindAll(d.anio(), d.mes(), d.cuit.trimmed());
+    st.bindAll(d.anio, d.mes, d.cuit.trimmed());
     st.step();
     return st.optInteger(0).value_or(0) + 1;
 }
@@ -238,7 +239,8 @@ Declaracion deFila(const FilaLeida& f) {
     d.orden = f.entero(col::Zup_Orden);
     d.cuit = f.texto(col::Zup_CUIT);
     d.tramite = Tramite(f.entero(col::Zup_Tramite).value_or(kSinTramite));
-    d.periodo = f.texto(col::Zup_Anio).trimmed() + f.texto(col::Zup_Mes).trimmed();
+    d.anio = f.texto(col::Zup_Anio);
+    d.mes = f.texto(col::Zup_Mes);
     d.fechaVto = f.fecha(col::Zup_Fh_Vto);
     d.operacion = Operacion(f.entero(col::Zup_operacion).value_or(kSinOperacion));
     d.numEmpleados = f.entero(col::Zup_NumEmpleado).value_or(0);
@@ -336,7 +338,8 @@ std::optional<Declaracion> CargarDeclaracion(Database& db, ModoDeclaracion modo,
     d.tramite = correccion                     ? kRectificativa
                 : datos.tramite == kSinTramite ? kAnticipo
                                                : datos.tramite;
-    d.periodo = datos.periodo;
+    d.anio = datos.anio.trimmed();
+    d.mes = datos.mes.trimmed();
     d.fechaPago = datos.fechaPago;
     d.importeDepositado = datos.importeDepositado;
     d.totalDepositar = importes.totalDepositar;

@@ -86,7 +86,8 @@ struct Declaracion {
     // Header
     QString cuit;                                   // txtCuit (Zup_CUIT, with hyphens)
     Tramite tramite = kAnticipo;                    // cbTipoTram
-    QString periodo;                                // txtPeriodo, "yyyymm"
+    QString anio;                                   // txtPeriodo "yyyymm": "yyyy" (Zup_Año)
+    QString mes;                                    // and "mm" (Zup_Mes)
     std::optional<QDate> fechaVto;                  // txtFechaVto
     Operacion operacion = kDeclaracionJuradaYPago;  // Option1
     std::int64_t numEmpleados = 0;                  // NumEmpleados
@@ -122,9 +123,8 @@ struct Declaracion {
 
     bool llevaDeclaracion() const { return operacion != kPago; }
     bool llevaPago() const { return operacion != kDeclaracionJurada; }
-    // The period as it is stored: year and month.
-    QString anio() const { return periodo.left(4); }
-    QString mes() const { return periodo.right(2); }
+    // The period as txtPeriodo shows it, "yyyymm".
+    QString periodo() const { return anio + mes; }
     // The amounts the resulting balance is computed from.
     ColumnasBalance balance() const;
     bool operator==(const Declaracion&) const = default;

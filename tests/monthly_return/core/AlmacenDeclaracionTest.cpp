@@ -26,7 +26,8 @@ Declaracion completa(Operacion operacion = kDeclaracionJuradaYPago) {
     Declaracion d;
     d.cuit = QStringLiteral(" %1 ").arg(QString::fromLatin1(kCuit));
     d.tramite = kAnticipo;
-    d.periodo = QStringLiteral("200503");
+    d.anio = QStringLiteral("2005");
+    d.mes = QStringLiteral("03");
     d.fechaVto = QDate(2005, 4, 11);
     d.operacion = operacion;
     d.totalGravado = I("1200");
@@ -393,7 +394,7 @@ TEST_F(Almacen, UnaRectificativaNuevaTomaDatosImportesYBase) {
     EXPECT_EQ(d->fechaVto, QDate(2005, 4, 11)) << "from the base row";
     EXPECT_EQ(d->formaPago, kEfectivo);
     EXPECT_EQ(d->chequeNro, QString());
-    EXPECT_EQ(d->periodo, QStringLiteral("200503"));
+    EXPECT_EQ(d->periodo(), QStringLiteral("200503"));
     EXPECT_FALSE(
         CargarDeclaracion(db(), kNuevaRectificativa, base, cp01, {base, base, ultima, ultima + 1}));
 }
@@ -403,7 +404,7 @@ TEST_F(Almacen, ElPeriodoSeArmaSinBlancos) {
         declaracion(0, " 2005", "03 ", 0, 0, 0, {{col::Zup_Fh_Vto, txt("2005-04-11")}});
     const auto d = CargarDeclaracion(db(), kConsultar, id, cp01, {id, id, 0, 0});
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->periodo, QStringLiteral("200503"));
+    EXPECT_EQ(d->periodo(), QStringLiteral("200503"));
     EXPECT_EQ(d->formaPago, kCheque) << "a Null payment method reads as cheque";
 }
 
