@@ -32,7 +32,7 @@ struct Escenario {
     QTemporaryDir dir;
     std::int32_t cp01 = 0;
     std::int32_t id = 0;
-    DatosDeclaracion datos;
+    Declaracion datos;
 
     Escenario() {
         const QString base = dir.filePath(QStringLiteral("impuest.db"));
@@ -55,10 +55,11 @@ struct Escenario {
                 .bindAll(kCuit, c)
                 .run();
         datos.cuit = kCuit;
-        datos.periodo = QStringLiteral("200503");
+        datos.anio = QStringLiteral("2005");
+        datos.mes = QStringLiteral("03");
         datos.fechaVto = QDate(2005, 4, 11);
         datos.fechaPago = QDate(2005, 4, 20);
-        datos.actividades = *CargarGrillaActividades(db, kNuevoAnticipo, kCuit, 0, datos.periodo);
+        datos.actividades = *CargarGrillaActividades(db, kNuevoAnticipo, kCuit, 0, datos.periodo());
         for (auto& f : datos.actividades) {
             f.baseImponible = Importe::de("1000");
             f.impuesto = Importe::de("35");
@@ -78,7 +79,7 @@ void BM_AbrirParaModificar(benchmark::State& state) {
     Database& db = *BaseDatos();
     for (auto _ : state) {
         auto d = CargarDeclaracion(db, kModificar, e.id, e.cp01, {e.id, e.id, 0, 0});
-        auto filas = CargarGrillaActividades(db, kModificar, kCuit, e.id, d->periodo);
+        auto filas = CargarGrillaActividades(db, kModificar, kCuit, e.id, d->periodo());
         benchmark::DoNotOptimize(filas);
     }
 }

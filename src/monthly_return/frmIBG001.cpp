@@ -573,12 +573,11 @@ void frmIBG001::CargarContribuyente(std::int64_t idCmd) {
 }
 
 bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01) {
-    std::optional<DatosDeclaracion> datos;
+    std::optional<Declaracion> datos;
     try {
         const ValoresApertura ids{IdDeclaracion, IdDeclaracionBase, IdDeclaracionDatos,
                                   IdDeclaracionImportes};
-        datos =
-            ibg001::CargarDeclaracion(BaseAbierta(), ModoDeclaracion, idDeclaracion, idCP01, ids);
+        datos = ibg001::CargarDeclaracion(BaseAbierta(), modo(), idDeclaracion, idCP01, ids);
     } catch (const std::exception& e) {
         mensajeFalla(kErrorLectura, e);
         return false;
@@ -627,14 +626,14 @@ std::optional<ImporteExacto> leerExacto(const QString& texto) {
 
 // Every value goes into its control, whose own handling runs as it is written; the payment
 // method before the cheque, which "Efectivo" would empty.
-void frmIBG001::escribirDatos(const DatosDeclaracion& d) {
+void frmIBG001::escribirDatos(const Declaracion& d) {
     escribirImporte(txtTotIngeGrav, d.totalGravado);
     escribirImporte(txtTotalExt, d.totalExento);
     escribirImporte(txtTotalIngrNGrav, d.totalNoGravado);
     for (int i : {18, 16, 10, 7}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
     if (!d.cuit.isEmpty()) txtCuit->setText(d.cuit);
     SeleccionarTipoTramite(d.tramite);
-    txtPeriodo->setText(d.periodo);
+    txtPeriodo->setText(d.periodo());
     escribirFecha(txtfecha1, d.fechaPago);
     escribirImporte(txtImpDep, d.importeDepositado);
     escribirImporte(txtDato1(2), d.totalDepositar);
@@ -682,14 +681,14 @@ void frmIBG001::elegirFormaPago(int formaPago) {
         Option5_Click();
 }
 
-DatosDeclaracion frmIBG001::leerDatos() const {
-    DatosDeclaracion d;
+Declaracion frmIBG001::leerDatos() const {
+    Declaracion d;
     d.cuit = txtCuit->text().trimmed();
-    d.tramite = std::max(0, cbTipoTram->currentIndex());
-    d.periodo = txtPeriodo->text();
+    d.tramite = Tramite(std::max(0, cbTipoTram->currentIndex()));
+    d.anio = txtPeriodo->text().left(4);
+    d.mes = txtPeriodo->text().right(2);
     d.fechaVto = Fecha::leerDDMMAAAA(txtFechaVto->text());
-    for (int i = 0; i < 3; ++i)
-        if (Option1(i)->isChecked()) d.operacion = i;
+    d.operacion = Operacion(operacion());
     d.numEmpleados = NumEmpleados;
     d.totalGravado = leerImporte(txtTotIngeGrav->text());
     d.totalNoGravado = leerImporte(txtTotalIngrNGrav->text());
@@ -700,6 +699,13 @@ DatosDeclaracion frmIBG001::leerDatos() const {
     d.bonifMinimo = leerImporte(txtBonMin->text());
     for (int i = 0; i < kCajasSaldo; ++i)
         if (txtdato_[std::size_t(i)]) d.txtdato[std::size_t(i)] = leerImporte(txtdato(i)->text());
+    d.tecleado.totalGravado = txtTotIngeGrav->text();
+    d.tecleado.totalNoGravado = txtTotalIngrNGrav->text();
+    d.tecleado.totalExento = txtTotalExt->text();
+    d.tecleado.minimoComputable = txtMinComp->text();
+    d.tecleado.bonifMinimo = txtBonMin->text();
+    for (int i = 0; i < kCajasSaldo; ++i)
+        if (txtdato_[std::size_t(i)]) d.tecleado.txtdato[std::size_t(i)] = txtdato(i)->text();
     d.fechaPago = Fecha::leerDDMMAAAA(txtfecha1->text());
     d.capital = leerImporte(txtDato1(0)->text());
     d.interes = leerImporte(txtDato1(1)->text());
@@ -789,8 +795,7 @@ void frmIBG001::CargarGrillaActividades(const QString& cuit, std::int32_t idDecl
 bool frmIBG001::GrabarProvisoria() {
     const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase, GenerarNumComp()};
     try {
-        const std::int32_t id =
-            GrabarDeclaracion(BaseAbierta(), ModoDeclaracion, leerDatos(), destino);
+        const std::int32_t id = GrabarDeclaracion(BaseAbierta(), modo(), leerDatos(), destino);
         IdDeclaracion = id;
         idProvisoria_ = id;
         Grabado = false;
@@ -1346,27 +1351,9 @@ void frmIBG001::cmdRecalcular_Click() {
 
 // ---- saving ---------------------------------------------------------------------------------
 
-DatosGrabar frmIBG001::datosGrabar() const {
-    DatosGrabar d;
-    d.lineasGrilla = SSDBGrid1->cantidadFilas();
-    d.txtFechaVto = txtFechaVto->text();
-    d.txtfecha1 = txtfecha1->text();
-    d.operacion = operacion();
-    d.txtTotIngeGrav = txtTotIngeGrav->text();
-    d.txtTotalIngrNGrav = txtTotalIngrNGrav->text();
-    d.txtTotalExt = txtTotalExt->text();
-    d.txtMinComp = txtMinComp->text();
-    d.txtBonMin = txtBonMin->text();
-    for (int i = 1; i <= 10; ++i) d.txtdato[std::size_t(i - 1)] = txtdato(i)->text();
-    d.cheque = Option5->isChecked();
-    d.nroCheque = txtDato1(3)->text();
-    d.banco = txtDato1(4)->text();
-    return d;
-}
-
 void frmIBG001::cmdAceptar_Click() {
     Grabado = true;
-    if (const auto falla = ChequearGrabar(datosGrabar())) {
+    if (const auto falla = ChequearGrabar(leerDatos())) {
         mensajeError(falla->mensaje);
         if (falla->solapa != kSinSolapa) seleccionarSolapa(falla->solapa);
         if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
@@ -1391,7 +1378,7 @@ bool frmIBG001::Grabar() {
     try {
         const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase,
                                          GenerarNumComp()};
-        IdDeclaracion = GrabarDeclaracion(BaseAbierta(), ModoDeclaracion, leerDatos(), destino);
+        IdDeclaracion = GrabarDeclaracion(BaseAbierta(), kModificar, leerDatos(), destino);
         // The save walks the lines from the first and leaves the grid back on it.
         SSDBGrid1->primeraFila();
         return true;

@@ -13,7 +13,7 @@
 
 #include "domain/Aviso.h"
 #include "monthly_return/core/ChequeosGrabar.h"
-#include "monthly_return/core/DatosDeclaracion.h"
+#include "monthly_return/core/Declaracion.h"
 #include "monthly_return/core/Pago.h"
 #include "monthly_return/core/SaldoPantalla.h"
 #include "printing/SimboloPDF417.h"
@@ -149,8 +149,8 @@ class frmIBG001 : public QDialog {
     // Opening and confirmation steps that the return core serves.
     bool CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01);
     // The boxes, the options and the grid to and from the return's data.
-    void escribirDatos(const ibg001::DatosDeclaracion& d);
-    ibg001::DatosDeclaracion leerDatos() const;
+    void escribirDatos(const ibg001::Declaracion& d);
+    ibg001::Declaracion leerDatos() const;
     void elegirOperacion(int operacion);
     void elegirFormaPago(int formaPago);
     Resultado mostrarRevision(QWidget* caja, const ibg001::Revision& r);
@@ -196,6 +196,8 @@ class frmIBG001 : public QDialog {
 
     // Balance and payment: the boxes as the core reads them, and written back.
     int operacion() const;
+    // The opening mode as the core takes it.
+    ibg001::ModoDeclaracion modo() const { return ibg001::ModoDeclaracion(ModoDeclaracion); }
     ibg001::TablaSaldo tablaSaldo() const;
     ibg001::CajasPago cajasPago() const;
     void escribirPago(const ibg001::CajasPago& pago);
@@ -209,7 +211,6 @@ class frmIBG001 : public QDialog {
     void CalcularTotales();
 
     // Saving and the withholdings and perceptions dialog.
-    ibg001::DatosGrabar datosGrabar() const;
     bool Grabar();
     void cmdRetenciones_Click();
     void cmdPercepciones_Click();

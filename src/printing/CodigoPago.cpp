@@ -77,10 +77,10 @@ QString FormatoNumero(const QString& texto, int minimo) {
     return limpio.mid(primero).rightJustified(minimo, QLatin1Char('0'));
 }
 
-std::optional<QString> CodigoPago(const DeclaracionImpresa& d) {
+std::optional<QString> CodigoPago(const ibg001::Declaracion& d) {
     // The bank reads the code by position: a field that is missing or not of its width would
     // shift every later field, so such a return gets no code at all.
-    const QString inscripcion = FormatoNumero(d.ingBrut.value_or(QString()), 9);
+    const QString inscripcion = FormatoNumero(d.nroInscripcion.value_or(QString()), 9);
     const QString anio = d.anio.trimmed().right(2);
     // A month stored without its leading zero still takes its two positions.
     const QString mes = FormatoNumero(d.mes, 2);

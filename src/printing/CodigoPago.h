@@ -9,7 +9,9 @@
 
 namespace orve {
 
-struct DeclaracionImpresa;
+namespace ibg001 {
+struct Declaracion;
+}
 
 // An amount rounded to two decimals (half away from zero) as a digit field with two implied
 // decimals, at least `ancho` digits, zero-padded on the left, no separators. A longer amount is
@@ -44,6 +46,6 @@ QString FormatoNumero(const QString& texto, int minimo);
 // The 54-digit payment code of a printed return. nullopt when the return lacks the
 // registration number, period or voucher digits the check digit needs; the code is then not
 // printable.
-std::optional<QString> CodigoPago(const DeclaracionImpresa& declaracion);
+std::optional<QString> CodigoPago(const ibg001::Declaracion& declaracion);
 
 }  // namespace orve

@@ -33,12 +33,12 @@ QString consultaReporte() {
                " SELECT %11 FROM ((%1 LEFT JOIN %2 ON %1.%5 = %2.%6)"
                " LEFT JOIN %3 ON %2.%7 = %3.%7)"
                " LEFT JOIN %4 ON %3.%8 = %4.%8"
-               " WHERE TRIM(%1.%9) = ?1 AND %3.%8 = ?2"
-               " ORDER BY %10")
+               " WHERE %2.%7 = ?1 AND %3.%8 = ?2"
+               " ORDER BY %9")
         .arg(cmd, cp01, zup, act, nombreSql(CMD_ID), nombreSql(Cmd_ID), nombreSql(CP01_ID),
              nombreSql(Zup_ID))
         .arg(
-            nombreSql(CMD_NumRef), nombreSql(ZupAct_Codigo_t),
+            nombreSql(ZupAct_Codigo_t),
             // Every column of the four tables, in their order: the fields bind by name.
             QStringList{ListaColumnas(columnas::CMD, cmd), ListaColumnas(columnas::Form_Cp01, cp01),
                         ListaColumnas(columnas::Form_Zup3, zup),
@@ -58,44 +58,41 @@ IBG001& IBG001::instance() {
     return reporte;
 }
 
-bool IBG001::ActiveReport_ReportStart() {
+bool IBG001::ActiveReport_ReportStart(const ibg001::Declaracion& d) {
     datos_ = ReportData();
     codigoPago_.reset();
-    Database& db = BaseAbierta();
 
-    // 1-2. The data source, through the one connection.
-    Statement st = db.prepare(consultaReporte());
-    st.bind(1, CuitContribuyente.trimmed()).bind(2, std::int64_t(IdDeclaracion));
+    // 1-2. The data source, through the one connection: the return's own rows.
+    Statement st = BaseAbierta().prepare(consultaReporte());
+    st.bind(1, d.idCP01).bind(2, d.idDeclaracion);
     while (st.step()) datos_.rows.push_back(ReportRow::fromStatement(st));
-    const std::optional<DeclaracionImpresa> d =
-        LeerDeclaracionImpresa(db, IdDeclaracion, CuitContribuyente);
-    if (datos_.rows.empty() || !d) return false;
+    if (datos_.rows.empty()) return false;
 
     QHash<QString, Valor>& c = datos_.computed;
     // 3-4. The balance's subtotal and resulting balance; an empty column counts as 0.
-    const ColumnasBalance balance = d->balance();
+    const ColumnasBalance balance = d.balance();
     c.insert(QStringLiteral("txtsubtotalCont"), Valor(SubtotalContribuyente(balance).unidades()));
     const ColumnasSaldoResultante saldo = CalcularColumnasSaldo(balance, ReglasSaldo::Impresion);
     c.insert(QStringLiteral("txttotal1"), valorImporte(saldo.aFavorContribuyente));
     c.insert(QStringLiteral("txtTotal"), valorImporte(saldo.aFavorXar));
     // 5. The capital line keeps its bound column, the stored capital to pay.
     // 6. The total to deposit in words.
-    c.insert(QStringLiteral("txtMontoLetras"), Valor(MontoEnLetras(d->totalDepositar)));
+    c.insert(QStringLiteral("txtMontoLetras"), Valor(MontoEnLetras(d.totalDepositar)));
     // 7-8.
     c.insert(QStringLiteral("Label155"), Valor(QStringLiteral("XARVENTIA\rPROVINCIA DE VALDORA")));
-    c.insert(QStringLiteral("txtPeriodo"), Valor(d->mes + QLatin1Char('/') + d->anio));
-    // 9. The payment method's mark.
-    if (d->formaPago) {
-        c.insert(*d->formaPago == 0 ? QStringLiteral("Label156") : QStringLiteral("Label157"),
+    c.insert(QStringLiteral("txtPeriodo"), Valor(d.mes + QLatin1Char('/') + d.anio));
+    // 9. The payment method's mark; a return without payment has none.
+    if (d.formaPago != ibg001::kSinFormaPago) {
+        c.insert(d.formaPago == ibg001::kEfectivo ? QStringLiteral("Label156")
+                                                  : QStringLiteral("Label157"),
                  Valor(QStringLiteral("X")));
     }
-    // 10. Operation and sequence of the return, for the selected taxpayer's registration.
-    const std::int32_t idCP01 = ObtenerIdCP01(db, IdContribuyente()).toInt();
-    c.insert(QStringLiteral("Field4"), Valor(ObtenerOperacion(db, IdDeclaracion, idCP01)));
-    c.insert(QStringLiteral("Field79"), Valor(ObtenerOrden(db, IdDeclaracion, idCP01)));
+    // 10. Operation and sequence of the return, as its own row holds them.
+    c.insert(QStringLiteral("Field4"), Valor(DescripcionOperacion(d.operacion)));
+    c.insert(QStringLiteral("Field79"), Valor(DescripcionOrden(d.orden)));
     // 11. The "&PDF" tool is the preview's (VistaPrevia).
     // 12. The payment code, in digits and as the stacked barcode rows.
-    codigoPago_ = CodigoPago(*d);
+    codigoPago_ = CodigoPago(d);
     if (codigoPago_) {
         const QString barras = CodificarI2of5(*codigoPago_);
         c.insert(QStringLiteral("lblbarcode"), Valor(barras));
@@ -103,7 +100,7 @@ bool IBG001::ActiveReport_ReportStart() {
         c.insert(QStringLiteral("lblcod"), Valor(*codigoPago_));
     }
     // 13. The voucher number.
-    c.insert(QStringLiteral("lblNroIns"), Valor(d->numComp.right(7)));
+    c.insert(QStringLiteral("lblNroIns"), Valor(d.numComp.right(7)));
 
     const ReportItem* area = ReportTemplate::IBG001().item(QStringLiteral("Anx4171"));
     if (area) datos_.pdf417 = Anx4171.simbolo(area->rect.size());

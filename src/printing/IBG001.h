@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "monthly_return/core/Declaracion.h"
 #include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
 
@@ -19,16 +20,15 @@ class IBG001 {
   public:
     static IBG001& instance();
 
-    // Public values, set by the print routine before the report starts.
-    QString CuitContribuyente;       // CMD_NumRef, with hyphens
-    std::int32_t IdDeclaracion = 0;  // Zup_ID
-    // The report's PDF417 symbol: its data and settings.
+    // The report's PDF417 symbol: its data and settings, set by the print routine.
     ControlPDF417 Anx4171;
 
-    // Reads the return through the shared connection and fills the computed items. False when
-    // the selected taxpayer has no such return (there is nothing to print). Database failures
-    // throw DbError.
-    bool ActiveReport_ReportStart();
+    // Fills the report with the stored return `declaracion` as ibg001::LeerDeclaracion read it:
+    // its bound fields from the rows of its taxpayer, registration, return and lines (read
+    // through the shared connection by the return's own id and registration), the computed
+    // items from `declaracion`. False when those rows are gone (there is nothing to print).
+    // Database failures throw DbError.
+    bool ActiveReport_ReportStart(const ibg001::Declaracion& declaracion);
 
     // Draws the report's pages on a device whose origin is the paper's corner; returns the
     // number of pages.

@@ -10,6 +10,7 @@
 #include "datos/Consultas.h"
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/ReportRenderer.h"
@@ -65,19 +66,17 @@ void BorrarImagenTrabajo() {
 
 QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
     try {
-        const QString cuit = ObtenerCuit(BaseAbierta(), IdContribuyente());
-        const std::optional<DeclaracionImpresa> d =
-            LeerDeclaracionImpresa(BaseAbierta(), idDeclaracion, cuit);
+        // Read once; its taxpayer and registration are the return's own, whoever is selected.
+        const std::optional<ibg001::Declaracion> d =
+            ibg001::LeerDeclaracion(BaseAbierta(), idDeclaracion);
         if (!d) return kErrorLectura;
         const QString datos = DatosPDF417(*d);
         escribirImagenTrabajo(control, datos);
 
         IBG001& reporte = IBG001::instance();
-        reporte.IdDeclaracion = idDeclaracion;
-        reporte.CuitContribuyente = cuit;
         reporte.Anx4171.setAjustes(SimboloPDF417::kNivelSeguridad, 0);
         reporte.Anx4171.setDatos(datos);
-        if (!reporte.ActiveReport_ReportStart()) return kErrorLectura;
+        if (!reporte.ActiveReport_ReportStart(*d)) return kErrorLectura;
         return QString();
     } catch (const std::exception& e) {
         registrarFalla(kErrorLectura, e);

@@ -7,7 +7,7 @@ namespace orve {
 
 class ControlPDF417;
 
-// Prints a stored return of the selected taxpayer: after the printer warning it reads the
+// Prints a stored return, whichever taxpayer is selected: after the printer warning it reads the
 // return, builds its PDF417 payment data, has the calling form's control write the symbol's
 // working picture and shows the report's preview modally, from which it is printed or
 // exported to PDF; the working picture is removed once the preview has closed. A return that

@@ -9,6 +9,7 @@
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/ExportarVistaPrevia.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
 #include "printing/DatosPDF417.h"
@@ -247,8 +248,8 @@ TEST_F(ListaTest, ImprimirLlevaLaDeclaracionElegidaALaRutinaDeImpresion) {
         ASSERT_TRUE(QFile::exists(pdf));
         EXPECT_TRUE(test::textoPdf(pdf).contains(periodo.right(2) + "/" + periodo.left(4)))
             << periodo.toStdString();
-        const std::optional<DeclaracionImpresa> elegidaGuardada =
-            LeerDeclaracionImpresa(db(), id, QString::fromLatin1(test::kCuitDePrueba));
+        const std::optional<ibg001::Declaracion> elegidaGuardada =
+            ibg001::LeerDeclaracion(db(), id);
         ASSERT_TRUE(elegidaGuardada.has_value());
         QStringList simbolos;
         for (const test::CodigoLeido& c : test::leerCodigos(pdf))

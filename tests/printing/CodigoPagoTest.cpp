@@ -108,9 +108,9 @@ TEST(BarrasI2of5Test, InicioParesIntercaladosYFin) {
         EXPECT_TRUE(BarrasI2of5(QString::fromLatin1(malo)).empty()) << malo;
 }
 
-DeclaracionImpresa declaracionDelEjemplo() {
-    DeclaracionImpresa d;
-    d.ingBrut = QStringLiteral("12345678");
+ibg001::Declaracion declaracionDelEjemplo() {
+    ibg001::Declaracion d;
+    d.nroInscripcion = QStringLiteral("12345678");
     d.anio = QStringLiteral("2024");
     d.mes = QStringLiteral("05");
     d.numComp = QStringLiteral("2718281");
@@ -135,7 +135,7 @@ TEST(CodigoPagoTest, ComponeLosCamposEnOrdenConSuDigito) {
 }
 
 TEST(CodigoPagoTest, SinPagoLlevaCerosYSuDigito) {
-    DeclaracionImpresa d = declaracionDelEjemplo();
+    ibg001::Declaracion d = declaracionDelEjemplo();
     d.fechaPago.reset();
     d.totalDepositar.reset();
     d.interes.reset();
@@ -149,7 +149,7 @@ TEST(CodigoPagoTest, SinPagoLlevaCerosYSuDigito) {
 }
 
 TEST(CodigoPagoTest, UnImporteQueDesbordaVaEnteroYElDigitoCubre53) {
-    DeclaracionImpresa d = declaracionDelEjemplo();
+    ibg001::Declaracion d = declaracionDelEjemplo();
     d.interes = Importe::de("100000");
     const std::optional<QString> codigo = CodigoPago(d);
     ASSERT_TRUE(codigo);
@@ -159,8 +159,8 @@ TEST(CodigoPagoTest, UnImporteQueDesbordaVaEnteroYElDigitoCubre53) {
 }
 
 TEST(CodigoPagoTest, RellenaLaInscripcionYTomaLosUltimosCaracteres) {
-    DeclaracionImpresa d = declaracionDelEjemplo();
-    d.ingBrut = QStringLiteral(" 1234567 ");
+    ibg001::Declaracion d = declaracionDelEjemplo();
+    d.nroInscripcion = QStringLiteral(" 1234567 ");
     d.numComp = QStringLiteral("002718281");
     d.mes = QStringLiteral("5");
     const std::optional<QString> codigo = CodigoPago(d);
@@ -172,20 +172,20 @@ TEST(CodigoPagoTest, RellenaLaInscripcionYTomaLosUltimosCaracteres) {
 }
 
 TEST(CodigoPagoTest, SinInscripcionPeriodoOComprobanteNoHayCodigo) {
-    DeclaracionImpresa sinInscripcion = declaracionDelEjemplo();
-    sinInscripcion.ingBrut.reset();
+    ibg001::Declaracion sinInscripcion = declaracionDelEjemplo();
+    sinInscripcion.nroInscripcion.reset();
     EXPECT_EQ(CodigoPago(sinInscripcion), std::nullopt);
 
-    DeclaracionImpresa sinComprobante = declaracionDelEjemplo();
+    ibg001::Declaracion sinComprobante = declaracionDelEjemplo();
     sinComprobante.numComp.clear();
     EXPECT_EQ(CodigoPago(sinComprobante), std::nullopt);
 
-    DeclaracionImpresa sinMes = declaracionDelEjemplo();
+    ibg001::Declaracion sinMes = declaracionDelEjemplo();
     sinMes.mes.clear();
     EXPECT_EQ(CodigoPago(sinMes), std::nullopt);
 
     // A negative total would put a sign inside the checked digits.
-    DeclaracionImpresa negativo = declaracionDelEjemplo();
+    ibg001::Declaracion negativo = declaracionDelEjemplo();
     negativo.totalDepositar = Importe::de("-5");
     EXPECT_EQ(CodigoPago(negativo), std::nullopt);
 }

@@ -1,23 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "db/Database.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
 #include "printing/DatosPDF417.h"
 #include "support/Harness.h"
 
 namespace orve {
 namespace {
 
+using ibg001::Declaracion;
+using ibg001::FilaActividad;
+
 const QString kFiller = QStringLiteral("0000000|0000|0000000000|0000000000|0000000000|0000000000|");
 const QString kSlotAusente(51, QLatin1Char('0'));
 const QString kCierre(38, QLatin1Char('0'));
 const QString kCero = QStringLiteral("0000000000");
 
-LineaImpresa linea(const char* codigo, const char* alicuota, const char* base, const char* impuesto,
-                   const char* bonif, const char* neto) {
-    LineaImpresa l;
+FilaActividad linea(const char* codigo, const char* alicuota, const char* base,
+                    const char* impuesto, const char* bonif, const char* neto) {
+    FilaActividad l;
     l.codigo = QString::fromLatin1(codigo);
     l.codigoOrden = l.codigo;
-    l.denominacion = QStringLiteral("ACTIVIDAD ") + *l.codigo;
+    l.actividad = QStringLiteral("ACTIVIDAD ") + l.codigo;
     l.alicuota = Importe::de(alicuota);
     l.baseImponible = Importe::de(base);
     l.impuesto = Importe::de(impuesto);
@@ -26,49 +30,49 @@ LineaImpresa linea(const char* codigo, const char* alicuota, const char* base, c
     return l;
 }
 
-LineaImpresa rellenoDeclaracion() {
-    LineaImpresa l;
+FilaActividad rellenoDeclaracion() {
+    FilaActividad l;
     l.codigo = QString();
     l.codigoOrden = QStringLiteral("ZZZZZZZ");
-    l.denominacion = QString();
+    l.actividad = QString();
     return l;
 }
 
 // An advance carrying declaration and payment, three activity lines stored out of code order
 // and seven fillers. Its period tax sits in the agency column only, as the return form stores
 // it, so the taxpayer subtotal is the bonus, withholdings and earlier credit.
-DeclaracionImpresa declaracionCompleta() {
-    DeclaracionImpresa d;
+Declaracion declaracionCompleta() {
+    Declaracion d;
     d.contribuyente = QStringLiteral("TAMBRILO SA");
-    d.ingBrut = QStringLiteral("1234567");
+    d.nroInscripcion = QStringLiteral("1234567");
     d.cuit = QStringLiteral("30-71234567-1");
     d.anio = QStringLiteral("2024");
     d.mes = QStringLiteral("05");
-    d.tramite = 0;
-    d.operacion = 0;
-    d.fechaVencimiento = QDate(2024, 6, 20);
+    d.tramite = ibg001::kAnticipo;
+    d.operacion = ibg001::kDeclaracionJuradaYPago;
+    d.fechaVto = QDate(2024, 6, 20);
     d.numComp = QStringLiteral("5012345");
-    d.gravado = Importe::de("15200.40");
-    d.noGravado = Importe::de("0");
-    d.exento = Importe::de("0");
+    d.totalGravado = Importe::de("15200.40");
+    d.totalNoGravado = Importe::de("0");
+    d.totalExento = Importe::de("0");
     d.totalImpuesto = Importe::de("453.51");
     d.minimoComputable = Importe::de("0");
-    d.bonifSobreImpuesto = Importe::de("10");
+    d.bonifImpuesto = Importe::de("10");
     d.bonifMinimo = Importe::de("0");
-    d.bonCont = Importe::de("10");
-    d.retencionNumReg = 3;
-    d.retenciones = Importe::de("120");
-    d.saldoContrib = Importe::de("20");
-    d.subTotalQiv = Importe::de("453.51");
-    d.saldoQiv = Importe::de("303.51");
+    d.txtdato[4] = Importe::de("10");
+    d.txtdato[6] = Importe::entero(3);
+    d.txtdato[7] = Importe::de("120");
+    d.txtdato[13] = Importe::de("20");
+    d.txtdato[18] = Importe::de("453.51");
+    d.capital = Importe::de("303.51");
     d.interes = Importe::de("1.20");
     d.totalDepositar = Importe::de("304.71");
     d.fechaPago = QDate(2024, 6, 18);
-    d.formaPago = 0;
-    d.lineas = {linea("11111", "3.5", "10000", "350", "0", "350"),
-                linea("52100", "2", "5000", "100", "10", "90"),
-                linea("30000", "1.75", "200.40", "3.51", "0", "3.51")};
-    for (int i = 0; i < 7; ++i) d.lineas.push_back(rellenoDeclaracion());
+    d.formaPago = ibg001::kEfectivo;
+    d.actividades = {linea("11111", "3.5", "10000", "350", "0", "350"),
+                     linea("52100", "2", "5000", "100", "10", "90"),
+                     linea("30000", "1.75", "200.40", "3.51", "0", "3.51")};
+    for (int i = 0; i < 7; ++i) d.actividades.push_back(rellenoDeclaracion());
     return d;
 }
 
@@ -101,21 +105,23 @@ TEST(DatosPDF417Test, DeclaracionYPagoCompleta) {
 }
 
 TEST(DatosPDF417Test, SoloPago) {
-    DeclaracionImpresa d;
-    d.ingBrut = QStringLiteral("1234567");
+    Declaracion d;
+    d.nroInscripcion = QStringLiteral("1234567");
     d.cuit = QStringLiteral("30-71234567-1");
     d.anio = QStringLiteral("2024");
     d.mes = QStringLiteral("05");
-    d.tramite = 0;
-    d.operacion = 2;
-    d.fechaVencimiento = QDate(2024, 6, 20);
+    d.tramite = ibg001::kAnticipo;
+    d.operacion = ibg001::kPago;
+    d.fechaVto = QDate(2024, 6, 20);
     d.numComp = QStringLiteral("5012345");
-    d.saldoQiv = Importe::de("500");
+    d.capital = Importe::de("500");
     d.interes = Importe::de("5");
     d.totalDepositar = Importe::de("505");
     d.fechaPago = QDate(2024, 6, 25);
-    d.formaPago = 1;
-    d.lineas.resize(10);  // a payment-only return's lines hold nothing but their return id
+    d.formaPago = ibg001::kCheque;
+    // A payment-only return's lines hold nothing but their return id.
+    d.actividades.resize(10);
+    for (FilaActividad& l : d.actividades) l.sinCodigo = true;
 
     EXPECT_EQ(SubtotalContribuyente(d.balance()), Importe());
     EXPECT_EQ(SaldoResultante(d.balance()), Importe());
@@ -129,13 +135,13 @@ TEST(DatosPDF417Test, SoloPago) {
 }
 
 TEST(DatosPDF417Test, SoloDeclaracion) {
-    DeclaracionImpresa d = declaracionCompleta();
-    d.operacion = 1;
-    d.saldoQiv.reset();
+    Declaracion d = declaracionCompleta();
+    d.operacion = ibg001::kDeclaracionJurada;
+    d.capital.reset();
     d.interes.reset();
     d.totalDepositar.reset();
     d.fechaPago.reset();
-    d.formaPago.reset();
+    d.formaPago = ibg001::kSinFormaPago;
     const QString datos = DatosPDF417(d);
     EXPECT_EQ(item(datos, 6), QStringLiteral("1"));
     EXPECT_EQ(item(datos, 9), QStringLiteral("000000"));
@@ -147,48 +153,48 @@ TEST(DatosPDF417Test, SoloDeclaracion) {
 }
 
 TEST(DatosPDF417Test, SinFilasDeActividadElPrimerSlotEsRellenoYElRestoCeros) {
-    DeclaracionImpresa d = declaracionCompleta();
-    d.lineas.clear();
+    Declaracion d = declaracionCompleta();
+    d.actividades.clear();
     EXPECT_EQ(DatosPDF417(d),
               kCabeceraCompleta + kFiller + kSlotAusente.repeated(9) + kImportesCompleta + kCierre);
 }
 
 TEST(DatosPDF417Test, UnaDeclaracionConMenosDeDiezLineasCompletaConCeros) {
-    DeclaracionImpresa d = declaracionCompleta();
-    d.lineas.resize(3);
+    Declaracion d = declaracionCompleta();
+    d.actividades.resize(3);
     EXPECT_EQ(DatosPDF417(d), kCabeceraCompleta + kSlotsCompleta.left(3 * 57) +
                                   kSlotAusente.repeated(7) + kImportesCompleta + kCierre);
 }
 
 TEST(DatosPDF417Test, ValoresDeCabecera) {
-    DeclaracionImpresa d = declaracionCompleta();
-    d.ingBrut.reset();
-    d.tramite = 1;
-    d.operacion = 7;
+    Declaracion d = declaracionCompleta();
+    d.nroInscripcion.reset();
+    d.tramite = ibg001::kRectificativa;
+    d.operacion = ibg001::Operacion(7);
     d.mes = QStringLiteral("5");
     const QString datos = DatosPDF417(d);
     EXPECT_TRUE(datos.startsWith(QStringLiteral("21|0005012345||2405|240620|0|30712345671|01|")))
         << datos.left(60).toStdString();
 
-    d.operacion.reset();
-    d.tramite.reset();
+    d.operacion = ibg001::kSinOperacion;
+    d.tramite = ibg001::kSinTramite;
     d.cuit = QStringLiteral("30-71234567-1  ");  // as a fixed-width import may store it
     EXPECT_TRUE(
         DatosPDF417(d).startsWith(QStringLiteral("21|0005012345||2405|240620|0|30712345671||")));
 }
 
 TEST(DatosPDF417Test, NadaSeCortaYElTextoCrece) {
-    DeclaracionImpresa d = declaracionCompleta();
-    d.gravado = Importe::de("123456789");
+    Declaracion d = declaracionCompleta();
+    d.totalGravado = Importe::de("123456789");
     const QString datos = DatosPDF417(d);
     EXPECT_EQ(importe(datos, 1), QStringLiteral("12345678900"));
     EXPECT_EQ(datos.size(), 901);
 }
 
 TEST(DatosPDF417Test, CantidadesDeRetencionesYPercepciones) {
-    DeclaracionImpresa d = declaracionCompleta();
-    d.retencionNumReg = 3;
-    d.percepcionNumReg.reset();
+    Declaracion d = declaracionCompleta();
+    d.txtdato[6] = Importe::entero(3);
+    d.txtdato[9].reset();
     const QString datos = DatosPDF417(d);
     EXPECT_EQ(importe(datos, 10), QStringLiteral("00003"));
     EXPECT_EQ(importe(datos, 12), QStringLiteral("00000"));
@@ -210,12 +216,12 @@ class SaldoResultanteTest : public ::testing::TestWithParam<CasoSaldo> {};
 
 TEST_P(SaldoResultanteTest, ImportesDieciochoYDiecinueve) {
     const CasoSaldo& c = GetParam();
-    DeclaracionImpresa d = declaracionCompleta();
-    d.antContr.reset();
-    d.bonCont.reset();
-    d.saldoContrib.reset();
-    d.retenciones = Importe::de(c.subtotalContribuyente);
-    d.subTotalQiv =
+    Declaracion d = declaracionCompleta();
+    d.txtdato[1].reset();
+    d.txtdato[4].reset();
+    d.txtdato[13].reset();
+    d.txtdato[7] = Importe::de(c.subtotalContribuyente);
+    d.txtdato[18] =
         c.subtotalXar ? std::optional<Importe>(Importe::de(c.subtotalXar)) : std::nullopt;
     const QString datos = DatosPDF417(d);
     EXPECT_EQ(importe(datos, 18), QString::fromLatin1(c.importe18));
@@ -238,14 +244,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The stored row's columns reach the balance in their places.
 TEST(DatosPDF417Test, ElBalanceSeCalculaConLasColumnasGuardadas) {
-    DeclaracionImpresa d;
-    d.antContr = Importe::de("1");
-    d.bonCont = Importe::de("2");
-    d.retenciones = Importe::de("4");
-    d.percepciones = Importe::de("8");
-    d.saldoContrib = Importe::de("16");
-    d.otros = Importe::de("32");
-    d.subTotalQiv = Importe::de("100");
+    Declaracion d;
+    d.txtdato[1] = Importe::de("1");
+    d.txtdato[4] = Importe::de("2");
+    d.txtdato[7] = Importe::de("4");
+    d.txtdato[10] = Importe::de("8");
+    d.txtdato[13] = Importe::de("16");
+    d.txtdato[16] = Importe::de("32");
+    d.txtdato[18] = Importe::de("100");
     const ColumnasBalance b = d.balance();
     EXPECT_EQ(b.contribuyente.impuesto, Importe::de("1"));
     EXPECT_EQ(b.contribuyente.bonificacion, Importe::de("2"));
@@ -257,21 +263,22 @@ TEST(DatosPDF417Test, ElBalanceSeCalculaConLasColumnasGuardadas) {
 }
 
 TEST(OrdenLineasTest, DatosPorCodigoDescendente) {
-    DeclaracionImpresa d;
+    Declaracion d;
     const auto conCodigos = [](std::optional<QString> codigo, std::optional<QString> orden,
                                std::int64_t id) {
-        LineaImpresa l;
+        FilaActividad l;
         l.id = id;
-        l.codigo = std::move(codigo);
+        l.codigo = codigo.value_or(QString());
+        l.sinCodigo = !codigo;
         l.codigoOrden = std::move(orden);
         return l;
     };
-    d.lineas = {conCodigos(QStringLiteral("11111"), QStringLiteral("11111"), 1),
-                conCodigos(QString(), QStringLiteral("ZZZZZZZ"), 2),
-                conCodigos(std::nullopt, std::nullopt, 3),
-                conCodigos(QStringLiteral("52100"), QStringLiteral("52100"), 4),
-                conCodigos(QString(), QStringLiteral("ZZZZZZZ"), 5)};
-    const auto ids = [](const std::vector<LineaImpresa>& lineas) {
+    d.actividades = {conCodigos(QStringLiteral("11111"), QStringLiteral("11111"), 1),
+                     conCodigos(QString(), QStringLiteral("ZZZZZZZ"), 2),
+                     conCodigos(std::nullopt, std::nullopt, 3),
+                     conCodigos(QStringLiteral("52100"), QStringLiteral("52100"), 4),
+                     conCodigos(QString(), QStringLiteral("ZZZZZZZ"), 5)};
+    const auto ids = [](const std::vector<FilaActividad>& lineas) {
         std::vector<std::int64_t> v;
         for (const auto& l : lineas) v.push_back(l.id);
         return v;
@@ -279,8 +286,8 @@ TEST(OrdenLineasTest, DatosPorCodigoDescendente) {
     EXPECT_EQ(ids(LineasOrdenPDF417(d)), (std::vector<std::int64_t>{4, 1, 2, 5, 3}));
 }
 
-// Reading a stored return by id and the selected taxpayer's CUIT.
-class LeerDeclaracionImpresaTest : public test::BaseTemporal {
+// Reading a stored return by its id, with its own registration and taxpayer.
+class LeerDeclaracionTest : public test::BaseTemporal {
   protected:
     std::int64_t insertarContribuyente(const QString& cuit, const QString& nombre,
                                        const QString& ingBrut) {
@@ -294,7 +301,7 @@ class LeerDeclaracionImpresaTest : public test::BaseTemporal {
         return db().lastInsertId();
     }
 
-    std::int64_t insertarDeclaracion(std::int64_t cp01, const DeclaracionImpresa& d) {
+    std::int64_t insertarDeclaracion(std::int64_t cp01, const Declaracion& d) {
         auto s = db().prepare(
             "INSERT INTO Form_Zup3 (CP01_ID, Zup_CUIT, Zup_Año, Zup_Mes, Zup_Tramite, "
             "Zup_Tramite_Descrip, Zup_operacion, Zup_Fh_Vto, Zup_NumComp, Zup_Gravado, "
@@ -305,16 +312,18 @@ class LeerDeclaracionImpresaTest : public test::BaseTemporal {
             "Zup_NroCheque, Zup_CBanco, Zup_Sucursal) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, "
             "?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, "
             "?25, ?26, ?27, ?28, ?29, ?30, ?31)");
+        const auto caja = [&d](int i) { return *d.txtdato[std::size_t(i)]; };
         // The period tax sits in the agency column; the payment is the whole total.
-        s.bindAll(cp01, d.cuit, d.anio, d.mes, *d.tramite, QStringLiteral("Anticipo"), *d.operacion,
-                  QStringLiteral("2024-06-20"), d.numComp, *d.gravado, *d.noGravado, *d.exento,
-                  *d.totalImpuesto, *d.minimoComputable, *d.bonifSobreImpuesto, *d.bonifMinimo,
-                  *d.totalImpuesto, *d.bonCont, *d.retencionNumReg, *d.retenciones, *d.saldoContrib,
-                  *d.subTotalQiv, *d.saldoQiv, *d.interes, *d.totalDepositar, *d.totalDepositar,
-                  QStringLiteral("2024-06-18"), *d.formaPago, QString(), QString(), QString());
+        s.bindAll(cp01, d.cuit, d.anio, d.mes, std::int64_t(d.tramite), QStringLiteral("Anticipo"),
+                  std::int64_t(d.operacion), QStringLiteral("2024-06-20"), d.numComp,
+                  *d.totalGravado, *d.totalNoGravado, *d.totalExento, *d.totalImpuesto,
+                  *d.minimoComputable, *d.bonifImpuesto, *d.bonifMinimo, *d.totalImpuesto, caja(4),
+                  caja(6).unidades() / Importe::kEscala, caja(7), caja(13), caja(18), *d.capital,
+                  *d.interes, *d.totalDepositar, *d.totalDepositar, QStringLiteral("2024-06-18"),
+                  std::int64_t(d.formaPago), QString(), QString(), QString());
         s.run();
         const std::int64_t id = db().lastInsertId();
-        for (const LineaImpresa& l : d.lineas) {
+        for (const FilaActividad& l : d.actividades) {
             auto a = db().prepare(
                 "INSERT INTO Form_Zup3_Act (Zup_ID, ZupAct_Codigo, ZupAct_Codigo_t, "
                 "ZupAct_Denominacion, ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, "
@@ -322,52 +331,64 @@ class LeerDeclaracionImpresaTest : public test::BaseTemporal {
             const auto importe = [](const std::optional<Importe>& i) {
                 return i ? Valor(i->unidades()) : Valor();
             };
-            a.bindAll(id, *l.codigo, *l.codigoOrden, *l.denominacion, importe(l.alicuota),
-                      importe(l.baseImponible), importe(l.impuesto), importe(l.bonificacion),
-                      importe(l.impuestoNeto));
+            const auto exacto = [](const std::optional<ImporteExacto>& i) {
+                return i ? Valor(i->redondear(4).unidades()) : Valor();
+            };
+            a.bindAll(id, l.codigo, *l.codigoOrden, l.actividad, importe(l.alicuota),
+                      importe(l.baseImponible), exacto(l.impuesto), importe(l.bonificacion),
+                      exacto(l.impuestoNeto));
             a.run();
         }
         return id;
     }
 };
 
-TEST_F(LeerDeclaracionImpresaTest, LeeLaDeclaracionDelContribuyenteConSusLineas) {
-    const DeclaracionImpresa esperada = declaracionCompleta();
+TEST_F(LeerDeclaracionTest, LeeLaDeclaracionConSuContribuyenteYSusLineas) {
+    const Declaracion esperada = declaracionCompleta();
     const std::int64_t cp01 =
-        insertarContribuyente(esperada.cuit, esperada.contribuyente, *esperada.ingBrut);
+        insertarContribuyente(esperada.cuit, esperada.contribuyente, *esperada.nroInscripcion);
     const std::int64_t id = insertarDeclaracion(cp01, esperada);
 
-    const std::optional<DeclaracionImpresa> leida =
-        LeerDeclaracionImpresa(db(), id, QStringLiteral("30-71234567-1"));
+    const std::optional<Declaracion> leida = ibg001::LeerDeclaracion(db(), id);
     ASSERT_TRUE(leida);
     EXPECT_EQ(leida->idDeclaracion, id);
     EXPECT_EQ(leida->idCP01, cp01);
     EXPECT_EQ(leida->contribuyente, QStringLiteral("TAMBRILO SA"));
-    EXPECT_EQ(leida->fechaVencimiento, QDate(2024, 6, 20));
-    EXPECT_EQ(leida->antContr, std::nullopt);
-    EXPECT_EQ(leida->percepcionNumReg, std::nullopt);
-    EXPECT_EQ(leida->nroCheque, QString());
-    ASSERT_EQ(leida->lineas.size(), 10u);
-    EXPECT_EQ(leida->lineas[0].codigo, QStringLiteral("11111"));
-    EXPECT_EQ(leida->lineas[9].codigoOrden, QStringLiteral("ZZZZZZZ"));
-    EXPECT_EQ(leida->lineas[9].baseImponible, std::nullopt);
+    EXPECT_EQ(leida->fechaVto, QDate(2024, 6, 20));
+    EXPECT_EQ(leida->txtdato[1], std::nullopt);
+    EXPECT_EQ(leida->txtdato[9], std::nullopt);
+    EXPECT_EQ(leida->chequeNro, QString());
+    ASSERT_EQ(leida->actividades.size(), 10u);
+    EXPECT_EQ(leida->actividades[0].codigo, QStringLiteral("11111"));
+    EXPECT_EQ(leida->actividades[9].codigoOrden, QStringLiteral("ZZZZZZZ"));
+    EXPECT_EQ(leida->actividades[9].baseImponible, std::nullopt);
     EXPECT_EQ(DatosPDF417(*leida), DatosPDF417(esperada));
     EXPECT_EQ(DatosPDF417(*leida),
               kCabeceraCompleta + kSlotsCompleta + kImportesCompleta + kCierre);
 }
 
-TEST_F(LeerDeclaracionImpresaTest, SoloLasDeclaracionesDelContribuyenteElegido) {
-    DeclaracionImpresa d = declaracionCompleta();
-    const std::int64_t cp01 = insertarContribuyente(d.cuit, d.contribuyente, *d.ingBrut);
+// The taxpayer and registration are the return's own, whichever others exist; a return that
+// does not exist, or whose CUIT is not its taxpayer's, is not read.
+TEST_F(LeerDeclaracionTest, ConSuPropioContribuyenteEInscripcion) {
+    const std::int64_t otro = insertarContribuyente(
+        QStringLiteral("20-12345678-6"), QStringLiteral("OTRO"), QStringLiteral("7654321"));
+    const Declaracion d = declaracionCompleta();
+    const std::int64_t cp01 = insertarContribuyente(d.cuit, d.contribuyente, *d.nroInscripcion);
     const std::int64_t id = insertarDeclaracion(cp01, d);
-    insertarContribuyente(QStringLiteral("20-12345678-6"), QStringLiteral("OTRO"),
-                          QStringLiteral("7654321"));
+    insertarDeclaracion(otro, d);
 
-    EXPECT_EQ(LeerDeclaracionImpresa(db(), id, QStringLiteral("20-12345678-6")), std::nullopt);
-    EXPECT_EQ(LeerDeclaracionImpresa(db(), id + 1, d.cuit), std::nullopt);
-    // The CUIT is compared without surrounding blanks; a quote in it is only data.
-    EXPECT_TRUE(LeerDeclaracionImpresa(db(), id, QStringLiteral(" 30-71234567-1 ")));
-    EXPECT_EQ(LeerDeclaracionImpresa(db(), id, QStringLiteral("' OR '1'='1")), std::nullopt);
+    const auto leida = ibg001::LeerDeclaracion(db(), id);
+    ASSERT_TRUE(leida);
+    EXPECT_EQ(leida->idCP01, cp01);
+    EXPECT_EQ(leida->contribuyente, QStringLiteral("TAMBRILO SA"));
+    EXPECT_EQ(leida->nroInscripcion, QStringLiteral("1234567"));
+    EXPECT_EQ(ibg001::LeerDeclaracion(db(), id + 2), std::nullopt);
+    EXPECT_EQ(ibg001::LeerDeclaracion(db(), id + 1), std::nullopt);  // CUIT not its taxpayer's
+    // The CUIT is compared without surrounding blanks.
+    db().prepare("UPDATE Form_Zup3 SET Zup_CUIT = ' 30-71234567-1 ' WHERE Zup_ID = ?1")
+        .bindAll(id)
+        .run();
+    EXPECT_TRUE(ibg001::LeerDeclaracion(db(), id));
 }
 
 }  // namespace

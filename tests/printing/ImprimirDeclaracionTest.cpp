@@ -10,6 +10,7 @@
 
 #include "datos/Seleccion.h"
 #include "db/Columnas.h"
+#include "monthly_return/core/AlmacenDeclaracion.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
@@ -48,7 +49,7 @@ class ImpresionTest : public test::BaseTemporal {
 
     // The PDF417 data the routine must build for a stored return.
     QString datosEsperados(std::int64_t zup) {
-        return DatosPDF417(*LeerDeclaracionImpresa(db(), zup, QString::fromLatin1(kCuit)));
+        return DatosPDF417(*ibg001::LeerDeclaracion(db(), zup));
     }
 
     // Runs the print routine answering the warning Yes and, inside the modal preview, runs
@@ -287,12 +288,13 @@ TEST_F(ImpresionTest, RespuestaNoNoHaceNada) {
 }
 
 // A return that is not the selected taxpayer's, or does not exist, is told and nothing shows.
+// A return that does not exist is refused, whichever taxpayer is selected.
 TEST_F(ImpresionTest, DeclaracionIlegibleAvisaSinVistaPrevia) {
     const std::int64_t zup = guardarDeclaracion(Operacion::DeclaracionYPago);
     const std::int64_t otro = insertar(tabla::CMD, {{col::CMD_Contribuyente, txt("OTRO SRL")},
                                                     {col::CMD_NumRef, txt("20-12345678-6")}});
     for (std::int32_t seleccionado : {std::int32_t(otro), std::int32_t(idCmd_)}) {
-        const std::int32_t id = seleccionado == otro ? std::int32_t(zup) : std::int32_t(zup + 99);
+        const std::int32_t id = std::int32_t(zup + 99);
         EstablecerSeleccion(seleccionado, 20, 0);
         dialogs().limpiar();
         dialogs().responder(Respuesta::Si);
@@ -309,6 +311,25 @@ TEST_F(ImpresionTest, DeclaracionIlegibleAvisaSinVistaPrevia) {
         EXPECT_EQ(dialogs().preguntas()[1].icono, Icono::Critico);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
+}
+
+// The return prints with its own taxpayer and registration, not the selected one's.
+TEST_F(ImpresionTest, OtroContribuyenteElegidoImprimeLaDeclaracionConLosSuyos) {
+    const std::int64_t zup = guardarDeclaracion(Operacion::DeclaracionYPago);
+    const std::int64_t otro = insertar(tabla::CMD, {{col::CMD_Contribuyente, txt("OTRO SRL")},
+                                                    {col::CMD_NumRef, txt("20-12345678-6")}});
+    insertar(tabla::Form_Cp01, {{col::Cmd_ID, Valor(otro)}, {col::CP01_IngBrut, txt("7654321")}});
+    EstablecerSeleccion(std::int32_t(otro), 20, 0);
+    const QString pdf = salida_.filePath(QStringLiteral("ibg001.pdf"));
+    imprimirYExportar(zup, pdf);
+
+    EXPECT_EQ(control_.datos(), datosEsperados(zup));
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QString texto = test::textoPdf(pdf);
+    for (const char* esperado : {"TAMBRILO SA", "30-71234567-1", "1234567", "DDJJ/Pago"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado;
+    for (const char* ajeno : {"OTRO SRL", "20-12345678-6", "7654321"})
+        EXPECT_FALSE(texto.contains(QString::fromUtf8(ajeno))) << ajeno;
 }
 
 TEST_F(ImpresionTest, ExportacionFallidaAvisaYNoDejaArchivo) {

@@ -60,7 +60,7 @@ constexpr CajaGuardada kCajasGuardadas[] = {
     {18, col::Zup_SubTotal_QIV},
 };
 
-void agregarCabecera(ValoresFila& c, const DatosDeclaracion& d, const DestinoDeclaracion& destino) {
+void agregarCabecera(ValoresFila& c, const Declaracion& d, const DestinoDeclaracion& destino) {
     const QString cuit = d.cuit.trimmed();
     if (!cuit.isEmpty()) c.push_back(columnaValor(col::Zup_CUIT, cuit));
     c.push_back(columnaValor(col::CP01_ID, destino.idCP01));
@@ -69,7 +69,8 @@ void agregarCabecera(ValoresFila& c, const DatosDeclaracion& d, const DestinoDec
     // The daily late-payment rate in percent, stored with its three decimals.
     c.push_back(columnaValor(col::Zup_Tasa_Mes, kTasaDiariaMora));
     // The period is split as text; a part that is not digits is not written.
-    const QString anio = d.periodo.left(4), mes = d.periodo.right(2);
+    const QString& anio = d.anio;
+    const QString& mes = d.mes;
     if (!anio.isEmpty() && SonDigitos(anio)) c.push_back(columnaValor(col::Zup_Anio, anio));
     if (!mes.isEmpty() && SonDigitos(mes)) c.push_back(columnaValor(col::Zup_Mes, mes));
     c.push_back(columnaValor(col::Zup_Fh_Vto, fecha(d.fechaVto)));
@@ -79,7 +80,7 @@ void agregarCabecera(ValoresFila& c, const DatosDeclaracion& d, const DestinoDec
 }
 
 // The declared totals and the balance; all Null for a payment-only return.
-void agregarDeclaracion(ValoresFila& c, const DatosDeclaracion& d) {
+void agregarDeclaracion(ValoresFila& c, const Declaracion& d) {
     const bool declara = d.llevaDeclaracion();
     auto monto = [&c, declara](const char* columna, const std::optional<Importe>& i) {
         c.push_back(columnaValor(columna, declara ? importe(i) : Valor()));
@@ -104,7 +105,7 @@ void agregarDeclaracion(ValoresFila& c, const DatosDeclaracion& d) {
 }
 
 // The payment; all Null for a declaration-only return.
-void agregarPago(ValoresFila& c, const DatosDeclaracion& d) {
+void agregarPago(ValoresFila& c, const Declaracion& d) {
     const bool paga = d.llevaPago();
     auto si = [&c, paga](const char* columna, Valor v) {
         c.push_back(columnaValor(columna, paga ? std::move(v) : Valor()));
@@ -175,7 +176,7 @@ class EscritorLineas {
     std::int32_t id_;
 };
 
-void escribirLineas(Database& db, std::int32_t id, const DatosDeclaracion& d) {
+void escribirLineas(Database& db, std::int32_t id, const Declaracion& d) {
     EscritorLineas lineas(db, id);
     const bool declara = d.llevaDeclaracion();
     for (const FilaActividad& f : d.actividades) declara ? lineas.real(f) : lineas.vacia();
@@ -186,12 +187,12 @@ void escribirLineas(Database& db, std::int32_t id, const DatosDeclaracion& d) {
 // ---- Whole returns -----------------------------------------------------------------------
 
 // The next sequence number of a correction of the period: the highest one plus 1.
-std::int64_t SiguienteOrden(Database& db, const DatosDeclaracion& d) {
+std::int64_t SiguienteOrden(Database& db, const Declaracion& d) {
     Statement st = db.prepare(
         QStringLiteral("SELECT MAX(%1) AS maximo FROM %2 WHERE %3 = ?1 AND %4 = ?2 AND %5 = ?3")
             .arg(n(col::Zup_Orden), n(tabla::Form_Zup3), n(col::Zup_Anio), n(col::Zup_Mes),
                  n(col::Zup_CUIT)));
-    st.bindAll(d.periodo.left(4), d.periodo.right(2), d.cuit.trimmed());
+    st.bindAll(d.anio, d.mes, d.cuit.trimmed());
     st.step();
     return st.optInteger(0).value_or(0) + 1;
 }
@@ -213,7 +214,7 @@ void copiarRegistros(Database& db, const char* tablaNombre, std::int32_t desde,
 // ---- Reading -----------------------------------------------------------------------------
 
 // The stored return `id` of the registration `idCP01`.
-std::optional<FilaLeida> leerDeclaracion(Database& db, std::int32_t id, std::int32_t idCP01) {
+std::optional<FilaLeida> leerFila(Database& db, std::int32_t id, std::int32_t idCP01) {
     return LeerFila(db, tabla::Form_Zup3, columnas::Form_Zup3,
                     {columnaValor(col::Zup_ID, id), columnaValor(col::CP01_ID, idCP01)});
 }
@@ -224,72 +225,147 @@ std::optional<Importe> cantidad(const FilaLeida& f, const char* columna) {
     return i ? std::optional(Importe::entero(*i)) : std::nullopt;
 }
 
-}  // namespace
-
-QString DescripcionTramite(int tramite) {
-    return tramite == kRectificativa ? QStringLiteral("Rectificativa") : QStringLiteral("Anticipo");
+// A Form_Zup3 row as it stands: a Null code column reads as its kSin... value.
+Declaracion deFila(const FilaLeida& f) {
+    Declaracion d;
+    d.idDeclaracion = f.entero(col::Zup_ID).value_or(0);
+    d.idCP01 = f.entero(col::CP01_ID).value_or(0);
+    d.numComp = f.texto(col::Zup_NumComp);
+    d.orden = f.entero(col::Zup_Orden);
+    d.cuit = f.texto(col::Zup_CUIT);
+    d.tramite = Tramite(f.entero(col::Zup_Tramite).value_or(kSinTramite));
+    d.anio = f.texto(col::Zup_Anio);
+    d.mes = f.texto(col::Zup_Mes);
+    d.fechaVto = f.fecha(col::Zup_Fh_Vto);
+    d.operacion = Operacion(f.entero(col::Zup_operacion).value_or(kSinOperacion));
+    d.numEmpleados = f.entero(col::Zup_NumEmpleado).value_or(0);
+    d.totalGravado = f.importe(col::Zup_Gravado);
+    d.totalNoGravado = f.importe(col::Zup_No_Gravado);
+    d.totalExento = f.importe(col::Zup_Excento);
+    d.totalImpuesto = f.importe(col::Zup_TotalImpuesto);
+    d.minimoComputable = f.importe(col::Zup_MinComp);
+    d.bonifImpuesto = f.importe(col::Zup_BonifSobr);
+    d.bonifMinimo = f.importe(col::Zup_BonifMin);
+    for (const CajaGuardada& g : kCajasGuardadas)
+        d.txtdato[std::size_t(g.caja)] =
+            EsCantidad(g.caja) ? cantidad(f, g.columna) : f.importe(g.columna);
+    d.fechaPago = f.fecha(col::Zup_Fecha_Pago);
+    d.capital = f.importe(col::Zup_Saldo_QIV);
+    d.interes = f.importe(col::Zup_Interes);
+    d.totalDepositar = f.importe(col::Zup_Total_Depositar);
+    d.importeDepositado = f.importe(col::Zup_Importe_Pagado);
+    d.formaPago = FormaPago(f.entero(col::Zup_FormaPago).value_or(kSinFormaPago));
+    d.chequeNro = f.texto(col::Zup_NroCheque);
+    d.chequeBanco = f.texto(col::Zup_CBanco);
+    d.chequeSucursal = f.texto(col::Zup_Sucursal);
+    return d;
 }
 
-std::optional<DatosDeclaracion> CargarDeclaracion(Database& db, int modo, std::int32_t idBase,
-                                                  std::int32_t idCP01, const ValoresApertura& ids) {
+std::vector<FilaActividad> leerLineas(Database& db, std::int64_t idDeclaracion) {
+    std::vector<FilaActividad> lineas;
+    for (const FilaLeida& f : LeerFilas(db, tabla::Form_Zup3_Act, columnas::Form_Zup3_Act,
+                                        {columnaValor(col::Zup_ID, idDeclaracion)})) {
+        FilaActividad l;
+        l.id = f.entero(col::ZupAct_ID).value_or(0);
+        const auto codigo = f.optTexto(col::ZupAct_Codigo);
+        l.codigo = codigo.value_or(QString());
+        l.sinCodigo = !codigo;
+        l.codigoOrden = f.optTexto(col::ZupAct_Codigo_t);
+        l.actividad = f.texto(col::ZupAct_Denominacion);
+        l.unidades = f.entero(col::ZupAct_Unidades);
+        l.alicuota = f.importe(col::ZupAct_Alicuota);
+        l.baseImponible = f.importe(col::ZupAct_BaseImp);
+        if (const auto i = f.importe(col::ZupAct_Impuesto)) l.impuesto = *i;
+        l.bonificacion = f.importe(col::ZupAct_Bonif);
+        if (const auto i = f.importe(col::ZupAct_ImpoNeto)) l.impuestoNeto = *i;
+        l.exento = f.entero(col::ZupAct_Exento).value_or(0) != 0;
+        lineas.push_back(std::move(l));
+    }
+    return lineas;
+}
+
+}  // namespace
+
+std::optional<Declaracion> LeerDeclaracion(Database& db, std::int64_t idDeclaracion) {
+    const QString sql =
+        QStringLiteral(
+            "SELECT c.%1, p.%2, %3 FROM %4 z JOIN %5 p ON p.%6 = z.%6 JOIN %7 c ON c.%8 = p.%9 "
+            "WHERE z.%10 = ?1 AND TRIM(c.%11) = TRIM(z.%12)")
+            .arg(nombreSql(col::CMD_Contribuyente), nombreSql(col::CP01_IngBrut),
+                 ListaColumnas(columnas::Form_Zup3, QStringLiteral("z")),
+                 nombreSql(tabla::Form_Zup3), nombreSql(tabla::Form_Cp01), nombreSql(col::CP01_ID),
+                 nombreSql(tabla::CMD), nombreSql(col::CMD_ID), nombreSql(col::Cmd_ID))
+            .arg(nombreSql(col::Zup_ID), nombreSql(col::CMD_NumRef), nombreSql(col::Zup_CUIT));
+    Statement s = db.prepare(sql);
+    s.bind(1, idDeclaracion);
+    if (!s.step()) return std::nullopt;
+    const FilaLeida f = FilaLeida::de(s);
+    Declaracion d = deFila(f);
+    d.contribuyente = f.texto(col::CMD_Contribuyente);
+    d.nroInscripcion = f.optTexto(col::CP01_IngBrut);
+    d.actividades = leerLineas(db, idDeclaracion);
+    return d;
+}
+
+std::optional<Declaracion> CargarDeclaracion(Database& db, ModoDeclaracion modo,
+                                             std::int32_t idBase, std::int32_t idCP01,
+                                             const ValoresApertura& ids) {
     if (modo != kNuevaRectificativa && modo != kModificar && modo != kConsultar)
         return std::nullopt;
     const bool correccion = modo == kNuevaRectificativa;
-    const auto base = leerDeclaracion(db, idBase, idCP01);
-    const auto datos =
-        leerDeclaracion(db, correccion ? ids.idDeclaracionDatos : ids.idDeclaracion, idCP01);
-    const auto importes =
-        correccion ? leerDeclaracion(db, ids.idDeclaracionImportes, idCP01) : datos;
-    if (!base || !datos || !importes) return std::nullopt;
+    const auto filaBase = leerFila(db, idBase, idCP01);
+    const auto filaDatos =
+        leerFila(db, correccion ? ids.idDeclaracionDatos : ids.idDeclaracion, idCP01);
+    const auto filaImportes =
+        correccion ? leerFila(db, ids.idDeclaracionImportes, idCP01) : filaDatos;
+    if (!filaBase || !filaDatos || !filaImportes) return std::nullopt;
+    const Declaracion base = deFila(*filaBase), datos = deFila(*filaDatos),
+                      importes = deFila(*filaImportes);
 
-    DatosDeclaracion d;
+    Declaracion d;
     // The declared data and the header: the correction's data row, or the return itself.
-    d.totalGravado = datos->importe(col::Zup_Gravado);
-    d.totalExento = datos->importe(col::Zup_Excento);
-    d.totalNoGravado = datos->importe(col::Zup_No_Gravado);
-    d.txtdato[18] = datos->importe(col::Zup_SubTotal_QIV);
-    d.txtdato[16] = datos->importe(col::Zup_Otros);
-    d.txtdato[10] = datos->importe(col::Zup_Percepciones);
-    d.txtdato[7] = datos->importe(col::Zup_Retenciones);
-    d.cuit = datos->texto(col::Zup_CUIT);
-    d.tramite = correccion ? kRectificativa : int(datos->entero(col::Zup_Tramite).value_or(0));
-    d.periodo = datos->texto(col::Zup_Anio).trimmed() + datos->texto(col::Zup_Mes).trimmed();
-    d.fechaPago = datos->fecha(col::Zup_Fecha_Pago);
-    d.importeDepositado = datos->importe(col::Zup_Importe_Pagado);
-    d.totalDepositar = importes->importe(col::Zup_Total_Depositar);
-    d.capital = importes->importe(col::Zup_Saldo_QIV);
-    d.interes = importes->importe(col::Zup_Interes);
-    const auto operacion = datos->entero(col::Zup_operacion);
-    d.operacion = operacion == 0   ? kDeclaracionJuradaYPago
-                  : operacion == 1 ? kDeclaracionJurada
-                                   : kPago;
+    d.totalGravado = datos.totalGravado;
+    d.totalExento = datos.totalExento;
+    d.totalNoGravado = datos.totalNoGravado;
+    for (int caja : {18, 16, 10, 7})
+        d.txtdato[std::size_t(caja)] = datos.txtdato[std::size_t(caja)];
+    d.cuit = datos.cuit;
+    d.tramite = correccion                     ? kRectificativa
+                : datos.tramite == kSinTramite ? kAnticipo
+                                               : datos.tramite;
+    d.anio = datos.anio.trimmed();
+    d.mes = datos.mes.trimmed();
+    d.fechaPago = datos.fechaPago;
+    d.importeDepositado = datos.importeDepositado;
+    d.totalDepositar = importes.totalDepositar;
+    d.capital = importes.capital;
+    d.interes = importes.interes;
+    d.operacion =
+        datos.operacion == kDeclaracionJuradaYPago || datos.operacion == kDeclaracionJurada
+            ? datos.operacion
+            : kPago;
 
     // What the return builds on: the base row. A stored return keeps its own due date.
-    d.fechaVto = (correccion ? base : datos)->fecha(col::Zup_Fh_Vto);
-    d.txtdato[9] = cantidad(*base, col::Zup_Percepcion_NumReg);
-    d.txtdato[6] = cantidad(*base, col::Zup_Retencion_NumReg);
-    d.totalImpuesto = base->importe(col::Zup_TotalImpuesto);
-    d.minimoComputable = base->importe(col::Zup_MinComp);
-    d.bonifImpuesto = base->importe(col::Zup_BonifSobr);
-    d.bonifMinimo = base->importe(col::Zup_BonifMin);
-    d.txtdato[1] = base->importe(col::Zup_Ant_contr);
-    d.txtdato[2] = base->importe(col::Zup_ant_XAR);
-    d.txtdato[4] = base->importe(col::Zup_Bon_Cont);
-    d.txtdato[5] = base->importe(col::Zup_Bon_XAR);
-    d.txtdato[13] = base->importe(col::Zup_Saldo_Contrib);
+    d.fechaVto = (correccion ? base : datos).fechaVto;
+    for (int caja : {9, 6, 1, 2, 4, 5, 13})
+        d.txtdato[std::size_t(caja)] = base.txtdato[std::size_t(caja)];
+    d.totalImpuesto = base.totalImpuesto;
+    d.minimoComputable = base.minimoComputable;
+    d.bonifImpuesto = base.bonifImpuesto;
+    d.bonifMinimo = base.bonifMinimo;
 
     // A stored return keeps its own payment method and cheque; a new correction starts with
     // the form's own (cash, no cheque).
     if (!correccion) {
-        d.formaPago = datos->entero(col::Zup_FormaPago) == 0 ? kEfectivo : kCheque;
-        d.chequeNro = datos->texto(col::Zup_NroCheque);
-        d.chequeBanco = datos->texto(col::Zup_CBanco);
-        d.chequeSucursal = datos->texto(col::Zup_Sucursal);
+        d.formaPago = datos.formaPago == kEfectivo ? kEfectivo : kCheque;
+        d.chequeNro = datos.chequeNro;
+        d.chequeBanco = datos.chequeBanco;
+        d.chequeSucursal = datos.chequeSucursal;
     }
     return d;
 }
 
-std::int32_t GrabarDeclaracion(Database& db, int modo, const DatosDeclaracion& datos,
+std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declaracion& datos,
                                const DestinoDeclaracion& destino) {
     if (modo != kNuevoAnticipo && modo != kNuevaRectificativa && modo != kModificar)
         throw std::logic_error("a return is saved only when new or modified");

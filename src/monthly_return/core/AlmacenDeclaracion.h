@@ -5,10 +5,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "monthly_return/core/DatosDeclaracion.h"
+#include "monthly_return/core/Declaracion.h"
 #include "monthly_return/core/ListaDeclaraciones.h"
 
-// Reading a stored return into the return form's data and storing the form's data as a return
+// Reading a stored return, for the return form and for printing, and storing the form's return
 // with its ten activity lines. Database failures throw DbError; every write runs in one
 // transaction, so a failure leaves the stored data as it was.
 namespace orve {
@@ -33,10 +33,18 @@ class DeclaracionInexistente : public std::runtime_error {
 //   method and the cheque are not loaded;
 // - modes 2 and 3: the rest from ids.idDeclaracion, the return itself, including its due date
 //   and payment method.
-// The activity grid is left empty (CargarGrillaActividades fills it at the confirmation).
+// The activity grid is left empty (CargarGrillaActividades fills it at the confirmation), and
+// so are the stored row's identity and taxpayer.
 // nullopt when a row the mode reads does not exist; mode 0 loads nothing and gives nullopt.
-std::optional<DatosDeclaracion> CargarDeclaracion(Database& db, int modo, std::int32_t idBase,
-                                                  std::int32_t idCP01, const ValoresApertura& ids);
+std::optional<Declaracion> CargarDeclaracion(Database& db, ModoDeclaracion modo,
+                                             std::int32_t idBase, std::int32_t idCP01,
+                                             const ValoresApertura& ids);
+
+// The stored return `idDeclaracion` as it stands, for printing: its row, the number of its own
+// registration and the name of the taxpayer that registration belongs to, and its activity
+// lines in their stored order. The return's CUIT must be its taxpayer's. nullopt when there is
+// no such return.
+std::optional<Declaracion> LeerDeclaracion(Database& db, std::int64_t idDeclaracion);
 
 // Where GrabarDeclaracion stores the return.
 struct DestinoDeclaracion {
@@ -54,7 +62,7 @@ struct DestinoDeclaracion {
 //   mark and replaces its lines; DeclaracionInexistente when there is no such row.
 // Then one line per grid row followed by fillers up to ten lines. Amounts and rates are stored
 // rounded to two decimals; an empty box stores Null. Mode 3 never saves (std::logic_error).
-std::int32_t GrabarDeclaracion(Database& db, int modo, const DatosDeclaracion& datos,
+std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declaracion& datos,
                                const DestinoDeclaracion& destino);
 
 // Removes a new return's provisional row with its lines, withholdings and perceptions, in one

@@ -19,30 +19,29 @@ FallaGrabar falla(const QString& mensaje, int solapa = kSinSolapa, const QString
 
 }  // namespace
 
-std::optional<FallaGrabar> ChequearGrabar(const DatosGrabar& d) {
-    if (d.lineasGrilla > kMaxActividades) return falla(msg::ActividadesMayor10);
-    if (!Fecha::leerDDMMAAAA(d.txtFechaVto))
-        return falla(msg::FechaVtoInvalida, kSinSolapa, QStringLiteral("txtFechaVto"));
-    if (d.operacion != kDeclaracionJurada && !Fecha::leerDDMMAAAA(d.txtfecha1))
+std::optional<FallaGrabar> ChequearGrabar(const Declaracion& d) {
+    if (d.actividades.size() > std::size_t(kMaxActividades)) return falla(msg::ActividadesMayor10);
+    if (!d.fechaVto) return falla(msg::FechaVtoInvalida, kSinSolapa, QStringLiteral("txtFechaVto"));
+    if (d.llevaPago() && !d.fechaPago)
         return falla(msg::FechaPagoInvalida, kImporte, QStringLiteral("txtfecha1"));
     const struct {
         const QString& texto;
         const QString& mensaje;
     } cajas[] = {
-        {d.txtTotIngeGrav, msg::NumeroTotIngeGrav},
-        {d.txtTotalIngrNGrav, msg::NumeroTotalIngrNGrav},
-        {d.txtTotalExt, msg::NumeroTotalExt},
-        {d.txtMinComp, msg::NumeroMinComp},
-        {d.txtBonMin, msg::NumeroBonMin},
+        {d.tecleado.totalGravado, msg::NumeroTotIngeGrav},
+        {d.tecleado.totalNoGravado, msg::NumeroTotalIngrNGrav},
+        {d.tecleado.totalExento, msg::NumeroTotalExt},
+        {d.tecleado.minimoComputable, msg::NumeroMinComp},
+        {d.tecleado.bonifMinimo, msg::NumeroBonMin},
     };
     for (const auto& c : cajas)
         if (!vacioONumero(c.texto)) return falla(c.mensaje);
-    for (const QString& t : d.txtdato)
-        if (!vacioONumero(t)) return falla(msg::NumeroSaldo);
-    if (d.operacion != kDeclaracionJurada && d.cheque) {
-        if (d.nroCheque.trimmed().isEmpty())
+    for (int caja = 1; caja <= 10; ++caja)
+        if (!vacioONumero(d.tecleado.txtdato[std::size_t(caja)])) return falla(msg::NumeroSaldo);
+    if (d.llevaPago() && d.formaPago == kCheque) {
+        if (d.chequeNro.trimmed().isEmpty())
             return falla(msg::NumeroCheque, kImporte, QStringLiteral("txtDato1_3"));
-        if (d.banco.trimmed().isEmpty())
+        if (d.chequeBanco.trimmed().isEmpty())
             return falla(msg::Banco, kImporte, QStringLiteral("txtDato1_4"));
     }
     return std::nullopt;

@@ -1,27 +1,15 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <optional>
+
+#include "monthly_return/core/Declaracion.h"
 
 // The checks "&Grabar" runs before the return is stored, in their fixed order.
 namespace orve::ibg001 {
 
 // The most activity lines a return holds.
 inline constexpr int kMaxActividades = 10;
-
-// What the save reads of the form.
-struct DatosGrabar {
-    int lineasGrilla = 0;  // lines of SSDBGrid1
-    QString txtFechaVto;   // "dd/mm/yyyy"
-    QString txtfecha1;     // "dd/mm/yyyy" or "__/__/____"
-    int operacion = 0;     // Option1
-    QString txtTotIngeGrav, txtTotalIngrNGrav, txtTotalExt, txtMinComp, txtBonMin;
-    std::array<QString, 10> txtdato;  // txtdato(1) to txtdato(10), in index order
-    bool cheque = false;              // Option5 "Cheque" chosen
-    QString nroCheque;                // txtDato1(3)
-    QString banco;                    // txtDato1(4)
-};
 
 // The first failed check: its message, the tab to select first (kSinSolapa for none), the
 // control to put the focus in by its name ("" to leave it) and the grid row to make current
@@ -33,6 +21,8 @@ struct FallaGrabar {
     int filaGrilla = -1;
     bool operator==(const FallaGrabar&) const = default;
 };
-std::optional<FallaGrabar> ChequearGrabar(const DatosGrabar& datos);
+// The checks read the lines, the dates as read, the operation, the boxes as typed
+// (d.tecleado: the totals and balance boxes 1 to 10) and the payment method with its cheque.
+std::optional<FallaGrabar> ChequearGrabar(const Declaracion& d);
 
 }  // namespace orve::ibg001

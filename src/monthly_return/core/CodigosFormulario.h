@@ -5,13 +5,14 @@ namespace orve::ibg001 {
 
 // Option1: what the return carries (stored as Zup_operacion).
 enum Operacion : int {
+    kSinOperacion = -1,  // a stored row whose column is Null (the program always writes one)
     kDeclaracionJuradaYPago = 0,
     kDeclaracionJurada = 1,
     kPago = 2,
 };
 
-// ModoDeclaracion: how the form was opened.
-enum Modo : int {
+// How the return form was opened.
+enum ModoDeclaracion : int {
     kNuevoAnticipo = 0,
     kNuevaRectificativa = 1,
     kModificar = 2,

@@ -27,10 +27,8 @@ std::optional<std::optional<std::int64_t>> leerColumna(Database& db, const char*
 
 }  // namespace
 
-QString ObtenerOperacion(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01) {
-    const auto operacion = leerColumna(db, col::Zup_operacion, idDeclaracion, idCP01);
-    if (!operacion || !*operacion) return QString();
-    switch (**operacion) {
+QString DescripcionOperacion(std::int64_t operacion) {
+    switch (operacion) {
         case 0:
             return QStringLiteral("DDJJ/Pago");
         case 1:
@@ -42,14 +40,24 @@ QString ObtenerOperacion(Database& db, std::int32_t idDeclaracion, std::int32_t 
     }
 }
 
+QString ObtenerOperacion(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01) {
+    const auto operacion = leerColumna(db, col::Zup_operacion, idDeclaracion, idCP01);
+    if (!operacion || !*operacion) return QString();
+    return DescripcionOperacion(**operacion);
+}
+
 QString ObtenerOperacion(std::int32_t idDeclaracion, std::int32_t idCP01) {
     return ObtenerOperacion(BaseAbierta(), idDeclaracion, idCP01);
 }
 
 QString ObtenerOrden(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01) {
     const auto orden = leerColumna(db, col::Zup_Orden, idDeclaracion, idCP01);
-    if (!orden || !*orden) return QString();
-    return QString::number(**orden);
+    if (!orden) return QString();
+    return DescripcionOrden(*orden);
+}
+
+QString DescripcionOrden(const std::optional<std::int64_t>& orden) {
+    return orden ? QString::number(*orden) : QString();
 }
 
 QString ObtenerOrden(std::int32_t idDeclaracion, std::int32_t idCP01) {

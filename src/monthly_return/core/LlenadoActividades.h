@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "monthly_return/core/DatosDeclaracion.h"
+#include "monthly_return/core/Declaracion.h"
 
 // The lines the return form's activity grid is filled with, by opening mode, and the lookups
 // the grid uses. Database failures throw DbError.

@@ -22,11 +22,12 @@ ImporteExacto X(const char* texto) {
 }
 
 // A return of 03/2005 with every box filled and three activity lines.
-DatosDeclaracion completa(int operacion = kDeclaracionJuradaYPago) {
-    DatosDeclaracion d;
+Declaracion completa(Operacion operacion = kDeclaracionJuradaYPago) {
+    Declaracion d;
     d.cuit = QStringLiteral(" %1 ").arg(QString::fromLatin1(kCuit));
     d.tramite = kAnticipo;
-    d.periodo = QStringLiteral("200503");
+    d.anio = QStringLiteral("2005");
+    d.mes = QStringLiteral("03");
     d.fechaVto = QDate(2005, 4, 11);
     d.operacion = operacion;
     d.totalGravado = I("1200");
@@ -123,7 +124,7 @@ TEST_F(Almacen, UnAnticipoProvisionalGuardaDiezLineasYSeQuitaConTodoLoSuyo) {
 
 TEST_F(Almacen, DosGrabacionesDejanUnaFilaConDiezLineasYElUltimoComprobante) {
     const std::int32_t id = GrabarDeclaracion(db(), kNuevoAnticipo, completa(), destino());
-    DatosDeclaracion d = completa();
+    Declaracion d = completa();
     d.actividades.pop_back();
     EXPECT_EQ(GrabarDeclaracion(db(), kModificar, d, destino(id, 0, "1111111")), id);
     EXPECT_EQ(GrabarDeclaracion(db(), kModificar, d, destino(id, 0, "2222222")), id);
@@ -144,7 +145,7 @@ TEST_F(Almacen, UnaRectificativaNuevaSeNumeraYCopiaRetencionesYPercepciones) {
     registro(tabla::Retenciones, anticipo, "F-2", "12.5");
     registro(tabla::Percepciones, anticipo, "F-3", "20");
 
-    DatosDeclaracion d = completa();
+    Declaracion d = completa();
     d.tramite = kRectificativa;
     const std::int32_t id = GrabarDeclaracion(db(), kNuevaRectificativa, d, destino(0, anticipo));
     EXPECT_EQ(columna(id, col::Zup_Orden), ent(2));
@@ -179,7 +180,7 @@ TEST_F(Almacen, UnaRectificativaNuevaSeNumeraYCopiaRetencionesYPercepciones) {
 }
 
 TEST_F(Almacen, CabeceraYLineasComoLasMuestraElFormulario) {
-    DatosDeclaracion d = completa();
+    Declaracion d = completa();
     d.actividades.push_back({"", "SIN CODIGO", 5, I("2"), I("100"), I("2"), I("1"), I("1"), false});
     d.actividades.push_back({"22", QString(60, QLatin1Char('X')), {}, {}, {}, {}, {}, {}, false});
     d.actividades.push_back({"22", "TASA", {}, I("3.127"), I("1.005"), {}, {}, {}, false});
@@ -236,7 +237,7 @@ TEST_F(Almacen, LoQueCadaOperacionNoLlevaQuedaVacio) {
         EXPECT_EQ(columna(declaracion, c), Valor()) << c;
     EXPECT_EQ(columna(declaracion, col::Zup_Gravado), imp("1200"));
 
-    DatosDeclaracion efectivo = completa();
+    Declaracion efectivo = completa();
     efectivo.formaPago = kEfectivo;
     efectivo.chequeNro.clear();
     const std::int32_t id = GrabarDeclaracion(db(), kNuevoAnticipo, efectivo, destino());
@@ -248,7 +249,7 @@ TEST_F(Almacen, LoQueCadaOperacionNoLlevaQuedaVacio) {
 // and reload as if the box still held it.
 TEST_F(Almacen, UnaCajaVaciadaSeGuardaVacia) {
     const std::int32_t id = GrabarDeclaracion(db(), kNuevoAnticipo, completa(), destino());
-    DatosDeclaracion d = completa();
+    Declaracion d = completa();
     d.txtdato[1].reset();
     d.txtdato[16].reset();
     d.minimoComputable.reset();
@@ -288,7 +289,7 @@ TEST_F(Almacen, UnaFallaEnLaQuintaLineaDejaLaDeclaracionComoEstaba) {
         "Form_Zup3_Act WHERE Zup_ID = NEW.Zup_ID) = 4 BEGIN SELECT RAISE(ABORT, 'disco "
         "lleno'); END");
 
-    DatosDeclaracion otra = completa(kDeclaracionJurada);
+    Declaracion otra = completa(kDeclaracionJurada);
     otra.totalGravado = I("999");
     EXPECT_THROW(GrabarDeclaracion(db(), kModificar, otra, destino(id, 0, "7777777")), DbError);
     EXPECT_EQ(filaGuardada(id), antes);
@@ -307,7 +308,7 @@ TEST_F(Almacen, ConsultarNuncaGraba) {
 // ---- Loading -----------------------------------------------------------------------------
 
 // What the load gives back of a saved return: everything but the boxes it leaves alone.
-DatosDeclaracion comoSeCarga(DatosDeclaracion d) {
+Declaracion comoSeCarga(Declaracion d) {
     d.cuit = d.cuit.trimmed();
     for (int i : {0, 3, 8, 11, 12, 14, 15, 17, 19}) d.txtdato[std::size_t(i)].reset();
     for (auto* i : {&d.totalGravado, &d.totalNoGravado, &d.totalExento, &d.totalImpuesto,
@@ -321,10 +322,10 @@ DatosDeclaracion comoSeCarga(DatosDeclaracion d) {
 }
 
 TEST_F(Almacen, ModificarYConsultarMuestranLoGuardado) {
-    DatosDeclaracion d = completa();
+    Declaracion d = completa();
     d.tramite = kRectificativa;
     const std::int32_t id = GrabarDeclaracion(db(), kNuevoAnticipo, d, destino());
-    for (int modo : {kModificar, kConsultar}) {
+    for (ModoDeclaracion modo : {kModificar, kConsultar}) {
         const ValoresApertura ids{id, id, 0, 0};
         const auto cargada = CargarDeclaracion(db(), modo, id, cp01, ids);
         ASSERT_TRUE(cargada) << modo;
@@ -337,7 +338,7 @@ TEST_F(Almacen, ModificarYConsultarMuestranLoGuardado) {
 
 TEST_F(Almacen, ModificarUnPagoTomaLaBaseSoloParaLoDeclarado) {
     const std::int32_t base = GrabarDeclaracion(db(), kNuevoAnticipo, completa(), destino());
-    DatosDeclaracion pago = completa(kPago);
+    Declaracion pago = completa(kPago);
     pago.tramite = kRectificativa;
     pago.fechaVto = QDate(2005, 4, 12);
     pago.formaPago = kEfectivo;
@@ -347,7 +348,7 @@ TEST_F(Almacen, ModificarUnPagoTomaLaBaseSoloParaLoDeclarado) {
 
     const auto d = CargarDeclaracion(db(), kModificar, base, cp01, {id, base, 0, 0});
     ASSERT_TRUE(d);
-    const DatosDeclaracion b = completa();
+    const Declaracion b = completa();
     // From the base: what the declaration computed.
     EXPECT_EQ(d->totalImpuesto, b.totalImpuesto);
     EXPECT_EQ(d->minimoComputable, b.minimoComputable);
@@ -366,16 +367,16 @@ TEST_F(Almacen, ModificarUnPagoTomaLaBaseSoloParaLoDeclarado) {
 }
 
 TEST_F(Almacen, UnaRectificativaNuevaTomaDatosImportesYBase) {
-    DatosDeclaracion anticipo = completa();
+    Declaracion anticipo = completa();
     anticipo.fechaVto = QDate(2005, 4, 11);
     const std::int32_t base = GrabarDeclaracion(db(), kNuevoAnticipo, anticipo, destino());
-    DatosDeclaracion pago = completa(kPago);
+    Declaracion pago = completa(kPago);
     pago.capital = I("500");
     pago.interes = I("1.2");
     pago.totalDepositar = I("501.2");
     pago.fechaPago = QDate(2005, 4, 25);
     const std::int32_t importes = GrabarDeclaracion(db(), kNuevoAnticipo, pago, destino());
-    DatosDeclaracion datos = completa(kDeclaracionJurada);
+    Declaracion datos = completa(kDeclaracionJurada);
     datos.totalGravado = I("4321");
     datos.fechaVto = QDate(2005, 4, 13);
     const std::int32_t ultima = GrabarDeclaracion(db(), kNuevoAnticipo, datos, destino());
@@ -393,7 +394,7 @@ TEST_F(Almacen, UnaRectificativaNuevaTomaDatosImportesYBase) {
     EXPECT_EQ(d->fechaVto, QDate(2005, 4, 11)) << "from the base row";
     EXPECT_EQ(d->formaPago, kEfectivo);
     EXPECT_EQ(d->chequeNro, QString());
-    EXPECT_EQ(d->periodo, QStringLiteral("200503"));
+    EXPECT_EQ(d->periodo(), QStringLiteral("200503"));
     EXPECT_FALSE(
         CargarDeclaracion(db(), kNuevaRectificativa, base, cp01, {base, base, ultima, ultima + 1}));
 }
@@ -403,7 +404,7 @@ TEST_F(Almacen, ElPeriodoSeArmaSinBlancos) {
         declaracion(0, " 2005", "03 ", 0, 0, 0, {{col::Zup_Fh_Vto, txt("2005-04-11")}});
     const auto d = CargarDeclaracion(db(), kConsultar, id, cp01, {id, id, 0, 0});
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->periodo, QStringLiteral("200503"));
+    EXPECT_EQ(d->periodo(), QStringLiteral("200503"));
     EXPECT_EQ(d->formaPago, kCheque) << "a Null payment method reads as cheque";
 }
 

@@ -9,20 +9,24 @@
 
 #include "domain/Importe.h"
 #include "monthly_return/core/CodigosFormulario.h"
+#include "monthly_return/core/Saldo.h"
 
-// One monthly return as the return form holds it: what the load puts into the boxes and what
-// the save reads from them. Every value is the number or text a box or cell holds; an empty
-// box or cell is nullopt (the save stores Null for it), never a formatted text.
+// One monthly return: what the load puts into the form's boxes, what the save checks and the
+// save read from them, and what printing reads of a stored return. Every value is the number
+// or text a box or cell holds, or its stored column; an empty box or a Null column is nullopt
+// (the save stores Null for it), never a formatted text.
 namespace orve::ibg001 {
 
 // Option4 / Option5 (stored as Zup_FormaPago).
 enum FormaPago : int {
+    kSinFormaPago = -1,  // a stored row whose column is Null: a return without payment
     kEfectivo = 0,
     kCheque = 1,
 };
 
 // cbTipoTram (stored as Zup_Tramite): its list index is the code.
 enum Tramite : int {
+    kSinTramite = -1,  // a stored row whose column is Null (the program always writes one)
     kAnticipo = 0,
     kRectificativa = 1,
 };
@@ -48,17 +52,45 @@ struct FilaActividad {
     std::optional<Importe> bonificacion;        // 6 "Bonif."
     std::optional<ImporteExacto> impuestoNeto;  // 7 "Imp. Neto", held exact
     bool exento = false;                        // 8 "Exento"
+    // A stored line also has its row id, the code the printed detail sorts by ("ZZZZZZZ" for
+    // the fillers) and may have a Null code: the lines of a payment-only return hold nothing.
+    std::int64_t id = 0;                 // ZupAct_ID
+    std::optional<QString> codigoOrden;  // ZupAct_Codigo_t
+    bool sinCodigo = false;              // ZupAct_Codigo is Null
     bool operator==(const FilaActividad&) const = default;
 };
 
-struct DatosDeclaracion {
+// The boxes the save checks read as typed: a text that is not a number under the user's
+// regional settings is refused, although the reading takes its leading number. Only the form
+// fills them; a stored return has none.
+struct TextosCajas {
+    QString totalGravado;                        // txtTotIngeGrav
+    QString totalNoGravado;                      // txtTotalIngrNGrav
+    QString totalExento;                         // txtTotalExt
+    QString minimoComputable;                    // txtMinComp
+    QString bonifMinimo;                         // txtBonMin
+    std::array<QString, kCajasSaldo> txtdato{};  // txtdato(i)
+    bool operator==(const TextosCajas&) const = default;
+};
+
+struct Declaracion {
+    // The stored row, its registration and taxpayer: read from the store (printing takes the
+    // taxpayer from here); a return not saved yet has none.
+    std::int64_t idDeclaracion = 0;         // Zup_ID
+    std::int64_t idCP01 = 0;                // CP01_ID
+    QString numComp;                        // Zup_NumComp (voucher number)
+    std::optional<std::int64_t> orden;      // Zup_Orden: a correction's sequence in its period
+    QString contribuyente;                  // CMD_Contribuyente
+    std::optional<QString> nroInscripcion;  // CP01_IngBrut
+
     // Header
-    QString cuit;                             // txtCuit
-    int tramite = kAnticipo;                  // cbTipoTram
-    QString periodo;                          // txtPeriodo, "yyyymm"
-    std::optional<QDate> fechaVto;            // txtFechaVto
-    int operacion = kDeclaracionJuradaYPago;  // Option1
-    std::int64_t numEmpleados = 0;            // NumEmpleados
+    QString cuit;                                   // txtCuit (Zup_CUIT, with hyphens)
+    Tramite tramite = kAnticipo;                    // cbTipoTram
+    QString anio;                                   // txtPeriodo "yyyymm": "yyyy" (Zup_Año)
+    QString mes;                                    // and "mm" (Zup_Mes)
+    std::optional<QDate> fechaVto;                  // txtFechaVto
+    Operacion operacion = kDeclaracionJuradaYPago;  // Option1
+    std::int64_t numEmpleados = 0;                  // NumEmpleados
 
     // Declared totals, tab "Liquidación de impuesto"
     std::optional<Importe> totalGravado;      // txtTotIngeGrav
@@ -78,17 +110,24 @@ struct DatosDeclaracion {
     std::optional<Importe> interes;            // txtDato1(1) "Interes por Mora"
     std::optional<Importe> totalDepositar;     // txtDato1(2) "Total a depositar"
     std::optional<Importe> importeDepositado;  // txtImpDep "Importe a Depositar"
-    int formaPago = kEfectivo;                 // Option4 / Option5
+    FormaPago formaPago = kEfectivo;           // Option4 / Option5
     QString chequeNro;                         // txtDato1(3)
     QString chequeBanco;                       // txtDato1(4)
     QString chequeSucursal;                    // txtDato1(5)
 
-    // The activity grid, in its order.
+    // The activity grid, in its order; a stored return's lines in their stored order.
     std::vector<FilaActividad> actividades;
+
+    // The boxes as typed, for the save checks.
+    TextosCajas tecleado;
 
     bool llevaDeclaracion() const { return operacion != kPago; }
     bool llevaPago() const { return operacion != kDeclaracionJurada; }
-    bool operator==(const DatosDeclaracion&) const = default;
+    // The period as txtPeriodo shows it, "yyyymm".
+    QString periodo() const { return anio + mes; }
+    // The amounts the resulting balance is computed from.
+    ColumnasBalance balance() const;
+    bool operator==(const Declaracion&) const = default;
 };
 
 // The combo text of a type of filing: "Anticipo" or "Rectificativa".
