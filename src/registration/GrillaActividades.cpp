@@ -4,8 +4,8 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
-#include "domain/Fecha.h"
 #include "db/Filas.h"
+#include "domain/Fecha.h"
 #include "platform/Clock.h"
 #include "registration/ModifAct.h"
 #include "widgets/Dialogs.h"

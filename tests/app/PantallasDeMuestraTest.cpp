@@ -9,10 +9,10 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include "datos/Seleccion.h"
 #include "monthly_return/frmIBG001.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
-#include "datos/Seleccion.h"
 #include "support/ContribuyenteDePrueba.h"
 #include "support/Drivers.h"
 #include "support/Encuadre.h"
