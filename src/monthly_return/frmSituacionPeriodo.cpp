@@ -18,6 +18,7 @@
 #include "db/BaseDatos.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
+#include "widgets/Botones.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/FiltroNumerico.h"
@@ -247,11 +248,7 @@ void frmSituacionPeriodo::construir() {
 
     auto* botones = new QHBoxLayout;
     auto boton = [this, botones](const char* nombre, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nombre));
-        b->setAutoDefault(false);
-        botones->addWidget(b);
-        return b;
+        return BotonEnFila(botones, this, nombre, texto);
     };
     cmdAbrir = boton("cmdAbrir", QStringLiteral("&Abrir declaraciones"));
     cmdExportar = boton("cmdExportar", QStringLiteral("&Exportar CSV..."));

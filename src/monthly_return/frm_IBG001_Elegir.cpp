@@ -12,6 +12,7 @@
 #include "monthly_return/core/ReglasDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "printing/ImprimirDeclaracion.h"
+#include "widgets/Botones.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
@@ -58,11 +59,7 @@ void frm_IBG001_Elegir::construir() {
 
     auto* botones = new QHBoxLayout;
     auto boton = [this, botones](const char* nombre, const QString& texto) {
-        auto* b = new QPushButton(texto, this);
-        b->setObjectName(QString::fromLatin1(nombre));
-        b->setAutoDefault(false);
-        botones->addWidget(b);
-        return b;
+        return BotonEnFila(botones, this, nombre, texto);
     };
     cmdImprimir = boton("cmdImprimir", QStringLiteral("&Imprimir"));
     CmdNuevoPeri = boton("CmdNuevoPeri", QStringLiteral("&Nuevo Per."));
