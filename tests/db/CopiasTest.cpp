@@ -7,14 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <functional>
 
@@ -22,6 +20,7 @@
 #include "db/Esquema.h"
 #include "db/Semilla.h"
 #include "support/Harness.h"
+#include "support/SoloLectura.h"
 
 namespace orve::copias {
 namespace {
@@ -132,9 +131,7 @@ TEST_F(Copias, LaBaseAbiertaNoEsDestinoPorNingunCamino) {
 TEST_F(Copias, UnaCopiaQueFallaNoDejaNadaBajoSuNombre) {
     const QString carpeta = ruta("solo-lectura");
     QDir().mkpath(carpeta);
-    QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner);
-    if (::access(QFile::encodeName(carpeta).constData(), W_OK) == 0)
-        GTEST_SKIP() << "running with rights over every folder";
+    const test::SoloLectura soloLectura(carpeta);
     try {
         CrearCopia(base(), kClave, carpeta + QStringLiteral("/copia.db"));
         ADD_FAILURE() << "written into a read-only folder";
@@ -481,14 +478,18 @@ TEST(CopiasHijo, CopiaYRestauraSinFin) {
     if (carpeta.isEmpty()) GTEST_SKIP() << "run by the kill test only";
     const QDir dir(QString::fromUtf8(carpeta));
     const QString base = dir.filePath(QStringLiteral("impuest.db"));
-    QFile(dir.filePath(QStringLiteral("listo"))).open(QIODevice::WriteOnly);
+    // One byte in "pasos" for every step done, so the test can choose after which one to kill.
+    QFile pasos(dir.filePath(QStringLiteral("pasos")));
+    pasos.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     for (int vuelta = 0;; ++vuelta) {
         TerminarRestauracion(base);
         const QString destino = dir.filePath(QStringLiteral("copia-%1.db").arg(vuelta % 2));
         CrearCopia(base, kClave, destino);
+        pasos.write("c");
         Restauracion r(base, dir.filePath(QStringLiteral("otra.db")), kClave, kClave);
         const QString guardada = r.aplicar(QDateTime::currentDateTime().addSecs(vuelta));
         QFile::remove(guardada);
+        pasos.write("r");
     }
 }
 
@@ -500,7 +501,7 @@ TEST_F(Copias, MatarloEnCualquierMomentoDejaLaBaseUsable) {
     }
     const int kVueltas = 25;
     for (int i = 0; i < kVueltas; ++i) {
-        QFile::remove(ruta("listo"));
+        QFile::remove(ruta("pasos"));
         QProcess hijo;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("ORVE_COPIAS_HIJO"), dir.path());
@@ -512,12 +513,14 @@ TEST_F(Copias, MatarloEnCualquierMomentoDejaLaBaseUsable) {
         hijo.start(QStringLiteral("/proc/self/exe"),
                    {QStringLiteral("--gtest_filter=CopiasHijo.CopiaYRestauraSinFin")});
         ASSERT_TRUE(hijo.waitForStarted(30000));
-        QDeadlineTimer plazo(std::chrono::seconds(60));
-        while (!QFileInfo::exists(ruta("listo")) && !plazo.hasExpired() &&
-               hijo.state() == QProcess::Running)
-            QThread::msleep(5);
-        ASSERT_TRUE(QFileInfo::exists(ruta("listo"))) << hijo.readAllStandardError().toStdString();
-        QThread::msleep(QRandomGenerator::global()->bounded(400));
+        // Killed once it has done a chosen number of steps: wherever it stands in the next one
+        // at that moment, which scheduling varies from round to round.
+        const qint64 hechos = QRandomGenerator::global()->bounded(4);
+        const bool llego = test::esperarHasta([&] {
+            const QFileInfo pasos(ruta("pasos"));
+            return (pasos.exists() && pasos.size() >= hechos) || hijo.state() != QProcess::Running;
+        });
+        ASSERT_TRUE(llego);
         ASSERT_EQ(hijo.state(), QProcess::Running) << hijo.readAllStandardError().toStdString();
         ::kill(pid_t(hijo.processId()), SIGKILL);
         hijo.waitForFinished(30000);
