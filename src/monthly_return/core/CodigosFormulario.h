@@ -1,5 +1,7 @@
 #pragma once
 
+#include "domain/Aviso.h"
+
 // Codes the return form's calculations and checks are driven by.
 namespace orve::ibg001 {
 
@@ -21,7 +23,6 @@ enum ModoDeclaracion : int {
 
 // Tabs of SSTab1, by index.
 enum Solapa : int {
-    kSinSolapa = -1,  // the check leaves the tab as it is
     kLiquidacion = 0,
     kSaldo = 1,
     kImporte = 2,
