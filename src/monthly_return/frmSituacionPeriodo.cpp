@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QComboBox>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -10,9 +11,17 @@
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <algorithm>
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
@@ -96,6 +105,47 @@ QString textoPeriodo(Periodo p) {
         .arg(p.mes, 2, 10, QLatin1Char('0'));
 }
 
+// A figure as the chart draws it. The chart takes doubles: this is the one place an amount
+// becomes one, and nothing is ever read back from the chart as an amount. A missing figure (no
+// return filed, or a return that does not carry it) draws no bar, as a zero does.
+qreal paraDibujar(const std::optional<Importe>& i) {
+    return i ? qreal(i->unidades()) / qreal(Importe::kEscala) : 0.0;
+}
+
+// The money axis: from the lowest figure (or zero) to the highest (or zero) in round steps, 1,
+// 2 or 5 times a power of ten and a cent at least, at most five steps across the figures.
+// Worked out on the exact amounts, so every mark is a round amount shown as the program shows
+// amounts.
+struct EscalaMontos {
+    Importe desde, hasta, paso;
+};
+EscalaMontos escalaMontos(const std::vector<PuntoSerie>& serie) {
+    Importe menor, mayor;
+    for (const PuntoSerie& p : serie)
+        for (const std::optional<Importe>& v : {p.impuesto, p.depositar})
+            if (v) {
+                menor = std::min(menor, *v);
+                mayor = std::max(mayor, *v);
+            }
+    std::int64_t rango = (mayor - menor).unidades();
+    if (rango == 0) rango = 5 * Importe::kEscala;  // nothing to draw: marks of one peso
+    const std::int64_t quinto = rango / 5 + (rango % 5 != 0 ? 1 : 0);
+    std::int64_t paso = 0;
+    for (std::int64_t base = Importe::kEscala / 100; paso == 0; base *= 10)
+        for (std::int64_t m : {1, 2, 5})
+            if (paso == 0 && quinto <= base * m) paso = base * m;
+    const auto abajo = [paso](std::int64_t v) {
+        return (v / paso - (v % paso < 0 ? 1 : 0)) * paso;
+    };
+    const auto arriba = [paso](std::int64_t v) {
+        return (v / paso + (v % paso > 0 ? 1 : 0)) * paso;
+    };
+    EscalaMontos e{Importe::desdeUnidades(abajo(menor.unidades())),
+                   Importe::desdeUnidades(arriba(mayor.unidades())), Importe::desdeUnidades(paso)};
+    if (e.hasta <= e.desde) e.hasta = e.desde + e.paso * 5;
+    return e;
+}
+
 }  // namespace
 
 // The period's rows as the table shows them.
@@ -171,6 +221,8 @@ frmSituacionPeriodo::frmSituacionPeriodo(std::function<void(QWidget*)> abrirDecl
     setModal(true);
     construir();
     txtPeriodo->setText(textoPeriodo(PeriodoAnterior(Periodo::de(Clock::instance().today()))));
+    // Room for the table and a readable chart beside it, inside the screen.
+    AjustarAPantalla(this, sizeHint().expandedTo(QSize(1000, 640)));
     MantenerEnPantalla(this);
 }
 
@@ -207,9 +259,17 @@ void frmSituacionPeriodo::construir() {
     arriba->addWidget(lblCantidad);
     raiz->addLayout(arriba);
 
+    // The table with its totals on the left, the chart on the right; the user moves the divide.
+    splSituacion = new QSplitter(Qt::Horizontal, this);
+    splSituacion->setObjectName(QStringLiteral("splSituacion"));
+    splSituacion->setChildrenCollapsible(false);
+    auto* tabla = new QWidget(splSituacion);
+    auto* columnaTabla = new QVBoxLayout(tabla);
+    columnaTabla->setContentsMargins(0, 0, 0, 0);
+
     modelo_ = new ModeloSituacion(this);
     vista_ = new VistaSituacion(modelo_, this);
-    grdSituacion = new QTableView(this);
+    grdSituacion = new QTableView(tabla);
     grdSituacion->setObjectName(QStringLiteral("grdSituacion"));
     grdSituacion->setModel(vista_);
     grdSituacion->setSortingEnabled(true);
@@ -219,12 +279,12 @@ void frmSituacionPeriodo::construir() {
     grdSituacion->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSituacion->verticalHeader()->hide();
     grdSituacion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdSituacion->setMinimumSize(640, 240);
-    raiz->addWidget(grdSituacion, 1);
+    grdSituacion->setMinimumSize(400, 240);
+    columnaTabla->addWidget(grdSituacion, 1);
 
     // The totals: a one-row table sharing the columns' widths and the sideways scroll.
     totales_ = new QStandardItemModel(1, kColumnasSituacion, this);
-    grdTotales = new QTableView(this);
+    grdTotales = new QTableView(tabla);
     grdTotales->setObjectName(QStringLiteral("grdTotales"));
     grdTotales->setModel(totales_);
     grdTotales->horizontalHeader()->hide();
@@ -240,11 +300,32 @@ void frmSituacionPeriodo::construir() {
     QFont negrita = grdTotales->font();
     negrita.setBold(true);
     grdTotales->setFont(negrita);
-    raiz->addWidget(grdTotales);
+    columnaTabla->addWidget(grdTotales);
     connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
     connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
             grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
+
+    auto* grafico = new QChart;
+    grafico->setBackgroundRoundness(0);
+    grafico->setMargins(QMargins(4, 4, 4, 4));
+    grafico->layout()->setContentsMargins(0, 0, 0, 0);
+    grafico->legend()->setAlignment(Qt::AlignBottom);
+    grafico->legend()->setFont(font());
+    QFont titulo = font();
+    titulo.setBold(true);
+    grafico->setTitleFont(titulo);
+    chtPeriodos = new QChartView(grafico, splSituacion);
+    chtPeriodos->setObjectName(QStringLiteral("chtPeriodos"));
+    chtPeriodos->setRenderHint(QPainter::Antialiasing);
+    chtPeriodos->setFocusPolicy(Qt::NoFocus);  // nothing to do there from the keyboard
+    // Wide enough for the periods' names standing upright under their bars.
+    chtPeriodos->setMinimumSize(460, 300);
+    splSituacion->addWidget(tabla);
+    splSituacion->addWidget(chtPeriodos);
+    splSituacion->setStretchFactor(0, 1);
+    splSituacion->setStretchFactor(1, 1);
+    raiz->addWidget(splSituacion, 1);
 
     auto* botones = new QHBoxLayout;
     auto boton = [this, botones](const char* nombre, const QString& texto) {
@@ -259,11 +340,16 @@ void frmSituacionPeriodo::construir() {
     connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { Cargar(); });
     connect(cboEstado, &QComboBox::currentIndexChanged, this, [this](int i) {
         vista_->setFiltro(FiltroEstado(i));
+        volverAlElegido();
         actualizarTotales();
     });
     connect(grdSituacion, &QTableView::doubleClicked, this, [this] { cmdAbrir_Click(); });
-    connect(grdSituacion->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { cmdAbrir->setEnabled(abrirDeclaraciones_ && filaActual()); });
+    connect(grdSituacion->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        const FilaSituacion* fila = filaActual();
+        if (fila) elegido_ = fila->idContribuyente;
+        cmdAbrir->setEnabled(abrirDeclaraciones_ && fila);
+        actualizarGrafico();
+    });
     connect(cmdAbrir, &QPushButton::clicked, this, &frmSituacionPeriodo::cmdAbrir_Click);
     connect(cmdExportar, &QPushButton::clicked, this, &frmSituacionPeriodo::cmdExportar_Click);
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
@@ -283,8 +369,10 @@ void frmSituacionPeriodo::Cargar() {
             mensajeFalla(kErrorLectura, e);
         }
     }
+    // A reload leaves no row current, and says nothing of it.
     modelo_->poner(std::move(filas));
     grdSituacion->resizeColumnsToContents();
+    if (!volverAlElegido()) actualizarGrafico();
     actualizarTotales();
 }
 
@@ -341,6 +429,81 @@ void frmSituacionPeriodo::actualizarTotales() {
         QStringLiteral("%1 de %2 contribuyentes").arg(filas.size()).arg(modelo_->filas().size()));
     cmdExportar->setEnabled(!modelo_->filas().empty());
     cmdAbrir->setEnabled(abrirDeclaraciones_ && filaActual());
+}
+
+// With no row current, makes the chosen taxpayer's row current again when it is shown. True
+// when it did (the chart then follows the new current row).
+bool frmSituacionPeriodo::volverAlElegido() {
+    if (!elegido_ || filaActual()) return false;
+    for (int i = 0; i < vista_->rowCount(); ++i) {
+        const QModelIndex indice = vista_->index(i, 0);
+        if (modelo_->filas()[std::size_t(vista_->mapToSource(indice).row())].idContribuyente !=
+            *elegido_)
+            continue;
+        grdSituacion->selectionModel()->setCurrentIndex(
+            indice, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grdSituacion->scrollTo(indice);
+        return true;
+    }
+    return false;
+}
+
+void frmSituacionPeriodo::actualizarGrafico() {
+    QChart* grafico = chtPeriodos->chart();
+    grafico->removeAllSeries();
+    for (QAbstractAxis* eje : grafico->axes()) {
+        grafico->removeAxis(eje);
+        delete eje;
+    }
+    const FilaSituacion* fila = filaActual();
+    if (!fila) {
+        grafico->setTitle(QStringLiteral("Elija un contribuyente en la tabla"));
+        return;
+    }
+    grafico->setTitle(fila->contribuyente);
+    std::vector<PuntoSerie> serie;
+    try {
+        serie = SeriePeriodos(BaseAbierta(), fila->cuit, periodo_, kPeriodosGrafico);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
+        return;
+    }
+
+    auto* impuesto = new QBarSet(QStringLiteral("Impuesto"));
+    auto* depositar = new QBarSet(QStringLiteral("Importe a depositar"));
+    QStringList periodos;
+    for (const PuntoSerie& p : serie) {
+        periodos << textoPeriodo(p.periodo);
+        *impuesto << paraDibujar(p.impuesto);
+        *depositar << paraDibujar(p.depositar);
+    }
+    auto* barras = new QBarSeries;
+    barras->setBarWidth(0.8);
+    barras->append(QList<QBarSet*>{impuesto, depositar});
+    grafico->addSeries(barras);
+
+    auto* ejePeriodos = new QBarCategoryAxis;
+    ejePeriodos->append(periodos);
+    ejePeriodos->setLabelsAngle(-90);
+    // Amounts as the program shows them, with the user's separators: a value axis would print
+    // its marks as C numbers, so each mark is a category ending at its amount and named by it.
+    const EscalaMontos escala = escalaMontos(serie);
+    const int decimales = escala.paso.unidades() % Importe::kEscala == 0 ? 0 : 2;
+    auto* ejeMontos = new QCategoryAxis;
+    ejeMontos->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    ejeMontos->setRange(paraDibujar(escala.desde), paraDibujar(escala.hasta));
+    ejeMontos->setStartValue(paraDibujar(escala.desde));
+    for (Importe marca = escala.desde; marca <= escala.hasta; marca += escala.paso)
+        ejeMontos->append(marca.formatear(decimales), paraDibujar(marca));
+    for (QAbstractAxis* eje :
+         {static_cast<QAbstractAxis*>(ejePeriodos), static_cast<QAbstractAxis*>(ejeMontos)}) {
+        grafico->addAxis(eje, eje == ejePeriodos ? Qt::AlignBottom : Qt::AlignLeft);
+        barras->attachAxis(eje);
+        eje->setLabelsFont(font());
+        // Whole: the chart would cut an upright period's name to dots, and an amount is read
+        // whole or not at all.
+        eje->setTruncateLabels(false);
+    }
 }
 
 const FilaSituacion* frmSituacionPeriodo::filaActual() const {

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "monthly_return/core/SituacionPeriodo.h"
 
+class QChartView;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTableView;
 class QStandardItemModel;
 
@@ -20,8 +24,9 @@ class VistaSituacion;
 
 // The period at a glance: one row per taxpayer who had to file the period typed in "aaaamm",
 // with where it stands and its latest return's figures; a state filter, sorting by any column,
-// the totals of the rows shown, the rows shown exported to CSV, and from a row that taxpayer's
-// return list. It only reads.
+// the totals of the rows shown, the rows shown exported to CSV, from a row that taxpayer's
+// return list, and beside the table a chart of the chosen taxpayer's tax and amount to deposit
+// over the periods up to the one shown. It only reads.
 class frmSituacionPeriodo : public QDialog {
     Q_OBJECT
   public:
@@ -41,7 +46,13 @@ class frmSituacionPeriodo : public QDialog {
     QTableView* grdSituacion;
     QTableView* grdTotales;  // one row under the table, its columns aligned with it
     QLabel* lblCantidad;
+    QSplitter* splSituacion;  // the table and its totals, beside the chart
+    // The current row's taxpayer: per period, the total tax and the amount to deposit of its
+    // latest filed return, over the kPeriodosGrafico periods ending at the one shown.
+    QChartView* chtPeriodos;
     QPushButton *cmdAbrir, *cmdExportar, *cmdCerrar;
+
+    static constexpr int kPeriodosGrafico = 24;
 
     void cmdAbrir_Click();
     void cmdExportar_Click();
@@ -49,6 +60,8 @@ class frmSituacionPeriodo : public QDialog {
   private:
     void construir();
     void actualizarTotales();
+    void actualizarGrafico();
+    bool volverAlElegido();
     const FilaSituacion* filaActual() const;
 
     std::function<void(QWidget*)> abrirDeclaraciones_;
@@ -56,6 +69,9 @@ class frmSituacionPeriodo : public QDialog {
     VistaSituacion* vista_;
     QStandardItemModel* totales_;
     Periodo periodo_{};
+    // The taxpayer of the last row chosen, chosen again when a reload or a filter left no row
+    // current, so the chart follows the period typed.
+    std::optional<std::int64_t> elegido_;
 };
 
 // Shows the overview modally over `parent`; the signature of the main window's command once

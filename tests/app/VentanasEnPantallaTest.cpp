@@ -332,7 +332,10 @@ TEST_F(VentanasDeclaracion, SituacionDelPeriodo) {
     test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago);
     frmSituacionPeriodo situacion;
     mostrar(&situacion);
+    // The return's period, its taxpayer chosen: the chart beside the table is drawn with bars.
+    situacion.txtPeriodo->setText(QStringLiteral("202405"));
     ASSERT_GT(situacion.grdSituacion->model()->rowCount(), 0);
+    situacion.grdSituacion->selectRow(0);
     revisar(&situacion, QStringLiteral("frmsituacionperiodo"), {{"txtPeriodo", "202612"}});
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QAction>
 #include <QComboBox>
@@ -8,6 +9,12 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QCategoryAxis>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
 
 #include "datos/Seleccion.h"
 #include "monthly_return/frmSituacionPeriodo.h"
@@ -54,12 +61,13 @@ class SituacionPeriodoForm : public test::BaseTemporal {
         comandos() = {};
         BaseTemporal::TearDown();
     }
-    void declaracion(std::int64_t idCP01, const char* cuit, std::int64_t orden,
-                     test::Columnas mas) {
+    // A filed return of the period "aaaamm".
+    void declaracion(std::int64_t idCP01, const char* cuit, std::int64_t orden, test::Columnas mas,
+                     const QString& periodo = QStringLiteral("202405")) {
         test::Columnas c = {{col::CP01_ID, Valor(idCP01)},
                             {col::Zup_CUIT, txt(cuit)},
-                            {col::Zup_Anio, txt("2024")},
-                            {col::Zup_Mes, txt("05")},
+                            {col::Zup_Anio, Valor(periodo.left(4))},
+                            {col::Zup_Mes, Valor(periodo.mid(4))},
                             {col::Zup_Orden, Valor(orden)},
                             {col::Zup_Tramite, Valor(std::int64_t(orden ? 1 : 0))},
                             {col::Zup_operacion, Valor(std::int64_t(0))},
@@ -90,6 +98,46 @@ class SituacionPeriodoForm : public test::BaseTemporal {
     static void clicEnFila(QTableView* t, int fila) {
         const QRect r = t->visualRect(t->model()->index(fila, kContribuyente));
         QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    // What the chart holds, read from its series and axes.
+    struct Grafico {
+        QString titulo;
+        QStringList series;           // the bar sets' names
+        QList<QList<qreal>> valores;  // each set's bars, oldest period first
+        QStringList periodos;         // the periods' axis
+        QStringList montos;           // the money axis's marks, lowest first
+    };
+    static Grafico grafico(const frmSituacionPeriodo& f) {
+        Grafico g;
+        const QChart* c = f.chtPeriodos->chart();
+        g.titulo = c->title();
+        for (QAbstractSeries* serie : c->series()) {
+            auto* barras = qobject_cast<QBarSeries*>(serie);
+            if (!barras) {
+                g.series << QStringLiteral("(no son barras)");
+                continue;
+            }
+            for (const QBarSet* conjunto : barras->barSets()) {
+                g.series << conjunto->label();
+                QList<qreal> v;
+                for (int i = 0; i < conjunto->count(); ++i) v << conjunto->at(i);
+                g.valores << v;
+            }
+        }
+        for (QAbstractAxis* eje : c->axes(Qt::Horizontal))
+            if (auto* periodos = qobject_cast<QBarCategoryAxis*>(eje))
+                g.periodos = periodos->categories();
+        for (QAbstractAxis* eje : c->axes(Qt::Vertical))
+            if (auto* montos = qobject_cast<QCategoryAxis*>(eje))
+                g.montos = montos->categoriesLabels();
+        return g;
+    }
+    // 24 bars, zero but where given (index, value).
+    static QList<qreal> barras(std::initializer_list<std::pair<int, qreal>> dados) {
+        QList<qreal> l(24, 0.0);
+        for (const auto& [i, v] : dados) l[i] = v;
+        return l;
     }
 
     test::FixedClock reloj_{QDate(2024, 6, 12)};
@@ -242,6 +290,90 @@ TEST_F(SituacionPeriodoForm, ElMenuAbreLaVistaYDesdeUnaFilaLaListaDeSuContribuye
     EXPECT_EQ(abiertas, (QList<std::pair<std::int32_t, std::int16_t>>{
                             {std::int32_t(bruma_.idCmd), std::int16_t(33)}}));
     principal.close();
+}
+
+// TAMBRILO SA's returns over the 24 periods ending May 2024 (06/2022 to 05/2024), besides its
+// May advance of the fixture: a correction whose latest return counts, a provisional row that
+// is no return, a period with none, and returns just outside the span.
+TEST_F(SituacionPeriodoForm, ElGraficoMuestraLosUltimos24PeriodosDelContribuyenteElegido) {
+    const char* cuit = test::kCuitDePrueba;
+    auto periodo = [this, cuit](const char* aaaamm, std::int64_t orden, const char* impuesto,
+                                const char* depositar, bool provisional = false) {
+        test::Columnas c = {{col::Zup_TotalImpuesto, imp(impuesto)},
+                            {col::Zup_Total_Depositar, imp(depositar)}};
+        if (provisional) c.push_back({col::Zup_Provisional, Valor(std::int64_t(1))});
+        declaracion(tambrilo_.idCP01, cuit, orden, c, QString::fromLatin1(aaaamm));
+    };
+    periodo("202205", 0, "777", "777");  // one period too far back
+    periodo("202206", 0, "10", "10");
+    periodo("202312", 0, "200", "180");
+    periodo("202312", 1, "999", "999", true);  // an unfinished correction
+    periodo("202401", 1, "350", "50");
+    periodo("202401", 0, "300", "300");  // stored after its correction, which still counts
+    periodo("202406", 0, "888", "888");  // after the period shown
+    const auto cambiosAntes = sqlite3_total_changes(db().handle());
+
+    frmSituacionPeriodo& f = abrir();
+    EXPECT_EQ(f.chtPeriodos->objectName(), QStringLiteral("chtPeriodos"));
+    // Nobody chosen yet: an empty chart that says what to do.
+    Grafico g = grafico(f);
+    EXPECT_EQ(g.titulo, QStringLiteral("Elija un contribuyente en la tabla"));
+    EXPECT_TRUE(g.series.isEmpty());
+    EXPECT_TRUE(g.periodos.isEmpty());
+
+    clicEnFila(f.grdSituacion, 2);  // TAMBRILO SA
+    g = grafico(f);
+    EXPECT_EQ(g.titulo, QStringLiteral("TAMBRILO SA"));
+    EXPECT_EQ(g.series, (QStringList{"Impuesto", "Importe a depositar"}));
+    ASSERT_EQ(g.periodos.size(), 24);
+    EXPECT_EQ(g.periodos.front(), QStringLiteral("202206"));
+    EXPECT_EQ(g.periodos[18], QStringLiteral("202312"));
+    EXPECT_EQ(g.periodos[19], QStringLiteral("202401"));
+    EXPECT_EQ(g.periodos.back(), QStringLiteral("202405"));
+    ASSERT_EQ(g.valores.size(), 2);
+    EXPECT_EQ(g.valores[0], barras({{0, 10}, {18, 200}, {19, 350}, {23, 1000.5}}));
+    EXPECT_EQ(g.valores[1], barras({{0, 10}, {18, 180}, {19, 50}, {23, 1000.5}}));
+    // Round amounts with the user's separators.
+    EXPECT_EQ(g.montos, (QStringList{"0", "500", "1.000", "1.500"}));
+    {
+        test::RegionalFijo punto(QLatin1Char('.'), QLatin1Char(','));
+        clicEnFila(f.grdSituacion, 1);
+        clicEnFila(f.grdSituacion, 2);
+        EXPECT_EQ(grafico(f).montos, (QStringList{"0", "500", "1,000", "1,500"}));
+    }
+
+    // Another taxpayer: its own returns (a correction with no payment figures).
+    clicEnFila(f.grdSituacion, 1);
+    g = grafico(f);
+    EXPECT_EQ(g.titulo, QStringLiteral("BRUMA SA"));
+    EXPECT_EQ(g.valores, (QList<QList<qreal>>{barras({{23, 99}}), barras({})}));
+    EXPECT_EQ(g.montos, (QStringList{"0", "20", "40", "60", "80", "100"}));
+    // One who never filed: no bars, marks of a peso.
+    clicEnFila(f.grdSituacion, 0);
+    g = grafico(f);
+    EXPECT_EQ(g.titulo, QStringLiteral("ANCLA SRL"));
+    EXPECT_EQ(g.valores, (QList<QList<qreal>>{barras({}), barras({})}));
+    EXPECT_EQ(g.montos, (QStringList{"0", "1", "2", "3", "4", "5"}));
+
+    // The chart follows the period typed, keeping the taxpayer chosen through the half-typed
+    // periods that show no rows.
+    clicEnFila(f.grdSituacion, 2);
+    f.txtPeriodo->clear();
+    EXPECT_EQ(grafico(f).titulo, QStringLiteral("Elija un contribuyente en la tabla"));
+    QTest::keyClicks(f.txtPeriodo, QStringLiteral("202406"));
+    g = grafico(f);
+    EXPECT_EQ(g.titulo, QStringLiteral("TAMBRILO SA"));
+    ASSERT_EQ(g.periodos.size(), 24);
+    EXPECT_EQ(g.periodos.front(), QStringLiteral("202207"));
+    EXPECT_EQ(g.periodos.back(), QStringLiteral("202406"));
+    EXPECT_EQ(g.valores[0], barras({{17, 200}, {18, 350}, {22, 1000.5}, {23, 888}}));
+    const QModelIndex actual = f.grdSituacion->currentIndex();
+    EXPECT_EQ(actual.sibling(actual.row(), kContribuyente).data().toString(),
+              QStringLiteral("TAMBRILO SA"));
+    EXPECT_TRUE(f.grdSituacion->selectionModel()->isRowSelected(actual.row()));
+
+    EXPECT_EQ(sqlite3_total_changes(db().handle()), cambiosAntes);
+    EXPECT_TRUE(dialogs().preguntas().empty());
 }
 
 }  // namespace
