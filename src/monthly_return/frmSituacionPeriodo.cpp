@@ -423,8 +423,14 @@ void frmSituacionPeriodo::actualizarTotales() {
             celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         totales_->setItem(0, c, celda);
     }
-    for (int c = 0; c < kColumnasSituacion; ++c)
-        grdTotales->setColumnWidth(c, grdSituacion->columnWidth(c));
+    // A total wider than its column (in bold) widens the table's column, which the totals follow.
+    for (int c = 0; c < kColumnasSituacion; ++c) {
+        const int ancho =
+            std::max(grdSituacion->columnWidth(c),
+                     static_cast<QAbstractItemView*>(grdTotales)->sizeHintForColumn(c));
+        grdSituacion->setColumnWidth(c, ancho);
+        grdTotales->setColumnWidth(c, ancho);
+    }
     lblCantidad->setText(
         QStringLiteral("%1 de %2 contribuyentes").arg(filas.size()).arg(modelo_->filas().size()));
     cmdExportar->setEnabled(!modelo_->filas().empty());

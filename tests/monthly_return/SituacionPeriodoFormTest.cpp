@@ -167,8 +167,11 @@ TEST_F(SituacionPeriodoForm, MuestraElMesAnteriorConEstadosYTotales) {
     EXPECT_EQ(celda(f.grdTotales, 0, kEstado), QStringLiteral("No presentadas: 1"));
     EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QStringLiteral("1.099,50"));
     EXPECT_EQ(celda(f.grdTotales, 0, kVencida), QStringLiteral("1"));
-    // The totals' columns stand under the table's.
+    // The totals' columns stand under the table's, and each total is read whole.
     EXPECT_EQ(f.grdTotales->columnWidth(kImpuesto), f.grdSituacion->columnWidth(kImpuesto));
+    EXPECT_EQ(f.grdTotales->columnWidth(kEstado), f.grdSituacion->columnWidth(kEstado));
+    EXPECT_GE(f.grdTotales->columnWidth(kEstado),
+              static_cast<QAbstractItemView*>(f.grdTotales)->sizeHintForColumn(kEstado));
 
     // Another period: nobody filed April... and a month that does not exist shows nothing.
     f.txtPeriodo->clear();
