@@ -35,6 +35,9 @@ inline constexpr char Percepciones[] = "Percepciones";
 
 namespace col {
 
+// The engine's own number of a row: the key of a table that has none of its own (Usuario).
+inline constexpr char rowid[] = "rowid";
+
 // Usuario (no key; the program reads its first row in rowid order)
 inline constexpr char Usuario[] = "Usuario";
 inline constexpr char Contrasena[] = "Contraseña";
@@ -203,6 +206,7 @@ inline constexpr char Per_NumAgenteRet[] = "Per_NumAgenteRet";
 // Each table's columns in the schema's order: what a whole-row read selects. A column added by
 // an upgrade step is added here too (a test compares these lists with the schema).
 namespace columnas {
+inline constexpr const char* Usuario[] = {col::Usuario, col::Contrasena};
 inline constexpr const char* CMD[] = {
     col::CMD_ID,     col::CMD_Contribuyente, col::CMD_Domicilio,       col::CMD_Te,
     col::CMD_NumRef, col::CMD_Password,      col::CMD_NumHabilitacion,

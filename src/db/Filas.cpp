@@ -1,6 +1,7 @@
 #include "db/Filas.h"
 
 #include <QStringList>
+#include <stdexcept>
 
 #include "domain/Fecha.h"
 
@@ -9,6 +10,23 @@ namespace {
 
 void enlazar(Statement& st, const ValoresFila& valores) {
     for (std::size_t i = 0; i < valores.size(); ++i) st.bind(int(i) + 1, valores[i].second);
+}
+
+QStringList nombres(std::span<const char* const> columnas) {
+    QStringList r;
+    for (const char* columna : columnas) r << nombreSql(columna);
+    return r;
+}
+
+// "INSERT INTO tabla (c1, c2, ...) VALUES (?1, ?2, ...)", or a row of defaults for no column.
+Statement prepararInsercion(Database& db, const char* tabla, const QStringList& columnas) {
+    if (columnas.isEmpty())
+        return db.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombreSql(tabla)));
+    QStringList parametros;
+    for (qsizetype i = 0; i < columnas.size(); ++i) parametros << QStringLiteral("?%1").arg(i + 1);
+    return db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(nombreSql(tabla), columnas.join(QStringLiteral(", ")),
+                               parametros.join(QStringLiteral(", "))));
 }
 
 QString clave(const char* columna) {
@@ -103,23 +121,25 @@ std::optional<FilaLeida> LeerFila(Database& db, const char* tabla, DescripcionTa
 }
 
 std::int64_t InsertarFila(Database& db, const char* tabla, const ValoresFila& valores) {
-    QString sql;
-    if (valores.empty()) {
-        sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombreSql(tabla));
-    } else {
-        QStringList columnas, parametros;
-        for (std::size_t i = 0; i < valores.size(); ++i) {
-            columnas << valores[i].first;
-            parametros << QStringLiteral("?%1").arg(i + 1);
-        }
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(nombreSql(tabla), columnas.join(QStringLiteral(", ")),
-                       parametros.join(QStringLiteral(", ")));
-    }
-    Statement st = db.prepare(sql);
+    QStringList columnas;
+    for (const ColumnaValor& v : valores) columnas << v.first;
+    Statement st = prepararInsercion(db, tabla, columnas);
     enlazar(st, valores);
     st.run();
     return db.lastInsertId();
+}
+
+InsertadorFilas::InsertadorFilas(Database& db, const char* tabla,
+                                 std::span<const char* const> columnas)
+    : db_(&db), st_(prepararInsercion(db, tabla, nombres(columnas))), columnas_(columnas.size()) {}
+
+std::int64_t InsertadorFilas::agregar(std::span<const Valor> valores) {
+    if (valores.size() != columnas_)
+        throw std::invalid_argument("a row's values do not match the insert's columns");
+    st_.reset();
+    for (std::size_t i = 0; i < valores.size(); ++i) st_.bind(int(i) + 1, valores[i]);
+    st_.run();
+    return db_->lastInsertId();
 }
 
 int ActualizarFila(Database& db, const char* tabla, const char* columnaId, std::int64_t id,

@@ -5,6 +5,7 @@
 #include <QString>
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <utility>
@@ -56,6 +57,27 @@ ColumnaValor columnaValor(const char* columna, const T& valor) {
 // connection (an INTEGER PRIMARY KEY column's value). An empty list adds a row of defaults.
 // Throws DbError when the engine refuses.
 std::int64_t InsertarFila(Database& db, const char* tabla, const ValoresFila& valores);
+
+// The same insert prepared once for many rows of the same columns (an import, a seed list):
+// the columns are named at the start, each row gives their values in that order and is bound
+// to the one statement, so a row costs no preparing. Throws DbError when the engine refuses.
+class InsertadorFilas {
+  public:
+    InsertadorFilas(Database& db, const char* tabla, std::span<const char* const> columnas);
+
+    // Adds a row with one value for each column, in their order, and returns its id as
+    // InsertarFila does. std::invalid_argument when the count of values is not the count of
+    // columns (nothing is written then).
+    std::int64_t agregar(std::span<const Valor> valores);
+    std::int64_t agregar(std::initializer_list<Valor> valores) {
+        return agregar(std::span<const Valor>(valores.begin(), valores.size()));
+    }
+
+  private:
+    Database* db_;
+    Statement st_;
+    std::size_t columnas_;
+};
 
 // Sets these columns of the row of `tabla` whose `columnaId` is `id`; returns the number of rows
 // changed, 0 when there is no such row (the caller decides whether that is a failure). An

@@ -15,6 +15,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Esquema.h"
+#include "db/Filas.h"
 #include "platform/Configuracion.h"
 
 namespace orve {
@@ -68,30 +69,21 @@ bool esCodigo(const QString& codigo) {
 
 void insertarLista(Database& db, const char* nombreTabla, const char* columna,
                    const QStringList& valores) {
-    Statement st = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (?1)")
-                                  .arg(nombreSql(nombreTabla), nombreSql(columna)));
-    for (const QString& v : valores) {
-        st.bind(1, v).run();
-        st.reset();
-    }
+    InsertadorFilas filas(db, nombreTabla, {&columna, 1});
+    for (const QString& v : valores) filas.agregar({v});
 }
 
 void insertarNomenclatura(Database& db) {
-    Statement st = db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
-                                  .arg(nombreSql(tabla::Nomencla), nombreSql(col::CODIGO),
-                                       nombreSql(col::ACTIVIDAD), nombreSql(col::ALICUOTA)));
-    for (const ActividadNomenclatura& a : LeerNomenclatura(NomenclaturaIncorporada())) {
-        st.bind(1, a.codigo).bind(2, a.actividad).bind(3, a.alicuota).run();
-        st.reset();
-    }
+    constexpr const char* kColumnas[] = {col::CODIGO, col::ACTIVIDAD, col::ALICUOTA};
+    InsertadorFilas filas(db, tabla::Nomencla, kColumnas);
+    for (const ActividadNomenclatura& a : LeerNomenclatura(NomenclaturaIncorporada()))
+        filas.agregar({a.codigo, a.actividad, comoValor(a.alicuota)});
 }
 
 void insertarUsuarioInicial(Database& db) {
-    db.prepare(
-          QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
-              .arg(nombreSql(tabla::Usuario), nombreSql(col::Usuario), nombreSql(col::Contrasena)))
-        .bindAll(Configuracion::usuarioInicial(), hashClave(Configuracion::claveUsuarioInicial()))
-        .run();
+    InsertarFila(db, tabla::Usuario,
+                 {columnaValor(col::Usuario, Configuracion::usuarioInicial()),
+                  columnaValor(col::Contrasena, hashClave(Configuracion::claveUsuarioInicial()))});
 }
 
 // Removes what a failed creation left: the database file and any journal beside it.

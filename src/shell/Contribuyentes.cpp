@@ -7,6 +7,7 @@
 #include "db/BorrarDeclaraciones.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
+#include "db/Filas.h"
 
 namespace orve {
 namespace {
@@ -27,8 +28,8 @@ class Sql {
     QString texto_;
 };
 
-// SQL over the taxpayer table: %CMD% and its columns %CMD_ID%, %Nombre%, %Domicilio%, %Te%,
-// %NumRef% and %Password%.
+// SQL over the taxpayer table: %CMD% and its columns %CMD_ID%, %Nombre%, %Domicilio%, %Te% and
+// %NumRef%.
 Sql sqlContribuyentes(QString plantilla) {
     return Sql(std::move(plantilla))
         .con("CMD_ID", col::CMD_ID)
@@ -36,8 +37,7 @@ Sql sqlContribuyentes(QString plantilla) {
         .con("Nombre", col::CMD_Contribuyente)
         .con("Domicilio", col::CMD_Domicilio)
         .con("Te", col::CMD_Te)
-        .con("NumRef", col::CMD_NumRef)
-        .con("Password", col::CMD_Password);
+        .con("NumRef", col::CMD_NumRef);
 }
 
 // Reads a row selected as %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef%.
@@ -49,10 +49,20 @@ QString protegerClave(const QString& clave) {
     return clave.isEmpty() ? QString() : hashClave(clave);
 }
 
+// The columns of the taxpayer table the roster's dialog writes.
+ValoresFila columnasContribuyente(const Contribuyente& datos, const QString& clave) {
+    return {columnaValor(col::CMD_Contribuyente, datos.nombre),
+            columnaValor(col::CMD_Domicilio, datos.domicilio),
+            columnaValor(col::CMD_Te, datos.telefono),
+            columnaValor(col::CMD_NumRef, datos.cuit.trimmed()),
+            columnaValor(col::CMD_Password, protegerClave(clave))};
+}
+
 // Runs a write of the taxpayer table, telling a CUIT already taken from other failures.
-void escribirFila(Statement& st) {
+template <typename Escritura>
+auto escribirFila(Escritura escritura) {
     try {
-        st.run();
+        return escritura();
     } catch (const DbError& e) {
         if (e.isUniqueViolation()) throw CuitRepetido(e.what(), e.code());
         throw;
@@ -140,24 +150,14 @@ bool ExisteContribuyenteConCuit(const QString& cuit) {
 }
 
 std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& clave) {
-    const QString hash = protegerClave(clave);
-    Database& db = BaseAbierta();
-    Statement st = db.prepare(
-        sqlContribuyentes(QStringLiteral("INSERT INTO %CMD% (%Nombre%, %Domicilio%, %Te%, "
-                                         "%NumRef%, %Password%) VALUES (?1, ?2, ?3, ?4, ?5)")));
-    st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash);
-    escribirFila(st);
-    return db.lastInsertId();
+    const ValoresFila fila = columnasContribuyente(datos, clave);
+    return escribirFila([&fila] { return InsertarFila(BaseAbierta(), tabla::CMD, fila); });
 }
 
 void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave) {
-    const QString hash = protegerClave(clave);
-    Statement st = BaseAbierta().prepare(
-        sqlContribuyentes(QStringLiteral("UPDATE %CMD% SET %Nombre% = ?1, %Domicilio% = ?2, "
-                                         "%Te% = ?3, %NumRef% = ?4, %Password% = ?5 "
-                                         "WHERE %CMD_ID% = ?6")));
-    st.bindAll(datos.nombre, datos.domicilio, datos.telefono, datos.cuit.trimmed(), hash, id);
-    escribirFila(st);
+    const ValoresFila fila = columnasContribuyente(datos, clave);
+    escribirFila(
+        [&fila, id] { return ActualizarFila(BaseAbierta(), tabla::CMD, col::CMD_ID, id, fila); });
 }
 
 void BorrarContribuyente(std::int64_t id) {

@@ -11,6 +11,7 @@
 #include "db/BaseDatos.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
+#include "db/Filas.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
@@ -19,10 +20,10 @@
 namespace orve {
 namespace {
 
-// The first row in rowid order is the program user, here and at the login.
-QString primeraFila() {
-    return QStringLiteral("(SELECT rowid FROM %1 ORDER BY rowid LIMIT 1)")
-        .arg(nombreSql(tabla::Usuario));
+// The program user is the table's first row in rowid order (the table has no key of its own),
+// here and at the login: the first row a read of it gives.
+std::optional<FilaLeida> filaUsuario(Database& db, DescripcionTabla columnas) {
+    return LeerFila(db, tabla::Usuario, columnas, {});
 }
 
 QLineEdit* cajaClave(QWidget* padre, const QString& nombre, int maximo) {
@@ -40,21 +41,20 @@ std::optional<UsuarioPrograma> LeerUsuarioPrograma() {
 }
 
 std::optional<UsuarioPrograma> LeerUsuarioPrograma(Database& db) {
-    Statement st = db.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE rowid = %4")
-                                  .arg(nombreSql(col::Usuario), nombreSql(col::Contrasena),
-                                       nombreSql(tabla::Usuario), primeraFila()));
-    if (!st.step()) return std::nullopt;
-    return UsuarioPrograma{st.text(0), st.text(1)};
+    const auto fila = filaUsuario(db, columnas::Usuario);
+    if (!fila) return std::nullopt;
+    return UsuarioPrograma{fila->texto(col::Usuario), fila->texto(col::Contrasena)};
 }
 
 void GrabarUsuarioPrograma(const QString& usuario, const QString& contrasenaNueva) {
     Database& db = BaseAbierta();
-    db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2 WHERE rowid = %4")
-                   .arg(nombreSql(tabla::Usuario), nombreSql(col::Usuario),
-                        nombreSql(col::Contrasena), primeraFila()))
-        .bindAll(usuario, hashClave(contrasenaNueva))
-        .run();
-    if (db.changes() != 1) throw DbError("la tabla de usuarios no tiene ninguna fila");
+    const ValoresFila valores = {columnaValor(col::Usuario, usuario),
+                                 columnaValor(col::Contrasena, hashClave(contrasenaNueva))};
+    constexpr const char* kNumeroFila[] = {col::rowid};
+    const auto fila = filaUsuario(db, kNumeroFila);
+    if (!fila ||
+        ActualizarFila(db, tabla::Usuario, col::rowid, *fila->entero(col::rowid), valores) != 1)
+        throw DbError("la tabla de usuarios no tiene ninguna fila");
 }
 
 frmContraseña::frmContraseña(QWidget* parent) : QDialog(parent) {

@@ -2,6 +2,7 @@
 
 #include "db/Columnas.h"
 #include "db/Database.h"
+#include "db/Filas.h"
 #include "domain/Fecha.h"
 
 namespace orve::retenciones {
@@ -15,10 +16,6 @@ QString conTabla(Tipo tipo, const QString& sql) {
 
 Valor fechaISO(const std::optional<QDate>& fecha) {
     return fecha ? Valor(Fecha::aISO(*fecha)) : Valor();
-}
-
-Valor importe(const std::optional<Importe>& i) {
-    return i ? Valor(i->unidades()) : Valor();
 }
 
 }  // namespace
@@ -56,29 +53,25 @@ std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDecl
     return filas;
 }
 
-InsercionRegistros::InsercionRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion)
-    : st_(db.prepare(conTabla(
-          tipo,
-          QStringLiteral("INSERT INTO %T (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10) "
-                         "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)")
-              .arg(nombreSql(col::Zup_ID), nombreSql(col::Per_Concepto), nombreSql(col::Per_Fecha),
-                   nombreSql(col::Per_Mes), nombreSql(col::Per_Anio), nombreSql(col::Per_Monto),
-                   nombreSql(col::Per_Monto1), nombreSql(col::Per_Responsable),
-                   nombreSql(col::Per_CUIT))
-              .arg(nombreSql(col::Per_NumAgenteRet))))),
-      idDeclaracion_(idDeclaracion) {}
+// The columns a new row is given, in the order agregar gives their values; Per_ID is the
+// engine's.
+constexpr const char* kColumnasNuevas[] = {
+    col::Zup_ID,    col::Per_Concepto, col::Per_Fecha,       col::Per_Mes,  col::Per_Anio,
+    col::Per_Monto, col::Per_Monto1,   col::Per_Responsable, col::Per_CUIT, col::Per_NumAgenteRet,
+};
 
-void InsercionRegistros::agregar(const Registro& r) {
-    st_.reset();
-    st_.bindAll(idDeclaracion_, r.concepto, fechaISO(r.fecha), r.mes, r.anio, importe(r.monto),
-                importe(r.monto1), r.responsable, r.cuit, r.nroAgente);
-    st_.run();
+InsercionRegistros::InsercionRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion)
+    : filas_(db, Tabla(tipo), kColumnasNuevas), idDeclaracion_(idDeclaracion) {}
+
+std::int64_t InsercionRegistros::agregar(const Registro& r) {
+    return filas_.agregar({idDeclaracion_, r.concepto, fechaISO(r.fecha), r.mes, r.anio,
+                           comoValor(r.monto), comoValor(r.monto1), r.responsable, r.cuit,
+                           r.nroAgente});
 }
 
 std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion,
                              const Registro& r) {
-    InsercionRegistros(db, tipo, idDeclaracion).agregar(r);
-    return db.lastInsertId();
+    return InsercionRegistros(db, tipo, idDeclaracion).agregar(r);
 }
 
 int BorrarRegistro(Database& db, Tipo tipo, std::int64_t idPer) {

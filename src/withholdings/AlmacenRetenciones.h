@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "db/Database.h"
+#include "db/Filas.h"
 #include "domain/Importe.h"
 #include "withholdings/ReglasRetenciones.h"
 
@@ -37,10 +38,11 @@ std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion
 class InsercionRegistros {
   public:
     InsercionRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion);
-    void agregar(const Registro& r);
+    // Returns the new row's Per_ID.
+    std::int64_t agregar(const Registro& r);
 
   private:
-    Statement st_;
+    InsertadorFilas filas_;
     std::int64_t idDeclaracion_;
 };
 // Deletes one row by its Per_ID, or every row of the return; returns the rows deleted.

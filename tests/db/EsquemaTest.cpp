@@ -194,6 +194,7 @@ TEST_F(Esquema, LasDescripcionesDeLasTablasSonSusColumnasEnOrden) {
         for (const char* c : columnas) r.push_back(QString::fromUtf8(c));
         return r;
     };
+    EXPECT_EQ(nombres(columnas::Usuario), enOrden(tabla::Usuario));
     EXPECT_EQ(nombres(columnas::CMD), enOrden(tabla::CMD));
     EXPECT_EQ(nombres(columnas::Form_Cp01), enOrden(tabla::Form_Cp01));
     EXPECT_EQ(nombres(columnas::CP01_Actividades), enOrden(tabla::CP01_Actividades));

@@ -58,6 +58,52 @@ TEST_F(FilasTest, InsertaConLosValoresEnlazadosYDevuelveElIdDeLaFila) {
     EXPECT_EQ(leer(3, "resto"), Valor(QStringLiteral("sin tocar")));
 }
 
+// The prepared form binds every row afresh: a Null after a value and a value after a Null in
+// the same column, a quote as data, the columns it does not name left to their defaults.
+TEST_F(FilasTest, ElInsertadorEnlazaCadaFilaDeNuevoSobreLaMismaSentencia) {
+    constexpr const char* kColumnas[] = {"texto", "monto", "marca"};
+    InsertadorFilas filas(*db, "t", kColumnas);
+    const QString peligroso = QStringLiteral("x'); DROP TABLE t; --");
+    const struct {
+        Valor texto, monto, marca;
+    } casos[] = {
+        {QStringLiteral("uno"), comoValor(Importe::de("12.5")), comoValor(true)},
+        {Valor(), Valor(), comoValor(false)},
+        {peligroso, comoValor(Importe::de("-0.01")), Valor()},
+        {QString(), std::int64_t(0), comoValor(true)},
+    };
+    std::int64_t esperado = 0;
+    for (const auto& c : casos) EXPECT_EQ(filas.agregar({c.texto, c.monto, c.marca}), ++esperado);
+    for (std::int64_t id = 1; id <= esperado; ++id) {
+        const auto& c = casos[std::size_t(id - 1)];
+        EXPECT_EQ(leer(id, "texto"), c.texto) << id;
+        EXPECT_EQ(leer(id, "monto"), c.monto) << id;
+        EXPECT_EQ(leer(id, "marca"), c.marca) << id;
+        EXPECT_EQ(leer(id, "resto"), Valor(QStringLiteral("sin tocar"))) << id;
+    }
+    // An empty text is stored as text, not as Null.
+    auto vacio = db->prepare("SELECT typeof(texto) FROM t WHERE id = 4");
+    ASSERT_TRUE(vacio.step());
+    EXPECT_EQ(vacio.text(0), "text");
+
+    // A row that does not fit the columns writes nothing, and the statement goes on serving.
+    EXPECT_THROW(filas.agregar({QStringLiteral("corta")}), std::invalid_argument);
+    EXPECT_EQ(filas.agregar({QStringLiteral("cinco"), Valor(), Valor()}), 5);
+    auto cuenta = db->prepare("SELECT count(*) FROM t");
+    ASSERT_TRUE(cuenta.step());
+    EXPECT_EQ(cuenta.integer(0), 5);
+
+    // A refused row (the engine's failure) leaves the next one to be written.
+    db->exec(
+        "CREATE TRIGGER sinNegativos BEFORE INSERT ON t WHEN NEW.monto < 0 "
+        "BEGIN SELECT RAISE(ABORT, 'negativo'); END;");
+    InsertadorFilas conControl(*db, "t", kColumnas);
+    EXPECT_THROW(conControl.agregar({QStringLiteral("seis"), std::int64_t(-1), Valor()}), DbError);
+    EXPECT_EQ(conControl.agregar({QStringLiteral("seis"), std::int64_t(1), Valor()}), 6);
+    constexpr const char* kFalta[] = {"falta"};
+    EXPECT_THROW(InsertadorFilas(*db, "t", kFalta), DbError);
+}
+
 TEST_F(FilasTest, ActualizaSoloLasColumnasDadasYCuentaLasFilasCambiadas) {
     const std::int64_t id = InsertarFila(
         *db, "t", {columnaValor("texto", "uno"), columnaValor("monto", Importe::de("1"))});

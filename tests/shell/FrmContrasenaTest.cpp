@@ -189,6 +189,28 @@ TEST_F(FrmContrasena, UnaTablaSinFilasSeInformaAlAbrirYAlGrabar) {
     EXPECT_TRUE(dlg->isVisible());
 }
 
+// The program user is the first row in rowid order, wherever that row stands: a save writes it
+// and no other.
+TEST_F(FrmContrasena, GrabaSoloLaPrimeraFilaDeUsuarios) {
+    db().exec(
+        "INSERT INTO Usuario (Usuario) VALUES ('SEGUNDO');"
+        "INSERT INTO Usuario (Usuario) VALUES ('TERCERO');"
+        "DELETE FROM Usuario WHERE rowid = 1;");
+    GrabarUsuarioPrograma(QStringLiteral("Nuevo"), QStringLiteral("n"));
+    Statement st =
+        db().prepare(QStringLiteral("SELECT rowid, Usuario, %1 FROM Usuario ORDER BY rowid")
+                         .arg(QString::fromUtf8(col::Contrasena)));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 2);
+    EXPECT_EQ(st.text(1), "Nuevo");
+    EXPECT_TRUE(verificarClave(st.text(2), "n"));
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.text(1), "TERCERO");
+    EXPECT_TRUE(st.isNull(2));
+    EXPECT_FALSE(st.step());
+    EXPECT_EQ(guardado().usuario, "Nuevo");
+}
+
 // Enter presses the button that holds the focus: on "&Cancelar" it cancels, even with every
 // box filled in correctly.
 TEST_F(FrmContrasena, EnterSobreCancelarNoGraba) {

@@ -1,6 +1,7 @@
 #include "monthly_return/core/AlmacenDeclaracion.h"
 
 #include <QStringList>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -133,19 +134,18 @@ bool existe(Database& db, std::int32_t id, std::int32_t idCP01) {
 
 constexpr int kLargoDenominacion = 49;
 
+// The columns of a new line, in the order escribir gives their values; ZupAct_ID is the
+// engine's.
+constexpr const char* kColumnasLinea[] = {
+    col::Zup_ID,          col::ZupAct_Codigo,   col::ZupAct_Codigo_t, col::ZupAct_Denominacion,
+    col::ZupAct_Exento,   col::ZupAct_Unidades, col::ZupAct_Alicuota, col::ZupAct_BaseImp,
+    col::ZupAct_Impuesto, col::ZupAct_Bonif,    col::ZupAct_ImpoNeto,
+};
+
 class EscritorLineas {
   public:
     EscritorLineas(Database& db, std::int32_t idDeclaracion)
-        : st_(db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9, %10, "
-                                        "%11, %12) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, "
-                                        "?10, ?11)")
-                             .arg(n(tabla::Form_Zup3_Act), n(col::Zup_ID), n(col::ZupAct_Codigo),
-                                  n(col::ZupAct_Codigo_t), n(col::ZupAct_Denominacion),
-                                  n(col::ZupAct_Exento), n(col::ZupAct_Unidades),
-                                  n(col::ZupAct_Alicuota), n(col::ZupAct_BaseImp),
-                                  n(col::ZupAct_Impuesto), n(col::ZupAct_Bonif))
-                             .arg(n(col::ZupAct_ImpoNeto)))),
-          id_(idDeclaracion) {}
+        : filas_(db, tabla::Form_Zup3_Act, kColumnasLinea), id_(idDeclaracion) {}
 
     // A grid line of a declaration. Units and rate only with a code; the four amounts are 0
     // when the line has no code or the cell is empty.
@@ -165,14 +165,13 @@ class EscritorLineas {
     void vacia() { escribir({}); }
 
   private:
+    // The line's columns after Zup_ID; those not given are Null.
     void escribir(std::vector<Valor> valores) {
-        st_.reset();
-        st_.bind(1, entero(id_));
-        valores.resize(10);
-        for (int i = 0; i < 10; ++i) st_.bind(i + 2, valores[std::size_t(i)]);
-        st_.run();
+        valores.resize(std::size(kColumnasLinea) - 1);
+        valores.insert(valores.begin(), entero(id_));
+        filas_.agregar(valores);
     }
-    Statement st_;
+    InsertadorFilas filas_;
     std::int32_t id_;
 };
 
@@ -197,13 +196,15 @@ std::int64_t SiguienteOrden(Database& db, const Declaracion& d) {
     return st.optInteger(0).value_or(0) + 1;
 }
 
+// The base return's withholdings or perceptions, copied inside the engine (no value leaves
+// it) with every described column but the row's own id and its return.
 void copiarRegistros(Database& db, const char* tablaNombre, std::int32_t desde,
                      std::int32_t hacia) {
-    const QString copiadas =
-        QStringList{n(col::Per_Concepto),    n(col::Per_Fecha), n(col::Per_Mes),
-                    n(col::Per_Anio),        n(col::Per_Monto), n(col::Per_Monto1),
-                    n(col::Per_Responsable), n(col::Per_CUIT),  n(col::Per_NumAgenteRet)}
-            .join(QStringLiteral(", "));
+    QStringList columnas;
+    for (const char* columna : columnas::Registros)
+        if (std::string_view(columna) != col::Per_ID && std::string_view(columna) != col::Zup_ID)
+            columnas << n(columna);
+    const QString copiadas = columnas.join(QStringLiteral(", "));
     Statement st = db.prepare(
         QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?1, %3 FROM %1 WHERE %2 = ?2 ORDER BY %4")
             .arg(n(tablaNombre), n(col::Zup_ID), copiadas, n(col::Per_ID)));
