@@ -41,10 +41,13 @@ class frmSituacionPeriodo : public QDialog {
     QTableView* grdSituacion;
     QTableView* grdTotales;  // one row under the table, its columns aligned with it
     QLabel* lblCantidad;
-    QPushButton *cmdAbrir, *cmdExportar, *cmdCerrar;
+    QPushButton *cmdAbrir, *cmdExportar, *cmdImprimirLote, *cmdCerrar;
 
     void cmdAbrir_Click();
     void cmdExportar_Click();
+    // The chosen rows' returns, or every filed return of the period when none is chosen,
+    // printed or exported in one go (ImprimirLote).
+    void cmdImprimirLote_Click();
 
   private:
     void construir();
