@@ -1,7 +1,6 @@
 #include "monthly_return/frmSituacionPeriodo.h"
 
 #include <QAbstractTableModel>
-#include <algorithm>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
