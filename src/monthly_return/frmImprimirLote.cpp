@@ -49,11 +49,13 @@ bool reemplazar(const QStringList& existentes) {
     QStringList lista = existentes.mid(0, kNombresEnPregunta);
     if (existentes.size() > kNombresEnPregunta)
         lista << QStringLiteral("y otros %1").arg(existentes.size() - kNombresEnPregunta);
+    const bool uno = existentes.size() == 1;
     const QString texto =
-        (existentes.size() == 1 ? QStringLiteral("Ya existe en la carpeta el archivo:")
-                                : QStringLiteral("Ya existen en la carpeta los archivos:")) +
-        QStringLiteral("\n\n") + lista.join(QLatin1Char('\n')) +
-        QStringLiteral("\n\n¿Desea reemplazarlos? Si responde No, no se graba ningún archivo.");
+        (uno ? QStringLiteral("Ya existe en la carpeta el archivo:")
+             : QStringLiteral("Ya existen en la carpeta los archivos:")) +
+        QStringLiteral("\n\n") + lista.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+        (uno ? QStringLiteral("¿Desea reemplazarlo?") : QStringLiteral("¿Desea reemplazarlos?")) +
+        QStringLiteral(" Si responde No, no se graba ningún archivo.");
     return Dialogs::instance().mensaje(texto, Botones::SiNoPorDefectoNo, Icono::Exclamacion) ==
            Respuesta::Si;
 }

@@ -37,6 +37,7 @@ class ImprimirLoteForm : public test::BaseTemporal {
     void SetUp() override {
         BaseTemporal::SetUp();
         const auto tambrilo = test::guardarContribuyenteConCP01(db());
+        tambriloCP01_ = tambrilo.idCP01;
         test::ContribuyenteDePrueba a;
         a.nombre = QStringLiteral("ANCLA SRL");
         a.cuit = QStringLiteral("30-22222222-2");
@@ -110,6 +111,7 @@ class ImprimirLoteForm : public test::BaseTemporal {
 
     test::FixedClock reloj_{QDate(2024, 6, 12)};
     test::RegionalFijo regional_;
+    std::int64_t tambriloCP01_ = 0;
     std::int64_t tambrilo0_ = 0, tambrilo1_ = 0, bruma0_ = 0;
     std::unique_ptr<frmSituacionPeriodo> form_;
     QTemporaryDir salida_;
@@ -204,6 +206,47 @@ TEST_F(ImprimirLoteForm, ArchivosExistentesUnaPreguntaNoNoGrabaSiReemplaza) {
                       QStringList{datos(tambrilo0_)});
         }
     }
+}
+
+// A long list names the first twenty and counts the rest; one file is asked about as one.
+TEST_F(ImprimirLoteForm, LaPreguntaNombraVeinteArchivosYCuentaElResto) {
+    const QString cuit = QString::fromLatin1(test::kCuitDePrueba);
+    QStringList nombres = {"33-33333333-3-202405-0.pdf", "30-71234567-1-202405-0.pdf",
+                           "30-71234567-1-202405-1.pdf"};
+    for (int orden = 2; orden < 22; ++orden) {
+        test::guardarDeclaracion(db(), tambriloCP01_, cuit, orden,
+                                 QString::number(5000000 + orden));
+        nombres << QStringLiteral("30-71234567-1-202405-%1.pdf").arg(orden);
+    }
+    for (const QString& nombre : nombres) {
+        QFile previo(salida_.filePath(nombre));
+        ASSERT_TRUE(previo.open(QIODevice::WriteOnly));
+    }
+    abrir();
+    alElegirDestino(Qt::Key_P);
+    dialogs().responderCarpeta(salida_.path());
+    dialogs().responder(Respuesta::No);
+    imprimir();
+    ASSERT_EQ(dialogs().preguntas().size(), 2u);
+    EXPECT_EQ(dialogs().preguntas()[1].texto,
+              QString::fromUtf8("Ya existen en la carpeta los archivos:\n\n") +
+                  nombres.mid(0, 20).join(QLatin1Char('\n')) +
+                  QString::fromUtf8("\ny otros 3\n\n¿Desea reemplazarlos? Si responde No, no se "
+                                    "graba ningún archivo."));
+
+    dialogs().limpiar();
+    elegir({kBruma});
+    alElegirDestino(Qt::Key_P);
+    dialogs().responderCarpeta(salida_.path());
+    dialogs().responder(Respuesta::No);
+    imprimir();
+    ASSERT_EQ(dialogs().preguntas().size(), 2u);
+    EXPECT_EQ(
+        dialogs().preguntas()[1].texto,
+        QString::fromUtf8("Ya existe en la carpeta el archivo:\n\n33-33333333-3-202405-0.pdf\n\n"
+                          "¿Desea reemplazarlo? Si responde No, no se graba ningún archivo."));
+    for (const QString& nombre : nombres)
+        EXPECT_EQ(QFileInfo(salida_.filePath(nombre)).size(), 0) << nombre.toStdString();
 }
 
 // "Cancelar" on the progress after the first return: its file stays, finished, and nothing
