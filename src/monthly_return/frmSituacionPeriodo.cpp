@@ -25,6 +25,7 @@
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
+#include "monthly_return/frmImprimirLote.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
 #include "widgets/Botones.h"
@@ -275,7 +276,8 @@ void frmSituacionPeriodo::construir() {
     grdSituacion->setSortingEnabled(true);
     grdSituacion->sortByColumn(int(ColumnaSituacion::Contribuyente), Qt::AscendingOrder);
     grdSituacion->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdSituacion->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows can be chosen for the batch print.
+    grdSituacion->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdSituacion->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSituacion->verticalHeader()->hide();
     grdSituacion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -333,6 +335,7 @@ void frmSituacionPeriodo::construir() {
     };
     cmdAbrir = boton("cmdAbrir", QStringLiteral("&Abrir declaraciones"));
     cmdExportar = boton("cmdExportar", QStringLiteral("&Exportar CSV..."));
+    cmdImprimirLote = boton("cmdImprimirLote", QStringLiteral("&Imprimir..."));
     botones->addStretch(1);
     cmdCerrar = boton("cmdCerrar", QStringLiteral("&Cerrar"));
     raiz->addLayout(botones);
@@ -352,9 +355,12 @@ void frmSituacionPeriodo::construir() {
     });
     connect(cmdAbrir, &QPushButton::clicked, this, &frmSituacionPeriodo::cmdAbrir_Click);
     connect(cmdExportar, &QPushButton::clicked, this, &frmSituacionPeriodo::cmdExportar_Click);
+    connect(cmdImprimirLote, &QPushButton::clicked, this,
+            &frmSituacionPeriodo::cmdImprimirLote_Click);
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
     cmdAbrir->setEnabled(false);
     cmdExportar->setEnabled(false);
+    cmdImprimirLote->setEnabled(false);
 }
 
 void frmSituacionPeriodo::Cargar() {
@@ -434,6 +440,7 @@ void frmSituacionPeriodo::actualizarTotales() {
     lblCantidad->setText(
         QStringLiteral("%1 de %2 contribuyentes").arg(filas.size()).arg(modelo_->filas().size()));
     cmdExportar->setEnabled(!modelo_->filas().empty());
+    cmdImprimirLote->setEnabled(!modelo_->filas().empty());
     cmdAbrir->setEnabled(abrirDeclaraciones_ && filaActual());
 }
 
@@ -550,6 +557,17 @@ void frmSituacionPeriodo::cmdExportar_Click() {
         registrarFalla(QStringLiteral("No se pudo exportar %1").arg(*ruta), archivo.errorString());
         mensajeError(kErrorEscritura);
     }
+}
+
+void frmSituacionPeriodo::cmdImprimirLote_Click() {
+    // The chosen rows in the order shown.
+    QModelIndexList elegidas = grdSituacion->selectionModel()->selectedRows();
+    std::sort(elegidas.begin(), elegidas.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    std::vector<FilaSituacion> filas;
+    for (const QModelIndex& i : elegidas)
+        filas.push_back(modelo_->filas()[std::size_t(vista_->mapToSource(i).row())]);
+    ImprimirLote(this, periodo_, filas);
 }
 
 void AbrirSituacionPeriodo(QWidget* parent, std::function<void(QWidget*)> abrirDeclaraciones) {

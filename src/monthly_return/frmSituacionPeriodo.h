@@ -50,12 +50,15 @@ class frmSituacionPeriodo : public QDialog {
     // The current row's taxpayer: per period, the total tax and the amount to deposit of its
     // latest filed return, over the kPeriodosGrafico periods ending at the one shown.
     QChartView* chtPeriodos;
-    QPushButton *cmdAbrir, *cmdExportar, *cmdCerrar;
+    QPushButton *cmdAbrir, *cmdExportar, *cmdImprimirLote, *cmdCerrar;
 
     static constexpr int kPeriodosGrafico = 24;
 
     void cmdAbrir_Click();
     void cmdExportar_Click();
+    // The chosen rows' returns, or every filed return of the period when none is chosen,
+    // printed or exported in one go (ImprimirLote).
+    void cmdImprimirLote_Click();
 
   private:
     void construir();

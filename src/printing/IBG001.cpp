@@ -58,12 +58,12 @@ IBG001& IBG001::instance() {
     return reporte;
 }
 
-bool IBG001::ActiveReport_ReportStart(const ibg001::Declaracion& d) {
+bool IBG001::ActiveReport_ReportStart(Database& db, const ibg001::Declaracion& d) {
     datos_ = ReportData();
     codigoPago_.reset();
 
-    // 1-2. The data source, through the one connection: the return's own rows.
-    Statement st = BaseAbierta().prepare(consultaReporte());
+    // 1-2. The data source: the return's own rows.
+    Statement st = db.prepare(consultaReporte());
     st.bind(1, d.idCP01).bind(2, d.idDeclaracion);
     while (st.step()) datos_.rows.push_back(ReportRow::fromStatement(st));
     if (datos_.rows.empty()) return false;
@@ -111,9 +111,25 @@ int IBG001::renderizar(QPagedPaintDevice& device) const {
     ReportRenderer::prepareFonts();
     QPainter painter;
     if (!painter.begin(&device)) return 0;
-    const int paginas = ReportRenderer(ReportTemplate::IBG001()).render(painter, device, datos_);
+    const int paginas = renderizar(painter, device);
     painter.end();
     return paginas;
+}
+
+int IBG001::renderizar(QPainter& painter, QPagedPaintDevice& device) const {
+    return ReportRenderer(ReportTemplate::IBG001()).render(painter, device, datos_);
+}
+
+void IBG001::ajustarPagina(QPagedPaintDevice& device) {
+    device.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+
+void IBG001::ajustarPdf(QPdfWriter& pdf) {
+    pdf.setResolution(1440);  // one unit is one twip
+    ajustarPagina(pdf);
+    pdf.setTitle(QStringLiteral("IBG001"));
+    pdf.setCreator(kTituloAplicacion);
 }
 
 bool IBG001::exportarPDF(const QString& archivo) const {
@@ -122,11 +138,7 @@ bool IBG001::exportarPDF(const QString& archivo) const {
     if (!salida.open(QIODevice::WriteOnly)) return false;
     {
         QPdfWriter pdf(&salida);
-        pdf.setResolution(1440);  // one unit is one twip
-        pdf.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        pdf.setTitle(QStringLiteral("IBG001"));
-        pdf.setCreator(kTituloAplicacion);
+        ajustarPdf(pdf);
         if (renderizar(pdf) == 0) {
             salida.cancelWriting();
             return false;

@@ -10,6 +10,8 @@
 
 class QAction;
 class QPagedPaintDevice;
+class QPainter;
+class QPdfWriter;
 class QWidget;
 
 namespace orve {
@@ -23,16 +25,24 @@ class IBG001 {
     // The report's PDF417 symbol: its data and settings, set by the print routine.
     ControlPDF417 Anx4171;
 
-    // Fills the report with the stored return `declaracion` as ibg001::LeerDeclaracion read it:
-    // its bound fields from the rows of its taxpayer, registration, return and lines (read
-    // through the shared connection by the return's own id and registration), the computed
-    // items from `declaracion`. False when those rows are gone (there is nothing to print).
-    // Database failures throw DbError.
-    bool ActiveReport_ReportStart(const ibg001::Declaracion& declaracion);
+    // Fills the report with the stored return `declaracion` as ibg001::LeerDeclaracion read it
+    // from `db`: its bound fields from the rows of its taxpayer, registration, return and lines
+    // (read by the return's own id and registration), the computed items from `declaracion`.
+    // False when those rows are gone (there is nothing to print). Database failures throw
+    // DbError.
+    bool ActiveReport_ReportStart(Database& db, const ibg001::Declaracion& declaracion);
 
     // Draws the report's pages on a device whose origin is the paper's corner; returns the
     // number of pages.
     int renderizar(QPagedPaintDevice& device) const;
+    // The same on a painter already active on the device, from its current page on, so that
+    // several reports share one document. The fonts must be prepared
+    // (ReportRenderer::prepareFonts).
+    int renderizar(QPainter& painter, QPagedPaintDevice& device) const;
+    // The report's paper: A4 upright, drawn from the paper's corner (the template holds its own
+    // margins); a PDF writer also gets one unit per twip and the document's title and creator.
+    static void ajustarPagina(QPagedPaintDevice& device);
+    static void ajustarPdf(QPdfWriter& pdf);
     // Writes the pages to a PDF file, all or nothing. False when the file cannot be written.
     bool exportarPDF(const QString& archivo) const;
     // Asks for the PDF file and exports to it; a failure is told to the user.

@@ -23,9 +23,6 @@ namespace orve {
 namespace {
 
 const QString kErrorLectura = QStringLiteral("No se pudo leer la declaración para imprimirla.");
-const QString kSinFuente = QStringLiteral(
-    "No se encontró la fuente del código de barras (I2OF5TXT). El código de barras se imprimirá "
-    "dibujado por el programa.");
 
 const QString kImagenTrabajo = QStringLiteral("mancha.bmp");
 const QString kImagenTrabajoRenombrada = QStringLiteral("mancha.man");
@@ -66,9 +63,17 @@ void BorrarImagenTrabajo() {
 
 QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
     try {
+        return PrepararImpresion(BaseAbierta(), idDeclaracion, control);
+    } catch (const std::exception& e) {
+        registrarFalla(kErrorLectura, e);
+        return kErrorLectura;
+    }
+}
+
+QString PrepararImpresion(Database& db, std::int32_t idDeclaracion, ControlPDF417& control) {
+    try {
         // Read once; its taxpayer and registration are the return's own, whoever is selected.
-        const std::optional<ibg001::Declaracion> d =
-            ibg001::LeerDeclaracion(BaseAbierta(), idDeclaracion);
+        const std::optional<ibg001::Declaracion> d = ibg001::LeerDeclaracion(db, idDeclaracion);
         if (!d) return kErrorLectura;
         const QString datos = DatosPDF417(*d);
         escribirImagenTrabajo(control, datos);
@@ -76,7 +81,7 @@ QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
         IBG001& reporte = IBG001::instance();
         reporte.Anx4171.setAjustes(SimboloPDF417::kNivelSeguridad, 0);
         reporte.Anx4171.setDatos(datos);
-        if (!reporte.ActiveReport_ReportStart(*d)) return kErrorLectura;
+        if (!reporte.ActiveReport_ReportStart(db, *d)) return kErrorLectura;
         return QString();
     } catch (const std::exception& e) {
         registrarFalla(kErrorLectura, e);
@@ -100,7 +105,7 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
         return;
     }
     if (!ReportRenderer::prepareFonts())
-        Dialogs::instance().mensaje(kSinFuente, Botones::Aceptar, Icono::Exclamacion);
+        Dialogs::instance().mensaje(kAvisoSinFuente, Botones::Aceptar, Icono::Exclamacion);
     IBG001::instance().mostrar();
 }
 

@@ -6,6 +6,7 @@
 namespace orve {
 
 class ControlPDF417;
+class Database;
 
 // Prints a stored return, whichever taxpayer is selected: after the printer warning it reads the
 // return, builds its PDF417 payment data, has the calling form's control write the symbol's
@@ -19,11 +20,18 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control);
 // PDF417 data, writes the working picture and starts the report. Returns the failure to tell
 // the user, "" when the report is ready to show or export.
 QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control);
+// The same reading the return from `db` (the above reads the shared connection).
+QString PrepararImpresion(Database& db, std::int32_t idDeclaracion, ControlPDF417& control);
 
 // The folder of the working picture: the program's cache folder, readable by the user alone.
 QString CarpetaTrabajoImpresion();
 // Removes the working picture (ImprimirDeclaracion does once its preview has closed).
 void BorrarImagenTrabajo();
+
+// Told before the report shows or prints when the barcode font is missing.
+inline const QString kAvisoSinFuente = QStringLiteral(
+    "No se encontró la fuente del código de barras (I2OF5TXT). El código de barras se imprimirá "
+    "dibujado por el programa.");
 
 inline const QString kAvisoImpresora = QStringLiteral(
     "Este reporte ha sido diseñado para ser impreso en impresoras LASER o de CHORRO DE TINTA. "

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -31,8 +30,7 @@ VistaPrevia::VistaPrevia(IBG001& reporte, QWidget* parent) : QDialog(parent), re
 
     // The page is drawn from the paper's corner; the template holds its own margins.
     printer_ = new QPrinter(QPrinter::HighResolution);
-    printer_->setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    IBG001::ajustarPagina(*printer_);
     printer_->setFullPage(true);
     printer_->setDocName(QStringLiteral("IBG001"));
 

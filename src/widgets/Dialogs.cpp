@@ -121,4 +121,11 @@ std::optional<QString> QtDialogs::guardarArchivo(const QString& titulo, const QS
     return archivo;
 }
 
+std::optional<QString> QtDialogs::elegirCarpeta(const QString& titulo, const QString& inicial) {
+    QString carpeta =
+        QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, inicial);
+    if (carpeta.isEmpty()) return std::nullopt;
+    return carpeta;
+}
+
 }  // namespace orve

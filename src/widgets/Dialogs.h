@@ -32,6 +32,9 @@ class Dialogs {
                                                 const QString& inicial = {}) = 0;
     virtual std::optional<QString> guardarArchivo(const QString& titulo, const QString& filtro,
                                                   const QString& inicial = {}) = 0;
+    // A folder dialog: an existing folder, or nullopt on cancel.
+    virtual std::optional<QString> elegirCarpeta(const QString& titulo,
+                                                 const QString& inicial = {}) = 0;
 
     static Dialogs& instance();
     // Replaces the service (tests); the previous one is returned and not deleted.
@@ -58,6 +61,7 @@ class QtDialogs : public Dialogs {
                                         const QString& inicial) override;
     std::optional<QString> guardarArchivo(const QString& titulo, const QString& filtro,
                                           const QString& inicial) override;
+    std::optional<QString> elegirCarpeta(const QString& titulo, const QString& inicial) override;
 
     // "Access (*.mdb)|*.mdb|All (*.*)|*.*" -> "Access (*.mdb);;All (*.*)"
     static QString filtroQt(const QString& filtro);

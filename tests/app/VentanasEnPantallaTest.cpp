@@ -14,6 +14,7 @@
 #include <QWheelEvent>
 
 #include "monthly_return/FormularioAbierto.h"
+#include "monthly_return/frmImprimirLote.h"
 #include "monthly_return/frmSituacionPeriodo.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
 #include "printing/ImprimirDeclaracion.h"
@@ -337,6 +338,14 @@ TEST_F(VentanasDeclaracion, SituacionDelPeriodo) {
     ASSERT_GT(situacion.grdSituacion->model()->rowCount(), 0);
     situacion.grdSituacion->selectRow(0);
     revisar(&situacion, QStringLiteral("frmsituacionperiodo"), {{"txtPeriodo", "202612"}});
+}
+
+TEST_F(VentanasDeclaracion, ImprimirDeclaracionesDelPeriodo) {
+    frmImprimirLote lote(QString::fromUtf8(
+        "No hay filas elegidas: se imprimirán todas las declaraciones guardadas del período "
+        "12/2027 (9999 declaraciones)."));
+    mostrar(&lote);
+    revisar(&lote, QStringLiteral("frmimprimirlote"));
 }
 
 TEST_F(VentanasDeclaracion, FormularioGuardadoEnCadaModo) {

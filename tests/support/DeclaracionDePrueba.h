@@ -102,4 +102,19 @@ inline std::int64_t guardarDeclaracion(Database& db, std::int64_t idCP01, Operac
     return zup;
 }
 
+// The same return stored for another registration, CUIT, order and voucher number (which its
+// PDF417 data and payment code carry): another taxpayer's return, or a correction.
+inline std::int64_t guardarDeclaracion(Database& db, std::int64_t idCP01, const QString& cuit,
+                                       std::int64_t orden, const QString& numComp,
+                                       Operacion op = Operacion::DeclaracionYPago) {
+    const std::int64_t zup = guardarDeclaracion(db, idCP01, op);
+    db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2, %4 = ?3, %5 = ?4 WHERE %6 = ?5")
+                   .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_CUIT),
+                        nombreSql(col::Zup_Orden), nombreSql(col::Zup_Tramite),
+                        nombreSql(col::Zup_NumComp), nombreSql(col::Zup_ID)))
+        .bindAll(cuit, orden, std::int64_t(orden > 0 ? 1 : 0), numComp, zup)
+        .run();
+    return zup;
+}
+
 }  // namespace orve::test

@@ -31,13 +31,18 @@ QString textoPdf(const QString& pdf) {
                     {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
-std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi) {
+QImage imagenPagina(const QString& pdf, int pagina, int dpi) {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("pagina"));
     ejecutar(QStringLiteral("pdftoppm"),
              {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
-              QStringLiteral("-singlefile"), QStringLiteral("-f"), QStringLiteral("1"), pdf, base});
-    return leerCodigos(QImage(base + QStringLiteral(".png")));
+              QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(pagina),
+              QStringLiteral("-l"), QString::number(pagina), pdf, base});
+    return QImage(base + QStringLiteral(".png"));
+}
+
+std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi, int pagina) {
+    return leerCodigos(imagenPagina(pdf, pagina, dpi));
 }
 
 std::vector<CodigoLeido> leerCodigos(const QImage& imagen) {

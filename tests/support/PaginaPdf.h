@@ -18,8 +18,10 @@ struct CodigoLeido {
 QString ejecutar(const QString& programa, const QStringList& argumentos);
 int paginasPdf(const QString& pdf);
 QString textoPdf(const QString& pdf);
-// Every PDF417 and ITF symbol found on the first page rendered at `dpi`.
-std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi = 300);
+// A page (from 1) rendered at `dpi`; a null image when there is no such page.
+QImage imagenPagina(const QString& pdf, int pagina = 1, int dpi = 300);
+// Every PDF417 and ITF symbol found on a page (from 1) rendered at `dpi`.
+std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi = 300, int pagina = 1);
 std::vector<CodigoLeido> leerCodigos(const QImage& imagen);
 
 }  // namespace orve::test

@@ -16,6 +16,8 @@ const char* nombreTipo(Pregunta::Tipo t) {
             return "open-file dialog";
         case Pregunta::Tipo::GuardarArchivo:
             return "save-file dialog";
+        case Pregunta::Tipo::ElegirCarpeta:
+            return "folder dialog";
     }
     return "box";
 }
@@ -125,6 +127,16 @@ std::optional<QString> ScriptedDialogs::guardarArchivo(const QString& titulo, co
                                                        const QString&) {
     preguntas_.push_back({Pregunta::Tipo::GuardarArchivo, titulo, titulo, Icono::Ninguno,
                           Botones::AceptarCancelar, filtro});
+    return siguienteArchivo();
+}
+
+std::optional<QString> ScriptedDialogs::elegirCarpeta(const QString& titulo, const QString&) {
+    preguntas_.push_back({Pregunta::Tipo::ElegirCarpeta,
+                          titulo,
+                          titulo,
+                          Icono::Ninguno,
+                          Botones::AceptarCancelar,
+                          {}});
     return siguienteArchivo();
 }
 

@@ -13,7 +13,7 @@ namespace orve::test {
 
 // What the program asked through Dialogs, in order.
 struct Pregunta {
-    enum class Tipo { Mensaje, Entrada, AbrirArchivo, GuardarArchivo } tipo;
+    enum class Tipo { Mensaje, Entrada, AbrirArchivo, GuardarArchivo, ElegirCarpeta } tipo;
     QString texto;
     Titulo titulo;
     Icono icono = Icono::Ninguno;
@@ -42,12 +42,15 @@ class ScriptedDialogs : public Dialogs {
                                         const QString& inicial) override;
     std::optional<QString> guardarArchivo(const QString& titulo, const QString& filtro,
                                           const QString& inicial) override;
+    // Answered from the file dialogs' queue.
+    std::optional<QString> elegirCarpeta(const QString& titulo, const QString& inicial) override;
 
     void responder(Respuesta r) { respuestas_.push_back(r); }
     void responderEntrada(const QString& texto) { entradas_.push_back(texto); }
     void responderArchivo(const std::optional<QString>& archivo) {
         archivos_.push_back(archivo.value_or(QString()));
     }
+    void responderCarpeta(const std::optional<QString>& carpeta) { responderArchivo(carpeta); }
     // Runs when the next message box is asked (before it is answered).
     void alPreguntar(std::function<void(const Pregunta&)> f) { alPreguntar_ = std::move(f); }
 
@@ -74,7 +77,7 @@ class ScriptedDialogs : public Dialogs {
     std::vector<Pregunta> preguntas_;
     std::deque<Respuesta> respuestas_;
     std::deque<QString> entradas_;
-    std::deque<QString> archivos_;  // a null text is a cancel
+    std::deque<QString> archivos_;  // file and folder dialogs; a null text is a cancel
     std::function<void(const Pregunta&)> alPreguntar_;
 };
 

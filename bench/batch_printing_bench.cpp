@@ -1,0 +1,118 @@
+// A period's 200 returns printed to PDF in one go, one file per return and all in one file,
+// beside the raw cost of the same 200 returns through the single print (read, PDF417 data and
+// working picture, the report's start and a PDF export each). Goal: 200 returns under 10 s.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include "db/BaseDatos.h"
+#include "platform/RegionalSettings.h"
+#include "printing/IBG001.h"
+#include "printing/ImprimirDeclaracion.h"
+#include "printing/LoteImpresion.h"
+#include "support/CarpetasPrivadas.h"
+#include "support/DeclaracionDePrueba.h"
+#include "support/Harness.h"
+
+namespace {
+
+using namespace orve;
+
+constexpr int kDeclaraciones = 200;
+
+// One taxpayer's 200 returns of a period (its advance and 199 corrections), each with its own
+// voucher number, so no two PDF417 symbols are the same.
+struct Escenario {
+    QTemporaryDir dir;
+    std::vector<std::int64_t> ids;
+
+    Escenario() {
+        const QString base = dir.filePath(QStringLiteral("impuest.db"));
+        QFile::copy(test::plantillaSembrada(), base);
+        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+        EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+        Database& db = *BaseDatos();
+        const test::ContribuyenteGuardado c = test::guardarContribuyenteConCP01(db);
+        Transaction tx(db);
+        for (int i = 0; i < kDeclaraciones; ++i)
+            ids.push_back(test::guardarDeclaracion(db, c.idCP01,
+                                                   QString::fromLatin1(test::kCuitDePrueba), i,
+                                                   QString::number(5000000 + i)));
+        tx.commit();
+    }
+    ~Escenario() { EstablecerBaseDatos(nullptr); }
+};
+
+Escenario& escenario() {
+    static Escenario e;
+    return e;
+}
+
+void BM_LoteUnArchivoPorDeclaracion(benchmark::State& state) {
+    Escenario& e = escenario();
+    QTemporaryDir salida;
+    for (auto _ : state) {
+        LoteImpresion lote(*BaseDatos(), e.ids);
+        if (lote.aCarpeta(salida.path()).hechas != kDeclaraciones) {
+            state.SkipWithError("the batch did not finish");
+            break;
+        }
+    }
+    qint64 bytes = 0;
+    for (const QFileInfo& f : QDir(salida.path()).entryInfoList(QDir::Files)) bytes += f.size();
+    state.counters["archivos"] = QDir(salida.path()).entryList(QDir::Files).size();
+    state.counters["total_KB"] = double(bytes) / 1024.0;
+}
+BENCHMARK(BM_LoteUnArchivoPorDeclaracion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_LoteUnSoloArchivo(benchmark::State& state) {
+    Escenario& e = escenario();
+    QTemporaryDir salida;
+    const QString pdf = salida.filePath(QStringLiteral("todas.pdf"));
+    for (auto _ : state) {
+        LoteImpresion lote(*BaseDatos(), e.ids);
+        if (lote.aArchivo(pdf).hechas != kDeclaraciones) {
+            state.SkipWithError("the batch did not finish");
+            break;
+        }
+    }
+    state.counters["pdf_KB"] = double(QFileInfo(pdf).size()) / 1024.0;
+}
+BENCHMARK(BM_LoteUnSoloArchivo)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Raw: the single print's own steps, 200 times.
+void BM_CrudoImpresionSola(benchmark::State& state) {
+    Escenario& e = escenario();
+    QTemporaryDir salida;
+    ControlPDF417 control;
+    for (auto _ : state) {
+        for (std::int64_t id : e.ids) {
+            if (!PrepararImpresion(std::int32_t(id), control).isEmpty() ||
+                !IBG001::instance().exportarPDF(
+                    salida.filePath(QStringLiteral("%1.pdf").arg(id)))) {
+                state.SkipWithError("a return could not be printed");
+                break;
+            }
+        }
+        BorrarImagenTrabajo();
+    }
+}
+BENCHMARK(BM_CrudoImpresionSola)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    orve::test::usarCarpetasPrivadas(home);
+    QGuiApplication app(argc, argv);
+    orve::RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
+    orve::RegionalSettings::install(&regional);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

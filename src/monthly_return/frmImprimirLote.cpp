@@ -1,0 +1,244 @@
+#include "monthly_return/frmImprimirLote.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "db/BaseDatos.h"
+#include "printing/IBG001.h"
+#include "printing/ImprimirDeclaracion.h"
+#include "printing/LoteImpresion.h"
+#include "printing/ReportRenderer.h"
+#include "widgets/Botones.h"
+#include "widgets/Dialogs.h"
+#include "widgets/Fallas.h"
+#include "widgets/Pantalla.h"
+
+namespace orve {
+namespace {
+
+const QString kTitulo = QStringLiteral("Imprimir declaraciones");
+const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
+// How many of the files to replace the question names; the rest are counted.
+constexpr int kNombresEnPregunta = 20;
+
+QString textoPeriodo(Periodo p) {
+    return QStringLiteral("%1/%2")
+        .arg(p.mes, 2, 10, QLatin1Char('0'))
+        .arg(p.anio, 4, 10, QLatin1Char('0'));
+}
+
+QString declaraciones(int n) {
+    return n == 1 ? QStringLiteral("1 declaración") : QStringLiteral("%1 declaraciones").arg(n);
+}
+
+// The user's consent to replace the files of the folder the batch would write over: one
+// question naming them, No by default. True when there are none.
+bool reemplazar(const QStringList& existentes) {
+    if (existentes.isEmpty()) return true;
+    QStringList lista = existentes.mid(0, kNombresEnPregunta);
+    if (existentes.size() > kNombresEnPregunta)
+        lista << QStringLiteral("y otros %1").arg(existentes.size() - kNombresEnPregunta);
+    const bool uno = existentes.size() == 1;
+    const QString texto =
+        (uno ? QStringLiteral("Ya existe en la carpeta el archivo:")
+             : QStringLiteral("Ya existen en la carpeta los archivos:")) +
+        QStringLiteral("\n\n") + lista.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+        (uno ? QStringLiteral("¿Desea reemplazarlo?") : QStringLiteral("¿Desea reemplazarlos?")) +
+        QStringLiteral(" Si responde No, no se graba ningún archivo.");
+    return Dialogs::instance().mensaje(texto, Botones::SiNoPorDefectoNo, Icono::Exclamacion) ==
+           Respuesta::Si;
+}
+
+}  // namespace
+
+frmImprimirLote::frmImprimirLote(const QString& alcance, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmImprimirLote"));
+    setWindowTitle(kTitulo);
+    setModal(true);
+
+    auto* raiz = new QVBoxLayout(this);
+    lblAlcance = new QLabel(alcance, this);
+    lblAlcance->setObjectName(QStringLiteral("lblAlcance"));
+    lblAlcance->setWordWrap(true);
+    raiz->addWidget(lblAlcance);
+
+    auto* grupo = new QGroupBox(QStringLiteral("Destino"), this);
+    auto* opciones = new QVBoxLayout(grupo);
+    auto opcion = [this, grupo, opciones](const char* nombre, const QString& texto) {
+        auto* o = new QRadioButton(texto, grupo);
+        o->setObjectName(QString::fromLatin1(nombre));
+        opciones->addWidget(o);
+        return o;
+    };
+    optCarpeta =
+        opcion("optCarpeta", QStringLiteral("Un archivo &PDF por declaración, en una carpeta"));
+    optArchivo = opcion("optArchivo", QStringLiteral("&Un solo archivo PDF con todas"));
+    optImpresora = opcion("optImpresora", QStringLiteral("&Imprimirlas en una impresora"));
+    optCarpeta->setChecked(true);
+    raiz->addWidget(grupo);
+
+    auto* botones = new QHBoxLayout;
+    botones->addStretch(1);
+    cmdAceptar = BotonEnFila(botones, this, "cmdAceptar", QStringLiteral("&Aceptar"));
+    cmdCancelar = BotonEnFila(botones, this, "cmdCancelar", QStringLiteral("&Cancelar"));
+    raiz->addLayout(botones);
+    connect(cmdAceptar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    MantenerEnPantalla(this);
+}
+
+frmImprimirLote::Destino frmImprimirLote::destino() const {
+    if (optArchivo->isChecked()) return Destino::Archivo;
+    if (optImpresora->isChecked()) return Destino::Impresora;
+    return Destino::Carpeta;
+}
+
+void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituacion>& elegidas) {
+    std::optional<LoteImpresion> lote;
+    try {
+        std::vector<std::int64_t> ids;
+        if (elegidas.empty()) {
+            ids = DeclaracionesDelPeriodo(BaseAbierta(), periodo);
+        } else {
+            for (const FilaSituacion& f : elegidas)
+                if (f.idDeclaracion) ids.push_back(*f.idDeclaracion);
+        }
+        lote.emplace(BaseAbierta(), ids);
+    } catch (const std::exception& e) {
+        mensajeFalla(kErrorLectura, e);
+        return;
+    }
+    const int n = lote->cantidad();
+    if (n == 0) {
+        Dialogs::instance().mensaje(
+            elegidas.empty()
+                ? QStringLiteral("No hay declaraciones guardadas del período %1.")
+                      .arg(textoPeriodo(periodo))
+                : QStringLiteral("Las filas elegidas no tienen declaraciones presentadas."),
+            Botones::Aceptar, Icono::Informacion);
+        return;
+    }
+
+    const QString alcance =
+        elegidas.empty()
+            ? QStringLiteral(
+                  "No hay filas elegidas: se imprimirán todas las declaraciones "
+                  "guardadas del período %1 (%2).")
+                  .arg(textoPeriodo(periodo), declaraciones(n))
+            : QStringLiteral("Se imprimirán las declaraciones de las filas elegidas (%1).")
+                  .arg(declaraciones(n));
+    frmImprimirLote eleccion(alcance, parent);
+    if (eleccion.exec() != QDialog::Accepted) return;
+    const frmImprimirLote::Destino destino = eleccion.destino();
+
+    QString carpeta, archivo;
+    QPrinter impresora(QPrinter::HighResolution);
+    switch (destino) {
+        case frmImprimirLote::Destino::Carpeta: {
+            const std::optional<QString> c =
+                Dialogs::instance().elegirCarpeta(QStringLiteral("Carpeta para los archivos PDF"));
+            if (!c || c->isEmpty()) return;
+            carpeta = *c;
+            if (!reemplazar(lote->existentes(carpeta))) return;
+            break;
+        }
+        case frmImprimirLote::Destino::Archivo: {
+            const std::optional<QString> a = Dialogs::instance().guardarArchivo(
+                QStringLiteral("Archivo PDF"), IBG001::kFiltroPDF,
+                QStringLiteral("declaraciones-%1%2.pdf")
+                    .arg(periodo.anio, 4, 10, QLatin1Char('0'))
+                    .arg(periodo.mes, 2, 10, QLatin1Char('0')));
+            if (!a || a->isEmpty()) return;
+            archivo = *a;
+            // The file dialog asked about the name it gave; not about the extension added here.
+            if (!archivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+                archivo += QLatin1String(".pdf");
+                if (QFileInfo(archivo).exists() && !reemplazar({QFileInfo(archivo).fileName()}))
+                    return;
+            }
+            break;
+        }
+        case frmImprimirLote::Destino::Impresora: {
+            if (!preguntaSiNo(kAvisoImpresora)) return;
+            LoteImpresion::PrepararImpresora(impresora);
+            QPrintDialog dialogo(&impresora, parent);
+            if (dialogo.exec() != QDialog::Accepted) return;
+            break;
+        }
+    }
+    if (!ReportRenderer::prepareFonts())
+        Dialogs::instance().mensaje(kAvisoSinFuente, Botones::Aceptar, Icono::Exclamacion);
+
+    const bool imprime = destino == frmImprimirLote::Destino::Impresora;
+    // Window modal: while events are let through for its button, nothing else of the
+    // overview can be used.
+    QProgressDialog progreso(QString(), QStringLiteral("Cancelar"), 0, n, parent);
+    progreso.setObjectName(QStringLiteral("prgLote"));
+    progreso.setWindowTitle(kTitulo);
+    progreso.setWindowModality(Qt::WindowModal);
+    progreso.setAutoClose(false);
+    progreso.setAutoReset(false);
+    progreso.setMinimumDuration(0);
+    lote->setAvance([&](int hechas) {
+        progreso.setLabelText((imprime ? QStringLiteral("Imprimiendo la declaración %1 de %2...")
+                                       : QStringLiteral("Grabando la declaración %1 de %2..."))
+                                  .arg(hechas + 1)
+                                  .arg(n));
+        progreso.setValue(hechas);
+        QCoreApplication::processEvents();
+        return !progreso.wasCanceled();
+    });
+    ResultadoLote r;
+    switch (destino) {
+        case frmImprimirLote::Destino::Carpeta:
+            r = lote->aCarpeta(carpeta);
+            break;
+        case frmImprimirLote::Destino::Archivo:
+            r = lote->aArchivo(archivo);
+            break;
+        case frmImprimirLote::Destino::Impresora:
+            r = lote->aImpresora(impresora);
+            break;
+    }
+    progreso.close();
+
+    if (r.fin == FinLote::Fallido) {
+        mensajeError(r.error);
+        return;
+    }
+    QString texto;
+    const bool completo = r.fin == FinLote::Completo;
+    switch (destino) {
+        case frmImprimirLote::Destino::Carpeta:
+            texto = completo ? QStringLiteral("Archivos PDF grabados en la carpeta %1: %2.")
+                                   .arg(QDir::toNativeSeparators(carpeta))
+                                   .arg(r.hechas)
+                             : QStringLiteral("Se canceló: quedaron grabados %1 de %2 archivos.")
+                                   .arg(r.hechas)
+                                   .arg(n);
+            break;
+        case frmImprimirLote::Destino::Archivo:
+            texto = completo ? QStringLiteral("Se grabó el archivo %1 con %2.")
+                                   .arg(QDir::toNativeSeparators(archivo), declaraciones(n))
+                             : QStringLiteral("Se canceló: no se grabó el archivo.");
+            break;
+        case frmImprimirLote::Destino::Impresora:
+            texto = completo ? QStringLiteral("Declaraciones enviadas a la impresora: %1.").arg(n)
+                             : QStringLiteral("Se canceló la impresión.");
+            break;
+    }
+    Dialogs::instance().mensaje(texto, Botones::Aceptar, Icono::Informacion);
+}
+
+}  // namespace orve

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "domain/Periodo.h"
+#include "printing/SimboloPDF417.h"
+
+class QPagedPaintDevice;
+class QPainter;
+class QPrinter;
+
+namespace orve {
+
+class Database;
+
+// Many stored returns printed or exported in one go, each page exactly as the single print
+// makes it (PrepararImpresion and the report's renderer). No widget here: the caller chooses
+// the destination, asks about existing files and shows the progress.
+
+// Every filed return of the period, of every taxpayer and every order (provisional rows are
+// never returns), by taxpayer name, CUIT, order and id. Throws DbError.
+std::vector<std::int64_t> DeclaracionesDelPeriodo(Database& db, Periodo periodo);
+
+// A return of a batch and what its file is named after, as its row stores them.
+struct DeclaracionDelLote {
+    std::int64_t id = 0;     // Zup_ID
+    QString cuit;            // Zup_CUIT, trimmed
+    QString anio, mes;       // Zup_Año, Zup_Mes
+    std::int64_t orden = 0;  // Zup_Orden, Null as 0
+};
+
+// "CUIT-AAAAMM-orden.pdf", the CUIT as stored. A character other than a letter, a digit or "-"
+// becomes "_", so a stored value never names another folder.
+QString NombreArchivoLote(const DeclaracionDelLote& declaracion);
+
+enum class FinLote { Completo, Cancelado, Fallido };
+
+struct ResultadoLote {
+    FinLote fin = FinLote::Completo;
+    int hechas = 0;  // returns written: files finished, or returns whose pages were drawn
+    QString error;   // what the user is told when Fallido; the details went to standard error
+};
+
+// Asked before each return with how many are done; false stops the batch there.
+using AvanceLote = std::function<bool(int hechas)>;
+
+class LoteImpresion {
+  public:
+    // The returns with these ids, in this order; an id that is not a filed return (gone,
+    // provisional, repeated) is left out. Throws DbError.
+    LoteImpresion(Database& db, const std::vector<std::int64_t>& ids);
+
+    const std::vector<DeclaracionDelLote>& declaraciones() const { return declaraciones_; }
+    int cantidad() const { return int(declaraciones_.size()); }
+
+    // The files of aCarpeta, one per return in order (NombreArchivoLote); a name that repeats
+    // within the batch gets " (2)", " (3)"... before its extension.
+    QStringList nombresArchivo() const;
+    // Those of nombresArchivo that are in `carpeta` already.
+    QStringList existentes(const QString& carpeta) const;
+
+    void setAvance(AvanceLote avance) { avance_ = std::move(avance); }
+
+    // In every mode the working picture of each return's PDF417 is written as the single print
+    // writes it and removed once the batch ends, however it ends. A failure stops the batch.
+
+    // One PDF per return in `carpeta`, named by nombresArchivo, replacing files of those
+    // names. Each is written aside in the same folder and renamed into place when whole, so a
+    // stop or a failure keeps the files finished and leaves no partial one.
+    ResultadoLote aCarpeta(const QString& carpeta);
+    // Every return's pages in one PDF, in order, written aside and renamed into place only when
+    // the batch is complete: a stop or a failure leaves no file (nor touches one of that name).
+    ResultadoLote aArchivo(const QString& archivo);
+    // Every return's pages to the printer in one job; a stop or a failure aborts the job.
+    ResultadoLote aImpresora(QPrinter& impresora);
+
+    // The printer set for the report's paper, as the preview's (before the print dialog).
+    static void PrepararImpresora(QPrinter& impresora);
+
+  private:
+    // Prepares each return in turn and has `escribir` put it out (its index; "" when done, else
+    // the failure to tell), asking the progress first.
+    ResultadoLote recorrer(const std::function<QString(int)>& escribir);
+
+    Database& db_;
+    std::vector<DeclaracionDelLote> declaraciones_;
+    AvanceLote avance_;
+    ControlPDF417 control_;
+};
+
+inline const QString kErrorGrabarPdf = QStringLiteral("No se pudo grabar el archivo PDF \"%1\".");
+inline const QString kErrorImprimir = QStringLiteral("No se pudieron imprimir las declaraciones.");
+
+}  // namespace orve
