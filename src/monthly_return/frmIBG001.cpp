@@ -1130,9 +1130,8 @@ void frmIBG001::antesDeActualizarCelda(int columna, const QString& anterior, boo
 // The tax and net of a line whose cell is being typed, as they would be with that text.
 void frmIBG001::verLineaEnEdicion(int fila, int columna) {
     const ImpuestoLinea l = modelo_.impuestoCon(fila, columna, SSDBGrid1->valor(fila, columna));
-    const QChar decimal = RegionalSettings::instance().decimalSeparator();
-    SSDBGrid1->setValor(fila, kColImpuesto, l.impuesto.texto(decimal));
-    SSDBGrid1->setValor(fila, kColImpNeto, l.neto.texto(decimal));
+    SSDBGrid1->setValor(fila, kColImpuesto, l.celdaImpuesto);
+    SSDBGrid1->setValor(fila, kColImpNeto, l.celdaNeto);
 }
 
 void frmIBG001::cmdBorrar_Click() {
