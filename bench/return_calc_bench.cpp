@@ -1,10 +1,11 @@
 // The return's calculations after one edit of a 10-line activity grid: typed into the return
 // form's grid (the cell's keys, its rules and the line's tax, then the grid left and the balance
 // tab chosen: the four declared totals, the balance table and the recalculation of the payment
-// with its interest), and the same chain through the core functions alone on the same data.
+// with its interest), and the same chain on the return being edited alone (EdicionDeclaracion),
+// on the same data.
 // Beside them, the same sums and products done on amounts already in hand (no reading or writing
 // of texts), as the raw cost of the arithmetic. The goal for the whole edit, form included, is
-// under 5 ms.
+// a median under 150 µs.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,7 +17,9 @@
 
 #include "datos/Seleccion.h"
 #include "monthly_return/core/CodigosFormulario.h"
+#include "monthly_return/core/EdicionDeclaracion.h"
 #include "monthly_return/core/LineaActividad.h"
+#include "monthly_return/core/LlenadoActividades.h"
 #include "monthly_return/core/Pago.h"
 #include "monthly_return/core/SaldoPantalla.h"
 #include "monthly_return/core/TotalesDeclarados.h"
@@ -34,58 +37,46 @@ using namespace orve::ibg001;
 constexpr int kLineas = 10;
 
 struct Grilla10 {
-    std::vector<LineaSumada> lineas;
+    std::vector<FilaActividad> lineas;
     Grilla10() {
         for (int i = 0; i < kLineas; ++i) {
-            const QString alicuota = QStringLiteral("%1,5").arg(i % 4);
-            const QString base = QStringLiteral("%1,33").arg(10000 + 1234 * i);
-            const QString bonif = i % 3 ? QStringLiteral("12,5") : QString();
-            lineas.push_back({alicuota, base,
-                              CalcularImpuestoLinea(alicuota, base, bonif).celdaImpuesto, bonif});
+            FilaActividad l;
+            l.codigo = QStringLiteral("%1").arg(11111 + i);
+            l.actividad = QStringLiteral("ACTIVIDAD %1").arg(i);
+            l.alicuota = Importe::de("0.5") + Importe::entero(i % 4);
+            l.baseImponible = Importe::entero(10000 + 1234 * i) + Importe::de("0.33");
+            if (i % 3) l.bonificacion = Importe::de("12.5");
+            const ImpuestoLinea t = CalcularImpuestoLinea(
+                Campo::importe(*l.alicuota, 4), Campo::importe(*l.baseImponible, 4),
+                l.bonificacion ? Campo::importe(*l.bonificacion) : Campo());
+            l.impuesto = t.impuesto;
+            l.impuestoNeto = t.neto;
+            lineas.push_back(l);
         }
     }
 };
 
 // The balance boxes the dialogs and the user filled.
-TablaSaldo tablaInicial() {
-    TablaSaldo tabla;
-    tabla[6] = QStringLiteral("2");
-    tabla[7] = QStringLiteral("1.250,00");
-    tabla[9] = QStringLiteral("1");
-    tabla[10] = QStringLiteral("300,00");
-    tabla[13] = QStringLiteral("100,00");
-    tabla[16] = QStringLiteral("50,00");
-    return tabla;
-}
+const std::pair<int, const char*> kSaldoInicial[] = {
+    {6, "2"}, {7, "1.250,00"}, {9, "1"}, {10, "300,00"}, {13, "100,00"}, {16, "50,00"}};
 
 // One edit: a new base typed into line 4, then the chain the form runs when the grid loses the
-// focus and the tab changes.
+// focus and the tab changes, on the return being edited.
 void BM_CadenaDelNucleo(benchmark::State& state) {
-    Grilla10 g;
-    TablaSaldo tabla = tablaInicial();
+    EdicionDeclaracion e;
+    e.cargarLineas(Grilla10().lineas);
+    for (const auto& [i, texto] : kSaldoInicial) e.tomarSaldo(i, QString::fromUtf8(texto));
+    e.tomarFechaVto(QStringLiteral("11/03/2024"));
+    e.tomarFechaPago(QStringLiteral("21/03/2024"));
     int n = 0;
     for (auto _ : state) {
-        LineaSumada& l = g.lineas[4];
         const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
-        const ResultadoCelda regla = ChequearCelda({kColBaseImp, l.alicuota, base, l.bonificacion,
-                                                    l.base, QStringLiteral("11111"), false});
-        l.base = regla.valor;
-        const ImpuestoLinea impuesto = CalcularImpuestoLinea(l.alicuota, l.base, l.bonificacion);
-        l.impuesto = impuesto.celdaImpuesto;
-        const TotalesDeclarados t = SumarTotales(g.lineas);
-        EscribirSaldoPeriodo(CalcularSaldo(t.impuesto.formatear(2), QString(),
-                                           t.bonificacion.formatear(2), QString()),
-                             tabla);
-        RecalcularTabla(tabla);
-        CajasPago pago{QStringLiteral("11/03/2024"),
-                       QStringLiteral("21/03/2024"),
-                       QString(),
-                       QString(),
-                       QString(),
-                       QString()};
-        const ResultadoRecalcular r = Recalcular(
-            {kDeclaracionJuradaYPago, kNuevoAnticipo, tabla[0], tabla[18], std::move(pago)});
-        benchmark::DoNotOptimize(r.pago.total);
+        const ResultadoEdicionCelda r =
+            e.editarCelda(4, kColBaseImp, base, e.lineas()[4].base.texto(), false);
+        e.dejarGrilla();
+        e.cambiarSolapa();
+        benchmark::DoNotOptimize(r.veredicto.volver);
+        benchmark::DoNotOptimize(e.caja(Caja::Total).texto());
     }
 }
 BENCHMARK(BM_CadenaDelNucleo)->Unit(benchmark::kMicrosecond);
@@ -156,13 +147,14 @@ struct FormularioConGrilla {
         Grilla* g = form->SSDBGrid1;
         const Grilla10 datos;
         if (g->cantidadFilas() != kLineas) std::abort();
+        const QChar decimal = RegionalSettings::instance().decimalSeparator();
         for (int i = 0; i < kLineas; ++i) {
-            g->setValor(i, kColAlicuota, datos.lineas[std::size_t(i)].alicuota);
-            g->setValor(i, kColBaseImp, datos.lineas[std::size_t(i)].base);
-            g->setValor(i, kColBonificacion, datos.lineas[std::size_t(i)].bonificacion);
+            const QStringList celdas = TextosFila(datos.lineas[std::size_t(i)], decimal);
+            for (int c : {kColAlicuota, kColBaseImp, kColBonificacion})
+                g->setValor(i, c, celdas[c]);
         }
-        const TablaSaldo tabla = tablaInicial();
-        for (int i : {6, 7, 9, 10, 13, 16}) form->txtdato(i)->setText(tabla[std::size_t(i)]);
+        for (const auto& [i, texto] : kSaldoInicial)
+            form->txtdato(i)->setText(QString::fromUtf8(texto));
         form->txtfecha1->setText(QStringLiteral("21/03/2024"));
         form->show();
         QApplication::setActiveWindow(form.get());

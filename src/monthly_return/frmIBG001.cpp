@@ -483,9 +483,6 @@ void frmIBG001::conectar() {
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] {
         if (!seleccionPropia_) RecalcularPorSolapa();
     });
-    for (int i = 0; i < kCajasSaldo; ++i)
-        if (txtdato_[std::size_t(i)])
-            connect(txtdato(i), &QLineEdit::textChanged, this, [this, i] { txtdato_Change(i); });
 
     // A command reached without the focus leaving the box or the grid cell being typed in (a
     // mnemonic, Enter) takes what was typed through its rules first; a refusal stops it.
@@ -522,6 +519,7 @@ void frmIBG001::mostrarSolapas(bool visibles) {
 // ---- opening --------------------------------------------------------------------------------
 
 bool frmIBG001::Form_Load(const FilaLista& fila) {
+    modelo_.setModo(ModoDeclaracion);
     mostrarSolapas(false);
     seleccionarSolapa(kImporte);
     try {
@@ -555,7 +553,7 @@ bool frmIBG001::Form_Load(const FilaLista& fila) {
     PrimeraTeclaPeriodo = false;
     Grabado = false;
     Confirmado = false;
-    ImporteEditado = false;
+    modelo_.setImporteEditado(false);
     HuboCambios = false;
     if (ModoDeclaracion == kNuevaRectificativa) Confirmado = true;
     SSDBGrid1->primeraFila();
@@ -593,68 +591,33 @@ bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP0
 
 namespace {
 
-void escribirImporte(QLineEdit* caja, const std::optional<Importe>& valor) {
-    caja->setText(valor ? valor->formatear(2) : QString());
-}
-
-// A count or a date with no value leaves its box as it is.
-void escribirCantidad(QLineEdit* caja, const std::optional<Importe>& valor) {
-    if (valor) caja->setText(QString::number(valor->unidades() / Importe::kEscala));
-}
-
 // Written without its mask, which the box's next focus puts back.
-void escribirFecha(MaskedEdit* caja, const std::optional<QDate>& fecha) {
-    if (!fecha) return;
+void escribirFecha(MaskedEdit* caja, const CampoFecha& fecha) {
+    if (fecha.vacia()) return;
     caja->clearMask();
-    caja->setText(Fecha::aDDMMAAAA(*fecha));
-}
-
-// The number a box or cell holds, as the calculations counted it (the regional reading, else
-// its leading number); an empty one holds none.
-std::optional<Importe> leerImporte(const QString& texto) {
-    if (texto.trimmed().isEmpty()) return std::nullopt;
-    return Importe::leerMonto(texto.trimmed());
-}
-
-// A line's tax or net as its cell holds it, exact.
-std::optional<ImporteExacto> leerExacto(const QString& texto) {
-    if (texto.trimmed().isEmpty()) return std::nullopt;
-    return ImporteExacto::leerMonto(texto.trimmed());
+    caja->setText(fecha.texto());
 }
 
 }  // namespace
 
-// Every value goes into its control, whose own handling runs as it is written; the payment
-// method before the cheque, which "Efectivo" would empty.
+// The stored return into the model, then every box drawn from it; the options run their
+// handlers as they are chosen, the payment method before the cheque, which "Efectivo" would
+// empty.
 void frmIBG001::escribirDatos(const Declaracion& d) {
-    escribirImporte(txtTotIngeGrav, d.totalGravado);
-    escribirImporte(txtTotalExt, d.totalExento);
-    escribirImporte(txtTotalIngrNGrav, d.totalNoGravado);
-    for (int i : {18, 16, 10, 7}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
+    modelo_.cargar(d);
     if (!d.cuit.isEmpty()) txtCuit->setText(d.cuit);
     SeleccionarTipoTramite(d.tramite);
     txtPeriodo->setText(d.periodo());
-    escribirFecha(txtfecha1, d.fechaPago);
-    escribirImporte(txtImpDep, d.importeDepositado);
-    escribirImporte(txtDato1(2), d.totalDepositar);
-    escribirImporte(txtDato1(0), d.capital);
-    escribirImporte(txtDato1(1), d.interes);
-    elegirOperacion(d.operacion);
-    escribirFecha(txtFechaVto, d.fechaVto);
-    escribirCantidad(txtdato(9), d.txtdato[9]);
-    escribirCantidad(txtdato(6), d.txtdato[6]);
-    escribirImporte(txtTotalImp, d.totalImpuesto);
-    escribirImporte(txtMinComp, d.minimoComputable);
-    escribirImporte(txtBoniImpCalc, d.bonifImpuesto);
-    escribirImporte(txtBonMin, d.bonifMinimo);
-    for (int i : {1, 2, 4, 5}) escribirImporte(txtdato(i), d.txtdato[std::size_t(i)]);
+    escribirFecha(txtfecha1, modelo_.fechaPago());
+    elegirOperacion(modelo_.operacion());
+    escribirFecha(txtFechaVto, modelo_.fechaVto());
+    dibujar();
     if (ModoDeclaracion == kModificar || ModoDeclaracion == kConsultar) {
         elegirFormaPago(d.formaPago);
         const QString* cheque[] = {&d.chequeNro, &d.chequeBanco, &d.chequeSucursal};
         for (int i = 0; i < 3; ++i)
             if (!cheque[i]->isEmpty()) txtDato1(3 + i)->setText(*cheque[i]);
     }
-    if (d.txtdato[13]) escribirImporte(txtdato(13), d.txtdato[13]);
     if (ModoDeclaracion == kNuevaRectificativa) SeleccionarTipoTramite(kRectificativa);
 }
 
@@ -681,56 +644,22 @@ void frmIBG001::elegirFormaPago(int formaPago) {
         Option5_Click();
 }
 
-Declaracion frmIBG001::leerDatos() const {
-    Declaracion d;
-    d.cuit = txtCuit->text().trimmed();
-    d.tramite = Tramite(std::max(0, cbTipoTram->currentIndex()));
-    d.anio = txtPeriodo->text().left(4);
-    d.mes = txtPeriodo->text().right(2);
-    d.fechaVto = Fecha::leerDDMMAAAA(txtFechaVto->text());
-    d.operacion = Operacion(operacion());
-    d.numEmpleados = NumEmpleados;
-    d.totalGravado = leerImporte(txtTotIngeGrav->text());
-    d.totalNoGravado = leerImporte(txtTotalIngrNGrav->text());
-    d.totalExento = leerImporte(txtTotalExt->text());
-    d.totalImpuesto = leerImporte(txtTotalImp->text());
-    d.minimoComputable = leerImporte(txtMinComp->text());
-    d.bonifImpuesto = leerImporte(txtBoniImpCalc->text());
-    d.bonifMinimo = leerImporte(txtBonMin->text());
-    for (int i = 0; i < kCajasSaldo; ++i)
-        if (txtdato_[std::size_t(i)]) d.txtdato[std::size_t(i)] = leerImporte(txtdato(i)->text());
-    d.tecleado.totalGravado = txtTotIngeGrav->text();
-    d.tecleado.totalNoGravado = txtTotalIngrNGrav->text();
-    d.tecleado.totalExento = txtTotalExt->text();
-    d.tecleado.minimoComputable = txtMinComp->text();
-    d.tecleado.bonifMinimo = txtBonMin->text();
-    for (int i = 0; i < kCajasSaldo; ++i)
-        if (txtdato_[std::size_t(i)]) d.tecleado.txtdato[std::size_t(i)] = txtdato(i)->text();
-    d.fechaPago = Fecha::leerDDMMAAAA(txtfecha1->text());
-    d.capital = leerImporte(txtDato1(0)->text());
-    d.interes = leerImporte(txtDato1(1)->text());
-    d.totalDepositar = leerImporte(txtDato1(2)->text());
-    d.importeDepositado = leerImporte(txtImpDep->text());
-    d.formaPago = Option4->isChecked() ? kEfectivo : kCheque;
-    d.chequeNro = txtDato1(3)->text();
-    d.chequeBanco = txtDato1(4)->text();
-    d.chequeSucursal = txtDato1(5)->text();
-    for (int f = 0; f < SSDBGrid1->cantidadFilas(); ++f) {
-        FilaActividad a;
-        a.codigo = SSDBGrid1->valor(f, kColCodigo);
-        a.actividad = SSDBGrid1->valor(f, kColDescripcion);
-        bool entero = false;
-        const qlonglong unidades = SSDBGrid1->valor(f, kColUnidades).trimmed().toLongLong(&entero);
-        if (entero) a.unidades = unidades;
-        a.alicuota = leerImporte(SSDBGrid1->valor(f, kColAlicuota));
-        a.baseImponible = leerImporte(SSDBGrid1->valor(f, kColBaseImp));
-        a.impuesto = leerExacto(SSDBGrid1->valor(f, kColImpuesto));
-        a.bonificacion = leerImporte(SSDBGrid1->valor(f, kColBonificacion));
-        a.impuestoNeto = leerExacto(SSDBGrid1->valor(f, kColImpNeto));
-        a.exento = SSDBGrid1->valor(f, kColExento) == QLatin1String("1");
-        d.actividades.push_back(std::move(a));
-    }
-    return d;
+EdicionDeclaracion::Cabecera frmIBG001::cabecera() const {
+    EdicionDeclaracion::Cabecera c;
+    c.cuit = txtCuit->text().trimmed();
+    c.tramite = Tramite(std::max(0, cbTipoTram->currentIndex()));
+    c.periodo = txtPeriodo->text();
+    c.numEmpleados = NumEmpleados;
+    c.formaPago = Option4->isChecked() ? kEfectivo : kCheque;
+    c.chequeNro = txtDato1(3)->text();
+    c.chequeBanco = txtDato1(4)->text();
+    c.chequeSucursal = txtDato1(5)->text();
+    return c;
+}
+
+Declaracion frmIBG001::leerDatos() {
+    tomarCambiosAjenos();
+    return modelo_.declaracion(cabecera());
 }
 
 void frmIBG001::SeleccionarTipoTramite(int indice) {
@@ -741,10 +670,8 @@ void frmIBG001::SeleccionarTipoTramite(int indice) {
 // ---- header ---------------------------------------------------------------------------------
 
 bool frmIBG001::DatosCabeceraCompletos() const {
-    const QString periodo = txtPeriodo->text();
-    return !cbTipoTram->currentText().isEmpty() &&
-           Fecha::leerDDMMAAAA(txtFechaVto->text()).has_value() && !periodo.isEmpty() &&
-           SonDigitos(periodo);
+    return CabeceraCompleta(!cbTipoTram->currentText().isEmpty(), txtPeriodo->text(),
+                            txtFechaVto->text());
 }
 
 void frmIBG001::HabilitarConfirmar() {
@@ -784,9 +711,13 @@ void frmIBG001::CargarGrillaActividades(const QString& cuit, std::int32_t idDecl
     const auto lineas = ibg001::CargarGrillaActividades(BaseAbierta(), ModoDeclaracion, cuit,
                                                         idDeclaracion, txtPeriodo->text());
     if (!lineas) return;
-    const QChar decimal = RegionalSettings::instance().decimalSeparator();
+    modelo_.cargarLineas(*lineas);
     QList<QStringList> filas;
-    for (const FilaActividad& l : *lineas) filas << TextosFila(l, decimal);
+    for (const LineaEdicion& l : modelo_.lineas()) {
+        QStringList celdas;
+        for (int c = 0; c <= kColExento; ++c) celdas << l.celda(c);
+        filas << celdas;
+    }
     SSDBGrid1->quitarTodas();
     SSDBGrid1->agregarFilas(filas);
     SSDBGrid1->primeraFila();
@@ -859,7 +790,7 @@ Resultado frmIBG001::chequearPeriodo() {
     } catch (const std::exception& e) {
         // Told by the leaving check, with the box's other messages.
         registrarFalla(kErrorLectura, e);
-        return {{Error(kErrorLectura)}, false};
+        return Aprobado({Error(kErrorLectura)});
     }
 }
 
@@ -891,7 +822,8 @@ void frmIBG001::HabilitarSolapas() {
     seleccionPropia_ = antes;
 }
 
-void frmIBG001::Option1_Click(int) {
+void frmIBG001::Option1_Click(int indice) {
+    modelo_.setOperacion(Operacion(indice));
     HabilitarSolapas();
     MarcarCambios();
 }
@@ -1009,7 +941,7 @@ void frmIBG001::cmdUtilidades_Click() {
 
 namespace {
 
-// Written only when the text changes, so a box's change cascade runs once per real change.
+// Written only when the text changes.
 void poner(QLineEdit* caja, const QString& texto) {
     if (caja->text() != texto) caja->setText(texto);
 }
@@ -1025,8 +957,24 @@ auto calculando(F&& f) -> decltype(f()) {
         return f();
     } catch (const std::exception& e) {
         mensajeFalla(kErrorCalculo, e, Descripcion::Oculta, Icono::Ninguno);
-        if constexpr (std::is_same_v<decltype(f()), bool>) return false;
+        using R = decltype(f());
+        if constexpr (std::is_same_v<R, bool>) return false;
+        // A rule that could not finish holds the user where the value was typed.
+        if constexpr (std::is_same_v<R, Resultado>) {
+            Resultado r;
+            r.volver = true;
+            return r;
+        }
+        if constexpr (!std::is_void_v<R>) return R{};
     }
+}
+
+constexpr Caja kCajas[] = {Caja::TotIngeGrav, Caja::TotalIngrNGrav, Caja::TotalExt, Caja::TotalImp,
+                           Caja::BoniImpCalc, Caja::MinComp,        Caja::BonMin,   Caja::Capital,
+                           Caja::Interes,     Caja::Total,          Caja::ImpDep};
+
+bool esImporte(int columna) {
+    return columna == kColAlicuota || columna == kColBaseImp || columna == kColBonificacion;
 }
 
 }  // namespace
@@ -1035,6 +983,89 @@ void frmIBG001::seleccionarSolapa(int solapa) {
     const bool antes = std::exchange(seleccionPropia_, true);
     SSTab1->setCurrentIndex(solapa);
     seleccionPropia_ = antes;
+}
+
+QLineEdit* frmIBG001::cajaDe(Caja c) const {
+    switch (c) {
+        case Caja::TotIngeGrav:
+            return txtTotIngeGrav;
+        case Caja::TotalIngrNGrav:
+            return txtTotalIngrNGrav;
+        case Caja::TotalExt:
+            return txtTotalExt;
+        case Caja::TotalImp:
+            return txtTotalImp;
+        case Caja::BoniImpCalc:
+            return txtBoniImpCalc;
+        case Caja::MinComp:
+            return txtMinComp;
+        case Caja::BonMin:
+            return txtBonMin;
+        case Caja::Capital:
+            return txtDato1(0);
+        case Caja::Interes:
+            return txtDato1(1);
+        case Caja::Total:
+            return txtDato1(2);
+        case Caja::ImpDep:
+            return txtImpDep;
+    }
+    return nullptr;
+}
+
+// Every amount box and the grid's figures as the model holds them.
+void frmIBG001::dibujar() {
+    for (Caja c : kCajas) poner(cajaDe(c), modelo_.caja(c).texto());
+    for (int i = 0; i < kCajasSaldo; ++i)
+        if (txtdato_[std::size_t(i)]) poner(txtdato(i), modelo_.saldo(i).texto());
+    const int filas = std::min(SSDBGrid1->cantidadFilas(), int(modelo_.lineas().size()));
+    for (int f = 0; f < filas; ++f) dibujarLinea(f);
+}
+
+void frmIBG001::dibujarLinea(int fila) {
+    const LineaEdicion& l = modelo_.lineas().at(std::size_t(fila));
+    for (int c : {kColAlicuota, kColBaseImp, kColImpuesto, kColBonificacion, kColImpNeto}) {
+        const QString texto = l.celda(c);
+        if (SSDBGrid1->valor(fila, c) != texto) SSDBGrid1->setValor(fila, c, texto);
+    }
+}
+
+// What another part of the program wrote into a box or the grid without the user leaving it
+// reaches the model before a command acts on it.
+void frmIBG001::tomarCambiosAjenos() {
+    for (Caja c : kCajas) modelo_.tomar(c, cajaDe(c)->text());
+    for (int i = 0; i < kCajasSaldo; ++i)
+        if (txtdato_[std::size_t(i)]) modelo_.tomarSaldo(i, txtdato(i)->text());
+    modelo_.tomarFechaPago(txtfecha1->text());
+    modelo_.tomarFechaVto(txtFechaVto->text());
+    if (SSDBGrid1->editando()) return;
+    const int filas = SSDBGrid1->cantidadFilas();
+    for (int f = 0; f < filas; ++f) {
+        QStringList celdas;
+        bool igual = f < int(modelo_.lineas().size());
+        for (int c = 0; c <= kColExento; ++c) {
+            celdas << SSDBGrid1->valor(f, c);
+            if (igual && modelo_.lineas()[std::size_t(f)].celda(c) != celdas.back()) igual = false;
+        }
+        if (!igual) modelo_.tomarLinea(f, celdas);
+    }
+    modelo_.quitarLineasDesde(filas);
+}
+
+// A step of the model from an event: what others wrote taken first, the boxes redrawn after.
+template <typename F>
+auto frmIBG001::paso(F&& f) -> decltype(f()) {
+    return calculando([&] {
+        tomarCambiosAjenos();
+        if constexpr (std::is_void_v<decltype(f())>) {
+            f();
+            dibujar();
+        } else {
+            auto r = f();
+            dibujar();
+            return r;
+        }
+    });
 }
 
 void frmIBG001::conectarGrilla() {
@@ -1053,8 +1084,7 @@ void frmIBG001::conectarGrilla() {
     });
     // The cell editor follows the same rule, for what is pasted into it as well.
     connect(SSDBGrid1, &Grilla::editorCreado, this, [this](int columna, QLineEdit* editor) {
-        if (columna != kColAlicuota && columna != kColBaseImp && columna != kColBonificacion)
-            return;
+        if (!esImporte(columna)) return;
         filtrarNumerico(editor, {.decimales = true, .aSeparadorDecimal = true});
         connect(editor, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
     });
@@ -1062,32 +1092,24 @@ void frmIBG001::conectarGrilla() {
             [this](int columna, const QString& anterior, bool& cancelar) {
                 calculando([&] { antesDeActualizarCelda(columna, anterior, cancelar); });
             });
+    // The line's tax follows the cell as it is typed.
     connect(SSDBGrid1, &Grilla::celdaCambiada, this, [this](int fila, int columna) {
-        if (columna == kColAlicuota || columna == kColBaseImp || columna == kColBonificacion)
-            calculando([&] { CalcularLinea(fila); });
+        if (esImporte(columna) && fila < int(modelo_.lineas().size()))
+            calculando([&] { verLineaEnEdicion(fila, columna); });
     });
-    connect(SSDBGrid1, &Grilla::focoPerdido, this, [this] {
-        calculando([this] {
-            SumarTotalesGrilla();
-            cmdRecalcular_Click();
-        });
-    });
+    connect(SSDBGrid1, &Grilla::focoPerdido, this,
+            [this] { paso([this] { modelo_.dejarGrilla(); }); });
 }
 
 void frmIBG001::antesDeActualizarCelda(int columna, const QString& anterior, bool& cancelar) {
-    if (columna != kColAlicuota && columna != kColBaseImp && columna != kColBonificacion) return;
+    if (!esImporte(columna)) return;
     const int fila = SSDBGrid1->filaPendiente();
-    CeldaEditada celda{columna,
-                       SSDBGrid1->valor(fila, kColAlicuota),
-                       SSDBGrid1->valor(fila, kColBaseImp),
-                       SSDBGrid1->valor(fila, kColBonificacion),
-                       anterior,
-                       SSDBGrid1->valor(fila, kColCodigo),
-                       false};
-    if (columna == kColAlicuota && !celda.alicuota.isEmpty() && !celda.codigo.isEmpty()) {
+    const QString texto = SSDBGrid1->valor(fila, columna);
+    const QString codigo = SSDBGrid1->valor(fila, kColCodigo);
+    bool exenta = false;
+    if (columna == kColAlicuota && !texto.isEmpty() && !codigo.isEmpty()) {
         try {
-            celda.exenta =
-                EsActividadExenta(BaseAbierta(), txtCuit->text().trimmed(), celda.codigo);
+            exenta = EsActividadExenta(BaseAbierta(), txtCuit->text().trimmed(), codigo);
         } catch (const std::exception& e) {
             // Without the registration a rate cannot be known to be allowed: the cell keeps
             // what it had.
@@ -1096,45 +1118,36 @@ void frmIBG001::antesDeActualizarCelda(int columna, const QString& anterior, boo
             return;
         }
     }
-    const ResultadoCelda r = ChequearCelda(celda);
-    for (const QString& m : r.mensajes) mensajeError(m);
-    if (r.aceptar) return;
-    cancelar = true;
-    SSDBGrid1->setValor(fila, columna, r.valor);
-    if (r.bonificacion) SSDBGrid1->setValor(fila, kColBonificacion, *r.bonificacion);
+    const ResultadoEdicionCelda r = modelo_.editarCelda(fila, columna, texto, anterior, exenta);
+    for (const Aviso& a : r.veredicto.avisos) mostrarAviso(a);
+    if (!r.veredicto.ok()) {
+        cancelar = true;
+        SSDBGrid1->setValor(fila, columna, r.valor);
+    }
+    dibujarLinea(fila);
 }
 
-// The line's tax and net, held exact in the cells; the column format shows them rounded.
-void frmIBG001::CalcularLinea(int fila) {
-    const ImpuestoLinea l = CalcularImpuestoLinea(SSDBGrid1->valor(fila, kColAlicuota),
-                                                  SSDBGrid1->valor(fila, kColBaseImp),
-                                                  SSDBGrid1->valor(fila, kColBonificacion));
+// The tax and net of a line whose cell is being typed, as they would be with that text.
+void frmIBG001::verLineaEnEdicion(int fila, int columna) {
+    const ImpuestoLinea l = modelo_.impuestoCon(fila, columna, SSDBGrid1->valor(fila, columna));
     SSDBGrid1->setValor(fila, kColImpuesto, l.celdaImpuesto);
     SSDBGrid1->setValor(fila, kColImpNeto, l.celdaNeto);
-}
-
-void frmIBG001::SumarTotalesGrilla() {
-    std::vector<LineaSumada> lineas;
-    lineas.reserve(std::size_t(SSDBGrid1->cantidadFilas()));
-    for (int f = 0; f < SSDBGrid1->cantidadFilas(); ++f)
-        lineas.push_back({SSDBGrid1->valor(f, kColAlicuota), SSDBGrid1->valor(f, kColBaseImp),
-                          SSDBGrid1->valor(f, kColImpuesto),
-                          SSDBGrid1->valor(f, kColBonificacion)});
-    const TotalesDeclarados t = SumarTotales(lineas);
-    poner(txtTotalImp, t.impuesto.formatear(2));
-    poner(txtBoniImpCalc, t.bonificacion.formatear(2));
-    poner(txtTotIngeGrav, t.gravados.formatear(2));
-    poner(txtTotalExt, t.exentos.formatear(2));
 }
 
 void frmIBG001::cmdBorrar_Click() {
     if (SSTab1->currentIndex() != kLiquidacion) return;
     if (!preguntaSiNo(QStringLiteral("Esta seguro que quiere borrar la actividad?"))) return;
+    paso([] {});
+    const int fila = SSDBGrid1->filaActual();
     if (!SSDBGrid1->quitarFilaActual()) {
         Dialogs::instance().mensaje(QStringLiteral("Debe seleccionar una actividad"));
         return;
     }
-    calculando([this] { SumarTotalesGrilla(); });
+    // The grid has one line less already: the model drops the same one before anything else.
+    calculando([this, fila] {
+        modelo_.quitarLinea(fila);
+        dibujar();
+    });
     MarcarCambios();
 }
 
@@ -1160,204 +1173,55 @@ void frmIBG001::conectarImportes() {
     enter_->hacia(txtDato1(5), txtImpDep);
     // Enter in the amount deposited splits it, then "&Grabar" takes the focus (and the box's
     // leaving rules run).
-    enter_->alPresionar(txtImpDep, [this] { return enterImporteDepositado(); });
-    enter_->hacia(txtImpDep, cmdAceptar);
-
-    const auto regla = [this](QWidget* caja, std::function<bool()> f) {
-        chequeos_->returning(caja, [f = std::move(f)] { return calculando(f); });
-    };
-    for (QLineEdit* c : {txtTotIngeGrav, txtTotalIngrNGrav, txtTotalExt, txtDato1(1), txtDato1(2)})
-        regla(c, [this, c] { return formatearAlSalir(c); });
-    regla(txtMinComp, [this] { return salirMinComp(); });
-    regla(txtBonMin, [this] { return salirBonMin(); });
-    for (int i : {13, 16}) regla(txtdato(i), [this, i] { return salirSaldo(i); });
-    regla(txtDato1(0), [this] { return salirCapital(); });
-    regla(txtfecha1, [this] { return salirFechaPago(); });
-    regla(txtImpDep, [this] { return salirImporteDepositado(); });
-}
-
-// Leaving an amount box: "" stays, a number is rewritten "##,##0.00", anything else is told
-// and the focus goes back (the text stays).
-bool frmIBG001::formatearAlSalir(QLineEdit* caja) {
-    if (const auto texto = FormatearImporte(caja->text())) {
-        poner(caja, *texto);
-        return true;
-    }
-    mensajeError(msg::DebeIngresarNumero);
-    return false;
-}
-
-bool frmIBG001::salirMinComp() {
-    const bool numero = formatearAlSalir(txtMinComp);
-    const SalidaMinimo s = AlSalirMinComp(txtMinComp->text(), txtBonMin->text());
-    if (s.mensaje) {
-        mensajeError(*s.mensaje);
-        // The bonus is what must change: it takes the focus once this move is over.
-        QTimer::singleShot(0, this, [this] { focusInItsTab(txtBonMin); });
-    }
-    if (s.recalcular) cmdRecalcular_Click();
-    return numero;
-}
-
-bool frmIBG001::salirBonMin() {
-    const bool numero = formatearAlSalir(txtBonMin);
-    const SalidaMinimo s = AlSalirBonMin(txtMinComp->text(), txtBonMin->text());
-    if (s.mensaje) mensajeError(*s.mensaje);
-    if (s.recalcular) cmdRecalcular_Click();
-    return numero && !s.mensaje;
-}
-
-// The earlier credit and the other payments: recalculated with the text as typed, then
-// checked and formatted.
-bool frmIBG001::salirSaldo(int indice) {
-    cmdRecalcular_Click();
-    return formatearAlSalir(txtdato(indice));
-}
-
-bool frmIBG001::salirCapital() {
-    const ResultadoCaja r = AlSalirCapital(cajasPago());
-    escribirPago(r.pago);
-    if (!r.mensaje) return true;
-    mensajeError(*r.mensaje);
-    return false;
-}
-
-bool frmIBG001::salirFechaPago() {
-    const ResultadoFechaPago r = AlSalirFechaPago(
-        {operacion(), ModoDeclaracion, txtdato(0)->text(), txtdato(18)->text(), cajasPago()},
-        Clock::instance().today());
-    escribirTotales(r.recalculo.txtdato19, r.recalculo.txtdato12);
-    escribirPago(r.recalculo.pago);
-    for (const QString& m : r.mensajes) mensajeError(m);
-    return !r.volver;
-}
-
-bool frmIBG001::salirImporteDepositado() {
-    const ResultadoDeposito r = AlSalirImporteDepositado(cajasPago());
-    escribirPago(r.pago);
-    if (r.importeEditado) ImporteEditado = true;
-    if (!r.mensaje) return true;
-    mensajeError(*r.mensaje);
-    return false;
-}
-
-bool frmIBG001::enterImporteDepositado() {
-    return calculando([this] {
-        const ResultadoDeposito r = AlEnterImporteDepositado(cajasPago());
-        escribirPago(r.pago);
-        if (r.importeEditado) ImporteEditado = true;
+    enter_->alPresionar(txtImpDep, [this] {
+        paso([this] { modelo_.enterImporteDepositado(txtImpDep->text()); });
         return true;
     });
-}
+    enter_->hacia(txtImpDep, cmdAceptar);
 
-// ---- balance and payment --------------------------------------------------------------------
-
-int frmIBG001::operacion() const {
-    for (int i = 0; i < 3; ++i)
-        if (Option1(i)->isChecked()) return i;
-    return kDeclaracionJuradaYPago;
-}
-
-TablaSaldo frmIBG001::tablaSaldo() const {
-    TablaSaldo t;
-    for (int i = 0; i < kCajasSaldo; ++i)
-        if (txtdato_[std::size_t(i)]) t[std::size_t(i)] = txtdato(i)->text();
-    return t;
-}
-
-CajasPago frmIBG001::cajasPago() const {
-    return {txtFechaVto->text(), txtfecha1->text(),   txtDato1(0)->text(),
-            txtDato1(1)->text(), txtDato1(2)->text(), txtImpDep->text()};
-}
-
-void frmIBG001::escribirPago(const CajasPago& pago) {
-    poner(txtDato1(0), pago.capital);
-    poner(txtDato1(1), pago.interes);
-    poner(txtDato1(2), pago.total);
-    poner(txtImpDep, pago.importeDepositado);
-}
-
-void frmIBG001::escribirTotales(const std::optional<QString>& txtdato19,
-                                const std::optional<QString>& txtdato12) {
-    if (txtdato19) poner(txtdato(19), *txtdato19);
-    if (txtdato12) poner(txtdato(12), *txtdato12);
+    // Each box's text goes to the model as it is left; its verdict is shown, the focus goes back
+    // into the box when it fails, or on to the control a passing one names.
+    const auto regla = [this](QLineEdit* caja, std::function<Resultado(const QString&)> f) {
+        chequeos_->returning(caja, [this, caja, f = std::move(f)] {
+            // A masked box's own text keeps its prompt characters.
+            auto* mascara = qobject_cast<MaskedEdit*>(caja);
+            const QString texto = mascara ? mascara->text() : caja->text();
+            const Resultado r = paso([&] { return f(texto); });
+            for (const Aviso& a : r.avisos) mostrarAviso(a);
+            if (r.ok() && !r.foco.isEmpty())
+                if (auto* destino = findChild<QWidget*>(r.foco))
+                    QTimer::singleShot(0, destino, [destino] { focusInItsTab(destino); });
+            return r.ok();
+        });
+    };
+    for (Caja c :
+         {Caja::TotIngeGrav, Caja::TotalIngrNGrav, Caja::TotalExt, Caja::Interes, Caja::Total})
+        regla(cajaDe(c), [this, c](const QString& t) { return modelo_.salirImporte(c, t); });
+    regla(txtMinComp, [this](const QString& t) { return modelo_.salirMinComp(t); });
+    regla(txtBonMin, [this](const QString& t) { return modelo_.salirBonMin(t); });
+    for (int i : {13, 16})
+        regla(txtdato(i), [this, i](const QString& t) { return modelo_.salirSaldo(i, t); });
+    regla(txtDato1(0), [this](const QString& t) { return modelo_.salirCapital(t); });
+    regla(txtfecha1, [this](const QString& t) {
+        return modelo_.salirFechaPago(t, Clock::instance().today());
+    });
+    regla(txtImpDep, [this](const QString& t) { return modelo_.salirImporteDepositado(t); });
 }
 
 void frmIBG001::RecalcularPorSolapa() {
-    calculando([this] {
-        SumarTotalesGrilla();
-        CalcularSaldo();
-        cmdRecalcular_Click();
-    });
-}
-
-void frmIBG001::txtdato_Change(int indice) {
-    calculando([this, indice] {
-        switch (indice) {
-            case kSubtotalContrib:
-            case kSubtotalFisco:
-                CalcularTotales();
-                break;
-            default:
-                if (std::find(kColumnaContrib.begin(), kColumnaContrib.end(), indice) !=
-                    kColumnaContrib.end())
-                    CalcularSubtotalContrib();
-                else if (std::find(kColumnaFisco.begin(), kColumnaFisco.end(), indice) !=
-                         kColumnaFisco.end())
-                    CalcularSubtotalFisco();
-                break;
-        }
-    });
-}
-
-// The period rows from the declared totals, then the interest on the capital they lead to.
-void frmIBG001::CalcularSaldo() {
-    TablaSaldo t = tablaSaldo();
-    EscribirSaldoPeriodo(ibg001::CalcularSaldo(txtTotalImp->text(), txtMinComp->text(),
-                                               txtBoniImpCalc->text(), txtBonMin->text()),
-                         t);
-    for (int i : {1, 2, 4, 5}) poner(txtdato(i), t[std::size_t(i)]);
-    escribirPago(PasoInteresMora(cajasPago()));
-    CalcularSubtotalContrib();
-    CalcularSubtotalFisco();
-    CalcularTotales();
-}
-
-void frmIBG001::CalcularSubtotalContrib() {
-    poner(txtdato(kSubtotalContrib), ibg001::CalcularSubtotalContrib(tablaSaldo()).formatear(2));
-}
-
-void frmIBG001::CalcularSubtotalFisco() {
-    poner(txtdato(kSubtotalFisco), ibg001::CalcularSubtotalFisco(tablaSaldo()).formatear(2));
-}
-
-void frmIBG001::CalcularTotales() {
-    const TotalesSaldo t =
-        ibg001::CalcularTotales(txtdato(kSubtotalContrib)->text(), txtdato(kSubtotalFisco)->text());
-    escribirTotales(t.txtdato19, t.txtdato12);
-    if (CapitalSigueSaldo(ModoDeclaracion, ImporteEditado))
-        poner(txtDato1(0), txtdato(kTotalFisco)->text());
+    paso([this] { modelo_.cambiarSolapa(); });
 }
 
 void frmIBG001::cmdRecalcular_Click() {
-    calculando([this] {
-        const ResultadoRecalcular r =
-            Recalcular({operacion(), ModoDeclaracion, txtdato(kSubtotalContrib)->text(),
-                        txtdato(kSubtotalFisco)->text(), cajasPago()});
-        escribirTotales(r.txtdato19, r.txtdato12);
-        escribirPago(r.pago);
-    });
+    paso([this] { modelo_.recalcular(); });
 }
 
 // ---- saving ---------------------------------------------------------------------------------
 
 void frmIBG001::cmdAceptar_Click() {
     Grabado = true;
-    if (const auto falla = ChequearGrabar(leerDatos())) {
-        mensajeError(falla->mensaje);
-        if (falla->solapa != kSinSolapa) seleccionarSolapa(falla->solapa);
-        if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
-        if (!falla->foco.isEmpty()) focusInItsTab(findChild<QWidget*>(falla->foco));
+    const Resultado chequeo = paso([this] { return modelo_.chequearGrabar(cabecera()); });
+    if (!mostrarResultado(chequeo, this, [this](int solapa) { seleccionarSolapa(solapa); })) {
         Grabado = false;
         return;
     }
@@ -1375,6 +1239,7 @@ void frmIBG001::cmdAceptar_Click() {
 bool frmIBG001::Grabar() {
     const std::int16_t modo = ModoDeclaracion;
     ModoDeclaracion = kModificar;
+    modelo_.setModo(kModificar);
     try {
         const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase,
                                          GenerarNumComp()};
@@ -1389,6 +1254,7 @@ bool frmIBG001::Grabar() {
             QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio."), e);
     }
     ModoDeclaracion = modo;
+    modelo_.setModo(modo);
     return false;
 }
 
@@ -1407,11 +1273,11 @@ void frmIBG001::abrirRetenciones(retenciones::Tipo tipo) {
     frmRetenciones dialogo(
         tipo, {IdDeclaracion, txtCuit->text().trimmed(), periodo.left(4), periodo.right(2)}, this);
     const bool retencion = tipo == retenciones::Tipo::Retencion;
-    connect(&dialogo, &frmRetenciones::PasarTotales, this,
-            [this, retencion](const retenciones::Totales& t) {
-                poner(txtdato(retencion ? 6 : 9), t.textoCantidad());
-                poner(txtdato(retencion ? 7 : 10), t.textoTotal());
-            });
+    connect(
+        &dialogo, &frmRetenciones::PasarTotales, this,
+        [this, retencion](const retenciones::Totales& t) {
+            paso([&] { modelo_.ponerRetenciones(retencion, t.textoCantidad(), t.textoTotal()); });
+        });
     dialogo.exec();
     MarcarCambios();
     cmdRecalcular_Click();

@@ -14,8 +14,7 @@
 #include "domain/Aviso.h"
 #include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/Declaracion.h"
-#include "monthly_return/core/Pago.h"
-#include "monthly_return/core/SaldoPantalla.h"
+#include "monthly_return/core/EdicionDeclaracion.h"
 #include "printing/SimboloPDF417.h"
 #include "widgets/MaskedEdit.h"
 #include "withholdings/ReglasRetenciones.h"
@@ -69,7 +68,6 @@ class frmIBG001 : public QDialog {
     bool PrimeraTeclaPeriodo = false;
     bool Grabado = false;
     bool Confirmado = false;
-    bool ImporteEditado = false;
     bool HuboCambios = false;
     QString ChequeNro, ChequeBanco, ChequeSucursal;
 
@@ -126,6 +124,9 @@ class frmIBG001 : public QDialog {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   public:
+    // The return being edited, which every box is drawn from.
+    const ibg001::EdicionDeclaracion& modelo() const { return modelo_; }
+
     // The recalculation of "Recalcular" (also run after every change that moves the balance).
     void cmdRecalcular_Click();
     // "&Grabar" (cmdAceptar, and cmdAceptar1 of the balance tab).
@@ -150,7 +151,9 @@ class frmIBG001 : public QDialog {
     bool CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01);
     // The boxes, the options and the grid to and from the return's data.
     void escribirDatos(const ibg001::Declaracion& d);
-    ibg001::Declaracion leerDatos() const;
+    ibg001::EdicionDeclaracion::Cabecera cabecera() const;
+    // The return as the model holds it, with what others wrote into the boxes.
+    ibg001::Declaracion leerDatos();
     void elegirOperacion(int operacion);
     void elegirFormaPago(int formaPago);
     Resultado mostrarRevision(QWidget* caja, const ibg001::Revision& r);
@@ -174,41 +177,27 @@ class frmIBG001 : public QDialog {
     // shows a stored return as it was stored.
     void seleccionarSolapa(int solapa);
 
-    // Activity grid: keys, the rules of a value about to be taken, the line tax.
+    // The model and the boxes: each box drawn from it, what others wrote taken back, and a
+    // step of the model run from an event between the two.
+    QLineEdit* cajaDe(ibg001::Caja c) const;
+    void dibujar();
+    void dibujarLinea(int fila);
+    void tomarCambiosAjenos();
+    template <typename F>
+    auto paso(F&& f) -> decltype(f());
+
+    // Activity grid: keys, the rules of a value about to be taken, the line tax as typed.
     void conectarGrilla();
     void antesDeActualizarCelda(int columna, const QString& valorAnterior, bool& cancelar);
-    void CalcularLinea(int fila);
-    // SumarImpuesto, SumarBonificacion, SumarIngresosGravados and SumarIngresosExentos, in one
-    // pass over the grid; the grid's current line stays.
-    void SumarTotalesGrilla();
+    void verLineaEnEdicion(int fila, int columna);
     void cmdBorrar_Click();
 
     // Amount boxes: key filter, Enter chains, leaving rules.
     void conectarImportes();
-    bool formatearAlSalir(QLineEdit* caja);
-    bool salirMinComp();
-    bool salirBonMin();
-    bool salirSaldo(int indice);
-    bool salirCapital();
-    bool salirFechaPago();
-    bool salirImporteDepositado();
-    bool enterImporteDepositado();
+    void RecalcularPorSolapa();
 
-    // Balance and payment: the boxes as the core reads them, and written back.
-    int operacion() const;
     // The opening mode as the core takes it.
     ibg001::ModoDeclaracion modo() const { return ibg001::ModoDeclaracion(ModoDeclaracion); }
-    ibg001::TablaSaldo tablaSaldo() const;
-    ibg001::CajasPago cajasPago() const;
-    void escribirPago(const ibg001::CajasPago& pago);
-    void escribirTotales(const std::optional<QString>& txtdato19,
-                         const std::optional<QString>& txtdato12);
-    void RecalcularPorSolapa();
-    void txtdato_Change(int indice);
-    void CalcularSaldo();
-    void CalcularSubtotalContrib();
-    void CalcularSubtotalFisco();
-    void CalcularTotales();
 
     // Saving and the withholdings and perceptions dialog.
     bool Grabar();
@@ -219,6 +208,7 @@ class frmIBG001 : public QDialog {
     std::array<QLineEdit*, 20> txtdato_{};
     std::array<QLineEdit*, 6> txtDato1_{};
     std::array<QRadioButton*, 3> Option1_{};
+    ibg001::EdicionDeclaracion modelo_;
     LeaveChecks* chequeos_ = nullptr;
     EnterMueve* enter_ = nullptr;
     // Set by the first completed confirmation (also the one the opening runs itself), so the

@@ -411,7 +411,7 @@ TEST_F(CalculoFormularioTest, ElDepositoSeRepartePorCapitalEInteres) {
         tipear(f.txtfecha1, QString::fromLatin1(c.fecha));
         salir(f.txtfecha1);
         tipear(f.txtImpDep, QString::fromLatin1(c.deposito));
-        EXPECT_FALSE(f.ImporteEditado);
+        EXPECT_FALSE(f.modelo().importeEditado());
         if (c.conEnter) {
             QTest::keyClick(f.txtImpDep, Qt::Key_Return);
             procesar();
@@ -423,7 +423,7 @@ TEST_F(CalculoFormularioTest, ElDepositoSeRepartePorCapitalEInteres) {
         EXPECT_EQ(f.txtDato1(1)->text(), c.interes);
         EXPECT_EQ(f.txtDato1(2)->text(), c.total);
         EXPECT_EQ(f.txtImpDep->text(), c.total);
-        EXPECT_TRUE(f.ImporteEditado);
+        EXPECT_TRUE(f.modelo().importeEditado());
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
         f.HuboCambios = false;
         f.close();

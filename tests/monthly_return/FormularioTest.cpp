@@ -213,7 +213,7 @@ TEST_F(FormularioTest, UnAnticipoNuevoAbreSoloConSuCabecera) {
     EXPECT_FALSE(f.cbTipoTram->isEnabled());
     EXPECT_TRUE(f.txtPeriodo->isEnabled());
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
-    EXPECT_FALSE(f.HuboCambios || f.Grabado || f.Confirmado || f.ImporteEditado);
+    EXPECT_FALSE(f.HuboCambios || f.Grabado || f.Confirmado || f.modelo().importeEditado());
     EXPECT_LT(f.height(), 400);
 }
 

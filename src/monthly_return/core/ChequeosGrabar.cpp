@@ -9,8 +9,8 @@ namespace orve::ibg001 {
 namespace {
 
 // An empty box passes; anything else must be a number under the user's regional settings.
-bool vacioONumero(const QString& texto) {
-    return texto.isEmpty() || Importe::leerRedondeado(texto).has_value();
+bool vacioONumero(const Campo& caja) {
+    return caja.vacio() || caja.numero().has_value();
 }
 
 FallaGrabar falla(const QString& mensaje, int solapa = kSinSolapa, const QString& foco = {}) {
@@ -25,7 +25,7 @@ std::optional<FallaGrabar> ChequearGrabar(const Declaracion& d) {
     if (d.llevaPago() && !d.fechaPago)
         return falla(msg::FechaPagoInvalida, kImporte, QStringLiteral("txtfecha1"));
     const struct {
-        const QString& texto;
+        const Campo& caja;
         const QString& mensaje;
     } cajas[] = {
         {d.tecleado.totalGravado, msg::NumeroTotIngeGrav},
@@ -35,7 +35,7 @@ std::optional<FallaGrabar> ChequearGrabar(const Declaracion& d) {
         {d.tecleado.bonifMinimo, msg::NumeroBonMin},
     };
     for (const auto& c : cajas)
-        if (!vacioONumero(c.texto)) return falla(c.mensaje);
+        if (!vacioONumero(c.caja)) return falla(c.mensaje);
     for (int caja = 1; caja <= 10; ++caja)
         if (!vacioONumero(d.tecleado.txtdato[std::size_t(caja)])) return falla(msg::NumeroSaldo);
     if (d.llevaPago() && d.formaPago == kCheque) {

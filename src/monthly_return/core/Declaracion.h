@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "domain/Importe.h"
+#include "monthly_return/core/Campo.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/Saldo.h"
 
@@ -60,16 +61,16 @@ struct FilaActividad {
     bool operator==(const FilaActividad&) const = default;
 };
 
-// The boxes the save checks read as typed: a text that is not a number under the user's
-// regional settings is refused, although the reading takes its leading number. Only the form
-// fills them; a stored return has none.
+// The boxes the save checks judge as typed: a text that is not a number under the user's
+// regional settings is refused, although the count takes its leading number. Only the return
+// being edited fills them; a stored return has none.
 struct TextosCajas {
-    QString totalGravado;                        // txtTotIngeGrav
-    QString totalNoGravado;                      // txtTotalIngrNGrav
-    QString totalExento;                         // txtTotalExt
-    QString minimoComputable;                    // txtMinComp
-    QString bonifMinimo;                         // txtBonMin
-    std::array<QString, kCajasSaldo> txtdato{};  // txtdato(i)
+    Campo totalGravado;                        // txtTotIngeGrav
+    Campo totalNoGravado;                      // txtTotalIngrNGrav
+    Campo totalExento;                         // txtTotalExt
+    Campo minimoComputable;                    // txtMinComp
+    Campo bonifMinimo;                         // txtBonMin
+    std::array<Campo, kCajasSaldo> txtdato{};  // txtdato(i)
     bool operator==(const TextosCajas&) const = default;
 };
 

@@ -6,11 +6,11 @@
 
 namespace orve::ibg001 {
 
-ImpuestoLinea CalcularImpuestoLinea(const QString& alicuotaTexto, const QString& baseTexto,
-                                    const QString& bonificacionTexto) {
-    const Importe alicuota = Importe::leerMonto(alicuotaTexto);
-    const Importe base = Importe::leerMonto(baseTexto);
-    const Importe bonificacion = Importe::leerMonto(bonificacionTexto);
+ImpuestoLinea CalcularImpuestoLinea(const Campo& alicuotaCelda, const Campo& baseCelda,
+                                    const Campo& bonificacionCelda) {
+    const Importe alicuota = alicuotaCelda.monto();
+    const Importe base = baseCelda.monto();
+    const Importe bonificacion = bonificacionCelda.monto();
     ImpuestoLinea l;
     l.impuesto = ImporteExacto::producto(alicuota, base)
                      .divididoRedondeando(100, Redondeo::MitadLejosDeCero);
@@ -29,30 +29,32 @@ bool SuperaSetentaPorCiento(ImporteExacto bonificacion, Importe alicuota, Import
 
 ResultadoCelda ChequearCelda(const CeldaEditada& c) {
     ResultadoCelda r;
-    r.valor = c.columna == kColAlicuota  ? c.alicuota
-              : c.columna == kColBaseImp ? c.base
-                                         : c.bonificacion;
-    QString alicuota = c.alicuota;
+    r.valor = (c.columna == kColAlicuota  ? c.alicuota
+               : c.columna == kColBaseImp ? c.base
+                                          : c.bonificacion)
+                  .texto();
+    Campo alicuota = c.alicuota;
     const auto rechazar = [&r](const QString& mensaje, const QString& valor) {
         r.mensajes.push_back(mensaje);
         r.aceptar = false;
         r.valor = valor;
     };
     const auto bonificacionExcedida = [&] {
+        // The bonus judged as typed, to its last decimal.
         const RegionalSettings& rs = RegionalSettings::instance();
-        const auto bonificacion =
-            ImporteExacto::leer(c.bonificacion, rs.decimalSeparator(), rs.thousandsSeparator());
-        return bonificacion && SuperaSetentaPorCiento(*bonificacion, Importe::leerMonto(alicuota),
-                                                      Importe::leerMonto(c.base));
+        const auto bonificacion = ImporteExacto::leer(c.bonificacion.texto(), rs.decimalSeparator(),
+                                                      rs.thousandsSeparator());
+        return bonificacion &&
+               SuperaSetentaPorCiento(*bonificacion, alicuota.monto(), c.base.monto());
     };
 
     if (c.columna == kColAlicuota) {
         // Any number the user's settings write, its decimals rounded once to the rate's four,
         // the value the line's tax is computed with.
-        const auto tasa = Importe::leerRedondeado(alicuota);
+        const auto& tasa = alicuota.numero();
         if (tasa && *tasa > kAlicuotaMaxima) {
             rechazar(msg::AlicuotaMayor20, QString());
-            alicuota.clear();
+            alicuota = Campo();
         }
     }
     if (c.columna == kColBonificacion) {
@@ -66,8 +68,8 @@ ResultadoCelda ChequearCelda(const CeldaEditada& c) {
         r.bonificacion = QStringLiteral("0");
         return r;
     }
-    if (c.columna == kColAlicuota && !alicuota.isEmpty() && !c.codigo.isEmpty() && c.exenta &&
-        Importe::leerMonto(alicuota) != Importe()) {
+    if (c.columna == kColAlicuota && !alicuota.vacio() && !c.codigo.isEmpty() && c.exenta &&
+        alicuota.monto() != Importe()) {
         rechazar(msg::ActividadExenta, QStringLiteral("0"));
     }
     return r;

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "domain/Importe.h"
+#include "monthly_return/core/Campo.h"
 
 // One line of the return's activity grid: its tax and net tax, and the rules a rate, base or
-// bonus must pass before the grid takes it. Cells are read as amounts (the user's regional
-// reading, else the leading number, so an empty cell counts 0); the limits apply only to a
-// text the regional reading accepts.
+// bonus must pass before the grid takes it. Cells count as amounts (Campo::monto: the user's
+// regional reading, else the leading number, so an empty cell counts 0); the limits apply only
+// to a text the regional reading accepts.
 namespace orve::ibg001 {
 
 // Highest rate accepted, in percent (20 itself is accepted).
@@ -25,8 +26,8 @@ struct ImpuestoLinea {
     QString celdaImpuesto;   // the value cell 5 holds
     QString celdaNeto;       // the value cell 7 holds
 };
-ImpuestoLinea CalcularImpuestoLinea(const QString& alicuota, const QString& base,
-                                    const QString& bonificacion);
+ImpuestoLinea CalcularImpuestoLinea(const Campo& alicuota, const Campo& base,
+                                    const Campo& bonificacion);
 
 // Whether a bonus goes past 70 % of rate × base ÷ 100, compared exactly (70 % is accepted).
 bool SuperaSetentaPorCiento(ImporteExacto bonificacion, Importe alicuota, Importe base);
@@ -35,7 +36,7 @@ bool SuperaSetentaPorCiento(ImporteExacto bonificacion, Importe alicuota, Import
 // line's cells as they stand: the edited one holding its new value.
 struct CeldaEditada {
     int columna = 0;
-    QString alicuota, base, bonificacion;
+    Campo alicuota, base, bonificacion;
     QString valorAnterior;  // the edited cell's value before this edit
     QString codigo;         // cell 0
     bool exenta = false;    // EsExenta(codigo): the taxpayer registered the activity as exempt

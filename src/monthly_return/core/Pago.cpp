@@ -9,21 +9,17 @@
 namespace orve::ibg001 {
 namespace {
 
-QString cero() {
-    return Importe().formatear(2);
-}
-
-bool fechaVacia(const QString& texto) {
-    return texto.trimmed().isEmpty() || texto == QStringLiteral("__/__/____");
+Campo cero() {
+    return Campo::importe(Importe());
 }
 
 // Sub-step (iii): total = capital + interest as the boxes show them; false, the total left as
 // it is, unless both are numbers.
 bool sumarTotal(CajasPago& c) {
-    const auto capital = Importe::leerRedondeado(c.capital);
-    const auto interes = Importe::leerRedondeado(c.interes);
+    const auto& capital = c.capital.numero();
+    const auto& interes = c.interes.numero();
     if (!capital || !interes) return false;
-    c.total = (*capital + *interes).formatear(2);
+    c.total = Campo::importe(*capital + *interes);
     return true;
 }
 
@@ -39,23 +35,23 @@ Importe InteresMora(Importe capital, qint64 dias) {
     return Importe::multiplicarDividir(capital, kTasaDiariaMora * dias, Importe::entero(100), 2);
 }
 
-std::optional<QString> FormatearImporte(const QString& texto) {
-    if (texto.isEmpty()) return texto;
-    // Any number the user's settings write, its decimals rounded once to cents.
-    if (const auto v = Importe::leerRedondeado(texto, 2)) return v->formatear(2);
-    return std::nullopt;
+std::optional<Campo> FormatearImporte(const Campo& caja) {
+    if (caja.vacio()) return caja;
+    if (!caja.numero()) return std::nullopt;
+    // Any number the user's settings write, its decimals rounded once to cents from the text.
+    return Campo::importe(*Importe::leerRedondeado(caja.texto(), 2));
 }
 
 CajasPago PasoInteresMora(CajasPago c, bool copiarADeposito, AnteFalla anteFalla) {
-    const auto pago = Fecha::leerDDMMAAAA(c.txtfecha1);
-    const auto vencimiento = Fecha::leerDDMMAAAA(c.txtFechaVto);
+    const auto& pago = c.txtfecha1.fecha();
+    const auto& vencimiento = c.txtFechaVto.fecha();
     if (!pago || !vencimiento) return c;
     const bool terminar = anteFalla == AnteFalla::Terminar;
     const qint64 dias = DiasDeMora(*vencimiento, *pago);
     if (dias <= 0) {
         c.interes = cero();
-    } else if (const auto capital = Importe::leerRedondeado(c.capital)) {
-        c.interes = InteresMora(*capital, dias).formatear(2);
+    } else if (const auto& capital = c.capital.numero()) {
+        c.interes = Campo::importe(InteresMora(*capital, dias));
     } else if (terminar) {
         return c;
     }
@@ -68,7 +64,7 @@ ResultadoRecalcular Recalcular(const EntradaRecalcular& e) {
     ResultadoRecalcular r{std::nullopt, std::nullopt, e.pago};
     if (e.operacion != kPago) {
         // The totals row as the subtotals stand; an unreadable subtotal ends the recalculation.
-        if (!Importe::leerRedondeado(e.txtdato0) || !Importe::leerRedondeado(e.txtdato18)) return r;
+        if (!e.txtdato0.numero() || !e.txtdato18.numero()) return r;
         const TotalesSaldo t = CalcularTotales(e.txtdato0, e.txtdato18);
         r.txtdato19 = t.txtdato19;
         r.txtdato12 = t.txtdato12;
@@ -80,8 +76,8 @@ ResultadoRecalcular Recalcular(const EntradaRecalcular& e) {
 
 ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& e, const QDate& hoy) {
     ResultadoFechaPago r{{std::nullopt, std::nullopt, e.pago}, {}, false};
-    if (fechaVacia(e.pago.txtfecha1)) return r;
-    const auto fecha = Fecha::leerDDMMAAAA(e.pago.txtfecha1);
+    if (e.pago.txtfecha1.vacia()) return r;
+    const auto& fecha = e.pago.txtfecha1.fecha();
     if (!fecha) {
         r.mensajes.push_back(msg::FechaValida);
         r.volver = true;
@@ -117,22 +113,22 @@ ResultadoCaja AlSalirCapital(const CajasPago& cajas) {
 }
 
 std::optional<CajasPago> RepartirImporte(const CajasPago& cajas) {
-    const auto deposito = Importe::leerRedondeado(cajas.importeDepositado);
-    const auto total = Importe::leerRedondeado(cajas.total);
+    const auto& deposito = cajas.importeDepositado.numero();
+    const auto& total = cajas.total.numero();
     if (!deposito || !total || *total == Importe()) return std::nullopt;
     CajasPago c = cajas;
     // Each part from the operands, rounded once: never through a rounded ratio.
-    if (const auto capital = Importe::leerRedondeado(c.capital))
-        c.capital = Importe::multiplicarDividir(*capital, *deposito, *total, 2).formatear(2);
-    if (const auto interes = Importe::leerRedondeado(c.interes))
-        c.interes = Importe::multiplicarDividir(*interes, *deposito, *total, 2).formatear(2);
-    c.total = c.importeDepositado = deposito->formatear(2);
+    if (const auto& capital = cajas.capital.numero())
+        c.capital = Campo::importe(Importe::multiplicarDividir(*capital, *deposito, *total, 2));
+    if (const auto& interes = cajas.interes.numero())
+        c.interes = Campo::importe(Importe::multiplicarDividir(*interes, *deposito, *total, 2));
+    c.total = c.importeDepositado = Campo::importe(*deposito);
     return c;
 }
 
 bool UsaCapitalSustituto(const CajasPago& cajas) {
-    const auto capital = Importe::leerRedondeado(cajas.capital);
-    return (!capital || *capital == Importe()) && Fecha::leerDDMMAAAA(cajas.txtfecha1);
+    const auto& capital = cajas.capital.numero();
+    return (!capital || *capital == Importe()) && cajas.txtfecha1.fecha();
 }
 
 ResultadoDeposito AlEnterImporteDepositado(const CajasPago& cajas) {
@@ -154,7 +150,7 @@ ResultadoDeposito AlSalirImporteDepositado(const CajasPago& cajas) {
     CajasPago base = r.pago;
     if (UsaCapitalSustituto(base)) {
         // Interest and total of a capital of 100 for the days late; the deposit stays as typed.
-        base.capital = kCapitalSustituto;
+        base.capital = Campo::importe(kCapitalSustituto);
         base = PasoInteresMora(base, false);
     }
     // Without a split the substitute capital is not shown either: the boxes stay.

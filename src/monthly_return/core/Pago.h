@@ -6,26 +6,27 @@
 #include <vector>
 
 #include "domain/Importe.h"
+#include "monthly_return/core/Campo.h"
 
 // The payment tab of the return form: the late-payment interest, the recalculation of the
 // totals and the payment, the payment-date check and the split of an amount deposited into
-// capital and interest. Each handler is a function from the boxes' texts to the texts they
-// hold afterwards; the form writes back the boxes whose text changed.
+// capital and interest. Each handler is a function from the boxes (their texts and readings) to
+// the boxes afterwards; the form writes back the boxes whose text changed.
 namespace orve::ibg001 {
 
 // Late-payment interest: 0,066 % of the capital per calendar day late.
 inline constexpr Importe kTasaDiariaMora = Importe::desdeUnidades(660);  // 0,066
 // The capital the split stands on when the capital box holds no amount.
-inline const QString kCapitalSustituto = QStringLiteral("100");
+inline constexpr Importe kCapitalSustituto = Importe::desdeUnidades(100 * Importe::kEscala);
 
 // The boxes the payment handlers read and write.
 struct CajasPago {
-    QString txtFechaVto;        // due date, "dd/mm/yyyy"
-    QString txtfecha1;          // payment date, "dd/mm/yyyy" or "__/__/____"
-    QString capital;            // txtDato1(0) "Capital a Cancelar"
-    QString interes;            // txtDato1(1) "Interes por Mora"
-    QString total;              // txtDato1(2) "Total a depositar"
-    QString importeDepositado;  // txtImpDep "Importe a Depositar"
+    CampoFecha txtFechaVto;   // due date, "dd/mm/yyyy"
+    CampoFecha txtfecha1;     // payment date, "dd/mm/yyyy" or "__/__/____"
+    Campo capital;            // txtDato1(0) "Capital a Cancelar"
+    Campo interes;            // txtDato1(1) "Interes por Mora"
+    Campo total;              // txtDato1(2) "Total a depositar"
+    Campo importeDepositado;  // txtImpDep "Importe a Depositar"
     bool operator==(const CajasPago&) const = default;
 };
 
@@ -36,7 +37,7 @@ Importe InteresMora(Importe capital, qint64 dias);
 
 // An amount box on leaving: "" stays "", a number (regional reading) is written
 // "##,##0.00"; nullopt for anything else ("Debe ingresar un número").
-std::optional<QString> FormatearImporte(const QString& texto);
+std::optional<Campo> FormatearImporte(const Campo& caja);
 
 // What the interest step does at a sub-step it cannot compute (a capital or an interest that
 // is not a number): skip it and go on with the next one, as the balance and the capital box
@@ -59,11 +60,11 @@ CajasPago PasoInteresMora(CajasPago cajas, bool copiarADeposito = true,
 struct EntradaRecalcular {
     int operacion = 0;
     int modoDeclaracion = 0;
-    QString txtdato0, txtdato18;  // the subtotals
+    Campo txtdato0, txtdato18;  // the subtotals
     CajasPago pago;
 };
 struct ResultadoRecalcular {
-    std::optional<QString> txtdato19, txtdato12;  // written when set
+    std::optional<Campo> txtdato19, txtdato12;  // written when set
     CajasPago pago;
 };
 ResultadoRecalcular Recalcular(const EntradaRecalcular& entrada);

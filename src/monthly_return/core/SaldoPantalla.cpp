@@ -6,12 +6,12 @@
 namespace orve::ibg001 {
 namespace {
 
-// A column of the table as the shared balance arithmetic takes it: each box read as an amount,
-// an empty box left empty (it counts 0).
+// A column of the table as the shared balance arithmetic takes it: each box counted as an
+// amount, an empty box left empty (it counts 0).
 ColumnaBalance columna(const TablaSaldo& tabla, const std::array<int, 6>& cajas) {
     const auto monto = [&tabla](int i) -> std::optional<Importe> {
-        if (tabla[i].isEmpty()) return std::nullopt;
-        return Importe::leerMonto(tabla[i]);
+        if (tabla[i].vacio()) return std::nullopt;
+        return tabla[i].monto();
     };
     return {monto(cajas[0]), monto(cajas[1]), monto(cajas[2]),
             monto(cajas[3]), monto(cajas[4]), monto(cajas[5])};
@@ -19,16 +19,16 @@ ColumnaBalance columna(const TablaSaldo& tabla, const std::array<int, 6>& cajas)
 
 }  // namespace
 
-SaldoPeriodo CalcularSaldo(const QString& txtTotalImp, const QString& txtMinComp,
-                           const QString& txtBoniImpCalc, const QString& txtBonMin) {
-    const Importe total = Importe::leerMonto(txtTotalImp);
-    const Importe minimo = Importe::leerMonto(txtMinComp);
+SaldoPeriodo CalcularSaldo(const Campo& txtTotalImp, const Campo& txtMinComp,
+                           const Campo& txtBoniImpCalc, const Campo& txtBonMin) {
+    const Importe total = txtTotalImp.monto();
+    const Importe minimo = txtMinComp.monto();
     const bool porTotal = total > minimo;
     const Importe impuesto = porTotal ? total : minimo;
-    const Importe bonificacion = Importe::leerMonto(porTotal ? txtBoniImpCalc : txtBonMin);
+    const Importe bonificacion = (porTotal ? txtBoniImpCalc : txtBonMin).monto();
     SaldoPeriodo p;
-    (impuesto < Importe() ? p.txtdato1 : p.txtdato2) = impuesto.formatear(2);
-    p.txtdato4 = bonificacion.formatear(2);
+    (impuesto < Importe() ? p.txtdato1 : p.txtdato2) = Campo::importe(impuesto);
+    p.txtdato4 = Campo::importe(bonificacion);
     return p;
 }
 
@@ -47,22 +47,22 @@ Importe CalcularSubtotalFisco(const TablaSaldo& tabla) {
     return SubtotalColumna(columna(tabla, kColumnaFisco));
 }
 
-TotalesSaldo CalcularTotales(const QString& txtdato0, const QString& txtdato18) {
+TotalesSaldo CalcularTotales(const Campo& txtdato0, const Campo& txtdato18) {
     // The totals follow the subtotals as their boxes show them: the taxpayer's column enters
     // as its subtotal. A subtotal box that does not read as a number gives no balance.
     ColumnasBalance balance;
-    balance.contribuyente.impuesto = Importe::leer(txtdato0);
-    if (balance.contribuyente.impuesto) balance.subtotalXar = Importe::leer(txtdato18);
+    balance.contribuyente.impuesto = txtdato0.numero();
+    if (balance.contribuyente.impuesto) balance.subtotalXar = txtdato18.numero();
     const ColumnasSaldoResultante c = CalcularColumnasSaldo(balance, ReglasSaldo::Pantalla);
     TotalesSaldo t;
-    if (c.aFavorXar) t.txtdato19 = c.aFavorXar->formatear(2);
-    t.txtdato12 = c.aFavorContribuyente.value_or(Importe()).formatear(2);
+    if (c.aFavorXar) t.txtdato19 = Campo::importe(*c.aFavorXar);
+    t.txtdato12 = Campo::importe(c.aFavorContribuyente.value_or(Importe()));
     return t;
 }
 
 void RecalcularTabla(TablaSaldo& tabla) {
-    tabla[kSubtotalContrib] = CalcularSubtotalContrib(tabla).formatear(2);
-    tabla[kSubtotalFisco] = CalcularSubtotalFisco(tabla).formatear(2);
+    tabla[kSubtotalContrib] = Campo::importe(CalcularSubtotalContrib(tabla));
+    tabla[kSubtotalFisco] = Campo::importe(CalcularSubtotalFisco(tabla));
     const TotalesSaldo t = CalcularTotales(tabla[kSubtotalContrib], tabla[kSubtotalFisco]);
     if (t.txtdato19) tabla[kTotalFisco] = *t.txtdato19;
     tabla[kTotalContrib] = t.txtdato12;

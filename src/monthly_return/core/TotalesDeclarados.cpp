@@ -7,22 +7,22 @@ namespace orve::ibg001 {
 TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas) {
     ImporteExacto impuesto, bonificacion, gravados, exentos;
     for (const LineaSumada& l : lineas) {
-        impuesto += ImporteExacto::leerMonto(l.impuesto);
-        bonificacion += Importe::leerMonto(l.bonificacion);
-        // The rate is read as an amount, so "0,75" under a decimal comma is a taxed line.
-        const Importe alicuota = Importe::leerMonto(l.alicuota);
-        if (alicuota > Importe()) gravados += Importe::leerMonto(l.base);
-        if (alicuota == Importe()) exentos += Importe::leerMonto(l.base);
+        impuesto += l.impuesto;
+        bonificacion += l.bonificacion.monto();
+        // The rate counts as an amount, so "0,75" under a decimal comma is a taxed line.
+        const Importe alicuota = l.alicuota.monto();
+        if (alicuota > Importe()) gravados += l.base.monto();
+        if (alicuota == Importe()) exentos += l.base.monto();
     }
     return {impuesto.redondear(2), bonificacion.redondear(2), gravados.redondear(2),
             exentos.redondear(2)};
 }
 
-BonificacionMinimo ReglaBonificacionMinimo(const QString& minComp, const QString& bonMin) {
-    const auto bonificacion = Importe::leerRedondeado(bonMin);
+BonificacionMinimo ReglaBonificacionMinimo(const Campo& minComp, const Campo& bonMin) {
+    const auto& bonificacion = bonMin.numero();
     // An empty minimum is no minimum: any bonus on it is too much.
     const auto minimo =
-        minComp.trimmed().isEmpty() ? std::optional(Importe()) : Importe::leerRedondeado(minComp);
+        minComp.texto().trimmed().isEmpty() ? std::optional(Importe()) : minComp.numero();
     if (!bonificacion || !minimo) return BonificacionMinimo::Ilegible;
     // bonus > 0.7 × minimum, in whole ten-thousandths.
     return *bonificacion * 10 > *minimo * 7 ? BonificacionMinimo::Excedida
@@ -45,13 +45,13 @@ SalidaMinimo aplicar(BonificacionMinimo regla) {
 
 }  // namespace
 
-SalidaMinimo AlSalirMinComp(const QString& minComp, const QString& bonMin) {
+SalidaMinimo AlSalirMinComp(const Campo& minComp, const Campo& bonMin) {
     return aplicar(ReglaBonificacionMinimo(minComp, bonMin));
 }
 
-SalidaMinimo AlSalirBonMin(const QString& minComp, const QString& bonMin) {
+SalidaMinimo AlSalirBonMin(const Campo& minComp, const Campo& bonMin) {
     // No bonus, nothing to hold against the minimum.
-    if (Importe::leerMonto(bonMin) <= Importe()) return {std::nullopt, true};
+    if (bonMin.monto() <= Importe()) return {std::nullopt, true};
     return aplicar(ReglaBonificacionMinimo(minComp, bonMin));
 }
 

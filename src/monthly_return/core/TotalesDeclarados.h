@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "domain/Importe.h"
+#include "monthly_return/core/Campo.h"
 
 // The declared totals below the activity grid: the four sums over the grid's lines and the
 // 70 % rule of the bonus on the minimum tax.
@@ -12,10 +13,10 @@ namespace orve::ibg001 {
 
 // The values of the cells the sums read, of one grid line.
 struct LineaSumada {
-    QString alicuota;      // cell 3
-    QString base;          // cell 4
-    QString impuesto;      // cell 5: the exact tax it holds, or a stored amount
-    QString bonificacion;  // cell 6
+    Campo alicuota;          // cell 3
+    Campo base;              // cell 4
+    ImporteExacto impuesto;  // cell 5: the exact tax, or a stored amount
+    Campo bonificacion;      // cell 6
 };
 
 // The four sums, each of the lines' values as held (exact), rounded once to cents; a line is
@@ -28,10 +29,10 @@ struct TotalesDeclarados {
 };
 TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas);
 
-// The 70 % rule of the bonus on the minimum tax (txtBonMin against txtMinComp): both read with
-// the regional reading, an empty minimum counting 0; compared exactly (70 % is accepted).
+// The 70 % rule of the bonus on the minimum tax (txtBonMin against txtMinComp): both by their
+// regional reading, an empty minimum counting 0; compared exactly (70 % is accepted).
 enum class BonificacionMinimo { Admitida, Excedida, Ilegible };
-BonificacionMinimo ReglaBonificacionMinimo(const QString& minComp, const QString& bonMin);
+BonificacionMinimo ReglaBonificacionMinimo(const Campo& minComp, const Campo& bonMin);
 
 // What leaving txtMinComp or txtBonMin does after the box's own number check: the message to
 // show (focus then to txtBonMin) and whether cmdRecalcular_Click runs.
@@ -39,7 +40,7 @@ struct SalidaMinimo {
     std::optional<QString> mensaje;
     bool recalcular = false;
 };
-SalidaMinimo AlSalirMinComp(const QString& minComp, const QString& bonMin);
-SalidaMinimo AlSalirBonMin(const QString& minComp, const QString& bonMin);
+SalidaMinimo AlSalirMinComp(const Campo& minComp, const Campo& bonMin);
+SalidaMinimo AlSalirBonMin(const Campo& minComp, const Campo& bonMin);
 
 }  // namespace orve::ibg001

@@ -140,9 +140,9 @@ TEST_P(GrabarTest, ElPrimeroQueFallaEnSuOrden) {
         [&] { d.actividades.resize(10); },
         [&] { d.fechaVto = fecha("11/03/2024"); },
         [&] { d.fechaPago = fecha("15/03/2024"); },
-        [&] { d.tecleado.totalGravado.clear(); },
-        [&] { d.tecleado.bonifMinimo.clear(); },
-        [&] { d.tecleado.txtdato[1].clear(); },
+        [&] { d.tecleado.totalGravado = Campo(); },
+        [&] { d.tecleado.bonifMinimo = Campo(); },
+        [&] { d.tecleado.txtdato[1] = Campo(); },
         [&] { d.chequeNro = QStringLiteral("1"), d.chequeBanco = QStringLiteral("B"); },
     };
     for (std::size_t i = 0; i < orden.size(); ++i) {

@@ -100,7 +100,7 @@ TEST_P(PagoTest, RecalcularPoneElSaldoComoCapital) {
 
     // A subtotal not yet written ends the recalculation: no box changes.
     e.operacion = kDeclaracionJurada;
-    e.txtdato0.clear();
+    e.txtdato0 = Campo();
     r = Recalcular(e);
     EXPECT_FALSE(r.txtdato19);
     EXPECT_EQ(r.pago, e.pago);

@@ -17,8 +17,7 @@ class SaldoPantallaTest : public test::ConSeparadores {
     // dialog, and the two boxes the user types.
     TablaSaldo tablaDeEjemplo(const char* retenciones, const char* percepciones) {
         const ImpuestoLinea l = CalcularImpuestoLinea(t("3,5"), t("100000"), t("700"));
-        const TotalesDeclarados d =
-            SumarTotales({{t("3,5"), t("100000"), l.celdaImpuesto, t("700")}});
+        const TotalesDeclarados d = SumarTotales({{t("3,5"), t("100000"), l.impuesto, t("700")}});
         TablaSaldo tabla;
         EscribirSaldoPeriodo(CalcularSaldo(d.impuesto.formatear(2), QString(),
                                            d.bonificacion.formatear(2), QString()),
@@ -56,9 +55,9 @@ TEST_P(SaldoPantallaTest, SaldoAFavorDelContribuyente) {
 // The printed return reads the stored boxes back; it must show the same totals except where its
 // own rule (the 0,50 margin) places a small balance differently.
 TEST_P(SaldoPantallaTest, PantallaEImpresoCoinciden) {
-    const auto guardado = [](const QString& caja) -> std::optional<Importe> {
-        if (caja.isEmpty()) return std::nullopt;
-        return Importe::leer(caja);
+    const auto guardado = [](const Campo& caja) -> std::optional<Importe> {
+        if (caja.vacio()) return std::nullopt;
+        return Importe::leer(caja.texto());
     };
     const struct {
         const char *retenciones, *percepciones;

@@ -12,7 +12,7 @@ class TotalesTest : public test::ConSeparadores {
     // A grid line as the form leaves it: the tax cell holds the exact tax of rate and base.
     LineaSumada linea(const char* alicuota, const char* base, const char* bonificacion = "") {
         const ImpuestoLinea l = CalcularImpuestoLinea(t(alicuota), t(base), t(bonificacion));
-        return {t(alicuota), t(base), l.celdaImpuesto, t(bonificacion)};
+        return {t(alicuota), t(base), l.impuesto, t(bonificacion)};
     }
     void esperar(const TotalesDeclarados& r, const char* impuesto, const char* bonificacion,
                  const char* gravados, const char* exentos) {
@@ -45,7 +45,7 @@ TEST_P(TotalesTest, TasaLeidaComoMonto) {
 
 TEST_P(TotalesTest, LineaCargadaSumaSuImpuestoGuardado) {
     // A stored line keeps its stored tax beside a rate its registration has since made 0.
-    const LineaSumada cargada{t("0"), t("1000"), t("35"), t("5")};
+    const LineaSumada cargada{t("0"), t("1000"), ImporteExacto(Importe::entero(35)), t("5")};
     esperar(SumarTotales({cargada, linea("1", "100,4")}), "36,00", "5,00", "100,40", "1.000,00");
 }
 
