@@ -4,9 +4,9 @@
 // and perceptions), and the same taxpayers with the latest month only. The everyday operations
 // on both: the main window's taxpayer list, one taxpayer's return list, opening and saving a
 // return, the import's duplicate test, the agent look-up, the period overview and a backup of
-// the whole file. Goals: each operation but the backup within 2x its figure without history, the
-// overview of a period under 100 ms, the backup under 5 s. A summary of the figures against
-// the goals closes the run.
+// the whole file. Goals: each operation but the backup within 2x its figure without history (the
+// return list per return listed: the history lengthens it), the overview of a period under
+// 100 ms, the backup under 5 s. A summary of the figures against the goals closes the run.
 //
 // Both databases are generated once and kept in the build folder (bench-cache/); every run
 // works on copies of them.
@@ -252,6 +252,20 @@ void BM_SituacionPeriodo(benchmark::State& state, Base b) {
     state.counters["filas"] = double(filas);
 }
 
+// The same on a connection just opened, as the first overview after the program starts: no
+// page of the file in the engine's cache yet (the system's file cache holds them all).
+void BM_SituacionPeriodoAlAbrir(benchmark::State& state, Base b) {
+    usar(b);
+    const Periodo p = perfil(b).ultimo;
+    for (auto _ : state) {
+        state.PauseTiming();
+        EstablecerBaseDatos(Database::open(oficinas[b].ruta, clave()));
+        state.ResumeTiming();
+        const SituacionDelPeriodo s = SituacionPeriodo(*BaseDatos(), p, kHoy);
+        benchmark::DoNotOptimize(s.filas.size());
+    }
+}
+
 void BM_CopiaDeSeguridad(benchmark::State& state, Base b) {
     usar(b);
     const QString destino = carpeta->filePath(QStringLiteral("copia.db"));
@@ -314,7 +328,7 @@ class Resumen : public benchmark::ConsoleReporter {
             } else {
                 meta = porFila ? "ratio per row <= 2" : "ratio <= 2";
                 cumple = razon <= 2;
-                if (nombre == "SituacionPeriodo") {
+                if (nombre.rfind("SituacionPeriodo", 0) == 0) {
                     meta += ", firm < 100 ms";
                     cumple = cumple && f.firma.ms < 100;
                 }
@@ -373,6 +387,7 @@ int main(int argc, char** argv) {
     registrar("BuscarAgente", BM_BuscarAgente, kMicrosecond);
     registrar("BuscarAgenteInexistente", BM_BuscarAgenteInexistente, kMicrosecond);
     registrar("SituacionPeriodo", BM_SituacionPeriodo, kMillisecond);
+    registrar("SituacionPeriodoAlAbrir", BM_SituacionPeriodoAlAbrir, kMillisecond);
     registrar("CopiaDeSeguridad", BM_CopiaDeSeguridad, kMillisecond);
 
     Resumen resumen;

@@ -1,11 +1,13 @@
 #include "support/GeneradorOficina.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <vector>
 
@@ -297,6 +299,19 @@ class Generador {
     Statement cmd_, cp01_, actividadCp01_, zup_, linea_, relleno_, retencion_st_, percepcion_st_;
 };
 
+// A fingerprint of the schema this program builds (its tables and indexes as the engine records
+// them), so a cached file never outlives a change of the schema, released or not.
+QString huellaEsquema() {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db = Database::create(dir.filePath(QStringLiteral("esquema.db")),
+                                                    QString::fromLatin1(test::kClavePrueba));
+    CrearEsquema(*db);
+    QCryptographicHash huella(QCryptographicHash::Sha1);
+    Statement st = db->prepare("SELECT name, sql FROM sqlite_master ORDER BY name");
+    while (st.step()) huella.addData((st.text(0) + st.text(1)).toUtf8());
+    return QString::fromLatin1(huella.result().toHex().left(8));
+}
+
 QString claveCache(const QString& nombre, const PerfilOficina& p) {
     const QString perfil = QStringLiteral("%1x%2-%3%4-r%5-l%6-%7-%8")
                                .arg(p.contribuyentes)
@@ -307,11 +322,11 @@ QString claveCache(const QString& nombre, const PerfilOficina& p) {
                                .arg(p.lineas)
                                .arg(p.retenciones)
                                .arg(p.percepciones);
-    return QStringLiteral("%1-g%2-e%3-%4.db")
+    return QStringLiteral("%1-g%2-e%3-%4-%5.db")
         .arg(nombre)
         .arg(kVersionGenerador)
         .arg(VersionEsquema())
-        .arg(perfil);
+        .arg(huellaEsquema(), perfil);
 }
 
 }  // namespace

@@ -51,8 +51,8 @@ void CrearOficina(const QString& ruta, const PerfilOficina& perfil);
 
 // The path of a file holding the office in the build folder's benchmark cache, made there when
 // missing. The file name carries `nombre`, the generator's version, the schema's version and
-// the profile, so a change of any of them makes a new file (the older ones of that name are
-// removed). Never write to it: copy it.
+// fingerprint and the profile, so a change of any of them makes a new file (the older ones of
+// that name are removed). Never write to it: copy it.
 QString OficinaEnCache(const QString& nombre, const PerfilOficina& perfil);
 
 }  // namespace orve::bench

@@ -443,9 +443,15 @@ TEST_F(Actualizacion, UnaBaseAnteriorActualizadaTieneElEsquemaDeUnaNueva) {
 }
 
 // Version 4: the agent rows stored before the upgrade, with or without trailing blanks, are in
-// the index of the number without them; the plain index is gone.
-TEST_F(Actualizacion, LaVersion4IndexaElAgenteSinBlancosFinales) {
+// the index of the number without them (the plain index is gone), and the returns in the index
+// by period first.
+TEST_F(Actualizacion, LaVersion4IndexaElAgenteSinBlancosYLasDeclaracionesPorPeriodo) {
     const QString ruta = creada(3);
+    Database::open(ruta, clave)
+        ->exec(
+            "INSERT INTO Form_Zup3 (Zup_CUIT, \"Zup_Año\", Zup_Mes) VALUES "
+            "('30-71234567-1', '2024', '05'), ('20-12345678-6', '2024', '05'), "
+            "('30-71234567-1', '2024', '06')");
     for (const char* t : {"Retenciones", "Percepciones"})
         Database::open(ruta, clave)
             ->exec(QStringLiteral("INSERT INTO %1 (Zup_ID, Per_NumAgenteRet, Per_Responsable) "
@@ -469,6 +475,12 @@ TEST_F(Actualizacion, LaVersion4IndexaElAgenteSinBlancosFinales) {
         vieja.bind(1, tabla + QStringLiteral("_Agente_idx"));
         EXPECT_FALSE(vieja.step()) << t;
     }
+    QStringList cuits;
+    Statement periodo = db->prepare(
+        "SELECT Zup_CUIT FROM Form_Zup3 INDEXED BY Form_Zup3_PorPeriodo_idx "
+        "WHERE \"Zup_Año\" = '2024' AND Zup_Mes = '05' ORDER BY Zup_CUIT");
+    while (periodo.step()) cuits << periodo.text(0);
+    EXPECT_EQ(cuits, (QStringList{"20-12345678-6", "30-71234567-1"}));
     Statement integridad = db->prepare("PRAGMA integrity_check");
     ASSERT_TRUE(integridad.step());
     EXPECT_EQ(integridad.text(0), QStringLiteral("ok"));
