@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "db/Columnas.h"
 #include "db/Esquema.h"
@@ -117,6 +118,17 @@ void comprobarTablas(Database& db) {
                      db.path() + QStringLiteral(": no table ") + QString::fromUtf8(t));
 }
 
+// Writes all of `datos` to `fd`; false on a failure (errno tells which).
+bool escribirTodo(int fd, const char* datos, std::size_t n) {
+    for (std::size_t hecho = 0; hecho < n;) {
+        const ssize_t escritos = ::write(fd, datos + hecho, n - hecho);
+        if (escritos < 0 && errno == EINTR) continue;
+        if (escritos <= 0) return false;
+        hecho += std::size_t(escritos);
+    }
+    return true;
+}
+
 // Copies the bytes of `origen` to a new file `destino` (mode 0600) and syncs it.
 void copiarBytes(const QString& origen, const QString& destino) {
     const int in = ::open(nativo(origen).constData(), O_RDONLY | O_CLOEXEC);
@@ -137,12 +149,7 @@ void copiarBytes(const QString& origen, const QString& destino) {
             ok = leidos == 0;
             break;
         }
-        for (ssize_t hecho = 0; hecho < leidos && ok;) {
-            const ssize_t n = ::write(out, buffer + hecho, std::size_t(leidos - hecho));
-            if (n < 0 && errno == EINTR) continue;
-            ok = n > 0;
-            hecho += std::max<ssize_t>(n, 0);
-        }
+        ok = escribirTodo(out, buffer, std::size_t(leidos));
         if (!ok) break;
     }
     const QString error = ok ? QString() : errorSistema(destino);
@@ -155,10 +162,91 @@ void copiarBytes(const QString& origen, const QString& destino) {
     }
 }
 
-}  // namespace
+// A read transaction on its own connection: while its shared lock is held no save can change
+// the file (a save in progress finishes first: the connection waits for it).
+class LecturaFija {
+  public:
+    explicit LecturaFija(Database& db) : db_(db) {
+        db_.exec("BEGIN");
+        Statement st = db_.prepare("SELECT count(*) FROM sqlite_master");
+        st.step();
+    }
+    ~LecturaFija() { sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
+    LecturaFija(const LecturaFija&) = delete;
+    LecturaFija& operator=(const LecturaFija&) = delete;
 
-void ComprobarCopia(Database& db) {
-    comprobarIntegridad(db);
+  private:
+    Database& db_;
+};
+
+// Copies the file of the open database `origen`, as it stands, to the new file `destino` (mode
+// 0600), syncs it and reads it back: it must hold the same bytes. Call it under a LecturaFija.
+// The file is read through the engine's own handle, never a descriptor of ours: closing one on
+// a file the engine holds locks on would drop those locks (POSIX locks belong to the process).
+// The pages are copied as they are stored, encrypted, so nothing is decrypted or encrypted
+// again.
+void copiarArchivoAbierto(Database& origen, const QString& destino) {
+    sqlite3_file* f = nullptr;
+    sqlite3_int64 tamanio = 0;
+    if (sqlite3_file_control(origen.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
+        !f || !f->pMethods || f->pMethods->xFileSize(f, &tamanio) != SQLITE_OK)
+        rechazar(Motivo::Escritura, origen.path() + QStringLiteral(": the file cannot be read"));
+    const int out = ::open(nativo(destino).constData(),
+                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (out < 0) rechazar(Motivo::Escritura, errorSistema(destino));
+    constexpr sqlite3_int64 kBloque = 1 << 20;
+    std::vector<char> bloque(static_cast<std::size_t>(kBloque)), leido(bloque.size());
+    auto leerOrigen = [&](sqlite3_int64 pos, int n) {
+        return f->pMethods->xRead(f, bloque.data(), n, pos) == SQLITE_OK;
+    };
+    QString error;
+    for (sqlite3_int64 pos = 0; error.isEmpty() && pos < tamanio; pos += kBloque) {
+        const int n = int(std::min(kBloque, tamanio - pos));
+        if (!leerOrigen(pos, n))
+            error = origen.path() + QStringLiteral(": the file cannot be read");
+        else if (!escribirTodo(out, bloque.data(), std::size_t(n)))
+            error = errorSistema(destino);
+    }
+    if (error.isEmpty() && ::fsync(out) != 0) error = errorSistema(destino);
+    for (sqlite3_int64 pos = 0; error.isEmpty() && pos < tamanio; pos += kBloque) {
+        const int n = int(std::min(kBloque, tamanio - pos));
+        if (!leerOrigen(pos, n) || ::pread(out, leido.data(), std::size_t(n), pos) != n ||
+            std::memcmp(bloque.data(), leido.data(), std::size_t(n)) != 0)
+            error = destino + QStringLiteral(": the copy does not read back as the database");
+    }
+    ::close(out);
+    if (!error.isEmpty()) {
+        QFile::remove(destino);
+        rechazar(Motivo::Escritura, error);
+    }
+}
+
+// The engine's online backup, page by page (each one decrypted and encrypted again), into the
+// new file `destino`.
+void copiarConElMotor(Database& origen, const QString& destino, const QString& clave) {
+    std::unique_ptr<Database> copia = Database::create(destino, clave);
+    sqlite3_backup* backup = sqlite3_backup_init(copia->handle(), "main", origen.handle(), "main");
+    if (!backup) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
+    // A save of the program in progress holds the file for a moment: wait for it, up to the
+    // deadline.
+    const QDeadlineTimer plazo(std::chrono::seconds(60));
+    int rc;
+    do {
+        rc = sqlite3_backup_step(backup, 256);
+        if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
+    } while (rc == SQLITE_OK ||
+             ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !plazo.hasExpired()));
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
+}
+
+bool enModoWal(Database& db) {
+    Statement st = db.prepare("PRAGMA journal_mode");
+    return st.step() && st.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// What a copy must be besides sound: the program's tables, of a version this program reads.
+void comprobarFormato(Database& db) {
     comprobarTablas(db);
     const int version = LeerVersionEsquema(db);
     if (version < 1)
@@ -168,6 +256,13 @@ void ComprobarCopia(Database& db) {
         rechazar(Motivo::Posterior, db.path() + QStringLiteral(": schema version %1, newer than %2")
                                                     .arg(version)
                                                     .arg(VersionEsquema()));
+}
+
+}  // namespace
+
+void ComprobarCopia(Database& db) {
+    comprobarIntegridad(db);
+    comprobarFormato(db);
 }
 
 QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
@@ -181,24 +276,21 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
         rechazar(Motivo::EsLaBaseAbierta, destino + QStringLiteral(": the database itself"));
     const QString temporal = nombreTemporal(destino, "copia");
     try {
+        // A connection of its own: it reads only what has been saved. The file's own bytes are
+        // the copy, taken under its read lock and compared with it once synced, so the copy only
+        // needs to open with the key and hold the program's tables. A file in WAL mode (never
+        // the program's own) keeps saved rows outside it: the engine copies that one, and the
+        // copy gets the full check.
+        bool completa = false;
         {
-            // A connection of its own: it reads only what has been saved.
             std::unique_ptr<Database> origen = Database::open(rutaBase, clave);
-            std::unique_ptr<Database> copia = Database::create(temporal, clave);
-            sqlite3_backup* backup =
-                sqlite3_backup_init(copia->handle(), "main", origen->handle(), "main");
-            if (!backup) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
-            // A save of the program in progress holds the file for a moment: wait for it, up to
-            // the deadline.
-            const QDeadlineTimer plazo(std::chrono::seconds(60));
-            int rc;
-            do {
-                rc = sqlite3_backup_step(backup, 256);
-                if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
-            } while (rc == SQLITE_OK ||
-                     ((rc == SQLITE_BUSY || rc == SQLITE_LOCKED) && !plazo.hasExpired()));
-            sqlite3_backup_finish(backup);
-            if (rc != SQLITE_DONE) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
+            if (enModoWal(*origen)) {
+                copiarConElMotor(*origen, temporal, clave);
+                completa = true;
+            } else {
+                const LecturaFija lectura(*origen);
+                copiarArchivoAbierto(*origen, temporal);
+            }
         }
         if (!sincronizar(temporal)) rechazar(Motivo::Escritura, errorSistema(temporal));
         {
@@ -209,7 +301,10 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
                 rechazar(Motivo::Clave,
                          temporal + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             }
-            ComprobarCopia(*copia);
+            if (completa)
+                ComprobarCopia(*copia);
+            else
+                comprobarFormato(*copia);
         }
         if (!renombrar(temporal, destino)) rechazar(Motivo::Escritura, errorSistema(destino));
     } catch (const CopiaRechazada&) {

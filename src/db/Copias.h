@@ -37,13 +37,15 @@ class CopiaRechazada : public DbError {
 // Throws CopiaRechazada (Danada, NoEsDelPrograma, Posterior).
 void ComprobarCopia(Database& db);
 
-// Writes a copy of the database file `rutaBase` to `destino` with the engine's online backup
-// (through a connection of its own, so only saved rows are copied, whatever the program holds
-// open), under the same key. It is written under a hidden temporary name beside `destino`
-// (mode 0600), synced, opened anew and checked (ComprobarCopia) and only then renamed to
-// `destino`, replacing a file there. Throws CopiaRechazada: EsLaBaseAbierta when `destino` is
-// the database file itself (by any path), Escritura or the check's reason otherwise; nothing is
-// left under `destino` then.
+// Writes a copy of the database file `rutaBase` to `destino`, under the same key: the file's own
+// bytes, read through a connection of its own under its read lock (so only saved rows are
+// copied, whatever the program holds open, and no save changes the file meanwhile). It is
+// written under a hidden temporary name beside `destino` (mode 0600), synced, read back and
+// compared with the database, opened anew with the key and checked for the program's tables
+// and version, and only then renamed to `destino`, replacing a file there. (A file in WAL mode
+// is copied with the engine's online backup and checked with ComprobarCopia.) Throws
+// CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path),
+// Escritura or the check's reason otherwise; nothing is left under `destino` then.
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino);
 
 // The proposed name of a copy taken at `momento`: "impuest-AAAAMMDD-HHMM.db" for impuest.db.

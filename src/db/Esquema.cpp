@@ -282,10 +282,35 @@ void v3DeclaracionProvisional(Database& db) {
                 .constData());
 }
 
+// Version 4: two look-ups that an office with years of returns made slow.
+// - The agent look-up asks for the first row (lowest Per_ID) of an agent number without its
+//   trailing blanks (the import stores the number at its file's width, the dialog as typed). On
+//   the plain index of the number that meant sorting every row of the agent, tens of thousands
+//   in such an office; an index of the number without trailing blanks keeps an agent's rows in
+//   Per_ID order, so the look-up reads one entry. The plain index served nothing else and goes.
+// - The period overview seeks each taxpayer's return of one period. On the index by CUIT first
+//   those entries lie one per taxpayer across the whole history; an index by period first keeps
+//   a period's entries together, so the overview reads as much of it with ten years of returns
+//   as with one month.
+void v4IndicesDeUnaOficinaConHistoria(Database& db) {
+    for (const char* t : {tabla::Retenciones, tabla::Percepciones})
+        db.exec(QStringLiteral("DROP INDEX %1_Agente_idx; "
+                               "CREATE INDEX %1_AgenteSinBlancos_idx ON %1 (RTRIM(%2));")
+                    .arg(nombreSql(t), nombreSql(col::Per_NumAgenteRet))
+                    .toUtf8()
+                    .constData());
+    db.exec(QStringLiteral("CREATE INDEX %1_PorPeriodo_idx ON %1 (%2, %3, %4)")
+                .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Anio), nombreSql(col::Zup_Mes),
+                     nombreSql(col::Zup_CUIT))
+                .toUtf8()
+                .constData());
+}
+
 // kPasos[i] takes version i + 1 to i + 2.
 constexpr std::initializer_list<PasoEsquema> kPasos = {
     v2CuitUnico,
     v3DeclaracionProvisional,
+    v4IndicesDeUnaOficinaConHistoria,
 };
 
 std::span<const PasoEsquema> pasosDelPrograma() {

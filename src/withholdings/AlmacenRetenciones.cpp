@@ -97,17 +97,19 @@ Totales SumarTotales(const std::vector<Registro>& registros) {
     return t;
 }
 
-std::optional<Agente> BuscarAgente(Database& db, Tipo tipo, const QString& nroAgente) {
+QString SqlBuscarAgente(Tipo tipo) {
     using namespace col;
-    // A number with trailing blanks sorts between the number and the number followed by "!",
-    // so the range keeps the lookup on the agent-number index.
-    const QString sql = conTabla(
-        tipo, QStringLiteral("SELECT %1, %2 FROM %T WHERE %3 >= ?1 AND %3 < ?2 AND RTRIM(%3) = ?1 "
-                             "ORDER BY %4 LIMIT 1")
-                  .arg(nombreSql(Per_Responsable), nombreSql(Per_CUIT), nombreSql(Per_NumAgenteRet),
-                       nombreSql(Per_ID)));
-    Statement st = db.prepare(sql);
-    st.bindAll(nroAgente, nroAgente + QLatin1Char('!'));
+    // The number as the index of the kind's table holds it (without trailing blanks): its
+    // entries of one number are in Per_ID order, so the first one is the row wanted.
+    return conTabla(tipo, QStringLiteral("SELECT %1, %2 FROM %T WHERE RTRIM(%3) = ?1 "
+                                         "ORDER BY %4 LIMIT 1")
+                              .arg(nombreSql(Per_Responsable), nombreSql(Per_CUIT),
+                                   nombreSql(Per_NumAgenteRet), nombreSql(Per_ID)));
+}
+
+std::optional<Agente> BuscarAgente(Database& db, Tipo tipo, const QString& nroAgente) {
+    Statement st = db.prepare(SqlBuscarAgente(tipo));
+    st.bind(1, nroAgente);
     if (!st.step()) return std::nullopt;
     return Agente{st.text(0), st.text(1)};
 }

@@ -66,6 +66,8 @@ struct Agente {
 };
 // The first row whose agent number, without trailing blanks, is the given one.
 std::optional<Agente> BuscarAgente(Database& db, Tipo tipo, const QString& nroAgente);
+// Its statement (?1 the number), for a look at its query plan.
+QString SqlBuscarAgente(Tipo tipo);
 
 // The start of activities of the return's owner; an invalid date when the owner has no
 // registration (then no date is too early).

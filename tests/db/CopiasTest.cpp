@@ -110,6 +110,30 @@ TEST_F(Copias, LaCopiaTieneLoGrabadoAunqueHayaUnaDeclaracionAbierta) {
         << "no temporary file left";
 }
 
+// The copy is the file as saved, byte for byte: nothing decrypted and encrypted again, which
+// took half a minute for an office's database of years.
+TEST_F(Copias, LaCopiaSonLosBytesGrabadosDeLaBase) {
+    agregarContribuyente(*abrir(base()), QStringLiteral("GRABADO"));
+    const QString destino = ruta("copia.db");
+    CrearCopia(base(), kClave, destino);
+    EXPECT_EQ(contenidoArchivo(destino), contenidoArchivo(base()));
+}
+
+// A file in WAL mode holds saved rows in its log until they are moved into it: its copy has them
+// all the same.
+TEST_F(Copias, UnaBaseEnModoWalSeCopiaConTodoLoGrabado) {
+    auto db = abrir(base());
+    db->exec("PRAGMA journal_mode = WAL");
+    agregarContribuyente(*db, QStringLiteral("EN EL REGISTRO"));
+    ASSERT_TRUE(QFileInfo(base() + QStringLiteral("-wal")).size() > 0);
+
+    const QString destino = ruta("copia.db");
+    CrearCopia(base(), kClave, destino);
+    auto copia = abrir(destino);
+    EXPECT_EQ(contar(*copia, "SELECT count(*) FROM CMD WHERE CMD_Contribuyente = 'EN EL REGISTRO'"),
+              1);
+}
+
 TEST_F(Copias, LaBaseAbiertaNoEsDestinoPorNingunCamino) {
     ASSERT_TRUE(QFile::link(base(), ruta("enlace.db")));
     ASSERT_EQ(::link(QFile::encodeName(base()).constData(),

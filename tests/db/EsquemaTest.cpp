@@ -317,6 +317,13 @@ class Actualizacion : public ::testing::Test {
         return filas;
     }
 
+    // A file as the program of `version` wrote it.
+    QString creada(int version) {
+        const QString ruta = dir_.filePath(QStringLiteral("real-v%1-%2.db").arg(version).arg(++n_));
+        CrearBaseNueva(ruta, clave, version);
+        return ruta;
+    }
+
   private:
     QTemporaryDir dir_;
     int n_ = 0;
@@ -408,10 +415,76 @@ TEST_F(Actualizacion, LaVersion3MarcaLasProvisionalesYDejaArchivadasLasGuardadas
     }
     auto db = AbrirBase(ruta, clave);
     ActualizarEsquema(*db);
-    EXPECT_EQ(LeerVersionEsquema(*db), 3);
+    EXPECT_EQ(LeerVersionEsquema(*db), VersionEsquema());
     Statement st = db->prepare("SELECT Zup_Provisional FROM Form_Zup3");
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.optInteger(0), std::optional<std::int64_t>(0));
+}
+
+// The tables and indexes as the engine records them, by name.
+QStringList esquemaDe(Database& db) {
+    QStringList filas;
+    Statement st = db.prepare(
+        "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite*' "
+        "ORDER BY name");
+    while (st.step())
+        filas << QStringList{st.text(0), st.text(1), st.text(2), st.text(3)}.join(QLatin1Char('|'));
+    return filas;
+}
+
+// Files written by every earlier version end, once upgraded, with the schema of a new file:
+// the same tables, columns and indexes.
+TEST_F(Actualizacion, UnaBaseAnteriorActualizadaTieneElEsquemaDeUnaNueva) {
+    const QStringList esperado = esquemaDe(*Database::open(creada(VersionEsquema()), clave));
+    for (int version = 1; version < VersionEsquema(); ++version) {
+        auto db = AbrirBase(creada(version), clave);
+        ActualizarEsquema(*db);
+        EXPECT_EQ(esquemaDe(*db), esperado) << "version " << version;
+    }
+}
+
+// Version 4: the agent rows stored before the upgrade, with or without trailing blanks, are in
+// the index of the number without them (the plain index is gone), and the returns in the index
+// by period first.
+TEST_F(Actualizacion, LaVersion4IndexaElAgenteSinBlancosYLasDeclaracionesPorPeriodo) {
+    const QString ruta = creada(3);
+    Database::open(ruta, clave)
+        ->exec(
+            "INSERT INTO Form_Zup3 (Zup_CUIT, \"Zup_Año\", Zup_Mes) VALUES "
+            "('30-71234567-1', '2024', '05'), ('20-12345678-6', '2024', '05'), "
+            "('30-71234567-1', '2024', '06')");
+    for (const char* t : {"Retenciones", "Percepciones"})
+        Database::open(ruta, clave)
+            ->exec(QStringLiteral("INSERT INTO %1 (Zup_ID, Per_NumAgenteRet, Per_Responsable) "
+                                  "VALUES (1, '201000016 ', 'IMPORTADO'), (2, '201000016', "
+                                  "'TECLEADO'), (3, '201000024', 'OTRO')")
+                       .arg(QLatin1String(t))
+                       .toUtf8()
+                       .constData());
+    auto db = AbrirBase(ruta, clave);
+    ActualizarEsquema(*db);
+    for (const char* t : {"Retenciones", "Percepciones"}) {
+        const QString tabla = QLatin1String(t);
+        QStringList responsables;
+        Statement st = db->prepare(
+            QStringLiteral("SELECT Per_Responsable FROM %1 INDEXED BY %1_AgenteSinBlancos_idx "
+                           "WHERE RTRIM(Per_NumAgenteRet) = '201000016' ORDER BY Per_ID")
+                .arg(tabla));
+        while (st.step()) responsables << st.text(0);
+        EXPECT_EQ(responsables, (QStringList{"IMPORTADO", "TECLEADO"})) << t;
+        Statement vieja = db->prepare("SELECT 1 FROM sqlite_master WHERE name = ?1");
+        vieja.bind(1, tabla + QStringLiteral("_Agente_idx"));
+        EXPECT_FALSE(vieja.step()) << t;
+    }
+    QStringList cuits;
+    Statement periodo = db->prepare(
+        "SELECT Zup_CUIT FROM Form_Zup3 INDEXED BY Form_Zup3_PorPeriodo_idx "
+        "WHERE \"Zup_Año\" = '2024' AND Zup_Mes = '05' ORDER BY Zup_CUIT");
+    while (periodo.step()) cuits << periodo.text(0);
+    EXPECT_EQ(cuits, (QStringList{"20-12345678-6", "30-71234567-1"}));
+    Statement integridad = db->prepare("PRAGMA integrity_check");
+    ASSERT_TRUE(integridad.step());
+    EXPECT_EQ(integridad.text(0), QStringLiteral("ok"));
 }
 
 }  // namespace

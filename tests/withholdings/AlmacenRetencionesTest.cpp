@@ -85,6 +85,23 @@ TEST_F(Almacen, AgentePorSuNumeroEnTodasLasDeclaraciones) {
     EXPECT_FALSE(BuscarAgente(db(), Tipo::Retencion, QStringLiteral("20100001")));
 }
 
+// An agent withholds in every return of an office, tens of thousands of rows: the look-up seeks
+// the number's first entry instead of sorting them all.
+TEST_F(Almacen, ElAgenteSeBuscaPorIndiceSinOrdenarSusFilas) {
+    for (const auto& [tipo, indice] :
+         {std::pair{Tipo::Retencion, "Retenciones_AgenteSinBlancos_idx"},
+          std::pair{Tipo::Percepcion, "Percepciones_AgenteSinBlancos_idx"}}) {
+        Statement plan =
+            db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + SqlBuscarAgente(tipo));
+        QStringList pasos;
+        while (plan.step()) pasos << plan.text(3);
+        const std::string texto = pasos.join(QLatin1Char('\n')).toStdString();
+        ASSERT_EQ(pasos.size(), 1) << texto;
+        EXPECT_TRUE(pasos[0].startsWith(QStringLiteral("SEARCH"))) << texto;
+        EXPECT_TRUE(pasos[0].contains(QLatin1String(indice))) << texto;
+    }
+}
+
 TEST_F(Almacen, DatosDelTitularDeLaDeclaracion) {
     EXPECT_EQ(FechaInicioActividades(db(), idDeclaracion), QDate(2020, 2, 1));
     EXPECT_FALSE(FechaInicioActividades(db(), 9999).isValid());

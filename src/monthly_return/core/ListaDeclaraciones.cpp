@@ -40,13 +40,15 @@ QString periodoDe(const QString& condicion, const char* orden) {
 std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cuit) {
     // Year and month are fixed-width digit texts, so their text order is time order. A
     // provisional row is a return being typed, or one an interrupted run left behind that could
-    // not be removed yet: never a filed return.
-    Statement s =
-        db.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ?1 AND %9 IS NOT 1 "
-                                  "ORDER BY %3 DESC, %4 DESC, %8 DESC, %1 DESC")
-                       .arg(n(col::Zup_ID), n(col::CP01_ID), n(col::Zup_Anio), n(col::Zup_Mes),
-                            n(col::Zup_Tramite), n(tabla::Form_Zup3), n(col::Zup_CUIT),
-                            n(col::Zup_Orden), n(col::Zup_Provisional)));
+    // not be removed yet: never a filed return. One statement for the whole list: a taxpayer
+    // of many years has hundreds of returns.
+    Statement s = db.prepare(
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %8, %10 FROM %6 WHERE %7 = ?1 AND %9 IS NOT 1 "
+                       "ORDER BY %3 DESC, %4 DESC, %8 DESC, %1 DESC")
+            .arg(n(col::Zup_ID), n(col::CP01_ID), n(col::Zup_Anio), n(col::Zup_Mes),
+                 n(col::Zup_Tramite), n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Orden),
+                 n(col::Zup_Provisional))
+            .arg(n(col::Zup_operacion)));
     s.bind(1, cuit);
     std::vector<FilaDeclaracion> filas;
     while (s.step()) {
@@ -55,11 +57,14 @@ std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cu
         f.idCP01 = std::int32_t(s.integer(1));
         f.periodo = s.text(2) + s.text(3);
         f.tramite = s.optInteger(4);
+        // Order and operation as the return's row of its registration gives them (ObtenerOrden,
+        // ObtenerOperacion): a row without a registration gives neither.
+        if (!s.isNull(1)) {
+            f.orden = DescripcionOrden(s.optInteger(5));
+            if (const auto operacion = s.optInteger(6))
+                f.operacion = DescripcionOperacion(*operacion);
+        }
         filas.push_back(std::move(f));
-    }
-    for (FilaDeclaracion& f : filas) {
-        f.orden = ObtenerOrden(db, f.idDeclaracion, f.idCP01);
-        f.operacion = ObtenerOperacion(db, f.idDeclaracion, f.idCP01);
     }
     return filas;
 }

@@ -23,9 +23,9 @@ QString textoMes(Periodo p) {
     return QStringLiteral("%1").arg(p.mes, 2, 10, QLatin1Char('0'));
 }
 
-// The latest filed return of a CUIT's period: one seek on Form_Zup3_Periodo_idx (CUIT, year,
-// month) and a sort of that period's few rows. `cuit` is the SQL expression of the CUIT; ?1
-// and ?2 are the year and month texts.
+// The latest filed return of a CUIT's period: one seek on Form_Zup3_PorPeriodo_idx (year,
+// month, CUIT), whose entries of one period lie together, and a sort of that period's few rows.
+// `cuit` is the SQL expression of the CUIT; ?1 and ?2 are the year and month texts.
 QString ultimaDelPeriodo(const QString& cuit) {
     return QStringLiteral(
                "(SELECT u.%1 FROM %2 u WHERE u.%3 = %4 AND u.%5 = ?1 AND u.%6 = ?2 "
@@ -127,7 +127,7 @@ Periodo PeriodoSiguiente(Periodo p) {
 QString SqlSituacionPeriodo() {
     // One statement for the whole period: the taxpayers with their first registration (a seek
     // on Form_Cp01_Cmd_ID_idx each) and each one's latest return (a seek on
-    // Form_Zup3_Periodo_idx each).
+    // Form_Zup3_PorPeriodo_idx each).
     const QString cuit = QStringLiteral("TRIM(c.%1)").arg(n(col::CMD_NumRef));
     return QStringLiteral(
                "SELECT c.%1, cp.%2, c.%3, %4, cp.%5, %6 FROM %7 c "
@@ -278,7 +278,7 @@ std::vector<PuntoSerie> SeriePeriodos(Database& db, const QString& cuit, Periodo
     if (cantidad <= 0) return serie;
     Periodo p = hasta;
     for (int i = 1; i < cantidad; ++i) p = PeriodoAnterior(p);
-    // One seek per period on Form_Zup3_Periodo_idx, the same statement rebound.
+    // One seek per period, the same statement rebound.
     Statement s = db.prepare(QStringLiteral("SELECT %1 FROM %2 z WHERE z.%3 = %4")
                                  .arg(columnasZ(), n(tabla::Form_Zup3), n(col::Zup_ID),
                                       ultimaDelPeriodo(QStringLiteral("?3"))));

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "monthly_return/core/Fixtura.h"
 #include "monthly_return/core/ListaDeclaraciones.h"
@@ -40,6 +41,31 @@ TEST_F(ListaDeclaraciones, ElPeriodoMasNuevoPrimeroYDentroDelPeriodoLaUltimaRect
         EXPECT_EQ(filas[i].tramite, std::optional(esperadas[i].codigoTramite));
     }
     EXPECT_TRUE(ListarDeclaraciones(db(), QStringLiteral("20-99999999-9")).empty());
+}
+
+// A taxpayer of many years has hundreds of returns: the list is read with one statement, not
+// one more per return. A row without a registration is listed without order and operation.
+TEST_F(ListaDeclaraciones, UnaSolaConsultaPorMasDeclaracionesQueHaya) {
+    for (const char* mes : {"01", "02", "03", "04", "05"}) declaracion(0, "2004", mes, 0, 0, 0);
+    const std::int32_t sinInscripcion =
+        declaracion(0, "2004", "06", 0, 1, 0, {{col::CP01_ID, Valor()}});
+    int sentencias = 0;
+    sqlite3_trace_v2(
+        db().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* cuenta, void*, void*) {
+            ++*static_cast<int*>(cuenta);
+            return 0;
+        },
+        &sentencias);
+    const auto filas = ListarDeclaraciones(db(), QString::fromLatin1(kCuit));
+    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(sentencias, 1);
+    ASSERT_EQ(filas.size(), 6u);
+    EXPECT_EQ(filas[0].idDeclaracion, sinInscripcion);
+    EXPECT_EQ(filas[0].orden, QString());
+    EXPECT_EQ(filas[0].operacion, QString());
+    EXPECT_EQ(filas[1].orden, QStringLiteral("0"));
+    EXPECT_EQ(filas[1].operacion, QStringLiteral("DDJJ/Pago"));
 }
 
 TEST_F(ListaDeclaraciones, HayAnticipoEnCualquierPeriodo) {

@@ -210,12 +210,13 @@ TEST_F(SituacionDelPeriodoTest, VencidaSoloLaPresentadaSinFechaDePagoPasadoSuVen
 
 TEST_F(SituacionDelPeriodoTest, LaConsultaBuscaPorIndicesSinRecorrerLasDeclaraciones) {
     // What keeps the period fast with thousands of taxpayers and returns: every table is reached
-    // through an index except the taxpayer roster itself.
+    // through an index except the taxpayer roster itself, the returns through the one by period
+    // first (a period's entries together, however many years the file holds).
     Statement plan = db().prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + SqlSituacionPeriodo());
     QStringList pasos;
     while (plan.step()) pasos << plan.text(3);
     const QString texto = pasos.join(QLatin1Char('\n'));
-    EXPECT_TRUE(texto.contains(QStringLiteral("Form_Zup3_Periodo_idx"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Form_Zup3_PorPeriodo_idx"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Form_Cp01_Cmd_ID_idx"))) << texto.toStdString();
     for (const QString& paso : pasos) {
         if (paso.startsWith(QStringLiteral("SCAN"))) {
