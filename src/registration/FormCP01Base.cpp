@@ -554,14 +554,9 @@ void FormCP01Base::GuardarActividades() {
 
 void FormCP01Base::Guardar_Click() {
     if (!chequeos_->runPending()) return;
-    if (const auto falla = cp01::ChequearGuardar(datosGuardar(), hoy())) {
-        mostrarAviso(falla->aviso);
-        SSTab1->setCurrentIndex(falla->solapa);
-        if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
-        if (!falla->foco.isEmpty())
-            if (auto* w = findChild<QWidget*>(falla->foco)) focusInItsTab(w);
+    if (!mostrarResultado(cp01::ChequearGuardar(datosGuardar(), hoy()), this,
+                          [this](int solapa) { SSTab1->setCurrentIndex(solapa); }))
         return;
-    }
     // The registration row and the rewrite of the activities are stored together or not at
     // all; on failure the form stays open with everything typed.
     const QString noSeGuardo =

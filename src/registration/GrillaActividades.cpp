@@ -8,9 +8,8 @@
 #include "domain/Fecha.h"
 #include "platform/Clock.h"
 #include "registration/ModifAct.h"
-#include "widgets/Dialogs.h"
+#include "widgets/Aviso.h"
 #include "widgets/Grilla.h"
-#include "widgets/LeaveChecks.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
@@ -34,11 +33,11 @@ QString NormalizarFechaCelda(const QString& texto) {
     return {};
 }
 
-ReglaCelda ReglasCeldaActividad(const EdicionActividad& e) {
-    ReglaCelda r;
+Resultado ReglasCeldaActividad(const EdicionActividad& e) {
+    Resultado r;
     auto rechazar = [&r](const QString& mensaje) {
-        r.mensajes << mensaje;
-        r.cancelar = true;
+        r.avisos.push_back(Error(mensaje));
+        r.volver = true;
     };
     const int col = e.columna;
 
@@ -59,7 +58,7 @@ ReglaCelda ReglasCeldaActividad(const EdicionActividad& e) {
     if (col == kFechaInicio) {
         if (FechaIniVacia(e.fechaIniActividades)) {
             rechazar(msg::CargarFechaIni);
-            r.irAFechaIni = true;
+            r.foco = QStringLiteral("txtFechaIni");
             return r;
         }
         const auto fechaIni = Fecha::leerDDMMAAAA(e.fechaIniActividades);
@@ -76,7 +75,7 @@ ReglaCelda ReglasCeldaActividad(const EdicionActividad& e) {
         if (!t.isEmpty()) {
             bool ok = false;
             const qint64 n = t.toLongLong(&ok);
-            if (!ok || n < 0 || n > kUnidadesMaximas) r.cancelar = true;
+            if (!ok || n < 0 || n > kUnidadesMaximas) r.volver = true;
         }
     }
     return r;
@@ -93,14 +92,15 @@ Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas) {
     return c;
 }
 
-std::optional<ErrorActividades> ValidarFilasActividades(const std::vector<FilaActividad>& filas) {
+Resultado ValidarFilasActividades(const std::vector<FilaActividad>& filas) {
     for (int i = 0; i < int(filas.size()); ++i) {
         const QString inicio = NormalizarFechaCelda(filas[i].fechaInicio);
-        if (inicio.isEmpty()) return ErrorActividades{i, msg::FaltaFechaInicio};
-        if (!Fecha::leerDDMMAAAA(inicio)) return ErrorActividades{i, msg::FechaInvalida};
+        if (inicio.isEmpty()) return Rechazo(Error(msg::FaltaFechaInicio), kSinSolapa, {}, i);
+        if (!Fecha::leerDDMMAAAA(inicio))
+            return Rechazo(Error(msg::FechaInvalida), kSinSolapa, {}, i);
     }
-    if (filas.empty()) return ErrorActividades{-1, msg::FaltanActividades};
-    return std::nullopt;
+    if (filas.empty()) return Rechazo(Error(msg::FaltanActividades));
+    return Aprobado();
 }
 
 std::vector<FilaActividad> LeerActividades(Database& db, const QString& cuit) {
@@ -240,11 +240,8 @@ void GrillaActividades::SSDBGrid1_BeforeColUpdate(int columna, const QString& va
     e.fechaIniActividades = txtFechaIni_->text();
     e.hoy = Clock::instance().today();
 
-    const ReglaCelda r = ReglasCeldaActividad(e);
-    for (const QString& m : r.mensajes) mensajeError(m);
-    if (r.irAFechaIni) focusInItsTab(txtFechaIni_);
-    cancelar = r.cancelar;
-    ultimaRechazada_ = r.cancelar;
+    cancelar = !mostrarResultado(ReglasCeldaActividad(e), grilla_->window());
+    ultimaRechazada_ = cancelar;
 }
 
 void GrillaActividades::SSDBGrid1_KeyPress(int& codigo) {

@@ -25,9 +25,9 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <optional>
 #include <vector>
+
+#include "domain/Aviso.h"
 
 class QPushButton;
 
@@ -93,14 +93,10 @@ struct EdicionActividad {
     QDate hoy;
 };
 
-// What the cell rules decide: the messages to show in order (critical icon, no title), whether
-// the new value is refused, and whether the user is then sent to txtFechaIni on its tab.
-struct ReglaCelda {
-    bool cancelar = false;
-    QStringList mensajes;
-    bool irAFechaIni = false;
-};
-ReglaCelda ReglasCeldaActividad(const EdicionActividad& e);
+// The verdict of the cell rules: the messages to show in order (critical icon, no title);
+// `volver` refuses the new value, and `foco` is "txtFechaIni" when the user is then sent to the
+// start of activities, on its tab.
+Resultado ReglasCeldaActividad(const EdicionActividad& e);
 
 // A date cell holding nothing but the mask's placeholders and separators is an emptied cell.
 QString NormalizarFechaCelda(const QString& texto);
@@ -114,13 +110,9 @@ struct Celda {
 };
 Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas);
 
-// The save check of the grid: the first row whose start date is empty or not a valid date,
-// then a grid with no rows (fila -1). The form shows `mensaje` and tab 4, with that row current.
-struct ErrorActividades {
-    int fila = -1;
-    QString mensaje;
-};
-std::optional<ErrorActividades> ValidarFilasActividades(const std::vector<FilaActividad>& filas);
+// The save check of the grid: the first row whose start date is empty or not a valid date
+// (`fila` names it), then a grid with no rows (kSinFila). The form adds its tab.
+Resultado ValidarFilasActividades(const std::vector<FilaActividad>& filas);
 
 // Storage of a taxpayer's CP01_Actividades, by CUIT. Reading joins Nomencla (rows whose code is
 // not there are left out) and orders by code; dates come back "dd/mm/yyyy".

@@ -108,12 +108,6 @@ struct DatosGuardar {
 
 // The first failed save check: its message, the tab to show, the box to focus ("" for none)
 // and, for the grid checks, the grid row to make current.
-struct FallaGuardar {
-    Aviso aviso;
-    int solapa = 0;
-    QString foco;
-    int filaGrilla = -1;
-};
-std::optional<FallaGuardar> ChequearGuardar(const DatosGuardar& d, const QDate& hoy);
+Resultado ChequearGuardar(const DatosGuardar& d, const QDate& hoy);
 
 }  // namespace orve::cp01
