@@ -401,20 +401,20 @@ ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ct
 
 // ---- the closing message --------------------------------------------------------------------
 
-AvisoImportacion AvisoDe(const ResultadoImportacion& r) {
-    auto detenida = [&r](const QString& causa) {
-        return AvisoImportacion{
-            causa + (r.confirmado
-                         ? QStringLiteral(". Los registros importados hasta ese momento quedaron "
-                                          "guardados.")
-                         : QStringLiteral(". No se guardó ningún registro de este archivo.")),
-            true};
+Aviso AvisoDe(const ResultadoImportacion& r) {
+    auto error = [](const QString& texto) { return Error(texto, msg::TituloError); };
+    auto detenida = [&r, &error](const QString& causa) {
+        return error(causa +
+                     (r.confirmado
+                          ? QStringLiteral(". Los registros importados hasta ese momento quedaron "
+                                           "guardados.")
+                          : QStringLiteral(". No se guardó ningún registro de este archivo.")));
     };
     switch (r.fin) {
         case FinImportacion::Normal:
-            return {msg::LogGenerado, false};
+            return Plano(msg::LogGenerado);
         case FinImportacion::ErrorEstructura:
-            return {msg::EstructuraIncorrecta, true};
+            return error(msg::EstructuraIncorrecta);
         case FinImportacion::ErrorLectura:
             return detenida(QStringLiteral("No se pudo leer el archivo de importación"));
         case FinImportacion::ErrorLog:
@@ -422,17 +422,18 @@ AvisoImportacion AvisoDe(const ResultadoImportacion& r) {
         case FinImportacion::ErrorBase:
             return detenida(QStringLiteral("No se pudo guardar en la base de datos"));
         case FinImportacion::NoSeAbrio:
-            return {QStringLiteral("No se pudo abrir el archivo de importación"), true};
+            return error(QStringLiteral("No se pudo abrir el archivo de importación"));
         case FinImportacion::EsElRegistro:
-            return {QStringLiteral("El archivo elegido es el Reg.log de su carpeta, donde la "
-                                   "importación escribe su registro. Elija el archivo del agente."),
-                    true};
+            return error(
+                QStringLiteral("El archivo elegido es el Reg.log de su carpeta, donde la "
+                               "importación escribe su registro. Elija el archivo del "
+                               "agente."));
         case FinImportacion::Cancelada:
-            return {msg::Cancelada, false};
+            return Plano(msg::Cancelada);
         case FinImportacion::NoSeCreoLog:
-            return {QStringLiteral("No se pudo crear el archivo Reg.log en la carpeta del archivo "
-                                   "de importación"),
-                    true};
+            return error(
+                QStringLiteral("No se pudo crear el archivo Reg.log en la carpeta del "
+                               "archivo de importación"));
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "domain/Aviso.h"
 #include "withholdings/LineaImportacion.h"
 
 namespace orve {
@@ -159,12 +160,9 @@ ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ct
 // a blank in place of its sign and one blank after it, then CR LF.
 QByteArray LineaContador(const QString& etiqueta, std::int64_t cantidad);
 
-// The message that closes an import, as the user sees it.
-struct AvisoImportacion {
-    QString texto;
-    bool error = false;  // critical icon and the title "Error"; otherwise no icon, no title
-};
-AvisoImportacion AvisoDe(const ResultadoImportacion& r);
+// The message that closes an import, as the user sees it: a stop has the critical icon and the
+// title "Error"; the normal end and a cancel have no icon and no title of their own.
+Aviso AvisoDe(const ResultadoImportacion& r);
 
 namespace msg {
 inline const QString LogGenerado =

@@ -52,14 +52,6 @@ inline const QString BorrarTodos = QStringLiteral("Está seguro de Borrar todos 
 inline const QString kFechaVacia = QStringLiteral("__/__/____");
 inline const QString kCuitVacio = QStringLiteral("__-________-_");
 
-// A refused save: the message (critical icon, no title) and the box that gets the focus, by
-// its name.
-struct Falla {
-    Aviso aviso;
-    QString foco;
-    bool operator==(const Falla&) const = default;
-};
-
 // ---- the agent number ----------------------------------------------------------------------
 
 // True when the text is nine digits and the last is the check digit of the eight before it
@@ -82,11 +74,11 @@ Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
 bool ValidarMontos(const QString& monto, const QString& monto1);
 
 // What leaving an amount box does: the box's new text ("##,##0.00", or unchanged when it is
-// not a number) and the check's outcome. `errorMonto` is the dialog's flag that keeps the
+// not a number) and the check's verdict. `errorMonto` is the dialog's flag that keeps the
 // comparison from being reported by both boxes in a row.
 struct SalidaMonto {
     QString texto;
-    Resultado resultado;
+    Resultado veredicto;
 };
 SalidaMonto SalirMonto(const QString& monto, const QString& monto1, bool& errorMonto);
 SalidaMonto SalirMonto1(const QString& monto, const QString& monto1, bool& errorMonto);
@@ -101,8 +93,9 @@ struct Entrada {
     QString fecha, concepto, monto, monto1, mes, anio, nroAgente, agente, cuit;
 };
 // The first box that keeps the row from being stored: a required box left empty, or a date or
-// an amount that the table cannot take.
-std::optional<Falla> ChequearGuardar(const Entrada& e);
+// an amount that the table cannot take. Its message has the critical icon and no title; `foco`
+// names the box.
+Resultado ChequearGuardar(const Entrada& e);
 
 // ---- helpers -------------------------------------------------------------------------------
 

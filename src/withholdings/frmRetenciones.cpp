@@ -235,12 +235,12 @@ void frmRetenciones::instalarReglas() {
     devolver(*chequeos_, txtMonto, [this] {
         const SalidaMonto s = SalirMonto(txtMonto->text(), txtmonto1->text(), ErrorMonto);
         txtMonto->setText(s.texto);
-        return s.resultado;
+        return s.veredicto;
     });
     devolver(*chequeos_, txtmonto1, [this] {
         const SalidaMonto s = SalirMonto1(txtMonto->text(), txtmonto1->text(), ErrorMonto);
         txtmonto1->setText(s.texto);
-        return s.resultado;
+        return s.veredicto;
     });
     devolver(*chequeos_, txtCuit,
              [this] { return ChequearCuitAgente(txtCuit->text(), declaracion_.cuit); });
@@ -354,11 +354,7 @@ void frmRetenciones::cmdGuardar_Click() {
     const Entrada e{txtFecha->text(),     txtCBU->text(),    txtMonto->text(),
                     txtmonto1->text(),    txtMes->text(),    txtAnio->text(),
                     txtNroAgente->text(), txtAgente->text(), txtCuit->text()};
-    if (const auto falla = ChequearGuardar(e)) {
-        mostrarAviso(falla->aviso);
-        if (auto* w = findChild<QWidget*>(falla->foco)) w->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (!mostrarResultado(ChequearGuardar(e), this)) return;
     if (!GuardarRegistro()) return;
     CargarRegistros();
     LimpiarCampos();
@@ -425,11 +421,7 @@ void frmRetenciones::cmdImportar_Click() {
         }
     }
     CargarRegistros();
-    const AvisoImportacion aviso = AvisoDe(r);
-    if (aviso.error)
-        mensajeError(aviso.texto, msg::TituloError);
-    else
-        Dialogs::instance().mensaje(aviso.texto);
+    mostrarAviso(AvisoDe(r));
 }
 
 void frmRetenciones::Command1_Click() {
