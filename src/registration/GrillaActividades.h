@@ -54,21 +54,6 @@ inline constexpr int kMaxFilas = 10;
 inline constexpr int kDiasMaximosDesdeHoy = 60;
 inline constexpr qint64 kUnidadesMaximas = 100000;
 
-namespace msg {
-inline const QString FechaInvalida = QStringLiteral("Debe ingresar una fecha válida");
-inline const QString InicioMenorCese =
-    QStringLiteral("La Fecha de Inicio debe ser menor a la Fecha de Cese");
-inline const QString CargarFechaIni =
-    QStringLiteral("Debe cargar primero fecha de inicio de Actividades");
-inline const QString InicioMayorFechaIni =
-    QStringLiteral("La Fecha de Inicio debe ser mayor a la Fecha de inicio de actividades");
-inline const QString Supera60Dias =
-    QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy");
-inline const QString FaltaFechaInicio =
-    QStringLiteral("Debe ingresar la fechas de inicio de actividades");
-inline const QString FaltanActividades = QStringLiteral("Debe ingresar las actividades");
-}  // namespace msg
-
 }  // namespace actividades
 
 // One row of the grid: the texts of its cells ("dd/mm/yyyy" dates, "" when empty).

@@ -5,6 +5,7 @@
 #include "domain/Fecha.h"
 #include "domain/Importe.h"
 #include "domain/Utilidades.h"
+#include "registration/MensajesCP01.h"
 
 namespace orve::cp01 {
 
@@ -111,6 +112,11 @@ Resultado ChequearIngBrut(const QString& texto, bool* fechaCreInvalida) {
 
 namespace {
 
+// The boxes the save sends the user back to more than once, by name.
+const QString kTxtFechaIni = QStringLiteral("txtFechaIni");
+const QString kTxtFechaNac = QStringLiteral("txtFechaNac");
+const QString kTxtIngBrut = QStringLiteral("txtIngBrut");
+
 Resultado falla(const QString& texto, int solapa, const QString& foco, Titulo titulo = {}) {
     return Rechazo(Error(texto, std::move(titulo)), solapa, foco);
 }
@@ -129,27 +135,22 @@ Resultado chequearGrilla(const std::vector<FilaActividad>& filas) {
 Resultado chequearDomicilios(const DatosGuardar& d) {
     const struct {
         const QString& texto;
-        const char* mensaje;
+        const QString& mensaje;
         int solapa;
         const char* foco;
     } casillas[] = {
-        {d.domFisc1, "Debe ingresar el domicilio fiscal ", kFiscal, "txtDomFisc1"},
-        {d.domFisc2, "Debe ingresar el domicilio de comercio ", kComercio, "txtDomFisc2"},
-        {d.numDomFisc, "Debe ingresar el número del domicilio fiscal ", kFiscal, "txtNumDomFisc"},
-        {d.numDomCom, "Debe ingresar el número del domicilio comercial ", kComercio,
-         "txtNumDomCom"},
-        {d.codPost1, "Debe ingresar el código postal del domicilio fiscal ", kFiscal,
-         "txtCodPost1"},
-        {d.codPost2, "Debe ingresar el código postal del domicilio comercial ", kComercio,
-         "txtCodPost2"},
-        {d.localidad1, "Debe ingresar la localidad del domicilio fiscal ", kFiscal,
-         "txtLocalidad1"},
-        {d.localidad2, "Debe ingresar la localidad del domicilio comercial ", kComercio,
-         "txtLocalidad2"},
+        {d.domFisc1, msg::FaltaDomFisc, kFiscal, "txtDomFisc1"},
+        {d.domFisc2, msg::FaltaDomCom, kComercio, "txtDomFisc2"},
+        {d.numDomFisc, msg::FaltaNumDomFisc, kFiscal, "txtNumDomFisc"},
+        {d.numDomCom, msg::FaltaNumDomCom, kComercio, "txtNumDomCom"},
+        {d.codPost1, msg::FaltaCodPostFisc, kFiscal, "txtCodPost1"},
+        {d.codPost2, msg::FaltaCodPostCom, kComercio, "txtCodPost2"},
+        {d.localidad1, msg::FaltaLocalidadFisc, kFiscal, "txtLocalidad1"},
+        {d.localidad2, msg::FaltaLocalidadCom, kComercio, "txtLocalidad2"},
     };
     for (const auto& c : casillas) {
         if (c.texto.trimmed().isEmpty())
-            return falla(QString::fromUtf8(c.mensaje), c.solapa, QString::fromLatin1(c.foco));
+            return falla(c.mensaje, c.solapa, QString::fromLatin1(c.foco));
     }
     return Aprobado();
 }
@@ -158,7 +159,7 @@ Resultado chequearDomicilios(const DatosGuardar& d) {
 // or impossible date, closing day/month or number of employees reaches the registration row.
 Resultado chequearValoresGuardados(const DatosGuardar& d) {
     if (fechaInvalida(d.fechaIni))
-        return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFechaIni"));
+        return falla(msg::FechaInvalida, kInfComplementaria, kTxtFechaIni);
     if (ChequearDiaMes(d.diaMes))
         return falla(msg::DiaMesInvalido, kInfComplementaria, QStringLiteral("txtDiaMes"));
     if (!d.numEmp.isEmpty() && d.numEmp.toLongLong() > kMaxNumEmp)
@@ -170,28 +171,26 @@ Resultado chequearValoresGuardados(const DatosGuardar& d) {
 Resultado chequearComunes(const DatosGuardar& d) {
     if (fechaInvalida(d.fecha))
         return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFecha"));
-    if (FechaVacia(d.fechaIni))
-        return falla(msg::FaltaFechaIni, kInfComplementaria, QStringLiteral("txtFechaIni"));
+    if (FechaVacia(d.fechaIni)) return falla(msg::FaltaFechaIni, kInfComplementaria, kTxtFechaIni);
     if (Resultado r = chequearValoresGuardados(d); !r.ok()) return r;
     if (Resultado r = chequearGrilla(d.filasGrilla); !r.ok()) return r;
     return chequearDomicilios(d);
 }
 
 Resultado chequearFisica(const DatosGuardar& d, const QDate& hoy) {
-    const QString ingBrut = QStringLiteral("txtIngBrut");
     if (d.ingBrut.isEmpty())
-        return falla(msg::CargarIngBrut, kInfComplementaria, ingBrut, msg::TituloValidacion);
-    if (fechaInvalida(d.fechaNac))
-        return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFechaNac"));
+        return falla(msg::CargarIngBrut, kInfComplementaria, kTxtIngBrut, msg::TituloValidacion);
+    if (fechaInvalida(d.fechaNac)) return falla(msg::FechaInvalida, kPersona, kTxtFechaNac);
     if (const auto nac = Fecha::leerDDMMAAAA(d.fechaNac); nac && *nac >= hoy)
-        return falla(msg::FechaInferiorHoy, kPersona, QStringLiteral("txtFechaNac"));
-    if (!ValidarIngBrut(d.ingBrut)) return falla(msg::IngBrutErroneo, kInfComplementaria, ingBrut);
+        return falla(msg::FechaInferiorHoy, kPersona, kTxtFechaNac);
+    if (!ValidarIngBrut(d.ingBrut))
+        return falla(msg::IngBrutErroneo, kInfComplementaria, kTxtIngBrut);
     return chequearComunes(d);
 }
 
 Resultado chequearJuridica(const DatosGuardar& d) {
     if (!ValidarIngBrut(d.ingBrut))
-        return falla(msg::IngBrutErroneo, kInfComplementaria, QStringLiteral("txtIngBrut"));
+        return falla(msg::IngBrutErroneo, kInfComplementaria, kTxtIngBrut);
     if (fechaInvalida(d.fecCre))
         return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFecCre"));
     return chequearComunes(d);
