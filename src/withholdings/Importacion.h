@@ -164,16 +164,4 @@ QByteArray LineaContador(const QString& etiqueta, std::int64_t cantidad);
 // title "Error"; the normal end and a cancel have no icon and no title of their own.
 Aviso AvisoDe(const ResultadoImportacion& r);
 
-namespace msg {
-inline const QString LogGenerado =
-    QStringLiteral("Se generó un archivo log en le directorio del archivo de importación ");
-inline const QString EstructuraIncorrecta = QStringLiteral("Estructura del archivo incorrecta");
-inline const QString TituloError = QStringLiteral("Error");
-inline const QString TituloImportacion = QStringLiteral("ORVE-TAMBRILO Importación");
-inline const QString FiltroImportacion = QStringLiteral("Texto (*.txt)|*.txt");
-inline const QString Cancelada =
-    QStringLiteral("Importación cancelada: no se guardó ningún registro de este archivo.");
-inline const QString CanceladaLog = QStringLiteral("Importación cancelada por el usuario.");
-}  // namespace msg
-
 }  // namespace orve::retenciones

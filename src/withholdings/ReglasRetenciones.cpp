@@ -4,6 +4,7 @@
 #include "domain/Periodo.h"
 #include "domain/Utilidades.h"
 #include "platform/RegionalSettings.h"
+#include "withholdings/MensajesRetenciones.h"
 
 namespace orve::retenciones {
 
