@@ -4,6 +4,7 @@
 
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
+#include "registration/MensajesCP01.h"
 #include "widgets/Fallas.h"
 
 namespace orve {
@@ -17,7 +18,7 @@ void AbrirCP01(QWidget* parent, bool juridica) {
             form = std::make_unique<Frm_CP01_Fisica>(parent);
     } catch (const std::exception& e) {
         // The form cannot show a registration it could not read.
-        mensajeFalla(QStringLiteral("No se pudieron leer los datos de la inscripción."), e);
+        mensajeFalla(cp01::msg::NoSeLeyoInscripcion, e);
         return;
     }
     form->exec();

@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
+#include "registration/MensajesCP01.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -119,9 +120,9 @@ void FormCP01Base::construirSolapas() {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     principal->addWidget(SSTab1);
-    const QString titulos[] = {variante_.solapaPersona, QStringLiteral("Inf. Complementaria"),
-                               QStringLiteral("Domicilio Fiscal"), QStringLiteral("Comercio"),
-                               QStringLiteral("Actividades")};
+    const QString titulos[] = {variante_.solapaPersona, cp01::rotulos::SolapaInfComplementaria,
+                               cp01::rotulos::SolapaFiscal, cp01::rotulos::SolapaComercio,
+                               cp01::rotulos::Actividades};
     for (const QString& t : titulos) SSTab1->addTab(new QWidget(SSTab1), t);
     construirInfComplementaria(SSTab1->widget(cp01::kInfComplementaria));
     construirDomicilioFiscal(SSTab1->widget(cp01::kFiscal));
@@ -138,11 +139,9 @@ void FormCP01Base::construirSolapas() {
         return b;
     };
     botones->addStretch();
-    Guardar =
-        boton("Guardar", QStringLiteral("&Guardar"), QStringLiteral("Guardar datos del CP01"));
-    Cmd_Aceptar = boton("Cmd_Aceptar", QStringLiteral("&Salir"),
-                        QStringLiteral("Salir del Formmulario CP01"));
-    Com_Help = boton("Com_Help", QStringLiteral("&Ayuda"), QStringLiteral("Ingresar a la Ayuda"));
+    Guardar = boton("Guardar", cp01::rotulos::Guardar, cp01::rotulos::GuardarLeyenda);
+    Cmd_Aceptar = boton("Cmd_Aceptar", cp01::rotulos::Salir, cp01::rotulos::SalirLeyenda);
+    Com_Help = boton("Com_Help", cp01::rotulos::Ayuda, cp01::rotulos::AyudaLeyenda);
     principal->addLayout(botones);
 
     connect(Guardar, &QPushButton::clicked, this, &FormCP01Base::Guardar_Click);
@@ -173,19 +172,18 @@ void FormCP01Base::construirInfComplementaria(QWidget* pagina) {
                                                       txtNumero, txtAnio, txtFecha, txtTomo,
                                                       txtFolio, txtDiaMes, txtNumEmp})
         w->setParent(pagina);
-    ubicar(g, 0, 0, QStringLiteral("CUIT"), txtCuit, 2);
-    ubicar(g, 0, 2, QStringLiteral("Ingresos Brutos"), txtIngBrut);
-    ubicar(g, 0, 3, QStringLiteral("Fecha Inicio Actividades"), txtFechaIni);
-    ubicar(g, 0, 4, QStringLiteral("Cond. ante Rentas"), cbCondIva);
-    auto* registro =
-        new QLabel(QStringLiteral("Inscripción en el registro público de comercio"), pagina);
+    ubicar(g, 0, 0, cp01::rotulos::Cuit, txtCuit, 2);
+    ubicar(g, 0, 2, cp01::rotulos::IngresosBrutos, txtIngBrut);
+    ubicar(g, 0, 3, cp01::rotulos::FechaInicioActividades, txtFechaIni);
+    ubicar(g, 0, 4, cp01::rotulos::CondIva, cbCondIva);
+    auto* registro = new QLabel(cp01::rotulos::RegistroPublico, pagina);
     g->addWidget(registro, 3, 0, 1, 5, Qt::AlignBottom);
-    ubicar(g, 2, 0, QStringLiteral("Número"), txtNumero);
-    ubicar(g, 2, 1, QStringLiteral("Año"), txtAnio);
-    ubicar(g, 2, 2, QStringLiteral("Fecha"), txtFecha);
-    ubicar(g, 2, 3, QStringLiteral("Tomo"), txtTomo);
-    ubicar(g, 2, 4, QStringLiteral("Folio"), txtFolio);
-    ubicar(g, 3, 0, QStringLiteral("Cierre del Ejercicio (Dia/Mes)"), txtDiaMes, 2);
+    ubicar(g, 2, 0, cp01::rotulos::Numero, txtNumero);
+    ubicar(g, 2, 1, cp01::rotulos::Anio, txtAnio);
+    ubicar(g, 2, 2, cp01::rotulos::Fecha, txtFecha);
+    ubicar(g, 2, 3, cp01::rotulos::Tomo, txtTomo);
+    ubicar(g, 2, 4, cp01::rotulos::Folio, txtFolio);
+    ubicar(g, 3, 0, cp01::rotulos::CierreEjercicio, txtDiaMes, 2);
     ubicar(g, 3, 2, variante_.etiquetaNumEmp, txtNumEmp);
     g->setRowStretch(8, 1);
 }
@@ -211,19 +209,19 @@ void FormCP01Base::construirDomicilioFiscal(QWidget* pagina) {
     cbPcia1 = combo("cbPcia1");
     cbPcia1->setParent(pagina);
     TxtCorreoElect1 = c("TxtCorreoElect1", 50);
-    ubicar(g, 0, 0, QStringLiteral("Domicilio Fiscal - Calle"), txtDomFisc1, 3);
-    ubicar(g, 0, 3, QStringLiteral("Número"), txtNumDomFisc);
-    ubicar(g, 0, 4, QStringLiteral("Monoblock"), txtMonoBlock1);
-    ubicar(g, 0, 5, QStringLiteral("PTA"), txtPTA1);
-    ubicar(g, 1, 0, QStringLiteral("Piso"), txtPiso);
-    ubicar(g, 1, 1, QStringLiteral("Dpto"), txtDto1);
-    ubicar(g, 1, 2, QStringLiteral("Oficina"), txtOficina1);
-    ubicar(g, 1, 3, QStringLiteral("Carac. Te."), txtCaracTel1);
-    ubicar(g, 1, 4, QStringLiteral("Número Te"), txtNumTel1);
-    ubicar(g, 1, 5, QStringLiteral("C.Postal"), txtCodPost1);
-    ubicar(g, 2, 0, QStringLiteral("Localidad"), txtLocalidad1, 3);
-    ubicar(g, 2, 3, QStringLiteral("Provincia"), cbPcia1, 3);
-    ubicar(g, 3, 0, QStringLiteral("Correo Electrónico"), TxtCorreoElect1, 6);
+    ubicar(g, 0, 0, cp01::rotulos::CalleFiscal, txtDomFisc1, 3);
+    ubicar(g, 0, 3, cp01::rotulos::Numero, txtNumDomFisc);
+    ubicar(g, 0, 4, cp01::rotulos::Monoblock, txtMonoBlock1);
+    ubicar(g, 0, 5, cp01::rotulos::Planta, txtPTA1);
+    ubicar(g, 1, 0, cp01::rotulos::Piso, txtPiso);
+    ubicar(g, 1, 1, cp01::rotulos::Depto, txtDto1);
+    ubicar(g, 1, 2, cp01::rotulos::Oficina, txtOficina1);
+    ubicar(g, 1, 3, cp01::rotulos::CaracTel, txtCaracTel1);
+    ubicar(g, 1, 4, cp01::rotulos::NumeroTel, txtNumTel1);
+    ubicar(g, 1, 5, cp01::rotulos::CodPostal, txtCodPost1);
+    ubicar(g, 2, 0, cp01::rotulos::Localidad, txtLocalidad1, 3);
+    ubicar(g, 2, 3, cp01::rotulos::Provincia, cbPcia1, 3);
+    ubicar(g, 3, 0, cp01::rotulos::CorreoElectronico, TxtCorreoElect1, 6);
     g->setRowStretch(8, 1);
 }
 
@@ -241,8 +239,8 @@ void FormCP01Base::construirComercio(QWidget* pagina) {
     };
     txtNomFant = c(pagina, "txtNomFant", variante_.largoNomFant);
     txtComN = c(pagina, "txtComN", 6);
-    ubicar(arriba, 0, 0, QStringLiteral("Nombre Fantasía"), txtNomFant, 3);
-    ubicar(arriba, 0, 3, QStringLiteral("Comercio N"), txtComN);
+    ubicar(arriba, 0, 0, cp01::rotulos::NombreFantasia, txtNomFant, 3);
+    ubicar(arriba, 0, 3, cp01::rotulos::ComercioN, txtComN);
     txtDomFisc2 = c(marco, "txtDomFisc2", 50);
     txtNumDomCom = c(marco, "txtNumDomCom", 6);
     txtMonoBlock2 = c(marco, "txtMonoBlock2", 6);
@@ -257,19 +255,19 @@ void FormCP01Base::construirComercio(QWidget* pagina) {
     txtLocalidad2 = c(marco, "txtLocalidad2", 25);
     cbPcia = combo("cbPcia");
     cbPcia->setParent(marco);
-    ubicar(g, 0, 0, QStringLiteral("Domicilio Comercial - Calle"), txtDomFisc2, 3);
-    ubicar(g, 0, 3, QStringLiteral("Número"), txtNumDomCom);
-    ubicar(g, 0, 4, QStringLiteral("Monoblock"), txtMonoBlock2);
-    ubicar(g, 0, 5, QStringLiteral("PTA"), txtPTA2);
-    ubicar(g, 1, 0, QStringLiteral("Piso"), txtPiso2);
-    ubicar(g, 1, 1, QStringLiteral("Dpto"), txtDto2);
-    ubicar(g, 1, 2, QStringLiteral("Oficina"), txtOficina2);
-    ubicar(g, 1, 3, QStringLiteral("Carac. Te."), txtCaracTel2);
-    ubicar(g, 1, 4, QStringLiteral("Número Te"), txtNumTel2);
-    ubicar(g, 1, 5, QStringLiteral("C.Postal"), txtCodPost2);
-    ubicar(g, 2, 0, QStringLiteral("Localidad"), txtLocalidad2, 3);
-    ubicar(g, 2, 3, QStringLiteral("Provincia"), cbPcia, 3);
-    cmdCopiar = new QPushButton(QStringLiteral("Copiar del Fiscal"), pagina);
+    ubicar(g, 0, 0, cp01::rotulos::CalleComercial, txtDomFisc2, 3);
+    ubicar(g, 0, 3, cp01::rotulos::Numero, txtNumDomCom);
+    ubicar(g, 0, 4, cp01::rotulos::Monoblock, txtMonoBlock2);
+    ubicar(g, 0, 5, cp01::rotulos::Planta, txtPTA2);
+    ubicar(g, 1, 0, cp01::rotulos::Piso, txtPiso2);
+    ubicar(g, 1, 1, cp01::rotulos::Depto, txtDto2);
+    ubicar(g, 1, 2, cp01::rotulos::Oficina, txtOficina2);
+    ubicar(g, 1, 3, cp01::rotulos::CaracTel, txtCaracTel2);
+    ubicar(g, 1, 4, cp01::rotulos::NumeroTel, txtNumTel2);
+    ubicar(g, 1, 5, cp01::rotulos::CodPostal, txtCodPost2);
+    ubicar(g, 2, 0, cp01::rotulos::Localidad, txtLocalidad2, 3);
+    ubicar(g, 2, 3, cp01::rotulos::Provincia, cbPcia, 3);
+    cmdCopiar = new QPushButton(cp01::rotulos::CopiarFiscal, pagina);
     cmdCopiar->setObjectName(QStringLiteral("cmdCopiar"));
     cmdCopiar->setAutoDefault(false);
     v->addWidget(cmdCopiar, 0, Qt::AlignRight);
@@ -554,18 +552,11 @@ void FormCP01Base::GuardarActividades() {
 
 void FormCP01Base::Guardar_Click() {
     if (!chequeos_->runPending()) return;
-    if (const auto falla = cp01::ChequearGuardar(datosGuardar(), hoy())) {
-        mostrarAviso(falla->aviso);
-        SSTab1->setCurrentIndex(falla->solapa);
-        if (falla->filaGrilla >= 0) SSDBGrid1->setFilaActual(falla->filaGrilla);
-        if (!falla->foco.isEmpty())
-            if (auto* w = findChild<QWidget*>(falla->foco)) focusInItsTab(w);
+    if (!mostrarResultado(cp01::ChequearGuardar(datosGuardar(), hoy()), this,
+                          [this](int solapa) { SSTab1->setCurrentIndex(solapa); }))
         return;
-    }
     // The registration row and the rewrite of the activities are stored together or not at
     // all; on failure the form stays open with everything typed.
-    const QString noSeGuardo =
-        QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó ningún cambio.");
     try {
         Hourglass reloj;
         Transaction transaccion(BaseAbierta());
@@ -574,11 +565,11 @@ void FormCP01Base::Guardar_Click() {
         transaccion.commit();
     } catch (const cp01::CP01Inexistente& e) {
         // The registration was deleted while the form was open: no engine text to add.
-        mensajeFalla(noSeGuardo, e);
+        mensajeFalla(cp01::msg::NoSeGuardo, e);
         return;
     } catch (const std::exception& e) {
         // The form shows the database's own description of a failed save, after its own text.
-        mensajeFalla(noSeGuardo, e, Descripcion::Visible);
+        mensajeFalla(cp01::msg::NoSeGuardo, e, Descripcion::Visible);
         return;
     }
     accept();

@@ -6,6 +6,7 @@
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
+#include "registration/MensajesCP01.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/EnterMueve.h"
@@ -14,9 +15,9 @@ namespace orve {
 
 Frm_CP01_Fisica::Frm_CP01_Fisica(QWidget* parent)
     : FormCP01Base(Variante{.personaFisica = true,
-                            .titulo = QStringLiteral("Actualización de Datos "),
-                            .solapaPersona = QStringLiteral("Personas Físicas"),
-                            .etiquetaNumEmp = QStringLiteral("Num Emple/Titu"),
+                            .titulo = cp01::rotulos::TituloFisica,
+                            .solapaPersona = cp01::rotulos::SolapaFisica,
+                            .etiquetaNumEmp = cp01::rotulos::NumEmpFisica,
                             .largoNomFant = 50},
                    estado(), parent) {
     setObjectName(QStringLiteral("Frm_CP01_Fisica"));
@@ -45,13 +46,13 @@ void Frm_CP01_Fisica::construirPersonasFisicas() {
     for (QWidget* w : std::initializer_list<QWidget*>{txtApelNombre, cbTipoDoc, txtDNI, txtFechaNac,
                                                       cbSexo, cbPais, cbEstadoCivil})
         w->setParent(pagina);
-    ubicar(g, 0, 0, QStringLiteral("Apellido y Nombre"), txtApelNombre, 4);
-    ubicar(g, 1, 0, QStringLiteral("Tipo Doc"), cbTipoDoc);
-    ubicar(g, 1, 1, QStringLiteral("Número Doc."), txtDNI);
-    ubicar(g, 1, 2, QStringLiteral("Fecha Nacimiento"), txtFechaNac);
-    ubicar(g, 2, 0, QStringLiteral("Sexo"), cbSexo);
-    ubicar(g, 2, 1, QStringLiteral("Nacionalidad"), cbPais);
-    ubicar(g, 2, 2, QStringLiteral("Estado Civil"), cbEstadoCivil);
+    ubicar(g, 0, 0, cp01::rotulos::ApelNombre, txtApelNombre, 4);
+    ubicar(g, 1, 0, cp01::rotulos::TipoDoc, cbTipoDoc);
+    ubicar(g, 1, 1, cp01::rotulos::NumeroDoc, txtDNI);
+    ubicar(g, 1, 2, cp01::rotulos::FechaNacimiento, txtFechaNac);
+    ubicar(g, 2, 0, cp01::rotulos::Sexo, cbSexo);
+    ubicar(g, 2, 1, cp01::rotulos::Nacionalidad, cbPais);
+    ubicar(g, 2, 2, cp01::rotulos::EstadoCivil, cbEstadoCivil);
     g->setRowStretch(6, 1);
     // This form shows the provinces but does not let them be chosen.
     cbPcia1->setEnabled(false);

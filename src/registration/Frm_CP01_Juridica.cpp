@@ -7,6 +7,7 @@
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
+#include "registration/MensajesCP01.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/EnterMueve.h"
@@ -15,9 +16,9 @@ namespace orve {
 
 Frm_CP01_Juridica::Frm_CP01_Juridica(QWidget* parent)
     : FormCP01Base(Variante{.personaFisica = false,
-                            .titulo = QStringLiteral("Actualización de Datos"),
-                            .solapaPersona = QStringLiteral("Personas Jurídicas"),
-                            .etiquetaNumEmp = QStringLiteral("Num Emple/Hab"),
+                            .titulo = cp01::rotulos::TituloJuridica,
+                            .solapaPersona = cp01::rotulos::SolapaJuridica,
+                            .etiquetaNumEmp = cp01::rotulos::NumEmpJuridica,
                             .largoNomFant = 30},
                    estado(), parent) {
     setObjectName(QStringLiteral("Frm_CP01_Juridica"));
@@ -39,8 +40,8 @@ void Frm_CP01_Juridica::construirPersonasJuridicas() {
     txtFecCre = cajaMascara("txtFecCre", kMascaraFecha);
     cbNatJurid->setParent(pagina);
     txtFecCre->setParent(pagina);
-    ubicar(g, 0, 0, QStringLiteral("Naturaleza Júridica"), cbNatJurid, 3);
-    ubicar(g, 0, 3, QStringLiteral("Fecha Creación"), txtFecCre);
+    ubicar(g, 0, 0, cp01::rotulos::NatJuridica, cbNatJurid, 3);
+    ubicar(g, 0, 3, cp01::rotulos::FechaCreacion, txtFecCre);
     g->setRowStretch(2, 1);
 }
 

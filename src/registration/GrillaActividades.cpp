@@ -7,10 +7,10 @@
 #include "db/Filas.h"
 #include "domain/Fecha.h"
 #include "platform/Clock.h"
+#include "registration/MensajesCP01.h"
 #include "registration/ModifAct.h"
-#include "widgets/Dialogs.h"
+#include "widgets/Aviso.h"
 #include "widgets/Grilla.h"
-#include "widgets/LeaveChecks.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
@@ -34,18 +34,18 @@ QString NormalizarFechaCelda(const QString& texto) {
     return {};
 }
 
-ReglaCelda ReglasCeldaActividad(const EdicionActividad& e) {
-    ReglaCelda r;
+Resultado ReglasCeldaActividad(const EdicionActividad& e) {
+    Resultado r;
     auto rechazar = [&r](const QString& mensaje) {
-        r.mensajes << mensaje;
-        r.cancelar = true;
+        r.avisos.push_back(Error(mensaje));
+        r.volver = true;
     };
     const int col = e.columna;
 
     // A typed date must be a real calendar day (month 13, placeholders, a partly typed one...).
     if (col == kFechaInicio || col == kFechaCese) {
         const QString& v = col == kFechaInicio ? e.fechaInicio : e.fechaCese;
-        if (!v.isEmpty() && !Fecha::leerDDMMAAAA(v)) rechazar(msg::FechaInvalida);
+        if (!v.isEmpty() && !Fecha::leerDDMMAAAA(v)) rechazar(cp01::msg::FechaInvalida);
     }
 
     // From here on a date that cannot be read ends the rules without a word.
@@ -53,20 +53,20 @@ ReglaCelda ReglasCeldaActividad(const EdicionActividad& e) {
     if (col == kFechaCese || (col == kFechaInicio && !e.fechaCese.isEmpty())) {
         const auto cese = Fecha::leerDDMMAAAA(e.fechaCese);
         if (!inicio || !cese) return r;
-        if (inicio->daysTo(*cese) <= 0) rechazar(msg::InicioMenorCese);
+        if (inicio->daysTo(*cese) <= 0) rechazar(cp01::msg::InicioMenorCese);
     }
 
     if (col == kFechaInicio) {
         if (FechaIniVacia(e.fechaIniActividades)) {
-            rechazar(msg::CargarFechaIni);
-            r.irAFechaIni = true;
+            rechazar(cp01::msg::CargarFechaIni);
+            r.foco = QStringLiteral("txtFechaIni");
             return r;
         }
         const auto fechaIni = Fecha::leerDDMMAAAA(e.fechaIniActividades);
         if (!inicio || !fechaIni) return r;
-        if (*inicio < *fechaIni) rechazar(msg::InicioMayorFechaIni);
+        if (*inicio < *fechaIni) rechazar(cp01::msg::InicioMayorFechaIni);
         if (e.hoy.daysTo(*inicio) > kDiasMaximosDesdeHoy) {
-            rechazar(msg::Supera60Dias);
+            rechazar(cp01::msg::Fecha60Dias);
             return r;
         }
     }
@@ -76,7 +76,7 @@ ReglaCelda ReglasCeldaActividad(const EdicionActividad& e) {
         if (!t.isEmpty()) {
             bool ok = false;
             const qint64 n = t.toLongLong(&ok);
-            if (!ok || n < 0 || n > kUnidadesMaximas) r.cancelar = true;
+            if (!ok || n < 0 || n > kUnidadesMaximas) r.volver = true;
         }
     }
     return r;
@@ -93,14 +93,16 @@ Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas) {
     return c;
 }
 
-std::optional<ErrorActividades> ValidarFilasActividades(const std::vector<FilaActividad>& filas) {
+Resultado ValidarFilasActividades(const std::vector<FilaActividad>& filas) {
     for (int i = 0; i < int(filas.size()); ++i) {
         const QString inicio = NormalizarFechaCelda(filas[i].fechaInicio);
-        if (inicio.isEmpty()) return ErrorActividades{i, msg::FaltaFechaInicio};
-        if (!Fecha::leerDDMMAAAA(inicio)) return ErrorActividades{i, msg::FechaInvalida};
+        if (inicio.isEmpty())
+            return Rechazo(Error(cp01::msg::FaltaFechaInicioActividad), kSinSolapa, {}, i);
+        if (!Fecha::leerDDMMAAAA(inicio))
+            return Rechazo(Error(cp01::msg::FechaInvalida), kSinSolapa, {}, i);
     }
-    if (filas.empty()) return ErrorActividades{-1, msg::FaltanActividades};
-    return std::nullopt;
+    if (filas.empty()) return Rechazo(Error(cp01::msg::FaltanActividades));
+    return Aprobado();
 }
 
 std::vector<FilaActividad> LeerActividades(Database& db, const QString& cuit) {
@@ -163,19 +165,19 @@ GrillaActividades::GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct,
     : QObject(parent), grilla_(SSDBGrid1), txtFechaIni_(txtFechaIni), formOrigen_(formOrigen) {
     grilla_->setObjectName(QStringLiteral("SSDBGrid1"));
     cmdAgreAct->setObjectName(QStringLiteral("cmdAgreAct"));
-    cmdAgreAct->setText(QStringLiteral("&Agregar Actividad"));
+    cmdAgreAct->setText(cp01::rotulos::AgregarActividad);
     cmdBorrAct->setObjectName(QStringLiteral("cmdBorrAct"));
-    cmdBorrAct->setText(QStringLiteral("&Borrar Actividad"));
+    cmdBorrAct->setText(cp01::rotulos::BorrarActividad);
 
     grilla_->setColumnas({
-        {.titulo = QStringLiteral("Actividad"),
+        {.titulo = cp01::rotulos::Actividad,
          .bloqueada = true,
          .ancho = formOrigen == kFisica ? 2090 : 1429},
-        {.titulo = QStringLiteral("Denominación"), .bloqueada = true, .ancho = 4524},
-        {.titulo = QStringLiteral("Unidades"), .tipo = TipoDato::Entero, .ancho = 1482},
-        {.titulo = QStringLiteral("Fecha Inicio"), .mascara = kMascaraFecha, .ancho = 1773},
-        {.titulo = QStringLiteral("Fecha Cese"), .mascara = kMascaraFecha, .ancho = 1746},
-        {.titulo = QStringLiteral("Exento"),
+        {.titulo = cp01::rotulos::Denominacion, .bloqueada = true, .ancho = 4524},
+        {.titulo = cp01::rotulos::Unidades, .tipo = TipoDato::Entero, .ancho = 1482},
+        {.titulo = cp01::rotulos::FechaInicio, .mascara = kMascaraFecha, .ancho = 1773},
+        {.titulo = cp01::rotulos::FechaCese, .mascara = kMascaraFecha, .ancho = 1746},
+        {.titulo = cp01::rotulos::Exento,
          .tipo = TipoDato::Booleano,
          .casilla = true,
          .ancho = 1429},
@@ -240,11 +242,8 @@ void GrillaActividades::SSDBGrid1_BeforeColUpdate(int columna, const QString& va
     e.fechaIniActividades = txtFechaIni_->text();
     e.hoy = Clock::instance().today();
 
-    const ReglaCelda r = ReglasCeldaActividad(e);
-    for (const QString& m : r.mensajes) mensajeError(m);
-    if (r.irAFechaIni) focusInItsTab(txtFechaIni_);
-    cancelar = r.cancelar;
-    ultimaRechazada_ = r.cancelar;
+    cancelar = !mostrarResultado(ReglasCeldaActividad(e), grilla_->window());
+    ultimaRechazada_ = cancelar;
 }
 
 void GrillaActividades::SSDBGrid1_KeyPress(int& codigo) {

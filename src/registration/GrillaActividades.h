@@ -25,9 +25,9 @@
 #include <QDate>
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <optional>
 #include <vector>
+
+#include "domain/Aviso.h"
 
 class QPushButton;
 
@@ -54,21 +54,6 @@ inline constexpr int kMaxFilas = 10;
 inline constexpr int kDiasMaximosDesdeHoy = 60;
 inline constexpr qint64 kUnidadesMaximas = 100000;
 
-namespace msg {
-inline const QString FechaInvalida = QStringLiteral("Debe ingresar una fecha válida");
-inline const QString InicioMenorCese =
-    QStringLiteral("La Fecha de Inicio debe ser menor a la Fecha de Cese");
-inline const QString CargarFechaIni =
-    QStringLiteral("Debe cargar primero fecha de inicio de Actividades");
-inline const QString InicioMayorFechaIni =
-    QStringLiteral("La Fecha de Inicio debe ser mayor a la Fecha de inicio de actividades");
-inline const QString Supera60Dias =
-    QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy");
-inline const QString FaltaFechaInicio =
-    QStringLiteral("Debe ingresar la fechas de inicio de actividades");
-inline const QString FaltanActividades = QStringLiteral("Debe ingresar las actividades");
-}  // namespace msg
-
 }  // namespace actividades
 
 // One row of the grid: the texts of its cells ("dd/mm/yyyy" dates, "" when empty).
@@ -93,14 +78,10 @@ struct EdicionActividad {
     QDate hoy;
 };
 
-// What the cell rules decide: the messages to show in order (critical icon, no title), whether
-// the new value is refused, and whether the user is then sent to txtFechaIni on its tab.
-struct ReglaCelda {
-    bool cancelar = false;
-    QStringList mensajes;
-    bool irAFechaIni = false;
-};
-ReglaCelda ReglasCeldaActividad(const EdicionActividad& e);
+// The verdict of the cell rules: the messages to show in order (critical icon, no title);
+// `volver` refuses the new value, and `foco` is "txtFechaIni" when the user is then sent to the
+// start of activities, on its tab.
+Resultado ReglasCeldaActividad(const EdicionActividad& e);
 
 // A date cell holding nothing but the mask's placeholders and separators is an emptied cell.
 QString NormalizarFechaCelda(const QString& texto);
@@ -114,13 +95,9 @@ struct Celda {
 };
 Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas);
 
-// The save check of the grid: the first row whose start date is empty or not a valid date,
-// then a grid with no rows (fila -1). The form shows `mensaje` and tab 4, with that row current.
-struct ErrorActividades {
-    int fila = -1;
-    QString mensaje;
-};
-std::optional<ErrorActividades> ValidarFilasActividades(const std::vector<FilaActividad>& filas);
+// The save check of the grid: the first row whose start date is empty or not a valid date
+// (`fila` names it), then a grid with no rows (kSinFila). The form adds its tab.
+Resultado ValidarFilasActividades(const std::vector<FilaActividad>& filas);
 
 // Storage of a taxpayer's CP01_Actividades, by CUIT. Reading joins Nomencla (rows whose code is
 // not there are left out) and orders by code; dates come back "dd/mm/yyyy".

@@ -16,6 +16,7 @@
 #include "domain/Importe.h"
 #include "platform/RegionalSettings.h"
 #include "registration/BloqueoTamano.h"
+#include "registration/MensajesCP01.h"
 #include "shell/Ayuda.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
@@ -96,7 +97,7 @@ ModifAct& ModifAct::instancia() {
 
 ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("ModifAct"));
-    setWindowTitle(QStringLiteral("Actividades"));
+    setWindowTitle(cp01::rotulos::Actividades);
     setModal(true);
     setSizeGripEnabled(false);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -104,8 +105,7 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
 
     Frame1_ = new QGroupBox(this);
     Frame1_->setObjectName(QStringLiteral("Frame1"));
-    Label1_ =
-        new QLabel(QStringLiteral("Ingrese el código o la descripción de la actividad"), Frame1_);
+    Label1_ = new QLabel(cp01::rotulos::BuscarActividad, Frame1_);
     Label1_->setObjectName(QStringLiteral("Label1"));
     MiActividad_ = new QLineEdit(Frame1_);
     MiActividad_->setObjectName(QStringLiteral("MiActividad"));
@@ -113,9 +113,9 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
 
     Lvlist_ = new Grilla(Frame1_);
     Lvlist_->setObjectName(QStringLiteral("Lvlist"));
-    Lvlist_->setColumnas({{.titulo = QStringLiteral("Código"), .ancho = 1508},
-                          {.titulo = QStringLiteral("Actividad"), .ancho = 10054},
-                          {.titulo = QStringLiteral("Alicuota"), .ancho = 3200}});
+    Lvlist_->setColumnas({{.titulo = cp01::rotulos::Codigo, .ancho = 1508},
+                          {.titulo = cp01::rotulos::Actividad, .ancho = 10054},
+                          {.titulo = cp01::rotulos::Alicuota, .ancho = 3200}});
     Lvlist_->setBloqueada(true);
     Lvlist_->setSeleccionPorFila(true);
 
@@ -128,13 +128,11 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
         b->setDefault(false);
         return b;
     };
-    Command1_ = boton("Command1", QStringLiteral("&Aceptar"),
-                      QStringLiteral("Desplazamiento dentro del asistente"));
-    Command2_ = boton("Command2", QStringLiteral("&Cancelar"),
-                      QStringLiteral("Salir sin incorporar actividades"));
-    Command9_ = boton("Command9", QStringLiteral("&Cargar Act."),
-                      QStringLiteral("Cargar todas las actividades disponibles"));
-    comHelp_ = boton("Com_Help_0", QStringLiteral("Ayuda"), QStringLiteral("Acceder a la ayuda"));
+    Command1_ = boton("Command1", cp01::rotulos::Aceptar, cp01::rotulos::AceptarLeyenda);
+    Command2_ = boton("Command2", cp01::rotulos::Cancelar, cp01::rotulos::CancelarLeyenda);
+    Command9_ = boton("Command9", cp01::rotulos::CargarTodas, cp01::rotulos::CargarTodasLeyenda);
+    comHelp_ =
+        boton("Com_Help_0", cp01::rotulos::AyudaModifAct, cp01::rotulos::AyudaModifActLeyenda);
 
     auto* marco = new QVBoxLayout(Frame1_);
     marco->addWidget(Label1_);
@@ -211,7 +209,7 @@ void ModifAct::MiActividad_Change() {
 void ModifAct::nomenclaIlegible(const std::exception& e) {
     // These run from the dialog's own events: a database fault is told, never let loose.
     Lvlist_->quitarTodas();
-    mensajeFalla(QStringLiteral("No se pudo leer el nomenclador de actividades."), e);
+    mensajeFalla(cp01::msg::NomenclaIlegible, e);
 }
 
 void ModifAct::Command1_Click() {
@@ -219,12 +217,12 @@ void ModifAct::Command1_Click() {
     const int fila = Lvlist_->filaActual();
     const QString codigo = Lvlist_->valor(fila, 0);
     if (codigo.isEmpty()) {
-        Dialogs::instance().mensaje(QStringLiteral("Seleccione una actividad..."));
+        Dialogs::instance().mensaje(cp01::msg::SeleccioneActividad);
         return;
     }
     if (!destino_) return;
     if (ExisteActividad(codigo, *destino_)) {
-        mensajeError(QStringLiteral("La actividad ya existe "));
+        mensajeError(cp01::msg::ActividadExiste);
         return;
     }
     destino_->agregarFila({codigo, Lvlist_->valor(fila, 1)});

@@ -5,6 +5,7 @@
 #include "domain/Fecha.h"
 #include "domain/Importe.h"
 #include "domain/Utilidades.h"
+#include "registration/MensajesCP01.h"
 
 namespace orve::cp01 {
 
@@ -45,19 +46,11 @@ std::optional<Aviso> ChequearDiaMes(const QString& texto) {
     return std::nullopt;
 }
 
-namespace {
-
-Resultado volver(Aviso aviso) {
-    return Resultado{{std::move(aviso)}, true};
-}
-
-}  // namespace
-
 Resultado ChequearFechaRegistro(const QString& texto, const QDate& hoy) {
     if (FechaVacia(texto)) return {};
     const auto fecha = Fecha::leerDDMMAAAA(texto);
-    if (!fecha) return volver(Error(msg::FechaInvalida));
-    if (hoy.daysTo(*fecha) > 60) return volver(Error(msg::Fecha60Dias));
+    if (!fecha) return Rechazo(Error(msg::FechaInvalida));
+    if (hoy.daysTo(*fecha) > 60) return Rechazo(Error(msg::Fecha60Dias));
     return {};
 }
 
@@ -69,9 +62,9 @@ bool FechaMenorIgual(const QString& primera, const QString& segunda) {
 Resultado ChequearFechaIni(const EntradaFechaIni& e, bool& fechaIniModificada) {
     if (FechaVacia(e.texto)) return {};
     const auto fecha = Fecha::leerDDMMAAAA(e.texto);
-    if (!fecha) return volver(Error(msg::FechaInvalida));
-    if (e.hoy.daysTo(*fecha) > 60) return volver(Error(msg::FechaIni60Dias));
-    if (e.personaFisica && fecha->year() < 1900) return volver(Error(msg::FechaIni1900));
+    if (!fecha) return Rechazo(Error(msg::FechaInvalida));
+    if (e.hoy.daysTo(*fecha) > 60) return Rechazo(Error(msg::FechaIni60Dias));
+    if (e.personaFisica && fecha->year() < 1900) return Rechazo(Error(msg::FechaIni1900));
     Resultado r;
     if (e.editando && fechaIniModificada) {
         r.avisos.push_back(Noticia(msg::AvisoFechaIni));
@@ -90,21 +83,21 @@ Resultado ChequearFechaCreacion(const QString& texto, const QString& fechaIni, c
     const auto fecha = Fecha::leerDDMMAAAA(texto);
     if (!FechaVacia(texto) && !fecha) {
         fechaCreInvalida = true;
-        return volver(Error(msg::FechaInvalida));
+        return Rechazo(Error(msg::FechaInvalida));
     }
     fechaCreInvalida = false;
     if (!fecha) return {};
-    if (*fecha >= hoy) return volver(Error(msg::FechaInferiorHoy));
+    if (*fecha >= hoy) return Rechazo(Error(msg::FechaInferiorHoy));
     if (Fecha::leerDDMMAAAA(fechaIni) && !FechaMenorIgual(texto, fechaIni))
-        return volver(Plano(msg::FechaCreMayorInicio));
+        return Rechazo(Plano(msg::FechaCreMayorInicio));
     return {};
 }
 
 Resultado ChequearFechaNacimiento(const QString& texto, const QDate& hoy) {
     if (FechaVacia(texto)) return {};
-    if (!Fecha::leerDDMMAAAA(texto)) return volver(Error(msg::FechaInvalida));
+    if (!Fecha::leerDDMMAAAA(texto)) return Rechazo(Error(msg::FechaInvalida));
     if (ConvertirFechaAAAAMMDD(texto) >= ConvertirFechaAAAAMMDD(Fecha::aDDMMAAAA(hoy)))
-        return volver(Error(msg::FechaInferiorHoy));
+        return Rechazo(Error(msg::FechaInferiorHoy));
     return {};
 }
 
@@ -113,14 +106,19 @@ Resultado ChequearIngBrut(const QString& texto, bool* fechaCreInvalida) {
         *fechaCreInvalida = false;
         return {};
     }
-    if (!texto.isEmpty() && !ValidarIngBrut(texto)) return volver(Error(msg::IngBrutErroneo));
+    if (!texto.isEmpty() && !ValidarIngBrut(texto)) return Rechazo(Error(msg::IngBrutErroneo));
     return {};
 }
 
 namespace {
 
-FallaGuardar falla(const QString& texto, int solapa, const QString& foco, Titulo titulo = {}) {
-    return FallaGuardar{Error(texto, std::move(titulo)), solapa, foco, -1};
+// The boxes the save sends the user back to more than once, by name.
+const QString kTxtFechaIni = QStringLiteral("txtFechaIni");
+const QString kTxtFechaNac = QStringLiteral("txtFechaNac");
+const QString kTxtIngBrut = QStringLiteral("txtIngBrut");
+
+Resultado falla(const QString& texto, int solapa, const QString& foco, Titulo titulo = {}) {
+    return Rechazo(Error(texto, std::move(titulo)), solapa, foco);
 }
 
 bool fechaInvalida(const QString& texto) {
@@ -128,78 +126,71 @@ bool fechaInvalida(const QString& texto) {
 }
 
 // The grid's own save check: the first row without a valid start date, then no rows at all.
-std::optional<FallaGuardar> chequearGrilla(const std::vector<FilaActividad>& filas) {
-    const auto error = ValidarFilasActividades(filas);
-    if (!error) return std::nullopt;
-    return FallaGuardar{Error(error->mensaje), kActividades, {}, error->fila};
+Resultado chequearGrilla(const std::vector<FilaActividad>& filas) {
+    Resultado r = ValidarFilasActividades(filas);
+    if (!r.ok()) r.solapa = kActividades;
+    return r;
 }
 
-std::optional<FallaGuardar> chequearDomicilios(const DatosGuardar& d) {
+Resultado chequearDomicilios(const DatosGuardar& d) {
     const struct {
         const QString& texto;
-        const char* mensaje;
+        const QString& mensaje;
         int solapa;
         const char* foco;
     } casillas[] = {
-        {d.domFisc1, "Debe ingresar el domicilio fiscal ", kFiscal, "txtDomFisc1"},
-        {d.domFisc2, "Debe ingresar el domicilio de comercio ", kComercio, "txtDomFisc2"},
-        {d.numDomFisc, "Debe ingresar el número del domicilio fiscal ", kFiscal, "txtNumDomFisc"},
-        {d.numDomCom, "Debe ingresar el número del domicilio comercial ", kComercio,
-         "txtNumDomCom"},
-        {d.codPost1, "Debe ingresar el código postal del domicilio fiscal ", kFiscal,
-         "txtCodPost1"},
-        {d.codPost2, "Debe ingresar el código postal del domicilio comercial ", kComercio,
-         "txtCodPost2"},
-        {d.localidad1, "Debe ingresar la localidad del domicilio fiscal ", kFiscal,
-         "txtLocalidad1"},
-        {d.localidad2, "Debe ingresar la localidad del domicilio comercial ", kComercio,
-         "txtLocalidad2"},
+        {d.domFisc1, msg::FaltaDomFisc, kFiscal, "txtDomFisc1"},
+        {d.domFisc2, msg::FaltaDomCom, kComercio, "txtDomFisc2"},
+        {d.numDomFisc, msg::FaltaNumDomFisc, kFiscal, "txtNumDomFisc"},
+        {d.numDomCom, msg::FaltaNumDomCom, kComercio, "txtNumDomCom"},
+        {d.codPost1, msg::FaltaCodPostFisc, kFiscal, "txtCodPost1"},
+        {d.codPost2, msg::FaltaCodPostCom, kComercio, "txtCodPost2"},
+        {d.localidad1, msg::FaltaLocalidadFisc, kFiscal, "txtLocalidad1"},
+        {d.localidad2, msg::FaltaLocalidadCom, kComercio, "txtLocalidad2"},
     };
     for (const auto& c : casillas) {
         if (c.texto.trimmed().isEmpty())
-            return falla(QString::fromUtf8(c.mensaje), c.solapa, QString::fromLatin1(c.foco));
+            return falla(c.mensaje, c.solapa, QString::fromLatin1(c.foco));
     }
-    return std::nullopt;
+    return Aprobado();
 }
 
 // Checks both forms make once the start of activities is known to be there: no partly typed
 // or impossible date, closing day/month or number of employees reaches the registration row.
-std::optional<FallaGuardar> chequearValoresGuardados(const DatosGuardar& d) {
+Resultado chequearValoresGuardados(const DatosGuardar& d) {
     if (fechaInvalida(d.fechaIni))
-        return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFechaIni"));
+        return falla(msg::FechaInvalida, kInfComplementaria, kTxtFechaIni);
     if (ChequearDiaMes(d.diaMes))
         return falla(msg::DiaMesInvalido, kInfComplementaria, QStringLiteral("txtDiaMes"));
     if (!d.numEmp.isEmpty() && d.numEmp.toLongLong() > kMaxNumEmp)
         return falla(msg::NumEmpExcedido, kInfComplementaria, QStringLiteral("txtNumEmp"));
-    return std::nullopt;
+    return Aprobado();
 }
 
 // What both kinds of taxpayer check after their own data, in this order.
-std::optional<FallaGuardar> chequearComunes(const DatosGuardar& d) {
+Resultado chequearComunes(const DatosGuardar& d) {
     if (fechaInvalida(d.fecha))
         return falla(msg::FechaInvalida, kInfComplementaria, QStringLiteral("txtFecha"));
-    if (FechaVacia(d.fechaIni))
-        return falla(msg::FaltaFechaIni, kInfComplementaria, QStringLiteral("txtFechaIni"));
-    if (auto f = chequearValoresGuardados(d)) return f;
-    if (auto f = chequearGrilla(d.filasGrilla)) return f;
+    if (FechaVacia(d.fechaIni)) return falla(msg::FaltaFechaIni, kInfComplementaria, kTxtFechaIni);
+    if (Resultado r = chequearValoresGuardados(d); !r.ok()) return r;
+    if (Resultado r = chequearGrilla(d.filasGrilla); !r.ok()) return r;
     return chequearDomicilios(d);
 }
 
-std::optional<FallaGuardar> chequearFisica(const DatosGuardar& d, const QDate& hoy) {
-    const QString ingBrut = QStringLiteral("txtIngBrut");
+Resultado chequearFisica(const DatosGuardar& d, const QDate& hoy) {
     if (d.ingBrut.isEmpty())
-        return falla(msg::CargarIngBrut, kInfComplementaria, ingBrut, msg::TituloValidacion);
-    if (fechaInvalida(d.fechaNac))
-        return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFechaNac"));
+        return falla(msg::CargarIngBrut, kInfComplementaria, kTxtIngBrut, msg::TituloValidacion);
+    if (fechaInvalida(d.fechaNac)) return falla(msg::FechaInvalida, kPersona, kTxtFechaNac);
     if (const auto nac = Fecha::leerDDMMAAAA(d.fechaNac); nac && *nac >= hoy)
-        return falla(msg::FechaInferiorHoy, kPersona, QStringLiteral("txtFechaNac"));
-    if (!ValidarIngBrut(d.ingBrut)) return falla(msg::IngBrutErroneo, kInfComplementaria, ingBrut);
+        return falla(msg::FechaInferiorHoy, kPersona, kTxtFechaNac);
+    if (!ValidarIngBrut(d.ingBrut))
+        return falla(msg::IngBrutErroneo, kInfComplementaria, kTxtIngBrut);
     return chequearComunes(d);
 }
 
-std::optional<FallaGuardar> chequearJuridica(const DatosGuardar& d) {
+Resultado chequearJuridica(const DatosGuardar& d) {
     if (!ValidarIngBrut(d.ingBrut))
-        return falla(msg::IngBrutErroneo, kInfComplementaria, QStringLiteral("txtIngBrut"));
+        return falla(msg::IngBrutErroneo, kInfComplementaria, kTxtIngBrut);
     if (fechaInvalida(d.fecCre))
         return falla(msg::FechaInvalida, kPersona, QStringLiteral("txtFecCre"));
     return chequearComunes(d);
@@ -207,7 +198,7 @@ std::optional<FallaGuardar> chequearJuridica(const DatosGuardar& d) {
 
 }  // namespace
 
-std::optional<FallaGuardar> ChequearGuardar(const DatosGuardar& d, const QDate& hoy) {
+Resultado ChequearGuardar(const DatosGuardar& d, const QDate& hoy) {
     return d.personaFisica ? chequearFisica(d, hoy) : chequearJuridica(d);
 }
 

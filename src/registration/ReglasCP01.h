@@ -14,38 +14,6 @@
 // must go back (Aviso, Resultado). The forms show the messages and move the focus.
 namespace orve::cp01 {
 
-// Texts of the system, exactly as the user sees them.
-namespace msg {
-inline const QString NumeroMayorCero = QStringLiteral("El número debe ser mayor a cero");
-inline const QString AnioCuatroDigitos = QStringLiteral("El Año debe tener 4 digitos YYYY");
-inline const QString AnioRango =
-    QStringLiteral("El año debe estar comprendido entre 1901 y la fecha actual");
-inline const QString DiaMesInvalido = QStringLiteral("Debe ingresar un día y un mes válido");
-inline const QString FechaInvalida = QStringLiteral("Debe ingresar una fecha válida");
-inline const QString Fecha60Dias =
-    QStringLiteral("La fecha no debe superar los 60 día de la fecha de hoy");
-inline const QString FechaIni60Dias = QStringLiteral(
-    "La fecha de inicio de Actividades no debe superar los 60 día de la fecha de hoy");
-inline const QString FechaIni1900 =
-    QStringLiteral("El año de inicio de Actividades no ser menor al 1900");
-inline const QString AvisoFechaIni = QStringLiteral(
-    "Aviso: \r\nsi modifico la fecha de inicio de actividades verifique las "
-    "fechas de inicio en la solapa Actividades ");
-inline const QString FechaIniMenorCreacion =
-    QStringLiteral("La fecha de inicio de actividades debe ser mayor o igual a la de creación");
-inline const QString FechaInferiorHoy =
-    QStringLiteral("La fecha debe ser inferior a la fecha de hoy");
-inline const QString FechaCreMayorInicio =
-    QStringLiteral("La fecha de creación debe ser menor o igual al inicio de actividades");
-inline const QString IngBrutErroneo = QStringLiteral("Número de Ingresos Brutos erroneo ");
-inline const QString CargarIngBrut = QStringLiteral("Debe cargar el Nro de Ingresos Brutos");
-inline const QString TituloValidacion = QStringLiteral("Validación");
-inline const QString FaltaFechaIni = QStringLiteral("Debe la fecha de inicio de actividades");
-inline const QString NumEmpExcedido =
-    QStringLiteral("El número de empleados no puede superar 2147483647");
-inline const QString Salir = QStringLiteral("Está seguro que desea salir...");
-}  // namespace msg
-
 // Tabs of the forms' SSTab1, by index.
 enum Solapa : int {
     kPersona = 0,
@@ -108,12 +76,6 @@ struct DatosGuardar {
 
 // The first failed save check: its message, the tab to show, the box to focus ("" for none)
 // and, for the grid checks, the grid row to make current.
-struct FallaGuardar {
-    Aviso aviso;
-    int solapa = 0;
-    QString foco;
-    int filaGrilla = -1;
-};
-std::optional<FallaGuardar> ChequearGuardar(const DatosGuardar& d, const QDate& hoy);
+Resultado ChequearGuardar(const DatosGuardar& d, const QDate& hoy);
 
 }  // namespace orve::cp01

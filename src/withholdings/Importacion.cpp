@@ -15,6 +15,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Fecha.h"
+#include "withholdings/MensajesRetenciones.h"
 
 namespace orve::retenciones {
 
@@ -257,7 +258,7 @@ QByteArray LineaContador(const QString& etiqueta, std::int64_t cantidad) {
 ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, FuenteBytes& fuente,
                               DestinoBytes& log, const Avance& avance) {
     ResultadoImportacion r;
-    if (!escribir(log, "Registros erroneos :\r\n")) {
+    if (!escribir(log, ACp1252(msg::LogEncabezado) + "\r\n")) {
         r.fin = FinImportacion::ErrorLog;
         return r;
     }
@@ -283,10 +284,8 @@ ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, Fuen
     if (r.fin != FinImportacion::Normal) return r;
     const Contadores& c = r.contadores;
     const QByteArray final =
-        QByteArray("\r\n") +
-        LineaContador(QStringLiteral("Total de registros que no insertados "), c.noInsertados) +
-        LineaContador(QStringLiteral("Total de registros insertados "), c.insertados()) +
-        LineaContador(QStringLiteral("Cantidad total de registros: "), c.leidos);
+        QByteArray("\r\n") + LineaContador(msg::LogNoInsertados, c.noInsertados) +
+        LineaContador(msg::LogInsertados, c.insertados()) + LineaContador(msg::LogLeidos, c.leidos);
     if (!escribir(log, final)) r.fin = FinImportacion::ErrorLog;
     return r;
 }
@@ -401,38 +400,30 @@ ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ct
 
 // ---- the closing message --------------------------------------------------------------------
 
-AvisoImportacion AvisoDe(const ResultadoImportacion& r) {
-    auto detenida = [&r](const QString& causa) {
-        return AvisoImportacion{
-            causa + (r.confirmado
-                         ? QStringLiteral(". Los registros importados hasta ese momento quedaron "
-                                          "guardados.")
-                         : QStringLiteral(". No se guardó ningún registro de este archivo.")),
-            true};
+Aviso AvisoDe(const ResultadoImportacion& r) {
+    auto error = [](const QString& texto) { return Error(texto, msg::TituloError); };
+    auto detenida = [&r, &error](const QString& causa) {
+        return error(causa + (r.confirmado ? msg::QuedaronGuardados : msg::NingunoGuardado));
     };
     switch (r.fin) {
         case FinImportacion::Normal:
-            return {msg::LogGenerado, false};
+            return Plano(msg::LogGenerado);
         case FinImportacion::ErrorEstructura:
-            return {msg::EstructuraIncorrecta, true};
+            return error(msg::EstructuraIncorrecta);
         case FinImportacion::ErrorLectura:
-            return detenida(QStringLiteral("No se pudo leer el archivo de importación"));
+            return detenida(msg::NoSeLeyoArchivo);
         case FinImportacion::ErrorLog:
-            return detenida(QStringLiteral("No se pudo escribir el archivo Reg.log"));
+            return detenida(msg::NoSeEscribioLog);
         case FinImportacion::ErrorBase:
-            return detenida(QStringLiteral("No se pudo guardar en la base de datos"));
+            return detenida(msg::NoSeGuardoEnBase);
         case FinImportacion::NoSeAbrio:
-            return {QStringLiteral("No se pudo abrir el archivo de importación"), true};
+            return error(msg::NoSeAbrioArchivo);
         case FinImportacion::EsElRegistro:
-            return {QStringLiteral("El archivo elegido es el Reg.log de su carpeta, donde la "
-                                   "importación escribe su registro. Elija el archivo del agente."),
-                    true};
+            return error(msg::EsElRegistro);
         case FinImportacion::Cancelada:
-            return {msg::Cancelada, false};
+            return Plano(msg::Cancelada);
         case FinImportacion::NoSeCreoLog:
-            return {QStringLiteral("No se pudo crear el archivo Reg.log en la carpeta del archivo "
-                                   "de importación"),
-                    true};
+            return error(msg::NoSeCreoLog);
     }
     return {};
 }

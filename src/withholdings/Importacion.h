@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "domain/Aviso.h"
 #include "withholdings/LineaImportacion.h"
 
 namespace orve {
@@ -159,23 +160,8 @@ ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ct
 // a blank in place of its sign and one blank after it, then CR LF.
 QByteArray LineaContador(const QString& etiqueta, std::int64_t cantidad);
 
-// The message that closes an import, as the user sees it.
-struct AvisoImportacion {
-    QString texto;
-    bool error = false;  // critical icon and the title "Error"; otherwise no icon, no title
-};
-AvisoImportacion AvisoDe(const ResultadoImportacion& r);
-
-namespace msg {
-inline const QString LogGenerado =
-    QStringLiteral("Se generó un archivo log en le directorio del archivo de importación ");
-inline const QString EstructuraIncorrecta = QStringLiteral("Estructura del archivo incorrecta");
-inline const QString TituloError = QStringLiteral("Error");
-inline const QString TituloImportacion = QStringLiteral("ORVE-TAMBRILO Importación");
-inline const QString FiltroImportacion = QStringLiteral("Texto (*.txt)|*.txt");
-inline const QString Cancelada =
-    QStringLiteral("Importación cancelada: no se guardó ningún registro de este archivo.");
-inline const QString CanceladaLog = QStringLiteral("Importación cancelada por el usuario.");
-}  // namespace msg
+// The message that closes an import, as the user sees it: a stop has the critical icon and the
+// title "Error"; the normal end and a cancel have no icon and no title of their own.
+Aviso AvisoDe(const ResultadoImportacion& r);
 
 }  // namespace orve::retenciones

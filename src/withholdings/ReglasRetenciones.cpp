@@ -4,6 +4,7 @@
 #include "domain/Periodo.h"
 #include "domain/Utilidades.h"
 #include "platform/RegionalSettings.h"
+#include "withholdings/MensajesRetenciones.h"
 
 namespace orve::retenciones {
 
@@ -31,11 +32,11 @@ bool cuitVacio(const QString& texto) {
 }
 
 Resultado volver(const QString& mensaje) {
-    return Resultado{{Error(mensaje)}, true};
+    return Rechazo(Error(mensaje));
 }
 
-Falla falla(const QString& mensaje, const QString& foco) {
-    return Falla{Error(mensaje), foco};
+Resultado falla(const QString& mensaje, const QString& foco) {
+    return Rechazo(Error(mensaje), kSinSolapa, foco);
 }
 
 // The amount box after leaving it: formatted when it holds a number, as it was otherwise.
@@ -128,17 +129,17 @@ bool ValidarMontos(const QString& monto, const QString& monto1) {
 SalidaMonto SalirMonto(const QString& monto, const QString& monto1, bool& errorMonto) {
     bool esNumero = true;
     SalidaMonto s{textoFormateado(monto, esNumero), {}};
-    if (!esNumero) s.resultado = volver(msg::NoEsNumero);
+    if (!esNumero) s.veredicto = volver(msg::NoEsNumero);
     errorMonto = !ValidarMontos(s.texto, monto1);
-    if (errorMonto) s.resultado = volver(msg::MontoNoMayor);
+    if (errorMonto) s.veredicto = volver(msg::MontoNoMayor);
     return s;
 }
 
 SalidaMonto SalirMonto1(const QString& monto, const QString& monto1, bool& errorMonto) {
     bool esNumero = true;
     SalidaMonto s{textoFormateado(monto1, esNumero), {}};
-    if (!esNumero) s.resultado = volver(msg::NoEsNumero);
-    if (!errorMonto && !ValidarMontos(monto, s.texto)) s.resultado = volver(msg::MontoNoMayor);
+    if (!esNumero) s.veredicto = volver(msg::NoEsNumero);
+    if (!errorMonto && !ValidarMontos(monto, s.texto)) s.veredicto = volver(msg::MontoNoMayor);
     return s;
 }
 
@@ -150,7 +151,7 @@ Resultado ChequearCuitAgente(const QString& texto, const QString& cuitContribuye
 
 // ---- saving --------------------------------------------------------------------------------
 
-std::optional<Falla> ChequearGuardar(const Entrada& e) {
+Resultado ChequearGuardar(const Entrada& e) {
     if (fechaVacia(e.fecha)) return falla(msg::FaltaFecha, kTxtFecha);
     if (!Fecha::leerDDMMAAAA(e.fecha)) return falla(msg::FechaInvalida, kTxtFecha);
     if (e.concepto.isEmpty()) return falla(msg::FaltaConcepto, kTxtCBU);
@@ -162,7 +163,7 @@ std::optional<Falla> ChequearGuardar(const Entrada& e) {
     if (e.anio.isEmpty()) return falla(msg::FaltaAnio, kTxtAnio);
     if (e.agente.isEmpty()) return falla(msg::FaltaAgente, kTxtAgente);
     if (cuitVacio(e.cuit)) return falla(msg::FaltaCuit, kTxtCuit);
-    return std::nullopt;
+    return Aprobado();
 }
 
 }  // namespace orve::retenciones

@@ -16,49 +16,9 @@ namespace orve::retenciones {
 // Which of the two tables a dialog, a row or an imported line belongs to.
 enum class Tipo { Retencion, Percepcion };
 
-// Texts of the system, exactly as the user sees them.
-namespace msg {
-// Saving a row: a required box left empty.
-inline const QString FaltaFecha = QStringLiteral("Debe ingresar la fecha");
-inline const QString FaltaConcepto = QStringLiteral("Debe ingresar el concepto");
-inline const QString FaltaMonto = QStringLiteral("Debe ingresar el monto");
-inline const QString FaltaMontoRetenido = QStringLiteral("Debe ingresar el monto retenido");
-inline const QString FaltaMes = QStringLiteral("Debe ingresar el mes");
-inline const QString FaltaAnio = QStringLiteral("Debe ingresar el año");
-inline const QString FaltaAgente = QStringLiteral("Debe ingresar el Agente");
-inline const QString FaltaCuit = QStringLiteral("Debe ingresar el Nro de Cuit");
-// Leaving a box.
-inline const QString FechaInvalida = QStringLiteral("Debe ingresar una fecha válida");
-inline const QString FechaAntesInicio =
-    QStringLiteral("La fecha debe ser mayor a la fecha de inicio de actividades");
-inline const QString FechaFueraPeriodo = QStringLiteral("La fecha debe estar dentro del período");
-inline const QString FechaDespuesPeriodo =
-    QStringLiteral("La fecha debe ser menor o igual al período");
-inline const QString NoEsNumero = QStringLiteral("Debe ingresar un número");
-inline const QString MontoNoMayor =
-    QStringLiteral("El monto debe ser mayor al monto retenido/percibido");
-inline const QString CuitInvalido = QStringLiteral("Debe ingresar un número de cuit válido");
-inline const QString AutoRetencion = QStringLiteral("No es posible auto percibir o auto retener");
-inline const QString AgenteRetencion = QStringLiteral("N° de agente de Retención incorrecto");
-inline const QString AgentePercepcion = QStringLiteral("N° de agente de Percepción incorrecto");
-inline const QString AnexoIncorrecto = QStringLiteral("N° de anexo incorrecto ");
-inline const QString AgenteNoValido = QStringLiteral("Nro de Agente no válido");
-// Deleting.
-inline const QString BorrarRegistro = QStringLiteral("Está seguro de borrar el registro");
-inline const QString BorrarTodos = QStringLiteral("Está seguro de Borrar todos los registros");
-}  // namespace msg
-
 // The empty texts of the masked boxes.
 inline const QString kFechaVacia = QStringLiteral("__/__/____");
 inline const QString kCuitVacio = QStringLiteral("__-________-_");
-
-// A refused save: the message (critical icon, no title) and the box that gets the focus, by
-// its name.
-struct Falla {
-    Aviso aviso;
-    QString foco;
-    bool operator==(const Falla&) const = default;
-};
 
 // ---- the agent number ----------------------------------------------------------------------
 
@@ -82,11 +42,11 @@ Resultado ChequearFecha(const QString& texto, const QDate& inicioActividades,
 bool ValidarMontos(const QString& monto, const QString& monto1);
 
 // What leaving an amount box does: the box's new text ("##,##0.00", or unchanged when it is
-// not a number) and the check's outcome. `errorMonto` is the dialog's flag that keeps the
+// not a number) and the check's verdict. `errorMonto` is the dialog's flag that keeps the
 // comparison from being reported by both boxes in a row.
 struct SalidaMonto {
     QString texto;
-    Resultado resultado;
+    Resultado veredicto;
 };
 SalidaMonto SalirMonto(const QString& monto, const QString& monto1, bool& errorMonto);
 SalidaMonto SalirMonto1(const QString& monto, const QString& monto1, bool& errorMonto);
@@ -101,8 +61,9 @@ struct Entrada {
     QString fecha, concepto, monto, monto1, mes, anio, nroAgente, agente, cuit;
 };
 // The first box that keeps the row from being stored: a required box left empty, or a date or
-// an amount that the table cannot take.
-std::optional<Falla> ChequearGuardar(const Entrada& e);
+// an amount that the table cannot take. Its message has the critical icon and no title; `foco`
+// names the box.
+Resultado ChequearGuardar(const Entrada& e);
 
 // ---- helpers -------------------------------------------------------------------------------
 

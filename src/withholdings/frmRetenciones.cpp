@@ -23,6 +23,7 @@
 #include "widgets/Pantalla.h"
 #include "withholdings/ExportacionPrueba.h"
 #include "withholdings/Importacion.h"
+#include "withholdings/MensajesRetenciones.h"
 
 namespace orve {
 
@@ -69,12 +70,12 @@ frmRetenciones::frmRetenciones(Tipo tipo, const DeclaracionAbierta& declaracion,
     instalarReglas();
 
     const bool retencion = tipo_ == Tipo::Retencion;
-    setWindowTitle(retencion ? QStringLiteral("Retenciones") : QStringLiteral("Percepciones"));
-    lblFactura->setText(retencion ? QStringLiteral("Factura/CBU") : QStringLiteral("Factura"));
+    setWindowTitle(retencion ? rotulos::TituloRetenciones : rotulos::TituloPercepciones);
+    lblFactura->setText(retencion ? rotulos::FacturaCBU : rotulos::Factura);
     SSDBGrid1->setTituloColumna(kConcepto, lblFactura->text());
     if (!retencion) {
-        Label9->setText(QStringLiteral("Monto Per."));
-        SSDBGrid1->setTituloColumna(kMontoRet, QStringLiteral("Monto Per."));
+        Label9->setText(rotulos::MontoPer);
+        SSDBGrid1->setTituloColumna(kMontoRet, rotulos::MontoPer);
     }
     try {
         inicioActividades_ = FechaInicioActividades(BaseAbierta(), declaracion_.idDeclaracion);
@@ -149,35 +150,37 @@ void frmRetenciones::construir() {
     AnchoMinimo(txtAgente, MuestraTexto(50));
     AnchoMinimo(txtCuit, kMuestraCuit);
     lblFactura = etiqueta(QString(), "lblFactura");
-    Label9 = etiqueta(QStringLiteral("Monto Ret."), "Label9");
+    Label9 = etiqueta(rotulos::MontoRet, "Label9");
 
-    ubicar(0, 0, etiqueta(QStringLiteral("Fecha")), txtFecha);
+    ubicar(0, 0, etiqueta(rotulos::Fecha), txtFecha);
     ubicar(0, 1, lblFactura, txtCBU, 2);
-    ubicar(0, 3, etiqueta(QStringLiteral("Monto Fact.")), txtMonto);
+    ubicar(0, 3, etiqueta(rotulos::MontoFact), txtMonto);
     ubicar(0, 4, Label9, txtmonto1);
-    ubicar(0, 5, etiqueta(QStringLiteral("Mes")), txtMes);
-    ubicar(0, 6, etiqueta(QStringLiteral("Año")), txtAnio);
-    ubicar(1, 0, etiqueta(QStringLiteral("N° Ag.")), txtNroAgente);
-    ubicar(1, 1, etiqueta(QStringLiteral("Agente")), txtAgente, 4);
-    ubicar(1, 5, etiqueta(QStringLiteral("CUIT")), txtCuit, 2);
+    ubicar(0, 5, etiqueta(rotulos::Mes), txtMes);
+    ubicar(0, 6, etiqueta(rotulos::Anio), txtAnio);
+    ubicar(1, 0, etiqueta(rotulos::NroAgente), txtNroAgente);
+    ubicar(1, 1, etiqueta(rotulos::Agente), txtAgente, 4);
+    ubicar(1, 5, etiqueta(rotulos::Cuit), txtCuit, 2);
 
     SSDBGrid1 = new Grilla(this);
     SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
-    auto columna = [](const char* titulo, int ancho, const QString& muestra, bool derecha = false) {
-        ColumnaGrilla c{.titulo = QString::fromUtf8(titulo), .ancho = ancho, .muestra = muestra};
+    auto columna = [](const QString& titulo, int ancho, const QString& muestra,
+                      bool derecha = false) {
+        ColumnaGrilla c{.titulo = titulo, .ancho = ancho, .muestra = muestra};
         if (derecha) c.alineacion = Qt::AlignRight | Qt::AlignVCenter;
         return c;
     };
     // The agent's name, up to fifty characters, takes the room its rows need.
-    ColumnaGrilla agente = columna("Agente", 2500, QString());
+    ColumnaGrilla agente = columna(rotulos::Agente, 2500, QString());
     agente.alContenido = true;
-    SSDBGrid1->setColumnas({columna("ID", 600, QString()), columna("Fecha", 1100, kMuestraFecha),
-                            columna("Concepto", 2200, MuestraTexto(22)),
-                            columna("Monto Fact.", 1200, kMuestraImporte, true),
-                            columna("Monto Ret.", 1200, kMuestraImporte, true),
-                            columna("Mes", 500, QString()), columna("Año", 600, QString()),
-                            columna("N° Agente", 1100, QStringLiteral("999999999")), agente,
-                            columna("Cuit", 1400, kMuestraCuit)});
+    SSDBGrid1->setColumnas(
+        {columna(rotulos::ColumnaID, 600, QString()), columna(rotulos::Fecha, 1100, kMuestraFecha),
+         columna(rotulos::ColumnaConcepto, 2200, MuestraTexto(22)),
+         columna(rotulos::MontoFact, 1200, kMuestraImporte, true),
+         columna(rotulos::MontoRet, 1200, kMuestraImporte, true),
+         columna(rotulos::Mes, 500, QString()), columna(rotulos::Anio, 600, QString()),
+         columna(rotulos::ColumnaNroAgente, 1100, QStringLiteral("999999999")), agente,
+         columna(rotulos::ColumnaCuit, 1400, kMuestraCuit)});
     SSDBGrid1->setColumnaVisible(kID, false);
     SSDBGrid1->setBloqueada(true);
     SSDBGrid1->setSeleccionPorFila(true);
@@ -194,14 +197,12 @@ void frmRetenciones::construir() {
         botones->addWidget(b);
         return b;
     };
-    cmdGuardar = boton("cmdGuardar", QStringLiteral("&Guardar"), QStringLiteral("Guardar"));
-    cmdBorrar = boton("cmdBorrar", QStringLiteral("&Borrar"), QStringLiteral("Borrar"));
-    cmdBorrarTodo = boton("cmdBorrarTodo", QStringLiteral("&Borrar todos los registros"),
-                          QStringLiteral("Borrar todo los registros"));
-    cmdImportar = boton("cmdImportar", QStringLiteral("&Importar"),
-                        QStringLiteral("Importa los datos de los Agentes"));
+    cmdGuardar = boton("cmdGuardar", rotulos::Guardar, rotulos::GuardarLeyenda);
+    cmdBorrar = boton("cmdBorrar", rotulos::Borrar, rotulos::BorrarLeyenda);
+    cmdBorrarTodo = boton("cmdBorrarTodo", rotulos::BorrarTodo, rotulos::BorrarTodoLeyenda);
+    cmdImportar = boton("cmdImportar", rotulos::Importar, rotulos::ImportarLeyenda);
     botones->addStretch();
-    cmdSalir = boton("cmdSalir", QStringLiteral("&Salir"), QStringLiteral("Salir"));
+    cmdSalir = boton("cmdSalir", rotulos::Salir, rotulos::SalirLeyenda);
     // The developers' export: present, never shown.
     Command1 = boton("Command1", QStringLiteral("Command1"), QString());
     Command1->setVisible(false);
@@ -235,12 +236,12 @@ void frmRetenciones::instalarReglas() {
     devolver(*chequeos_, txtMonto, [this] {
         const SalidaMonto s = SalirMonto(txtMonto->text(), txtmonto1->text(), ErrorMonto);
         txtMonto->setText(s.texto);
-        return s.resultado;
+        return s.veredicto;
     });
     devolver(*chequeos_, txtmonto1, [this] {
         const SalidaMonto s = SalirMonto1(txtMonto->text(), txtmonto1->text(), ErrorMonto);
         txtmonto1->setText(s.texto);
-        return s.resultado;
+        return s.veredicto;
     });
     devolver(*chequeos_, txtCuit,
              [this] { return ChequearCuitAgente(txtCuit->text(), declaracion_.cuit); });
@@ -260,7 +261,7 @@ void frmRetenciones::buscarAgente() {
             txtCuit->setText(agente->cuit);
         }
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudo buscar el agente en la base de datos"), e);
+        mensajeFalla(msg::NoSeBuscoAgente, e);
     }
 }
 
@@ -294,7 +295,7 @@ void frmRetenciones::CargarRegistros() {
     try {
         registros_ = LeerRegistros(BaseAbierta(), tipo_, declaracion_.idDeclaracion);
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudieron leer los registros de la declaración"), e);
+        mensajeFalla(msg::NoSeLeyeronRegistros, e);
         return;
     }
     registrosLeidos_ = true;
@@ -331,7 +332,7 @@ bool frmRetenciones::GuardarRegistro() {
         r.nroAgente = SinBlancos(txtNroAgente->text());
         retenciones::GuardarRegistro(BaseAbierta(), tipo_, declaracion_.idDeclaracion, r);
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudo guardar el registro"), e);
+        mensajeFalla(msg::NoSeGuardoRegistro, e);
         return false;
     }
     return true;
@@ -354,11 +355,7 @@ void frmRetenciones::cmdGuardar_Click() {
     const Entrada e{txtFecha->text(),     txtCBU->text(),    txtMonto->text(),
                     txtmonto1->text(),    txtMes->text(),    txtAnio->text(),
                     txtNroAgente->text(), txtAgente->text(), txtCuit->text()};
-    if (const auto falla = ChequearGuardar(e)) {
-        mostrarAviso(falla->aviso);
-        if (auto* w = findChild<QWidget*>(falla->foco)) w->setFocus(Qt::OtherFocusReason);
-        return;
-    }
+    if (!mostrarResultado(ChequearGuardar(e), this)) return;
     if (!GuardarRegistro()) return;
     CargarRegistros();
     LimpiarCampos();
@@ -371,7 +368,7 @@ void frmRetenciones::cmdBorrar_Click() {
         try {
             BorrarRegistro(BaseAbierta(), tipo_, SSDBGrid1->valor(kID).toLongLong());
         } catch (const std::exception& e) {
-            mensajeFalla(QStringLiteral("No se pudo borrar el registro"), e);
+            mensajeFalla(msg::NoSeBorroRegistro, e);
         }
     }
     CargarRegistros();
@@ -382,7 +379,7 @@ void frmRetenciones::cmdBorrarTodo_Click() {
         try {
             BorrarTodos(BaseAbierta(), tipo_, declaracion_.idDeclaracion);
         } catch (const std::exception& e) {
-            mensajeFalla(QStringLiteral("No se pudieron borrar los registros"), e);
+            mensajeFalla(msg::NoSeBorraronRegistros, e);
         }
     }
     CargarRegistros();
@@ -400,8 +397,7 @@ void frmRetenciones::cmdImportar_Click() {
                                       txtMes->text()};
         // Shown only when the file takes more than a moment; window modal, so while events are
         // let through for its button nothing else of this dialog can be used.
-        QProgressDialog progreso(QStringLiteral("Importando el archivo..."),
-                                 QStringLiteral("Cancelar"), 0, kPasosProgreso, this);
+        QProgressDialog progreso(msg::Importando, rotulos::Cancelar, 0, kPasosProgreso, this);
         progreso.setWindowTitle(msg::TituloImportacion);
         progreso.setWindowModality(Qt::WindowModal);
         progreso.setAutoClose(false);
@@ -425,22 +421,19 @@ void frmRetenciones::cmdImportar_Click() {
         }
     }
     CargarRegistros();
-    const AvisoImportacion aviso = AvisoDe(r);
-    if (aviso.error)
-        mensajeError(aviso.texto, msg::TituloError);
-    else
-        Dialogs::instance().mensaje(aviso.texto);
+    mostrarAviso(AvisoDe(r));
 }
 
 void frmRetenciones::Command1_Click() {
+    // Told to standard error only: the export is the developers' and never shown.
+    const QString noSeExporto = QStringLiteral("No se escribió la exportación de prueba");
     const QString ruta = rutaPrueba.isEmpty() ? QCoreApplication::applicationDirPath() +
                                                     QStringLiteral("/Prueba.txt")
                                               : rutaPrueba;
     try {
-        if (!ExportarPrueba(BaseAbierta(), ruta))
-            registrarFalla(QStringLiteral("No se escribió la exportación de prueba"), ruta);
+        if (!ExportarPrueba(BaseAbierta(), ruta)) registrarFalla(noSeExporto, ruta);
     } catch (const std::exception& e) {
-        registrarFalla(QStringLiteral("No se escribió la exportación de prueba"), e);
+        registrarFalla(noSeExporto, e);
     }
 }
 
@@ -451,7 +444,7 @@ void frmRetenciones::done(int resultado) {
             totales_ = SumarTotales(registros_);
             emit PasarTotales(*totales_);
         } catch (const std::overflow_error&) {
-            mensajeError(QStringLiteral("El total de los registros supera el importe máximo"));
+            mensajeError(msg::TotalExcedido);
         }
     }
     QDialog::done(resultado);

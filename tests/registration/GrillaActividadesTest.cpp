@@ -11,6 +11,7 @@
 #include "support/Drivers.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
+#include "support/Veredictos.h"
 #include "widgets/Grilla.h"
 #include "widgets/MaskedEdit.h"
 
@@ -129,22 +130,25 @@ TEST(ActividadesReglas, CadaCeldaEditada) {
                                  QString::fromUtf8(c.cese),
                                  QString::fromUtf8(c.fechaIni),
                                  kHoy};
-        const ReglaCelda r = ReglasCeldaActividad(e);
-        EXPECT_EQ(r.cancelar, c.cancelar) << c.nombre;
-        EXPECT_EQ(r.mensajes, c.mensajes) << c.nombre;
-        EXPECT_FALSE(r.irAFechaIni) << c.nombre;
+        Resultado esperado;
+        for (const QString& m : c.mensajes) esperado.avisos.push_back(Error(m));
+        esperado.volver = c.cancelar;
+        EXPECT_EQ(ReglasCeldaActividad(e), esperado) << c.nombre;
     }
 }
 
 TEST(ActividadesReglas, SinInicioDeActividadesMandaACargarlo) {
     for (const char* vacio : {"__/__/____", ""}) {
-        const ReglaCelda r = ReglasCeldaActividad(
-            {kFechaInicio, {}, QStringLiteral("01/03/2024"), {}, QString::fromUtf8(vacio), kHoy});
-        EXPECT_TRUE(r.cancelar);
-        EXPECT_TRUE(r.irAFechaIni);
         EXPECT_EQ(
-            r.mensajes,
-            QStringList{QStringLiteral("Debe cargar primero fecha de inicio de Actividades")});
+            ReglasCeldaActividad({kFechaInicio,
+                                  {},
+                                  QStringLiteral("01/03/2024"),
+                                  {},
+                                  QString::fromUtf8(vacio),
+                                  kHoy}),
+            Rechazo(Error(QStringLiteral("Debe cargar primero fecha de inicio de Actividades")),
+                    kSinSolapa, QStringLiteral("txtFechaIni")))
+            << vacio;
     }
 }
 
@@ -171,29 +175,19 @@ FilaActividad fila(const char* codigo, const char* inicio, const char* cese = ""
 }
 
 TEST(ActividadesValidacion, FechaDeInicioDeCadaFilaYAlMenosUna) {
-    const auto falta = ValidarFilasActividades(
-        {fila("011111", "01/01/2024"), fila("011112", ""), fila("011121", "31/02/2024")});
-    ASSERT_TRUE(falta);
-    EXPECT_EQ(falta->fila, 1);
-    EXPECT_EQ(falta->mensaje, QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
-
-    const auto invalida = ValidarFilasActividades(
-        {fila("011111", "01/01/2024"), fila("011121", "31/02/2024"), fila("011112", "")});
-    ASSERT_TRUE(invalida);
-    EXPECT_EQ(invalida->fila, 1);
-    EXPECT_EQ(invalida->mensaje, QStringLiteral("Debe ingresar una fecha válida"));
-
-    const auto marcadores = ValidarFilasActividades({fila("011111", "__/__/____")});
-    ASSERT_TRUE(marcadores);
-    EXPECT_EQ(marcadores->mensaje,
-              QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
-
-    const auto ninguna = ValidarFilasActividades({});
-    ASSERT_TRUE(ninguna);
-    EXPECT_EQ(ninguna->fila, -1);
-    EXPECT_EQ(ninguna->mensaje, QStringLiteral("Debe ingresar las actividades"));
-
-    EXPECT_FALSE(ValidarFilasActividades({fila("011111", "01/01/2024", "02/01/2024")}));
+    EXPECT_EQ(ValidarFilasActividades(
+                  {fila("011111", "01/01/2024"), fila("011112", ""), fila("011121", "31/02/2024")}),
+              Rechazo(Error(QStringLiteral("Debe ingresar la fechas de inicio de actividades")),
+                      kSinSolapa, {}, 1));
+    EXPECT_EQ(ValidarFilasActividades(
+                  {fila("011111", "01/01/2024"), fila("011121", "31/02/2024"), fila("011112", "")}),
+              Rechazo(Error(QStringLiteral("Debe ingresar una fecha válida")), kSinSolapa, {}, 1));
+    EXPECT_EQ(ValidarFilasActividades({fila("011111", "__/__/____")}),
+              Rechazo(Error(QStringLiteral("Debe ingresar la fechas de inicio de actividades")),
+                      kSinSolapa, {}, 0));
+    EXPECT_EQ(ValidarFilasActividades({}),
+              Rechazo(Error(QStringLiteral("Debe ingresar las actividades"))));
+    EXPECT_EQ(ValidarFilasActividades({fila("011111", "01/01/2024", "02/01/2024")}), Aprobado());
 }
 
 // ---- storage ---------------------------------------------------------------------------------
@@ -488,14 +482,13 @@ TEST_F(ActividadesGrilla, CargaValidaYGuardaDesdeLaGrilla) {
     EXPECT_EQ(f.grilla->valor(0, kUnidades), QStringLiteral("3"));
     EXPECT_EQ(f.grilla->valor(0, kFechaCese), QStringLiteral("01/02/2021"));
     EXPECT_EQ(f.grilla->texto(0, kExento), QStringLiteral("1"));
-    EXPECT_FALSE(ValidarFilasActividades(f.act->filas()));
+    EXPECT_TRUE(ValidarFilasActividades(f.act->filas()).ok());
 
     // (The form makes the failing row current: FormulariosCP01.GrillaSinFechaDeInicioAlGuardar.)
     f.grilla->agregarFila({"011112", "Cultivo de trigo"});
-    const auto error = ValidarFilasActividades(f.act->filas());
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->fila, 2);
-    EXPECT_EQ(error->mensaje, QStringLiteral("Debe ingresar la fechas de inicio de actividades"));
+    EXPECT_EQ(ValidarFilasActividades(f.act->filas()),
+              Rechazo(Error(QStringLiteral("Debe ingresar la fechas de inicio de actividades")),
+                      kSinSolapa, {}, 2));
 
     f.grilla->setValor(2, kFechaInicio, QStringLiteral("05/05/2022"));
     f.grilla->setFilaActual(0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "registration/ReglasCP01.h"
+#include "support/Veredictos.h"
 
 namespace orve::cp01 {
 namespace {
@@ -181,18 +182,18 @@ struct CasoGuardar {
     QString mensaje;
     int solapa;
     QString foco;
+    int fila = kSinFila;
+    Titulo titulo = {};
 };
 
 void probarOrden(bool fisica, const std::vector<CasoGuardar>& casos) {
-    EXPECT_FALSE(ChequearGuardar(completos(fisica), kHoy));
+    EXPECT_EQ(ChequearGuardar(completos(fisica), kHoy), Aprobado());
     for (const auto& c : casos) {
         DatosGuardar d = completos(fisica);
         c.cambiar(d);
-        const auto f = ChequearGuardar(d, kHoy);
-        ASSERT_TRUE(f) << c.nombre;
-        EXPECT_EQ(f->aviso.texto, c.mensaje) << c.nombre;
-        EXPECT_EQ(f->solapa, c.solapa) << c.nombre;
-        EXPECT_EQ(f->foco, c.foco) << c.nombre;
+        EXPECT_EQ(ChequearGuardar(d, kHoy),
+                  Rechazo(Error(c.mensaje, c.titulo), c.solapa, c.foco, c.fila))
+            << c.nombre;
     }
 }
 
@@ -207,7 +208,8 @@ TEST(ChequeoGuardar, OrdenPersonaFisica) {
                  d.personaFisica = true;
                  d.fechaNac = d.fechaIni = kFechaVacia;
              },
-             QStringLiteral("Debe cargar el Nro de Ingresos Brutos"), 1, "txtIngBrut"},
+             QStringLiteral("Debe cargar el Nro de Ingresos Brutos"), 1, "txtIngBrut", kSinFila,
+             QStringLiteral("Validación")},
             {"N2",
              [](auto& d) {
                  d.fechaNac = "31/02/2000";
@@ -249,7 +251,7 @@ TEST(ChequeoGuardar, OrdenPersonaFisica) {
                  d.filasGrilla = {fila("01/02/2020"), fila(""), fila("")};
                  d.domFisc1 = "";
              },
-             QStringLiteral("Debe ingresar la fechas de inicio de actividades"), 4, ""},
+             QStringLiteral("Debe ingresar la fechas de inicio de actividades"), 4, "", 1},
             {"N8",
              [](auto& d) {
                  d.filasGrilla.clear();
@@ -267,7 +269,7 @@ TEST(ChequeoGuardar, OrdenPersonaFisica) {
         });
     DatosGuardar d = completos(true);
     d.ingBrut.clear();
-    EXPECT_EQ(ChequearGuardar(d, kHoy)->aviso.titulo, Titulo(QStringLiteral("Validación")));
+    EXPECT_EQ(ChequearGuardar(d, kHoy).avisos.at(0).titulo, Titulo(QStringLiteral("Validación")));
 }
 
 TEST(ChequeoGuardar, OrdenPersonaJuridica) {
@@ -298,7 +300,7 @@ TEST(ChequeoGuardar, OrdenPersonaJuridica) {
                      },
                      QStringLiteral("Debe la fecha de inicio de actividades"), 1, "txtFechaIni"},
                     {"J3", [](auto& d) { d.filasGrilla = {fila("__/__/____")}; },
-                     QStringLiteral("Debe ingresar la fechas de inicio de actividades"), 4, ""},
+                     QStringLiteral("Debe ingresar la fechas de inicio de actividades"), 4, "", 0},
                     {"J4", [](auto& d) { d.filasGrilla.clear(); },
                      QStringLiteral("Debe ingresar las actividades"), 4, ""},
                     {"J6 alternates fiscal/commercial",
@@ -317,17 +319,14 @@ TEST(ChequeoGuardar, OrdenPersonaJuridica) {
     // No date against today on this form, and no registry date on the natural-person form's terms.
     DatosGuardar d = completos(false);
     d.fecCre = QStringLiteral("12/06/2024");
-    EXPECT_FALSE(ChequearGuardar(d, kHoy));
+    EXPECT_TRUE(ChequearGuardar(d, kHoy).ok());
 }
 
 TEST(ChequeoGuardar, FilaDeGrillaConFechaImposible) {
     DatosGuardar d = completos(true);
     d.filasGrilla = {fila("01/02/2020"), fila("31/13/2020")};
-    const auto f = ChequearGuardar(d, kHoy);
-    ASSERT_TRUE(f);
-    EXPECT_EQ(f->aviso.texto, QStringLiteral("Debe ingresar una fecha válida"));
-    EXPECT_EQ(f->filaGrilla, 1);
-    EXPECT_EQ(f->solapa, 4);
+    EXPECT_EQ(ChequearGuardar(d, kHoy),
+              Rechazo(Error(QStringLiteral("Debe ingresar una fecha válida")), 4, {}, 1));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 
+#include "support/Veredictos.h"
 #include "withholdings/Declaracion.h"
 #include "withholdings/Importacion.h"
 
@@ -193,9 +194,8 @@ TEST_F(Importacion, LineaVaciaAlFinalDetieneConLoAnteriorGuardado) {
     EXPECT_TRUE(r.confirmado);
     EXPECT_EQ(cuantas("Retenciones"), 2);
     EXPECT_EQ(log(), QByteArray("Registros erroneos :\r\n"));
-    const AvisoImportacion aviso = AvisoDe(r);
-    EXPECT_EQ(aviso.texto, QStringLiteral("Estructura del archivo incorrecta"));
-    EXPECT_TRUE(aviso.error);
+    EXPECT_EQ(AvisoDe(r),
+              Error(QStringLiteral("Estructura del archivo incorrecta"), QStringLiteral("Error")));
 }
 
 TEST_F(Importacion, FinesDeLinea) {
@@ -212,10 +212,9 @@ TEST_F(Importacion, FinesDeLinea) {
     r = importar(QByteArray());
     EXPECT_EQ(r.fin, FinImportacion::Normal);
     EXPECT_EQ(log(), "Registros erroneos :\r\n" + contador(0, 0, 0));
-    EXPECT_EQ(
-        AvisoDe(r).texto,
-        QString::fromUtf8("Se generó un archivo log en le directorio del archivo de importación "));
-    EXPECT_FALSE(AvisoDe(r).error);
+    EXPECT_EQ(AvisoDe(r),
+              Plano(QString::fromUtf8(
+                  "Se generó un archivo log en le directorio del archivo de importación ")));
 }
 
 TEST_F(Importacion, CamposQueFaltan) {
@@ -278,10 +277,11 @@ TEST_F(Importacion, ElRegistroNoSeElige) {
               0);
     const auto r = importarRuta(ruta("otro.txt"));
     EXPECT_EQ(r.fin, FinImportacion::EsElRegistro);
-    EXPECT_TRUE(AvisoDe(r).error);
-    EXPECT_EQ(AvisoDe(r).texto,
-              QString::fromUtf8("El archivo elegido es el Reg.log de su carpeta, donde la "
-                                "importación escribe su registro. Elija el archivo del agente."));
+    EXPECT_EQ(
+        AvisoDe(r),
+        Error(QString::fromUtf8("El archivo elegido es el Reg.log de su carpeta, donde la "
+                                "importación escribe su registro. Elija el archivo del agente."),
+              QStringLiteral("Error")));
     EXPECT_EQ(log(), anterior);
     EXPECT_EQ(cuantas("Retenciones"), 0);
 }
@@ -369,10 +369,8 @@ TEST_F(Importacion, CanceladaPorElUsuario) {
     EXPECT_EQ(filas("Retenciones").size(), 1);
     EXPECT_TRUE(filas("Retenciones").at(0).startsWith(QStringLiteral("ANTERIOR")));
     EXPECT_EQ(log(), registrado + "\r\nImportaci\xF3n cancelada por el usuario.\r\n");
-    const AvisoImportacion aviso = AvisoDe(r);
-    EXPECT_EQ(aviso.texto, QString::fromUtf8("Importación cancelada: no se guardó ningún registro "
-                                             "de este archivo."));
-    EXPECT_FALSE(aviso.error);
+    EXPECT_EQ(AvisoDe(r), Plano(QString::fromUtf8("Importación cancelada: no se guardó ningún "
+                                                  "registro de este archivo.")));
 
     hechos.clear();
     r = ImportarArchivo(db(), contexto(), elegido, [&](qint64 hecho, qint64) {

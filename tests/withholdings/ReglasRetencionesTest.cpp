@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/Harness.h"
+#include "support/Veredictos.h"
 #include "withholdings/ReglasRetenciones.h"
 
 namespace orve::retenciones {
@@ -88,43 +89,43 @@ TEST(ReglasSalida, MontosFormateadosYComparados) {
     // The invoice amount is formatted; an amount withheld as large refuses it, once.
     SalidaMonto s = SalirMonto(QStringLiteral("1234,5"), QString(), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("1.234,50"));
-    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    EXPECT_EQ(mensaje(s.veredicto), kSinMensaje);
     s = SalirMonto(QStringLiteral("100"), QStringLiteral("100,00"), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("100,00"));
-    EXPECT_EQ(mensaje(s.resultado),
+    EXPECT_EQ(mensaje(s.veredicto),
               QStringLiteral("El monto debe ser mayor al monto retenido/percibido"));
     EXPECT_TRUE(errorMonto);
     s = SalirMonto1(QStringLiteral("100,00"), QStringLiteral("100,00"), errorMonto);
-    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    EXPECT_EQ(mensaje(s.veredicto), kSinMensaje);
     EXPECT_TRUE(errorMonto);
     // Once the invoice amount passes, the amount withheld is compared on its own leaving.
     SalirMonto(QStringLiteral("100,00"), QStringLiteral("99"), errorMonto);
     EXPECT_FALSE(errorMonto);
     s = SalirMonto1(QStringLiteral("100,00"), QStringLiteral("100"), errorMonto);
-    EXPECT_EQ(mensaje(s.resultado),
+    EXPECT_EQ(mensaje(s.veredicto),
               QStringLiteral("El monto debe ser mayor al monto retenido/percibido"));
     EXPECT_FALSE(errorMonto);
     EXPECT_TRUE(
-        SalirMonto1(QStringLiteral("100,00"), QStringLiteral("99,99"), errorMonto).resultado.ok());
+        SalirMonto1(QStringLiteral("100,00"), QStringLiteral("99,99"), errorMonto).veredicto.ok());
     // Not a number: its own message, the text kept, and no comparison.
     s = SalirMonto(QStringLiteral("12,3,4"), QStringLiteral("1"), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("12,3,4"));
-    EXPECT_EQ(mensaje(s.resultado), QStringLiteral("Debe ingresar un número"));
+    EXPECT_EQ(mensaje(s.veredicto), QStringLiteral("Debe ingresar un número"));
     EXPECT_FALSE(errorMonto);
     // Empty boxes stay empty and compare with nothing.
     s = SalirMonto1(QString(), QString(), errorMonto);
     EXPECT_EQ(s.texto, QString());
-    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    EXPECT_EQ(mensaje(s.veredicto), kSinMensaje);
     // Any number is one, whatever its decimals: rounded once to cents, then compared.
     s = SalirMonto(QStringLiteral("1000,12345"), QString(), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("1.000,12"));
-    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    EXPECT_EQ(mensaje(s.veredicto), kSinMensaje);
     s = SalirMonto1(QStringLiteral("1.000,12"), QStringLiteral("0,12345"), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("0,12"));
-    EXPECT_EQ(mensaje(s.resultado), kSinMensaje);
+    EXPECT_EQ(mensaje(s.veredicto), kSinMensaje);
     s = SalirMonto1(QStringLiteral("100,12"), QStringLiteral("100,12345"), errorMonto);
     EXPECT_EQ(s.texto, QStringLiteral("100,12"));
-    EXPECT_EQ(mensaje(s.resultado),
+    EXPECT_EQ(mensaje(s.veredicto),
               QStringLiteral("El monto debe ser mayor al monto retenido/percibido"));
 }
 
@@ -161,7 +162,7 @@ TEST(Guardar, PrimerCasilleroQueFaltaEnOrden) {
         QStringLiteral("15/03/2024"), QStringLiteral("FAC 1"),     QStringLiteral("1.000,00"),
         QStringLiteral("45,00"),      QStringLiteral("03"),        QStringLiteral("2024"),
         QStringLiteral("         "),  QStringLiteral("AGENTE SA"), QStringLiteral("30-50001091-2")};
-    EXPECT_FALSE(ChequearGuardar(completa));
+    EXPECT_EQ(ChequearGuardar(completa), Aprobado());
     const struct {
         QString Entrada::*campo;
         const char* valor;
@@ -182,16 +183,17 @@ TEST(Guardar, PrimerCasilleroQueFaltaEnOrden) {
     for (const auto& c : casos) {
         Entrada e = completa;
         e.*c.campo = QString::fromLatin1(c.valor);
-        const auto falla = ChequearGuardar(e);
-        ASSERT_TRUE(falla) << c.mensaje;
-        EXPECT_EQ(*falla, (Falla{Error(QString::fromUtf8(c.mensaje)), QString::fromUtf8(c.foco)}));
+        EXPECT_EQ(ChequearGuardar(e), Rechazo(Error(QString::fromUtf8(c.mensaje)), kSinSolapa,
+                                              QString::fromUtf8(c.foco)))
+            << c.mensaje;
     }
     // The first in the order wins.
     Entrada vacia;
     vacia.fecha = QStringLiteral("__/__/____");
-    EXPECT_EQ(ChequearGuardar(vacia)->aviso.texto, QStringLiteral("Debe ingresar la fecha"));
+    EXPECT_EQ(ChequearGuardar(vacia).avisos.at(0).texto, QStringLiteral("Debe ingresar la fecha"));
     vacia.fecha = completa.fecha;
-    EXPECT_EQ(ChequearGuardar(vacia)->aviso.texto, QStringLiteral("Debe ingresar el concepto"));
+    EXPECT_EQ(ChequearGuardar(vacia).avisos.at(0).texto,
+              QStringLiteral("Debe ingresar el concepto"));
 }
 
 TEST(TextoSimple, SinAgruparNiDecimalesFijos) {
