@@ -201,7 +201,7 @@ int main(int argc, char** argv) {
     orve::test::usarCarpetasPrivadas(home);
     qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
     QApplication app(argc, argv);
-    orve::Dialogs::install(&orve::test::dialogos());
+    orve::Dialogs::instalar(&orve::test::dialogos());
     orve::RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
     orve::RegionalSettings::install(&regional);
     benchmark::Initialize(&argc, argv);

@@ -159,9 +159,9 @@ void BM_FormularioGrabar(benchmark::State& state) {
     std::int16_t modo = 0;
     auto form = abrirFormulario(modo, e);
     RespuestasNo no;
-    Dialogs* antes = Dialogs::install(&no);
+    Dialogs* antes = Dialogs::instalar(&no);
     for (auto _ : state) form->cmdAceptar_Click();
-    Dialogs::install(antes);
+    Dialogs::instalar(antes);
     if (!form->Grabado || modo != kModificar) state.SkipWithError("not saved");
 }
 BENCHMARK(BM_FormularioGrabar)->Unit(benchmark::kMicrosecond);

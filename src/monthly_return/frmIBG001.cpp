@@ -932,7 +932,7 @@ void frmIBG001::cmdUtilidades_Click() {
     const QFileInfo programa(ruta);
     // Started by its absolute path, never through a shell or PATH.
     if (!programa.isFile() || !programa.isExecutable() || !QProcess::startDetached(ruta, {}))
-        Dialogs::instance().mensaje(
+        Dialogs::instancia().mensaje(
             QStringLiteral("No se pudo iniciar la calculadora \"%1\".").arg(ruta), Botones::Aceptar,
             Icono::Exclamacion);
 }
@@ -1140,7 +1140,7 @@ void frmIBG001::cmdBorrar_Click() {
     paso([] {});
     const int fila = SSDBGrid1->filaActual();
     if (!SSDBGrid1->quitarFilaActual()) {
-        Dialogs::instance().mensaje(QStringLiteral("Debe seleccionar una actividad"));
+        Dialogs::instancia().mensaje(QStringLiteral("Debe seleccionar una actividad"));
         return;
     }
     // The grid has one line less already: the model drops the same one before anything else.

@@ -56,7 +56,7 @@ bool reemplazar(const QStringList& existentes) {
         QStringLiteral("\n\n") + lista.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
         (uno ? QStringLiteral("¿Desea reemplazarlo?") : QStringLiteral("¿Desea reemplazarlos?")) +
         QStringLiteral(" Si responde No, no se graba ningún archivo.");
-    return Dialogs::instance().mensaje(texto, Botones::SiNoPorDefectoNo, Icono::Exclamacion) ==
+    return Dialogs::instancia().mensaje(texto, Botones::SiNoPorDefectoNo, Icono::Exclamacion) ==
            Respuesta::Si;
 }
 
@@ -121,7 +121,7 @@ void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituac
     }
     const int n = lote->cantidad();
     if (n == 0) {
-        Dialogs::instance().mensaje(
+        Dialogs::instancia().mensaje(
             elegidas.empty()
                 ? QStringLiteral("No hay declaraciones guardadas del período %1.")
                       .arg(textoPeriodo(periodo))
@@ -147,14 +147,14 @@ void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituac
     switch (destino) {
         case frmImprimirLote::Destino::Carpeta: {
             const std::optional<QString> c =
-                Dialogs::instance().elegirCarpeta(QStringLiteral("Carpeta para los archivos PDF"));
+                Dialogs::instancia().elegirCarpeta(QStringLiteral("Carpeta para los archivos PDF"));
             if (!c || c->isEmpty()) return;
             carpeta = *c;
             if (!reemplazar(lote->existentes(carpeta))) return;
             break;
         }
         case frmImprimirLote::Destino::Archivo: {
-            const std::optional<QString> a = Dialogs::instance().guardarArchivo(
+            const std::optional<QString> a = Dialogs::instancia().guardarArchivo(
                 QStringLiteral("Archivo PDF"), IBG001::kFiltroPDF,
                 QStringLiteral("declaraciones-%1%2.pdf")
                     .arg(periodo.anio, 4, 10, QLatin1Char('0'))
@@ -178,7 +178,7 @@ void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituac
         }
     }
     if (!ReportRenderer::prepareFonts())
-        Dialogs::instance().mensaje(kAvisoSinFuente, Botones::Aceptar, Icono::Exclamacion);
+        Dialogs::instancia().mensaje(kAvisoSinFuente, Botones::Aceptar, Icono::Exclamacion);
 
     const bool imprime = destino == frmImprimirLote::Destino::Impresora;
     // Window modal: while events are let through for its button, nothing else of the
@@ -238,7 +238,7 @@ void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituac
                              : QStringLiteral("Se canceló la impresión.");
             break;
     }
-    Dialogs::instance().mensaje(texto, Botones::Aceptar, Icono::Informacion);
+    Dialogs::instancia().mensaje(texto, Botones::Aceptar, Icono::Informacion);
 }
 
 }  // namespace orve

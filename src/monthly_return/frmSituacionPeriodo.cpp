@@ -544,7 +544,7 @@ void frmSituacionPeriodo::cmdAbrir_Click() {
 }
 
 void frmSituacionPeriodo::cmdExportar_Click() {
-    const std::optional<QString> ruta = Dialogs::instance().guardarArchivo(
+    const std::optional<QString> ruta = Dialogs::instancia().guardarArchivo(
         QStringLiteral("Exportar CSV"), QStringLiteral("Archivos CSV (*.csv)|*.csv"),
         QStringLiteral("situacion-%1.csv").arg(textoPeriodo(periodo_)));
     if (!ruta || ruta->isEmpty()) return;

@@ -232,7 +232,7 @@ void frm_IBG001_Elegir::cmbBorrar_Click() {
     if (const FilaDeclaracion* fila = filaActual()) {
         const std::int32_t id = fila->idDeclaracion;
         const QString pregunta = ibg001::PreguntaEliminar(fila->tramite, fila->periodo);
-        if (Dialogs::instance().mensaje(pregunta, Botones::SiNo, Icono::Pregunta) ==
+        if (Dialogs::instancia().mensaje(pregunta, Botones::SiNo, Icono::Pregunta) ==
             Respuesta::Si) {
             try {
                 EliminarDeclaracion(BaseAbierta(), id);

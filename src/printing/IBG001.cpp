@@ -148,7 +148,7 @@ bool IBG001::exportarPDF(const QString& archivo) const {
 }
 
 void IBG001::ExportarPDF() {
-    std::optional<QString> archivo = Dialogs::instance().guardarArchivo(QString(), kFiltroPDF);
+    std::optional<QString> archivo = Dialogs::instancia().guardarArchivo(QString(), kFiltroPDF);
     if (!archivo || archivo->isEmpty()) return;
     if (!archivo->endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
         *archivo += QLatin1String(".pdf");

@@ -105,7 +105,7 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
         return;
     }
     if (!ReportRenderer::prepareFonts())
-        Dialogs::instance().mensaje(kAvisoSinFuente, Botones::Aceptar, Icono::Exclamacion);
+        Dialogs::instancia().mensaje(kAvisoSinFuente, Botones::Aceptar, Icono::Exclamacion);
     IBG001::instance().mostrar();
 }
 

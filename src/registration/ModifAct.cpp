@@ -217,7 +217,7 @@ void ModifAct::Command1_Click() {
     const int fila = Lvlist_->filaActual();
     const QString codigo = Lvlist_->valor(fila, 0);
     if (codigo.isEmpty()) {
-        Dialogs::instance().mensaje(cp01::msg::SeleccioneActividad);
+        Dialogs::instancia().mensaje(cp01::msg::SeleccioneActividad);
         return;
     }
     if (!destino_) return;

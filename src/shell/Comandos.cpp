@@ -10,7 +10,7 @@ Comandos& comandos() {
 }
 
 void MostrarEnConstruccion() {
-    Dialogs::instance().mensaje(QStringLiteral("Opción en construcción"), Botones::Aceptar,
+    Dialogs::instancia().mensaje(QStringLiteral("Opción en construcción"), Botones::Aceptar,
                                 Icono::Informacion, QStringLiteral("Atención"));
 }
 

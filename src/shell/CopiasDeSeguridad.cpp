@@ -74,7 +74,7 @@ void HacerCopiaDeSeguridad() {
     const QString base = BaseAbierta().path();
     const QString propuesto =
         QDir::home().filePath(copias::NombreCopia(base, Clock::instance().now()));
-    const std::optional<QString> destino = Dialogs::instance().guardarArchivo(
+    const std::optional<QString> destino = Dialogs::instancia().guardarArchivo(
         QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
     if (!destino || destino->isEmpty()) return;
     try {
@@ -91,14 +91,14 @@ void HacerCopiaDeSeguridad() {
         mensajeFalla(QStringLiteral("No se pudo hacer la copia de seguridad."), e);
         return;
     }
-    Dialogs::instance().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
+    Dialogs::instancia().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
                                     .arg(QDir::toNativeSeparators(*destino)),
                                 Botones::Aceptar, Icono::Informacion);
 }
 
 bool RestaurarCopia() {
     const QString base = BaseAbierta().path();
-    const std::optional<QString> copia = Dialogs::instance().abrirArchivo(
+    const std::optional<QString> copia = Dialogs::instancia().abrirArchivo(
         QStringLiteral("Restaurar copia"), kFiltro, copias::CarpetaCopiasAutomaticas());
     if (!copia || copia->isEmpty()) return false;
     const QString clave = Configuracion::claveBase();
@@ -113,7 +113,7 @@ bool RestaurarCopia() {
         } catch (const CopiaRechazada& e) {
             if (e.motivo() == Motivo::Clave) {
                 registrarFalla(QStringLiteral("Restaurar copia"), e);
-                claveCopia = Dialogs::instance().entradaClave(
+                claveCopia = Dialogs::instancia().entradaClave(
                     claveCopia == clave
                         ? QStringLiteral("La copia no se abre con la clave de la base de datos. "
                                          "Escriba la clave de esa copia:")
@@ -130,7 +130,7 @@ bool RestaurarCopia() {
             return false;
         }
     }
-    if (Dialogs::instance().mensaje(confirmacion(restauracion->resumen()),
+    if (Dialogs::instancia().mensaje(confirmacion(restauracion->resumen()),
                                     Botones::SiNoPorDefectoNo, Icono::Exclamacion,
                                     QStringLiteral("Restaurar copia")) != Respuesta::Si)
         return false;
@@ -154,7 +154,7 @@ bool RestaurarCopia() {
                      e);
         return true;
     }
-    Dialogs::instance().mensaje(
+    Dialogs::instancia().mensaje(
         QStringLiteral("La copia se restauró. La base de datos anterior se guardó como %1.")
             .arg(QDir::toNativeSeparators(guardada)),
         Botones::Aceptar, Icono::Informacion);

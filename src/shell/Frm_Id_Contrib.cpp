@@ -178,7 +178,7 @@ bool Frm_Id_Contrib::txtCuit_Validate() {
 }
 
 bool Frm_Id_Contrib::claveConfirmada(const QString& clave) {
-    const QString respuesta = Dialogs::instance().entradaClave(
+    const QString respuesta = Dialogs::instancia().entradaClave(
         QStringLiteral("Reingrese la clave de acceso.\n\nSi desea anular la clave deje el campo en "
                        "blanco..."),
         QStringLiteral("Confirme la clave"));
@@ -194,7 +194,7 @@ void Frm_Id_Contrib::Cmd_Aceptar_Click() {
     if (!runPendingCheck(this)) return;
 
     if (text1_[0]->text().trimmed().isEmpty()) {
-        Dialogs::instance().mensaje(
+        Dialogs::instancia().mensaje(
             QStringLiteral("Para almacenar los datos es necesario tener "
                            "ingresado el identificador..."));
         text1_[0]->setFocus();

@@ -369,7 +369,7 @@ bool Frm_Principal::Conectar_Base() {
         return true;
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(rutaBaseFija), e);
-        Dialogs::instance().mensaje(
+        Dialogs::instancia().mensaje(
             QStringLiteral("No se ha podido realizar la conexión al servidor"), Botones::Aceptar,
             Icono::Informacion, QStringLiteral("Atención"));
         return false;
@@ -458,7 +458,7 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
         const QString nombre = Lvlist->valor(kIdentificacion).trimmed();
         const QString pregunta = kPreguntaBorrar1 + nombre + QStringLiteral("\r\n") +
                                  kPreguntaBorrar2 + QStringLiteral("\r\n") + kPreguntaBorrar3;
-        if (Dialogs::instance().mensaje(pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno) ==
+        if (Dialogs::instancia().mensaje(pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno) ==
             Respuesta::Si) {
             try {
                 BorrarContribuyente(Lvlist->valor(kId).toLongLong());

@@ -25,7 +25,7 @@ QString ObtenerValorLocale(int lctype) {
 
 void CambiarSeparadorFecha(const QString& separador) {
     if (separador.trimmed().isEmpty()) {
-        Dialogs::instance().mensaje(QStringLiteral("Digite um separador válido"));
+        Dialogs::instancia().mensaje(QStringLiteral("Digite um separador válido"));
         return;
     }
     RegionalSettings::instance().setDateSeparator(separador);

@@ -9,7 +9,7 @@
 namespace orve {
 
 void mostrarAviso(const Aviso& aviso) {
-    Dialogs::instance().mensaje(aviso.texto, Botones::Aceptar, aviso.icono, aviso.titulo);
+    Dialogs::instancia().mensaje(aviso.texto, Botones::Aceptar, aviso.icono, aviso.titulo);
 }
 
 bool mostrarResultado(const Resultado& r, QWidget* form,

@@ -39,11 +39,11 @@ QMessageBox::Icon iconoQt(Icono icono) {
 
 }  // namespace
 
-Dialogs& Dialogs::instance() {
+Dialogs& Dialogs::instancia() {
     return *current();
 }
 
-Dialogs* Dialogs::install(Dialogs* dialogs) {
+Dialogs* Dialogs::instalar(Dialogs* dialogs) {
     Dialogs* previous = current();
     current() = dialogs;
     return previous;

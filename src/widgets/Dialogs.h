@@ -36,18 +36,18 @@ class Dialogs {
     virtual std::optional<QString> elegirCarpeta(const QString& titulo,
                                                  const QString& inicial = {}) = 0;
 
-    static Dialogs& instance();
+    static Dialogs& instancia();
     // Replaces the service (tests); the previous one is returned and not deleted.
-    static Dialogs* install(Dialogs* dialogs);
+    static Dialogs* instalar(Dialogs* dialogs);
 };
 
 // Shorthands for the two most common boxes of the program.
 inline void mensajeError(const QString& texto, const Titulo& titulo = {}) {
-    Dialogs::instance().mensaje(texto, Botones::Aceptar, Icono::Critico, titulo);
+    Dialogs::instancia().mensaje(texto, Botones::Aceptar, Icono::Critico, titulo);
 }
 inline bool preguntaSiNo(const QString& texto, const Titulo& titulo = {},
                          Icono icono = Icono::Pregunta) {
-    return Dialogs::instance().mensaje(texto, Botones::SiNo, icono, titulo) == Respuesta::Si;
+    return Dialogs::instancia().mensaje(texto, Botones::SiNo, icono, titulo) == Respuesta::Si;
 }
 
 // The Qt boxes shown to the user.

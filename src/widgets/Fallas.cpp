@@ -22,7 +22,7 @@ void mensajeFalla(const QString& texto, const std::exception& e, Descripcion des
     QString mostrado = texto;
     if (descripcion == Descripcion::Visible)
         mostrado += QStringLiteral("\r\n") + QString::fromUtf8(e.what());
-    Dialogs::instance().mensaje(mostrado, Botones::Aceptar, icono, titulo);
+    Dialogs::instancia().mensaje(mostrado, Botones::Aceptar, icono, titulo);
 }
 
 bool entregarProtegido(const std::function<bool()>& entregar) {

@@ -391,7 +391,7 @@ void frmRetenciones::cmdImportar_Click() {
     {
         Hourglass reloj;
         const auto ruta =
-            Dialogs::instance().abrirArchivo(msg::TituloImportacion, msg::FiltroImportacion);
+            Dialogs::instancia().abrirArchivo(msg::TituloImportacion, msg::FiltroImportacion);
         if (!ruta) return;
         const ContextoImportacion ctx{declaracion_.idDeclaracion, tipo_, txtAnio->text(),
                                       txtMes->text()};

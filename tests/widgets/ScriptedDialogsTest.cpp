@@ -11,9 +11,9 @@ namespace {
 TEST(ScriptedDialogsEstricto, FailsOnAnUnscriptedQuestionInputOrFileDialog) {
     EXPECT_NONFATAL_FAILURE(preguntaSiNo(QStringLiteral("¿Seguro?")),
                             "unscripted question: \"¿Seguro?\"");
-    EXPECT_NONFATAL_FAILURE(Dialogs::instance().entrada(QStringLiteral("Número")),
+    EXPECT_NONFATAL_FAILURE(Dialogs::instancia().entrada(QStringLiteral("Número")),
                             "unscripted input box");
-    EXPECT_NONFATAL_FAILURE(Dialogs::instance().abrirArchivo(QStringLiteral("Abrir"), {}),
+    EXPECT_NONFATAL_FAILURE(Dialogs::instancia().abrirArchivo(QStringLiteral("Abrir"), {}),
                             "unscripted open-file dialog");
     // A box with only OK is no question.
     mensajeError(QStringLiteral("Base Incorrecta"));
