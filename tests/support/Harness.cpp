@@ -78,7 +78,12 @@ void esperarModal(std::function<bool(QWidget*)> buscado, std::function<void(QWid
     esperasPendientes().append(timer);
     const QDeadlineTimer plazo(plazoMs);
     QObject::connect(timer, &QTimer::timeout, [timer, buscado, accion, plazo] {
-        if (QWidget* w = QApplication::activeModalWidget(); w && buscado(w)) {
+        QWidget* w = QApplication::activeModalWidget();
+        // A modal window is shown before the window system makes it active, and its mnemonics
+        // and keys reach it only once it is: on a busy machine that can take a while.
+        if (w && buscado(w) && !w->isActiveWindow() && !plazo.hasExpired()) {
+            w->activateWindow();
+        } else if (w && buscado(w)) {
             terminarEspera(timer);
             accion(w);
         } else if (plazo.hasExpired()) {
