@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "domain/Aviso.h"
 #include "domain/Importe.h"
 #include "monthly_return/core/Campo.h"
 
@@ -69,21 +70,20 @@ struct ResultadoRecalcular {
 };
 ResultadoRecalcular Recalcular(const EntradaRecalcular& entrada);
 
-// Leaving the payment date txtfecha1 against the program's today. The messages come in the
-// order shown; `volver` puts the focus back in the box (the date stays in it). A total that
-// cannot be formed (the capital or the interest not a number) ends the check silently: the
-// deposit keeps its text and the weekend test is not made.
+// Leaving the payment date txtfecha1 against the program's today: the boxes afterwards and the
+// verdict, whose messages come in the order shown; a refusal puts the focus back in the box (the
+// date stays in it). A total that cannot be formed (the capital or the interest not a number)
+// ends the check silently: the deposit keeps its text and the weekend test is not made.
 struct ResultadoFechaPago {
     ResultadoRecalcular recalculo;
-    std::vector<QString> mensajes;
-    bool volver = false;
+    Resultado veredicto;
 };
 ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& entrada, const QDate& hoy);
 
 // Leaving the capital box: the interest step on the capital as typed, then its number check.
 struct ResultadoCaja {
     CajasPago pago;
-    std::optional<QString> mensaje;  // "Debe ingresar un número": focus back to the box
+    Resultado veredicto;  // refused with "Debe ingresar un número": focus back to the box
 };
 ResultadoCaja AlSalirCapital(const CajasPago& cajas);
 
@@ -102,7 +102,7 @@ bool UsaCapitalSustituto(const CajasPago& cajas);
 // tells the form to set ImporteEditado: only when a split was made.
 struct ResultadoDeposito {
     CajasPago pago;
-    std::optional<QString> mensaje;  // "Debe ingresar un número": focus back to the box
+    Resultado veredicto;  // refused with "Debe ingresar un número": focus back to the box
     bool importeEditado = false;
 };
 ResultadoDeposito AlEnterImporteDepositado(const CajasPago& cajas);
