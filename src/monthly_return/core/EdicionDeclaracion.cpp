@@ -5,7 +5,6 @@
 #include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/LlenadoActividades.h"
-#include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/TotalesDeclarados.h"
 #include "platform/RegionalSettings.h"
 
@@ -23,10 +22,6 @@ QString exacto(const std::optional<ImporteExacto>& valor) {
 std::optional<ImporteExacto> leerExacto(const QString& texto) {
     if (texto.trimmed().isEmpty()) return std::nullopt;
     return ImporteExacto::leerMonto(texto.trimmed());
-}
-
-Resultado noEsNumero() {
-    return Rechazo(Error(msg::DebeIngresarNumero));
 }
 
 // Two checks run one after the other: the messages of both in order; the user goes back when
@@ -167,16 +162,16 @@ void EdicionDeclaracion::cargarLineas(const std::vector<FilaActividad>& lineas) 
 
 // ---- the events of the form -----------------------------------------------------------------
 
-bool EdicionDeclaracion::formatear(Campo& c) {
-    const auto f = FormatearImporte(c);
-    if (!f) return false;
-    c = *f;
-    return true;
+// The box takes its formatted text (its own when refused).
+Resultado EdicionDeclaracion::formatear(Campo& c) {
+    ImporteFormateado f = FormatearImporte(c);
+    c = std::move(f.caja);
+    return std::move(f.veredicto);
 }
 
 Resultado EdicionDeclaracion::salirImporte(Caja c, const QString& texto) {
     tomar(c, texto);
-    return formatear(campo(c)) ? Aprobado() : noEsNumero();
+    return formatear(campo(c));
 }
 
 Resultado EdicionDeclaracion::salirMinComp(const QString& texto) {
@@ -203,9 +198,9 @@ Resultado EdicionDeclaracion::salirSaldo(int i, const QString& texto) {
     }
     recalcular();
     const QString antes = c.texto();
-    if (!formatear(c)) return noEsNumero();
+    Resultado r = formatear(c);
     if (c.texto() != antes) seguirTabla();
-    return Aprobado();
+    return r;
 }
 
 Resultado EdicionDeclaracion::salirCapital(const QString& texto) {

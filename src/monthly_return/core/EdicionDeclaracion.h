@@ -146,7 +146,7 @@ class EdicionDeclaracion {
     void sumarTotales();
     void calcularSaldo();
     void calcularLinea(LineaEdicion& l);
-    bool formatear(Campo& c);
+    Resultado formatear(Campo& c);
 
     std::array<Campo, kCantidadCajas> cajas_{};
     TablaSaldo saldo_{};

@@ -35,11 +35,11 @@ Importe InteresMora(Importe capital, qint64 dias) {
     return Importe::multiplicarDividir(capital, kTasaDiariaMora * dias, Importe::entero(100), 2);
 }
 
-std::optional<Campo> FormatearImporte(const Campo& caja) {
-    if (caja.vacio()) return caja;
-    if (!caja.numero()) return std::nullopt;
+ImporteFormateado FormatearImporte(const Campo& caja) {
+    if (caja.vacio()) return {caja, Aprobado()};
+    if (!caja.numero()) return {caja, Rechazo(Error(msg::DebeIngresarNumero))};
     // Any number the user's settings write, its decimals rounded once to cents from the text.
-    return Campo::importe(*Importe::leerRedondeado(caja.texto(), 2));
+    return {Campo::importe(*Importe::leerRedondeado(caja.texto(), 2)), Aprobado()};
 }
 
 CajasPago PasoInteresMora(CajasPago c, bool copiarADeposito, AnteFalla anteFalla) {
@@ -103,11 +103,9 @@ ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& e, const QDate& hoy
 
 ResultadoCaja AlSalirCapital(const CajasPago& cajas) {
     ResultadoCaja r{PasoInteresMora(cajas), Aprobado()};
-    if (const auto f = FormatearImporte(r.pago.capital)) {
-        r.pago.capital = *f;
-    } else {
-        r.veredicto = Rechazo(Error(msg::DebeIngresarNumero));
-    }
+    ImporteFormateado f = FormatearImporte(r.pago.capital);
+    r.pago.capital = std::move(f.caja);
+    r.veredicto = std::move(f.veredicto);
     return r;
 }
 
@@ -140,12 +138,9 @@ ResultadoDeposito AlEnterImporteDepositado(const CajasPago& cajas) {
 }
 
 ResultadoDeposito AlSalirImporteDepositado(const CajasPago& cajas) {
-    ResultadoDeposito r{cajas, Aprobado(), false};
-    if (const auto f = FormatearImporte(cajas.importeDepositado)) {
-        r.pago.importeDepositado = *f;
-    } else {
-        r.veredicto = Rechazo(Error(msg::DebeIngresarNumero));
-    }
+    ImporteFormateado f = FormatearImporte(cajas.importeDepositado);
+    ResultadoDeposito r{cajas, std::move(f.veredicto), false};
+    r.pago.importeDepositado = std::move(f.caja);
     CajasPago base = r.pago;
     if (UsaCapitalSustituto(base)) {
         // Interest and total of a capital of 100 for the days late; the deposit stays as typed.

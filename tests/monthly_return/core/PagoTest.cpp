@@ -195,15 +195,20 @@ TEST_P(PagoTest, SalirDelCapital) {
     r = AlSalirCapital(cajas("1000x", "21/03/2024", "1,00", "2,00", "3,00"));
     EXPECT_EQ(r.veredicto, Rechazo(Error(QStringLiteral("Debe ingresar un número"))));
     esperar(r.pago, "1000x", "1,00", "2,00", "2,00");
-    EXPECT_EQ(FormatearImporte(QString()), QString());
-    EXPECT_EQ(FormatearImporte(t("1234,5")), t("1.234,50"));
+    EXPECT_EQ(FormatearImporte(QString()).caja, QString());
+    EXPECT_EQ(FormatearImporte(QString()).veredicto, Aprobado());
+    EXPECT_EQ(FormatearImporte(t("1234,5")).caja, t("1.234,50"));
+    EXPECT_EQ(FormatearImporte(t("1234,5")).veredicto, Aprobado());
+    EXPECT_EQ(FormatearImporte(t("12a")).caja, t("12a"));
+    EXPECT_EQ(FormatearImporte(t("12a")).veredicto,
+              Rechazo(Error(QStringLiteral("Debe ingresar un número"))));
     // Any number is one, whatever its decimals; it is rounded once to cents.
     for (const auto& [escrito, formateado] : {std::pair{"0,12345", "0,12"},
                                               {"1000,12345", "1.000,12"},
                                               {"100,12345", "100,12"},
                                               {"0,00495", "0,00"},
                                               {"0,995", "1,00"}})
-        EXPECT_EQ(FormatearImporte(t(escrito)), t(formateado)) << escrito;
+        EXPECT_EQ(FormatearImporte(t(escrito)).caja, t(formateado)) << escrito;
     // The interest stands on the capital as typed, fifth decimal included.
     r = AlSalirCapital(cajas("1000,12345", "21/03/2024"));
     EXPECT_EQ(r.veredicto, Aprobado());
@@ -259,7 +264,7 @@ TEST_P(PagoTest, SinTotalUtilizableNoHayReparto) {
         EXPECT_FALSE(r.importeEditado);
         EXPECT_EQ(r.veredicto, c.mensaje ? noEsNumero : Aprobado());
         CajasPago esperado = antes;
-        if (auto f = FormatearImporte(antes.importeDepositado)) esperado.importeDepositado = *f;
+        esperado.importeDepositado = FormatearImporte(antes.importeDepositado).caja;
         EXPECT_EQ(r.pago, esperado);
         EXPECT_FALSE(AlEnterImporteDepositado(antes).importeEditado);
     }
