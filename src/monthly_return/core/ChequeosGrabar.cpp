@@ -13,13 +13,13 @@ bool vacioONumero(const Campo& caja) {
     return caja.vacio() || caja.numero().has_value();
 }
 
-FallaGrabar falla(const QString& mensaje, int solapa = kSinSolapa, const QString& foco = {}) {
-    return {mensaje, solapa, foco, -1};
+Resultado falla(const QString& mensaje, int solapa = kSinSolapa, const QString& foco = {}) {
+    return Rechazo(Error(mensaje), solapa, foco);
 }
 
 }  // namespace
 
-std::optional<FallaGrabar> ChequearGrabar(const Declaracion& d) {
+Resultado ChequearGrabar(const Declaracion& d) {
     if (d.actividades.size() > std::size_t(kMaxActividades)) return falla(msg::ActividadesMayor10);
     if (!d.fechaVto) return falla(msg::FechaVtoInvalida, kSinSolapa, QStringLiteral("txtFechaVto"));
     if (d.llevaPago() && !d.fechaPago)
@@ -44,7 +44,7 @@ std::optional<FallaGrabar> ChequearGrabar(const Declaracion& d) {
         if (d.chequeBanco.trimmed().isEmpty())
             return falla(msg::Banco, kImporte, QStringLiteral("txtDato1_4"));
     }
-    return std::nullopt;
+    return Aprobado();
 }
 
 }  // namespace orve::ibg001

@@ -1,9 +1,11 @@
 #include "monthly_return/core/Declaracion.h"
 
+#include "monthly_return/core/Mensajes.h"
+
 namespace orve::ibg001 {
 
 QString DescripcionTramite(int tramite) {
-    return tramite == kRectificativa ? QStringLiteral("Rectificativa") : QStringLiteral("Anticipo");
+    return tramite == kRectificativa ? msg::Rectificativa : msg::Anticipo;
 }
 
 ColumnasBalance Declaracion::balance() const {

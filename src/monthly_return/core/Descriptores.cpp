@@ -5,6 +5,7 @@
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
+#include "monthly_return/core/Mensajes.h"
 
 namespace orve {
 
@@ -30,11 +31,11 @@ std::optional<std::optional<std::int64_t>> leerColumna(Database& db, const char*
 QString DescripcionOperacion(std::int64_t operacion) {
     switch (operacion) {
         case 0:
-            return QStringLiteral("DDJJ/Pago");
+            return ibg001::msg::OperacionDDJJYPago;
         case 1:
-            return QStringLiteral("DDJJ");
+            return ibg001::msg::OperacionDDJJ;
         case 2:
-            return QStringLiteral("Pago");
+            return ibg001::msg::OperacionPago;
         default:
             return QString();
     }

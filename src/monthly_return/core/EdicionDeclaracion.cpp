@@ -5,7 +5,6 @@
 #include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/LlenadoActividades.h"
-#include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/TotalesDeclarados.h"
 #include "platform/RegionalSettings.h"
 
@@ -25,14 +24,15 @@ std::optional<ImporteExacto> leerExacto(const QString& texto) {
     return ImporteExacto::leerMonto(texto.trimmed());
 }
 
-Resultado noEsNumero() {
-    return Rechazo(Error(msg::DebeIngresarNumero));
-}
-
-std::vector<Aviso> errores(const std::vector<QString>& mensajes) {
-    std::vector<Aviso> avisos;
-    for (const QString& m : mensajes) avisos.push_back(Error(m));
-    return avisos;
+// Two checks run one after the other: the messages of both in order; the user goes back when
+// either says so, to where the second sends, else to where the first does.
+Resultado seguido(Resultado primero, const Resultado& segundo) {
+    primero.avisos.insert(primero.avisos.end(), segundo.avisos.begin(), segundo.avisos.end());
+    primero.volver = primero.volver || segundo.volver;
+    if (segundo.solapa != kSinSolapa) primero.solapa = segundo.solapa;
+    if (!segundo.foco.isEmpty()) primero.foco = segundo.foco;
+    if (segundo.fila != kSinFila) primero.fila = segundo.fila;
+    return primero;
 }
 
 }  // namespace
@@ -162,39 +162,30 @@ void EdicionDeclaracion::cargarLineas(const std::vector<FilaActividad>& lineas) 
 
 // ---- the events of the form -----------------------------------------------------------------
 
-bool EdicionDeclaracion::formatear(Campo& c) {
-    const auto f = FormatearImporte(c);
-    if (!f) return false;
-    c = *f;
-    return true;
+// The box takes its formatted text (its own when refused).
+Resultado EdicionDeclaracion::formatear(Campo& c) {
+    ImporteFormateado f = FormatearImporte(c);
+    c = std::move(f.caja);
+    return std::move(f.veredicto);
 }
 
 Resultado EdicionDeclaracion::salirImporte(Caja c, const QString& texto) {
     tomar(c, texto);
-    return formatear(campo(c)) ? Aprobado() : noEsNumero();
+    return formatear(campo(c));
 }
 
 Resultado EdicionDeclaracion::salirMinComp(const QString& texto) {
-    Resultado r = salirImporte(Caja::MinComp, texto);
+    const Resultado r = salirImporte(Caja::MinComp, texto);
     const SalidaMinimo s = AlSalirMinComp(caja(Caja::MinComp), caja(Caja::BonMin));
-    if (s.mensaje) {
-        // The bonus is what must change: the focus goes on to it.
-        r.avisos.push_back(Error(*s.mensaje));
-        r.foco = QStringLiteral("txtBonMin");
-    }
     if (s.recalcular) recalcular();
-    return r;
+    return seguido(r, s.veredicto);
 }
 
 Resultado EdicionDeclaracion::salirBonMin(const QString& texto) {
-    Resultado r = salirImporte(Caja::BonMin, texto);
+    const Resultado r = salirImporte(Caja::BonMin, texto);
     const SalidaMinimo s = AlSalirBonMin(caja(Caja::MinComp), caja(Caja::BonMin));
-    if (s.mensaje) {
-        r.avisos.push_back(Error(*s.mensaje));
-        r.volver = true;
-    }
     if (s.recalcular) recalcular();
-    return r;
+    return seguido(r, s.veredicto);
 }
 
 // Recalculated with the text as typed, then checked and formatted; the balance follows the
@@ -207,16 +198,16 @@ Resultado EdicionDeclaracion::salirSaldo(int i, const QString& texto) {
     }
     recalcular();
     const QString antes = c.texto();
-    if (!formatear(c)) return noEsNumero();
+    Resultado r = formatear(c);
     if (c.texto() != antes) seguirTabla();
-    return Aprobado();
+    return r;
 }
 
 Resultado EdicionDeclaracion::salirCapital(const QString& texto) {
     tomar(Caja::Capital, texto);
     const ResultadoCaja r = AlSalirCapital(cajasPago());
     ponerPago(r.pago);
-    return r.mensaje ? Rechazo(Error(*r.mensaje)) : Aprobado();
+    return r.veredicto;
 }
 
 Resultado EdicionDeclaracion::salirFechaPago(const QString& texto, const QDate& hoy) {
@@ -225,9 +216,7 @@ Resultado EdicionDeclaracion::salirFechaPago(const QString& texto, const QDate& 
         {operacion_, modo_, saldo_[kSubtotalContrib], saldo_[kSubtotalFisco], cajasPago()}, hoy);
     ponerTotales(r.recalculo.txtdato19, r.recalculo.txtdato12);
     ponerPago(r.recalculo.pago);
-    Resultado v = Aprobado(errores(r.mensajes));
-    v.volver = r.volver;
-    return v;
+    return r.veredicto;
 }
 
 Resultado EdicionDeclaracion::salirImporteDepositado(const QString& texto) {
@@ -235,7 +224,7 @@ Resultado EdicionDeclaracion::salirImporteDepositado(const QString& texto) {
     const ResultadoDeposito r = AlSalirImporteDepositado(cajasPago());
     ponerPago(r.pago);
     if (r.importeEditado) importeEditado_ = true;
-    return r.mensaje ? Rechazo(Error(*r.mensaje)) : Aprobado();
+    return r.veredicto;
 }
 
 void EdicionDeclaracion::enterImporteDepositado(const QString& texto) {
@@ -256,13 +245,11 @@ ResultadoEdicionCelda EdicionDeclaracion::editarCelda(int fila, int columna, con
                      : columna == kColBaseImp ? celda.base
                                               : celda.bonificacion;
     editada = Campo(texto);
-    const ResultadoCelda r = ChequearCelda(celda);
-    *destino = r.aceptar ? editada : Campo(r.valor);
+    ResultadoCelda r = ChequearCelda(celda);
+    *destino = r.veredicto.ok() ? editada : Campo(r.valor);
     if (r.bonificacion) l.bonificacion = Campo(*r.bonificacion);
     calcularLinea(l);
-    Resultado v = Aprobado(errores(r.mensajes));
-    v.volver = !r.aceptar;
-    return {std::move(v), r.valor, r.bonificacion};
+    return r;
 }
 
 ImpuestoLinea EdicionDeclaracion::impuestoCon(int fila, int columna, const QString& texto) const {
@@ -411,9 +398,7 @@ Declaracion EdicionDeclaracion::declaracion(const Cabecera& c) const {
 }
 
 Resultado EdicionDeclaracion::chequearGrabar(const Cabecera& cabecera) const {
-    const auto falla = ChequearGrabar(declaracion(cabecera));
-    if (!falla) return Aprobado();
-    return Rechazo(Error(falla->mensaje), falla->solapa, falla->foco, falla->filaGrilla);
+    return ChequearGrabar(declaracion(cabecera));
 }
 
 bool CabeceraCompleta(bool tramiteElegido, const QString& periodo, const QString& fechaVto) {

@@ -46,13 +46,9 @@ struct LineaEdicion {
     QString celda(int columna) const;
 };
 
-// What a cell about to take a value does: the verdict (refused: the cell keeps `valor`, and the
-// bonus cell `bonificacion` when set), the line afterwards.
-struct ResultadoEdicionCelda {
-    Resultado veredicto;
-    QString valor;
-    std::optional<QString> bonificacion;
-};
+// What a cell about to take a value does: the verdict (refused: the cell keeps `valor`), the
+// bonus cell `bonificacion` when set.
+using ResultadoEdicionCelda = ResultadoCelda;
 
 class EdicionDeclaracion {
   public:
@@ -150,7 +146,7 @@ class EdicionDeclaracion {
     void sumarTotales();
     void calcularSaldo();
     void calcularLinea(LineaEdicion& l);
-    bool formatear(Campo& c);
+    Resultado formatear(Campo& c);
 
     std::array<Campo, kCantidadCajas> cajas_{};
     TablaSaldo saldo_{};

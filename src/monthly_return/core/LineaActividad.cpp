@@ -35,8 +35,8 @@ ResultadoCelda ChequearCelda(const CeldaEditada& c) {
                   .texto();
     Campo alicuota = c.alicuota;
     const auto rechazar = [&r](const QString& mensaje, const QString& valor) {
-        r.mensajes.push_back(mensaje);
-        r.aceptar = false;
+        r.veredicto.avisos.push_back(Error(mensaje));
+        r.veredicto.volver = true;
         r.valor = valor;
     };
     const auto bonificacionExcedida = [&] {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "domain/Aviso.h"
 #include "domain/Importe.h"
 #include "monthly_return/core/Campo.h"
 
@@ -42,13 +43,12 @@ struct CeldaEditada {
     bool exenta = false;    // EsExenta(codigo): the taxpayer registered the activity as exempt
 };
 
-// What the grid does with it: the messages, in the order shown; whether the new value is taken;
-// the text the edited cell holds afterwards (the new value when taken); and a text for the
-// bonus cell when a rule rewrites it. The focus stays in the edited cell. Only the rate, base
-// and bonus columns have rules: the form asks for no other.
+// What the grid does with it: the verdict (its messages in the order shown; a refusal keeps the
+// cell from taking the new value, the focus staying in it), the text the edited cell holds
+// afterwards (the new value when taken) and a text for the bonus cell when a rule rewrites it.
+// Only the rate, base and bonus columns have rules: the form asks for no other.
 struct ResultadoCelda {
-    std::vector<QString> mensajes;
-    bool aceptar = true;
+    Resultado veredicto;
     QString valor;
     std::optional<QString> bonificacion;
 };

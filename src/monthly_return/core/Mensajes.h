@@ -2,9 +2,17 @@
 
 #include <QString>
 
-// The return form's own texts, exactly as the user sees them. Every one of them is shown with
-// the critical icon, the OK button and no title of its own.
+// The return's own texts, exactly as the user sees them, each written once: the messages its
+// rules show (the critical icon, the OK button and no title of their own, unless the rule says
+// otherwise), the question before a return is deleted, and the words it shows for filings,
+// operations and the period overview.
 namespace orve::ibg001::msg {
+
+// Header: the period and the due date
+inline const QString PeriodoErroneo = QStringLiteral("Período Erroneo");
+inline const QString YaExisteAnticipo = QStringLiteral("Ya existe un Anticipo para este período");
+inline const QString CompletePeriodo = QStringLiteral("Complete primero el período");  // no icon
+inline const QString FechaVtoIncorrecta = QStringLiteral("Fecha de vencimiento incorrecto");
 
 // Activity grid
 inline const QString AlicuotaMayor20 = QStringLiteral("La Alicuota no debe mayor a 20");
@@ -18,12 +26,13 @@ inline const QString BonificacionMinimo70 =
 // Any amount box left with a text that is not a number
 inline const QString DebeIngresarNumero = QStringLiteral("Debe ingresar un número");
 
-// Payment date
+// The due date and the payment date (the same words for both boxes)
 inline const QString FechaValida = QStringLiteral("Debe ingresar una fecha válida");
-inline const QString FechaMayorActual =
-    QStringLiteral("La fecha debe ser mayor o igual a la actual");
 inline const QString FechaFinDeSemana =
     QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo");
+// The payment date only
+inline const QString FechaMayorActual =
+    QStringLiteral("La fecha debe ser mayor o igual a la actual");
 
 // Saving
 inline const QString ActividadesMayor10 = QStringLiteral(
@@ -47,5 +56,35 @@ inline const QString NumeroSaldo = QStringLiteral(
     "Debe ingresar un número válido en los campos de la solapa Deteminación del saldo a pagar ");
 inline const QString NumeroCheque = QStringLiteral("Debe ingresar el número de cheque");
 inline const QString Banco = QStringLiteral("Debe ingresar el Banco");
+
+// The return list's delete question: %1 the year, %2 the month.
+inline const QString EliminarRectificativa =
+    QStringLiteral("Está seguro de eliminar la Rectificativa %1/%2");
+inline const QString EliminarAnticipo = QStringLiteral("Está seguro de eliminar el Anticipo %1/%2");
+
+// The type of filing, and a period with none
+inline const QString Anticipo = QStringLiteral("Anticipo");
+inline const QString Rectificativa = QStringLiteral("Rectificativa");
+inline const QString NoPresentada = QStringLiteral("No presentada");
+
+// The operation (Zup_operacion 0, 1, 2)
+inline const QString OperacionDDJJYPago = QStringLiteral("DDJJ/Pago");
+inline const QString OperacionDDJJ = QStringLiteral("DDJJ");
+inline const QString OperacionPago = QStringLiteral("Pago");
+
+// The period overview's columns, and the marks of its CSV
+inline const QString ColContribuyente = QStringLiteral("Contribuyente");
+inline const QString ColCuit = QStringLiteral("CUIT");
+inline const QString ColEstado = QStringLiteral("Estado");
+inline const QString ColVencimiento = QStringLiteral("Vencimiento");
+inline const QString ColImpuesto = QStringLiteral("Total impuesto");
+inline const QString ColSaldoContribuyente = QStringLiteral("Saldo a favor Contrib.");
+inline const QString ColSaldoXar = QStringLiteral("Saldo a favor XAR");
+inline const QString ColDepositar = QStringLiteral("Total a depositar");
+inline const QString ColInteres = QStringLiteral("Interés");
+inline const QString ColFechaPago = QStringLiteral("Fecha de pago");
+inline const QString ColVencida = QStringLiteral("Vencida");
+inline const QString CsvVencida = QStringLiteral("Sí");
+inline const QString CsvTotales = QStringLiteral("Totales");
 
 }  // namespace orve::ibg001::msg

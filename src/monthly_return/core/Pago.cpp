@@ -35,11 +35,11 @@ Importe InteresMora(Importe capital, qint64 dias) {
     return Importe::multiplicarDividir(capital, kTasaDiariaMora * dias, Importe::entero(100), 2);
 }
 
-std::optional<Campo> FormatearImporte(const Campo& caja) {
-    if (caja.vacio()) return caja;
-    if (!caja.numero()) return std::nullopt;
+ImporteFormateado FormatearImporte(const Campo& caja) {
+    if (caja.vacio()) return {caja, Aprobado()};
+    if (!caja.numero()) return {caja, Rechazo(Error(msg::DebeIngresarNumero))};
     // Any number the user's settings write, its decimals rounded once to cents from the text.
-    return Campo::importe(*Importe::leerRedondeado(caja.texto(), 2));
+    return {Campo::importe(*Importe::leerRedondeado(caja.texto(), 2)), Aprobado()};
 }
 
 CajasPago PasoInteresMora(CajasPago c, bool copiarADeposito, AnteFalla anteFalla) {
@@ -75,40 +75,37 @@ ResultadoRecalcular Recalcular(const EntradaRecalcular& e) {
 }
 
 ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& e, const QDate& hoy) {
-    ResultadoFechaPago r{{std::nullopt, std::nullopt, e.pago}, {}, false};
+    ResultadoFechaPago r{{std::nullopt, std::nullopt, e.pago}, Aprobado()};
+    const auto rechazar = [&r](const QString& mensaje) {
+        r.veredicto.avisos.push_back(Error(mensaje));
+        r.veredicto.volver = true;
+    };
     if (e.pago.txtfecha1.vacia()) return r;
     const auto& fecha = e.pago.txtfecha1.fecha();
     if (!fecha) {
-        r.mensajes.push_back(msg::FechaValida);
-        r.volver = true;
+        rechazar(msg::FechaValida);
         return r;
     }
     if (hoy.daysTo(*fecha) >= 0) {
         r.recalculo = Recalcular(e);
     } else {
         r.recalculo.pago.interes = cero();
-        r.mensajes.push_back(msg::FechaMayorActual);
-        r.volver = true;
+        rechazar(msg::FechaMayorActual);
     }
     // The total and the deposit again, after a recalculation or a zero interest; a total that
     // cannot be formed ends the check here.
     CajasPago& pago = r.recalculo.pago;
     if (!sumarTotal(pago)) return r;
     pago.importeDepositado = pago.total;
-    if (EsFinDeSemana(*fecha)) {
-        r.mensajes.push_back(msg::FechaFinDeSemana);
-        r.volver = true;
-    }
+    if (EsFinDeSemana(*fecha)) rechazar(msg::FechaFinDeSemana);
     return r;
 }
 
 ResultadoCaja AlSalirCapital(const CajasPago& cajas) {
-    ResultadoCaja r{PasoInteresMora(cajas), std::nullopt};
-    if (const auto f = FormatearImporte(r.pago.capital)) {
-        r.pago.capital = *f;
-    } else {
-        r.mensaje = msg::DebeIngresarNumero;
-    }
+    ResultadoCaja r{PasoInteresMora(cajas), Aprobado()};
+    ImporteFormateado f = FormatearImporte(r.pago.capital);
+    r.pago.capital = std::move(f.caja);
+    r.veredicto = std::move(f.veredicto);
     return r;
 }
 
@@ -132,7 +129,7 @@ bool UsaCapitalSustituto(const CajasPago& cajas) {
 }
 
 ResultadoDeposito AlEnterImporteDepositado(const CajasPago& cajas) {
-    ResultadoDeposito r{cajas, std::nullopt, false};
+    ResultadoDeposito r{cajas, Aprobado(), false};
     if (const auto repartido = RepartirImporte(cajas)) {
         r.pago = *repartido;
         r.importeEditado = true;
@@ -141,12 +138,9 @@ ResultadoDeposito AlEnterImporteDepositado(const CajasPago& cajas) {
 }
 
 ResultadoDeposito AlSalirImporteDepositado(const CajasPago& cajas) {
-    ResultadoDeposito r{cajas, std::nullopt, false};
-    if (const auto f = FormatearImporte(cajas.importeDepositado)) {
-        r.pago.importeDepositado = *f;
-    } else {
-        r.mensaje = msg::DebeIngresarNumero;
-    }
+    ImporteFormateado f = FormatearImporte(cajas.importeDepositado);
+    ResultadoDeposito r{cajas, std::move(f.veredicto), false};
+    r.pago.importeDepositado = std::move(f.caja);
     CajasPago base = r.pago;
     if (UsaCapitalSustituto(base)) {
         // Interest and total of a capital of 100 for the days late; the deposit stays as typed.

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "domain/Aviso.h"
 #include "domain/Importe.h"
 #include "monthly_return/core/Campo.h"
 
@@ -35,9 +36,14 @@ qint64 DiasDeMora(const QDate& vencimiento, const QDate& pago);
 // days × capital × kTasaDiariaMora ÷ 100, rounded once to cents; zero when not late.
 Importe InteresMora(Importe capital, qint64 dias);
 
-// An amount box on leaving: "" stays "", a number (regional reading) is written
-// "##,##0.00"; nullopt for anything else ("Debe ingresar un número").
-std::optional<Campo> FormatearImporte(const Campo& caja);
+// An amount box on leaving: "" stays "", a number (regional reading) is written "##,##0.00";
+// anything else keeps its text and is refused with "Debe ingresar un número", the focus going
+// back to the box.
+struct ImporteFormateado {
+    Campo caja;
+    Resultado veredicto;
+};
+ImporteFormateado FormatearImporte(const Campo& caja);
 
 // What the interest step does at a sub-step it cannot compute (a capital or an interest that
 // is not a number): skip it and go on with the next one, as the balance and the capital box
@@ -69,21 +75,20 @@ struct ResultadoRecalcular {
 };
 ResultadoRecalcular Recalcular(const EntradaRecalcular& entrada);
 
-// Leaving the payment date txtfecha1 against the program's today. The messages come in the
-// order shown; `volver` puts the focus back in the box (the date stays in it). A total that
-// cannot be formed (the capital or the interest not a number) ends the check silently: the
-// deposit keeps its text and the weekend test is not made.
+// Leaving the payment date txtfecha1 against the program's today: the boxes afterwards and the
+// verdict, whose messages come in the order shown; a refusal puts the focus back in the box (the
+// date stays in it). A total that cannot be formed (the capital or the interest not a number)
+// ends the check silently: the deposit keeps its text and the weekend test is not made.
 struct ResultadoFechaPago {
     ResultadoRecalcular recalculo;
-    std::vector<QString> mensajes;
-    bool volver = false;
+    Resultado veredicto;
 };
 ResultadoFechaPago AlSalirFechaPago(const EntradaRecalcular& entrada, const QDate& hoy);
 
 // Leaving the capital box: the interest step on the capital as typed, then its number check.
 struct ResultadoCaja {
     CajasPago pago;
-    std::optional<QString> mensaje;  // "Debe ingresar un número": focus back to the box
+    Resultado veredicto;  // the capital's number check
 };
 ResultadoCaja AlSalirCapital(const CajasPago& cajas);
 
@@ -102,7 +107,7 @@ bool UsaCapitalSustituto(const CajasPago& cajas);
 // tells the form to set ImporteEditado: only when a split was made.
 struct ResultadoDeposito {
     CajasPago pago;
-    std::optional<QString> mensaje;  // "Debe ingresar un número": focus back to the box
+    Resultado veredicto;  // the number check of the amount deposited (none on Enter)
     bool importeEditado = false;
 };
 ResultadoDeposito AlEnterImporteDepositado(const CajasPago& cajas);

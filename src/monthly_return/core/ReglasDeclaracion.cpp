@@ -104,21 +104,19 @@ Revision RevisarFechaVto(const QString& periodo, const QString& fechaVto) {
         case FallaVencimiento::PeriodoVacio:
             return {msg::CompletePeriodo, false, false, true, -1};
         case FallaVencimiento::FechaInvalida:
-            return {msg::FechaVtoNoValida, true, true, false, 1};
+            return {msg::FechaValida, true, true, false, 1};
         case FallaVencimiento::MesIncorrecto:
             return error(msg::FechaVtoIncorrecta);
         case FallaVencimiento::FinDeSemana:
-            return error(msg::FechaVtoFinDeSemana);
+            return error(msg::FechaFinDeSemana);
     }
     return {};
 }
 
 QString PreguntaEliminar(std::optional<std::int64_t> tramite, const QString& periodo) {
-    const QString que = tramite == std::optional<std::int64_t>(1)
-                            ? QStringLiteral("la Rectificativa")
-                            : QStringLiteral("el Anticipo");
-    return QStringLiteral("Está seguro de eliminar ") + que + QLatin1Char(' ') + periodo.left(4) +
-           QLatin1Char('/') + periodo.right(2);
+    const QString& pregunta = tramite == std::optional<std::int64_t>(1) ? msg::EliminarRectificativa
+                                                                        : msg::EliminarAnticipo;
+    return pregunta.arg(periodo.left(4), periodo.right(2));
 }
 
 }  // namespace orve::ibg001

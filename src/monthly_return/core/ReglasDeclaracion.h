@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "monthly_return/core/Mensajes.h"
+
 // The rules of the return's header (period and due date) and of the return list's delete
 // question, free of widgets: each takes the texts of the boxes involved and says what to show
 // and where the focus goes. The forms show the messages and move the focus.
@@ -13,17 +15,6 @@ class Database;
 }
 
 namespace orve::ibg001 {
-
-// Texts of the system, exactly as the user sees them.
-namespace msg {
-inline const QString PeriodoErroneo = QStringLiteral("Período Erroneo");
-inline const QString YaExisteAnticipo = QStringLiteral("Ya existe un Anticipo para este período");
-inline const QString CompletePeriodo = QStringLiteral("Complete primero el período");
-inline const QString FechaVtoNoValida = QStringLiteral("Debe ingresar una fecha válida");
-inline const QString FechaVtoIncorrecta = QStringLiteral("Fecha de vencimiento incorrecto");
-inline const QString FechaVtoFinDeSemana =
-    QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo");
-}  // namespace msg
 
 // What a leaving check asks of the form.
 struct Revision {

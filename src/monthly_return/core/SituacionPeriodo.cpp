@@ -6,6 +6,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Fecha.h"
+#include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/Saldo.h"
 
 namespace orve {
@@ -184,11 +185,11 @@ TotalesSituacion Totalizar(const std::vector<FilaSituacion>& filas) {
 QString TextoEstado(const FilaSituacion& f) {
     switch (f.estado) {
         case EstadoPeriodo::NoPresentada:
-            return QStringLiteral("No presentada");
+            return ibg001::msg::NoPresentada;
         case EstadoPeriodo::Anticipo:
-            return QStringLiteral("Anticipo");
+            return ibg001::msg::Anticipo;
         case EstadoPeriodo::Rectificativa:
-            return QStringLiteral("Rectificativa %1").arg(f.orden);
+            return ibg001::msg::Rectificativa + QLatin1Char(' ') + QString::number(f.orden);
     }
     return QString();
 }
@@ -214,27 +215,27 @@ bool PasaFiltro(const FilaSituacion& f, FiltroEstado filtro) {
 QString TituloColumna(ColumnaSituacion c) {
     switch (c) {
         case ColumnaSituacion::Contribuyente:
-            return QStringLiteral("Contribuyente");
+            return ibg001::msg::ColContribuyente;
         case ColumnaSituacion::Cuit:
-            return QStringLiteral("CUIT");
+            return ibg001::msg::ColCuit;
         case ColumnaSituacion::Estado:
-            return QStringLiteral("Estado");
+            return ibg001::msg::ColEstado;
         case ColumnaSituacion::Vencimiento:
-            return QStringLiteral("Vencimiento");
+            return ibg001::msg::ColVencimiento;
         case ColumnaSituacion::Impuesto:
-            return QStringLiteral("Total impuesto");
+            return ibg001::msg::ColImpuesto;
         case ColumnaSituacion::SaldoContribuyente:
-            return QStringLiteral("Saldo a favor Contrib.");
+            return ibg001::msg::ColSaldoContribuyente;
         case ColumnaSituacion::SaldoXar:
-            return QStringLiteral("Saldo a favor XAR");
+            return ibg001::msg::ColSaldoXar;
         case ColumnaSituacion::Depositar:
-            return QStringLiteral("Total a depositar");
+            return ibg001::msg::ColDepositar;
         case ColumnaSituacion::Interes:
-            return QStringLiteral("Interés");
+            return ibg001::msg::ColInteres;
         case ColumnaSituacion::FechaPago:
-            return QStringLiteral("Fecha de pago");
+            return ibg001::msg::ColFechaPago;
         case ColumnaSituacion::Vencida:
-            return QStringLiteral("Vencida");
+            return ibg001::msg::ColVencida;
     }
     return QString();
 }
@@ -342,10 +343,10 @@ QByteArray CsvSituacion(const std::vector<FilaSituacion>& filas, const TotalesSi
                        numero(f.depositar),
                        numero(f.interes),
                        CeldaCsv{textoFecha(f.fechaPago)},
-                       CeldaCsv{f.vencida ? QStringLiteral("Sí") : QString()}};
+                       CeldaCsv{f.vencida ? ibg001::msg::CsvVencida : QString()}};
     }
     csv << FilaCsv{
-        CeldaCsv{QStringLiteral("Totales")},
+        CeldaCsv{ibg001::msg::CsvTotales},
         CeldaCsv{},
         CeldaCsv{},
         CeldaCsv{},

@@ -31,28 +31,32 @@ BonificacionMinimo ReglaBonificacionMinimo(const Campo& minComp, const Campo& bo
 
 namespace {
 
-SalidaMinimo aplicar(BonificacionMinimo regla) {
+// The verdict of an excess is the caller's: where the user goes depends on the box left.
+SalidaMinimo aplicar(BonificacionMinimo regla, Resultado excedida) {
     switch (regla) {
         case BonificacionMinimo::Ilegible:
             return {};
         case BonificacionMinimo::Excedida:
-            return {msg::BonificacionMinimo70, true};
+            return {std::move(excedida), true};
         case BonificacionMinimo::Admitida:
             break;
     }
-    return {std::nullopt, true};
+    return {Aprobado(), true};
 }
 
 }  // namespace
 
 SalidaMinimo AlSalirMinComp(const Campo& minComp, const Campo& bonMin) {
-    return aplicar(ReglaBonificacionMinimo(minComp, bonMin));
+    Resultado excedida = Aprobado({Error(msg::BonificacionMinimo70)});
+    excedida.foco = QStringLiteral("txtBonMin");
+    return aplicar(ReglaBonificacionMinimo(minComp, bonMin), std::move(excedida));
 }
 
 SalidaMinimo AlSalirBonMin(const Campo& minComp, const Campo& bonMin) {
     // No bonus, nothing to hold against the minimum.
-    if (bonMin.monto() <= Importe()) return {std::nullopt, true};
-    return aplicar(ReglaBonificacionMinimo(minComp, bonMin));
+    if (bonMin.monto() <= Importe()) return {Aprobado(), true};
+    return aplicar(ReglaBonificacionMinimo(minComp, bonMin),
+                   Rechazo(Error(msg::BonificacionMinimo70)));
 }
 
 }  // namespace orve::ibg001

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "domain/Aviso.h"
 #include "domain/Importe.h"
 #include "monthly_return/core/Campo.h"
 
@@ -34,10 +35,12 @@ TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas);
 enum class BonificacionMinimo { Admitida, Excedida, Ilegible };
 BonificacionMinimo ReglaBonificacionMinimo(const Campo& minComp, const Campo& bonMin);
 
-// What leaving txtMinComp or txtBonMin does after the box's own number check: the message to
-// show (focus then to txtBonMin) and whether cmdRecalcular_Click runs.
+// What leaving txtMinComp or txtBonMin does after the box's own number check: the verdict of the
+// 70 % rule and whether cmdRecalcular_Click runs. An excess on leaving the minimum passes and
+// sends the focus on to txtBonMin, the box that must change; on leaving the bonus it sends the
+// user back.
 struct SalidaMinimo {
-    std::optional<QString> mensaje;
+    Resultado veredicto;
     bool recalcular = false;
 };
 SalidaMinimo AlSalirMinComp(const Campo& minComp, const Campo& bonMin);

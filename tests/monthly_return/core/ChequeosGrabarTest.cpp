@@ -6,6 +6,7 @@
 #include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/Separadores.h"
+#include "support/Veredictos.h"
 
 namespace orve::ibg001 {
 namespace {
@@ -39,80 +40,63 @@ TEST_P(GrabarTest, CadaChequeoConSuMensajeYFoco) {
     const struct {
         const char* caso;
         std::function<void(Declaracion&)> cambio;
-        FallaGrabar falla;
+        Resultado veredicto;
     } casos[] = {
-        {"11 lines",
-         [](Declaracion& d) { d.actividades.resize(11); },
-         {QStringLiteral("El Número de Actividades no puede ser mayor a 10. \r\n"
-                         "verifique las actividades y borre las que no correspondan. "),
-          -1, QString(), -1}},
-        {"due date",
-         [](Declaracion& d) { d.fechaVto = fecha("31/04/2024"); },
-         {QStringLiteral("Debe ingresar una Fecha válida en Fecha Vto"), -1,
-          QStringLiteral("txtFechaVto"), -1}},
-        {"payment date",
-         [](Declaracion& d) { d.fechaPago = fecha("__/__/____"); },
-         {QStringLiteral("Debe ingresar una Fecha válida en Fecha de pago"), 2,
-          QStringLiteral("txtfecha1"), -1}},
+        {"11 lines", [](Declaracion& d) { d.actividades.resize(11); },
+         Rechazo(
+             Error(QStringLiteral("El Número de Actividades no puede ser mayor a 10. \r\n"
+                                  "verifique las actividades y borre las que no correspondan. ")))},
+        {"due date", [](Declaracion& d) { d.fechaVto = fecha("31/04/2024"); },
+         Rechazo(Error(QStringLiteral("Debe ingresar una Fecha válida en Fecha Vto")), kSinSolapa,
+                 QStringLiteral("txtFechaVto"))},
+        {"payment date", [](Declaracion& d) { d.fechaPago = fecha("__/__/____"); },
+         Rechazo(Error(QStringLiteral("Debe ingresar una Fecha válida en Fecha de pago")), 2,
+                 QStringLiteral("txtfecha1"))},
         {"payment date, Pago",
          [](Declaracion& d) {
              d.operacion = kPago;
              d.fechaPago = fecha("15/13/2024");
          },
-         {QStringLiteral("Debe ingresar una Fecha válida en Fecha de pago"), 2,
-          QStringLiteral("txtfecha1"), -1}},
-        {"taxed",
-         [](Declaracion& d) { d.tecleado.totalGravado = QStringLiteral("12a"); },
-         {QStringLiteral("Debe ingresar un número válido en Total Ing. Gravados"), -1, {}, -1}},
-        {"not taxed",
-         [](Declaracion& d) { d.tecleado.totalNoGravado = QStringLiteral("-"); },
-         {QStringLiteral("Debe ingresar un número válido en Total Ing. no Gravados"), -1, {}, -1}},
-        {"exempt",
-         [](Declaracion& d) { d.tecleado.totalExento = QStringLiteral("1.2.3,4.5"); },
-         {QStringLiteral("Debe ingresar un número válido en Total Ing. Exentos"), -1, {}, -1}},
-        {"minimum",
-         [](Declaracion& d) { d.tecleado.minimoComputable = QStringLiteral(" "); },
-         {QStringLiteral("Debe ingresar un número válido en mínimo computable"), -1, {}, -1}},
-        {"bonus on minimum",
-         [](Declaracion& d) { d.tecleado.bonifMinimo = QStringLiteral("x"); },
-         {QStringLiteral("Debe ingresar un número válido en Bonificación mínimo "), -1, {}, -1}},
-        {"balance box 3",
-         [](Declaracion& d) { d.tecleado.txtdato[3] = QStringLiteral("?"); },
-         {QStringLiteral("Debe ingresar un número válido en los campos de la solapa "
-                         "Deteminación del saldo a pagar "),
-          -1,
-          {},
-          -1}},
-        {"balance box 10",
-         [](Declaracion& d) { d.tecleado.txtdato[10] = QStringLiteral("1,2,3"); },
-         {QStringLiteral("Debe ingresar un número válido en los campos de la solapa "
-                         "Deteminación del saldo a pagar "),
-          -1,
-          {},
-          -1}},
+         Rechazo(Error(QStringLiteral("Debe ingresar una Fecha válida en Fecha de pago")), 2,
+                 QStringLiteral("txtfecha1"))},
+        {"taxed", [](Declaracion& d) { d.tecleado.totalGravado = QStringLiteral("12a"); },
+         Rechazo(Error(QStringLiteral("Debe ingresar un número válido en Total Ing. Gravados")))},
+        {"not taxed", [](Declaracion& d) { d.tecleado.totalNoGravado = QStringLiteral("-"); },
+         Rechazo(
+             Error(QStringLiteral("Debe ingresar un número válido en Total Ing. no Gravados")))},
+        {"exempt", [](Declaracion& d) { d.tecleado.totalExento = QStringLiteral("1.2.3,4.5"); },
+         Rechazo(Error(QStringLiteral("Debe ingresar un número válido en Total Ing. Exentos")))},
+        {"minimum", [](Declaracion& d) { d.tecleado.minimoComputable = QStringLiteral(" "); },
+         Rechazo(Error(QStringLiteral("Debe ingresar un número válido en mínimo computable")))},
+        {"bonus on minimum", [](Declaracion& d) { d.tecleado.bonifMinimo = QStringLiteral("x"); },
+         Rechazo(Error(QStringLiteral("Debe ingresar un número válido en Bonificación mínimo ")))},
+        {"balance box 3", [](Declaracion& d) { d.tecleado.txtdato[3] = QStringLiteral("?"); },
+         Rechazo(Error(QStringLiteral("Debe ingresar un número válido en los campos de la solapa "
+                                      "Deteminación del saldo a pagar ")))},
+        {"balance box 10", [](Declaracion& d) { d.tecleado.txtdato[10] = QStringLiteral("1,2,3"); },
+         Rechazo(Error(QStringLiteral("Debe ingresar un número válido en los campos de la solapa "
+                                      "Deteminación del saldo a pagar ")))},
         {"cheque without number",
          [](Declaracion& d) {
              d.formaPago = kCheque;
              d.chequeNro = QStringLiteral("   ");
              d.chequeBanco = QStringLiteral("Banco");
          },
-         {QStringLiteral("Debe ingresar el número de cheque"), 2, QStringLiteral("txtDato1_3"),
-          -1}},
+         Rechazo(Error(QStringLiteral("Debe ingresar el número de cheque")), 2,
+                 QStringLiteral("txtDato1_3"))},
         {"cheque without bank",
          [](Declaracion& d) {
              d.operacion = kPago;
              d.formaPago = kCheque;
              d.chequeNro = QStringLiteral("123");
          },
-         {QStringLiteral("Debe ingresar el Banco"), 2, QStringLiteral("txtDato1_4"), -1}},
+         Rechazo(Error(QStringLiteral("Debe ingresar el Banco")), 2, QStringLiteral("txtDato1_4"))},
     };
-    ASSERT_FALSE(ChequearGrabar(valida()));
+    ASSERT_EQ(ChequearGrabar(valida()), Aprobado());
     for (const auto& c : casos) {
         Declaracion d = valida();
         c.cambio(d);
-        const auto falla = ChequearGrabar(d);
-        ASSERT_TRUE(falla) << c.caso;
-        EXPECT_EQ(*falla, c.falla) << c.caso;
+        EXPECT_EQ(ChequearGrabar(d), c.veredicto) << c.caso;
     }
 }
 
@@ -146,12 +130,12 @@ TEST_P(GrabarTest, ElPrimeroQueFallaEnSuOrden) {
         [&] { d.chequeNro = QStringLiteral("1"), d.chequeBanco = QStringLiteral("B"); },
     };
     for (std::size_t i = 0; i < orden.size(); ++i) {
-        const auto falla = ChequearGrabar(d);
-        ASSERT_TRUE(falla) << i;
-        EXPECT_EQ(falla->mensaje, QString::fromUtf8(orden[i]));
+        const Resultado r = ChequearGrabar(d);
+        ASSERT_FALSE(r.ok()) << i;
+        EXPECT_EQ(r.avisos, std::vector{Error(QString::fromUtf8(orden[i]))});
         arreglos[i]();
     }
-    EXPECT_FALSE(ChequearGrabar(d));
+    EXPECT_EQ(ChequearGrabar(d), Aprobado());
 }
 
 TEST_P(GrabarTest, LoQueNoSePide) {
@@ -160,28 +144,28 @@ TEST_P(GrabarTest, LoQueNoSePide) {
     d.operacion = kDeclaracionJurada;
     d.fechaPago = fecha("__/__/____");
     d.formaPago = kCheque;
-    EXPECT_FALSE(ChequearGrabar(d));
+    EXPECT_EQ(ChequearGrabar(d), Aprobado());
     // "Efectivo" asks for nothing; a cheque needs no branch.
     d = valida();
     d.chequeNro = d.chequeBanco = QString();
-    EXPECT_FALSE(ChequearGrabar(d));
+    EXPECT_EQ(ChequearGrabar(d), Aprobado());
     d.formaPago = kCheque;
     d.chequeNro = QStringLiteral("0001");
     d.chequeBanco = QStringLiteral("Banco Provincia");
-    EXPECT_FALSE(ChequearGrabar(d));
+    EXPECT_EQ(ChequearGrabar(d), Aprobado());
     // Empty amount boxes pass; only the balance boxes 1 to 10 are looked at.
     d = valida();
     d.tecleado.totalGravado = d.tecleado.totalExento = QString();
     d.tecleado.txtdato.fill(QString());
-    EXPECT_FALSE(ChequearGrabar(d));
+    EXPECT_EQ(ChequearGrabar(d), Aprobado());
     d.tecleado.txtdato[0] = d.tecleado.txtdato[11] = d.tecleado.txtdato[19] = QStringLiteral("x");
-    EXPECT_FALSE(ChequearGrabar(d));
+    EXPECT_EQ(ChequearGrabar(d), Aprobado());
     // A number is one whatever its decimals.
     d = valida();
     d.tecleado.totalGravado = t("1000,12345");
     d.tecleado.minimoComputable = t("0,12345");
     d.tecleado.txtdato[7] = t("100,12345");
-    EXPECT_FALSE(ChequearGrabar(d));
+    EXPECT_EQ(ChequearGrabar(d), Aprobado());
 }
 
 }  // namespace

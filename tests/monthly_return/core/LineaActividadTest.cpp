@@ -2,6 +2,7 @@
 
 #include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/Separadores.h"
+#include "support/Veredictos.h"
 
 namespace orve::ibg001 {
 namespace {
@@ -47,71 +48,61 @@ class ReglasCeldaTest : public ConSeparadores {};
 ORVE_CON_AMBOS_SEPARADORES(ReglasCeldaTest);
 
 TEST_P(ReglasCeldaTest, LimitesDeAlicuotaBonificacionYExencion) {
-    const QString bonif70 = QStringLiteral("La bonificación no debe superar el 70%");
-    const QString alic20 = QStringLiteral("La Alicuota no debe mayor a 20");
-    const QString exenta = QStringLiteral("No se puede modificar porque es exenta");
+    const Aviso bonif70 = Error(QStringLiteral("La bonificación no debe superar el 70%"));
+    const Aviso alic20 = Error(QStringLiteral("La Alicuota no debe mayor a 20"));
+    const Aviso exenta = Error(QStringLiteral("No se puede modificar porque es exenta"));
+    Resultado alic20YBonif70 = Rechazo(alic20);
+    alic20YBonif70.avisos.push_back(bonif70);
     const struct {
         const char* caso;
         int columna;
         const char *alicuota, *base, *bonificacion, *anterior;
         bool exenta;
-        std::vector<QString> mensajes;
-        bool aceptar;
+        Resultado veredicto;
         const char* valor;
         std::optional<const char*> bonificacionNueva;
     } casos[] = {
-        {"rate 20 taken", 3, "20", "1000", "", "", false, {}, true, "20", {}},
-        {"rate 20,5 emptied", 3, "20,5", "1000", "", "3", false, {alic20}, false, "", {}},
+        {"rate 20 taken", 3, "20", "1000", "", "", false, Aprobado(), "20", {}},
+        {"rate 20,5 emptied", 3, "20,5", "1000", "", "3", false, Rechazo(alic20), "", {}},
         // Any number of decimals is a number; the rate is held, and judged, at four.
-        {"rate 25,00001 emptied", 3, "25,00001", "1000", "", "3", false, {alic20}, false, "", {}},
-        {"rate 20,00005 emptied", 3, "20,00005", "1000", "", "3", false, {alic20}, false, "", {}},
-        {"rate 20,000049 taken", 3, "20,000049", "1000", "", "3", false, {}, true, "20,000049", {}},
-        {"bonus 70 of 100", 6, "10", "1000", "70", "", false, {}, true, "70", {}},
-        {"bonus 70,01 of 100", 6, "10", "1000", "70,01", "", false, {bonif70}, false, "", {}},
-        {"bonus 70,000001", 6, "10", "1000", "70,000001", "", false, {bonif70}, false, "", {}},
-        {"bonus 2,10 of 3,00", 6, "3", "100", "2,10", "", false, {}, true, "2,10", {}},
-        {"bonus 245 of 350", 6, "3,5", "10000", "245", "", false, {}, true, "245", {}},
-        {"bonus 245,01 of 350", 6, "3,5", "10000", "245,01", "", false, {bonif70}, false, "", {}},
-        {"bonus on no tax", 6, "", "", "0,01", "", false, {bonif70}, false, "", {}},
-        {"bonus 0 on no tax", 6, "", "", "0", "", false, {}, true, "0", {}},
-        {"standing bonus, base",
-         4,
-         "10",
-         "500",
-         "70",
-         "1000",
-         false,
-         {bonif70},
-         false,
-         "1000",
-         "0"},
-        {"standing bonus, rate", 3, "5", "1000", "70", "10", false, {bonif70}, false, "10", "0"},
-        {"standing bonus fits", 4, "10", "2000", "70", "1000", false, {}, true, "2000", {}},
-        {"rate over 20 and bonus",
+        {"rate 25,00001 emptied", 3, "25,00001", "1000", "", "3", false, Rechazo(alic20), "", {}},
+        {"rate 20,00005 emptied", 3, "20,00005", "1000", "", "3", false, Rechazo(alic20), "", {}},
+        {"rate 20,000049 taken",
          3,
-         "25",
+         "20,000049",
          "1000",
-         "70",
-         "10",
+         "",
+         "3",
          false,
-         {alic20, bonif70},
-         false,
-         "10",
+         Aprobado(),
+         "20,000049",
+         {}},
+        {"bonus 70 of 100", 6, "10", "1000", "70", "", false, Aprobado(), "70", {}},
+        {"bonus 70,01 of 100", 6, "10", "1000", "70,01", "", false, Rechazo(bonif70), "", {}},
+        {"bonus 70,000001", 6, "10", "1000", "70,000001", "", false, Rechazo(bonif70), "", {}},
+        {"bonus 2,10 of 3,00", 6, "3", "100", "2,10", "", false, Aprobado(), "2,10", {}},
+        {"bonus 245 of 350", 6, "3,5", "10000", "245", "", false, Aprobado(), "245", {}},
+        {"bonus 245,01 of 350", 6, "3,5", "10000", "245,01", "", false, Rechazo(bonif70), "", {}},
+        {"bonus on no tax", 6, "", "", "0,01", "", false, Rechazo(bonif70), "", {}},
+        {"bonus 0 on no tax", 6, "", "", "0", "", false, Aprobado(), "0", {}},
+        {"standing bonus, base", 4, "10", "500", "70", "1000", false, Rechazo(bonif70), "1000",
          "0"},
-        {"exempt rate 5", 3, "5", "1000", "", "0", true, {exenta}, false, "0", {}},
-        {"exempt rate 0,75", 3, "0,75", "1000", "", "0", true, {exenta}, false, "0", {}},
-        {"exempt rate 0", 3, "0", "1000", "", "", true, {}, true, "0", {}},
-        {"exempt rate 25", 3, "25", "1000", "", "0", true, {alic20}, false, "", {}},
-        {"exempt base", 4, "0", "1000", "", "", true, {}, true, "1000", {}},
-        {"unreadable rate passes", 3, "2x", "1000", "", "", false, {}, true, "2x", {}},
+        {"standing bonus, rate", 3, "5", "1000", "70", "10", false, Rechazo(bonif70), "10", "0"},
+        {"standing bonus fits", 4, "10", "2000", "70", "1000", false, Aprobado(), "2000", {}},
+        {"rate over 20 and bonus", 3, "25", "1000", "70", "10", false, alic20YBonif70, "10", "0"},
+        {"exempt rate 5", 3, "5", "1000", "", "0", true, Rechazo(exenta), "0", {}},
+        {"exempt rate 0,75", 3, "0,75", "1000", "", "0", true, Rechazo(exenta), "0", {}},
+        {"exempt rate 0", 3, "0", "1000", "", "", true, Aprobado(), "0", {}},
+        {"exempt rate 25", 3, "25", "1000", "", "0", true, Rechazo(alic20), "", {}},
+        {"exempt base", 4, "0", "1000", "", "", true, Aprobado(), "1000", {}},
+        {"unreadable rate passes", 3, "2x", "1000", "", "", false, Aprobado(), "2x", {}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         CeldaEditada celda{c.columna,     t(c.alicuota),           t(c.base), t(c.bonificacion),
                            t(c.anterior), QStringLiteral("11111"), c.exenta};
         const ResultadoCelda r = ChequearCelda(celda);
-        EXPECT_EQ(r.mensajes, c.mensajes);
-        EXPECT_EQ(r.aceptar, c.aceptar);
+        EXPECT_EQ(r.veredicto, c.veredicto);
         EXPECT_EQ(r.valor, t(c.valor));
         const std::optional<QString> bonificacion =
             c.bonificacionNueva ? std::optional(t(*c.bonificacionNueva)) : std::nullopt;
@@ -121,9 +112,9 @@ TEST_P(ReglasCeldaTest, LimitesDeAlicuotaBonificacionYExencion) {
 
 TEST_P(ReglasCeldaTest, LineaExentaSinCodigoNiAlicuotaNoSeControla) {
     CeldaEditada celda{3, t("5"), t("1000"), QString(), QString(), QString(), true};
-    EXPECT_TRUE(ChequearCelda(celda).aceptar);  // no code: not a registered activity
+    EXPECT_EQ(ChequearCelda(celda).veredicto, Aprobado());  // no code: not a registered activity
     celda = {3, QString(), t("1000"), QString(), t("3"), QStringLiteral("11111"), true};
-    EXPECT_TRUE(ChequearCelda(celda).aceptar);  // an emptied rate
+    EXPECT_EQ(ChequearCelda(celda).veredicto, Aprobado());  // an emptied rate
 }
 
 TEST_P(ReglasCeldaTest, SetentaPorCientoExacto) {

@@ -3,6 +3,7 @@
 #include "monthly_return/core/CodigosFormulario.h"
 #include "monthly_return/core/Pago.h"
 #include "monthly_return/core/Separadores.h"
+#include "support/Veredictos.h"
 
 namespace orve::ibg001 {
 namespace {
@@ -113,64 +114,63 @@ TEST_P(PagoTest, RecalcularPoneElSaldoComoCapital) {
 }
 
 TEST_P(PagoTest, ComprobacionDeLaFechaDePago) {
-    const QString valida = QStringLiteral("Debe ingresar una fecha válida");
-    const QString anterior = QStringLiteral("La fecha debe ser mayor o igual a la actual");
-    const QString finde = QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo");
+    const Aviso valida = Error(QStringLiteral("Debe ingresar una fecha válida"));
+    const Aviso anterior = Error(QStringLiteral("La fecha debe ser mayor o igual a la actual"));
+    const Aviso finde = Error(QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo"));
     EntradaRecalcular e{kPago, kNuevoAnticipo, QString(), QString(),
                         cajas("1.000,00", "21/03/2024", "x", "y", "z")};
 
     ResultadoFechaPago r = AlSalirFechaPago(e, kHoy);
-    EXPECT_TRUE(r.mensajes.empty());
-    EXPECT_FALSE(r.volver);
+    EXPECT_EQ(r.veredicto, Aprobado());
     esperar(r.recalculo.pago, "1.000,00", "6,60", "1.006,60", "1.006,60");
 
     e.pago.txtfecha1 = QStringLiteral("__/__/____");
     r = AlSalirFechaPago(e, kHoy);
-    EXPECT_TRUE(r.mensajes.empty());
+    EXPECT_EQ(r.veredicto, Aprobado());
     EXPECT_EQ(r.recalculo.pago, e.pago);
 
     e.pago.txtfecha1 = QStringLiteral("30/02/2024");
     r = AlSalirFechaPago(e, kHoy);
-    EXPECT_EQ(r.mensajes, std::vector<QString>{valida});
-    EXPECT_TRUE(r.volver);
+    EXPECT_EQ(r.veredicto, Rechazo(valida));
     EXPECT_EQ(r.recalculo.pago, e.pago);
 
     // Before today: no interest, the total is the capital, the date stays.
     e.pago.txtfecha1 = QStringLiteral("08/03/2024");
     r = AlSalirFechaPago(e, kHoy);
-    EXPECT_EQ(r.mensajes, std::vector<QString>{anterior});
-    EXPECT_TRUE(r.volver);
+    EXPECT_EQ(r.veredicto, Rechazo(anterior));
     esperar(r.recalculo.pago, "1.000,00", "0,00", "1.000,00", "1.000,00");
     EXPECT_EQ(r.recalculo.pago.txtfecha1, QStringLiteral("08/03/2024"));
 
     // A Saturday ahead: the interest, then the message.
     e.pago.txtfecha1 = QStringLiteral("16/03/2024");
     r = AlSalirFechaPago(e, kHoy);
-    EXPECT_EQ(r.mensajes, std::vector<QString>{finde});
-    EXPECT_TRUE(r.volver);
+    EXPECT_EQ(r.veredicto, Rechazo(finde));
     esperar(r.recalculo.pago, "1.000,00", "3,30", "1.003,30", "1.003,30");
 
     // A past Sunday: both messages, in that order.
     e.pago.txtfecha1 = QStringLiteral("10/03/2024");
     r = AlSalirFechaPago(e, kHoy);
-    EXPECT_EQ(r.mensajes, (std::vector<QString>{anterior, finde}));
+    Resultado ambos = Rechazo(anterior);
+    ambos.avisos.push_back(finde);
+    EXPECT_EQ(r.veredicto, ambos);
 }
 
 // A capital that holds no number ends the recalculation and the payment-date check at the
 // first sub-step that needs it: what follows keeps its text, the amount typed as deposited
 // included, and the weekend test of the date is not made.
 TEST_P(PagoTest, UnCapitalSinNumeroTerminaElRecalculoYLaFechaDePago) {
-    const QString anterior = QStringLiteral("La fecha debe ser mayor o igual a la actual");
+    const Resultado anterior =
+        Rechazo(Error(QStringLiteral("La fecha debe ser mayor o igual a la actual")));
     const struct {
         const char* fechaPago;
         const char* interes;  // the interest box afterwards ("9" untouched)
-        std::vector<QString> mensajes;
+        Resultado veredicto;
     } casos[] = {
-        {"21/03/2024", "9", {}},             // late: the interest needs the capital
-        {"16/03/2024", "9", {}},             // a Saturday ahead: no weekend message
-        {"11/03/2024", "0,00", {}},          // not late: zero interest, then the total fails
-        {"08/03/2024", "0,00", {anterior}},  // before today
-        {"10/03/2024", "0,00", {anterior}},  // a past Sunday: no weekend message either
+        {"21/03/2024", "9", Aprobado()},     // late: the interest needs the capital
+        {"16/03/2024", "9", Aprobado()},     // a Saturday ahead: no weekend message
+        {"11/03/2024", "0,00", Aprobado()},  // not late: zero interest, then the total fails
+        {"08/03/2024", "0,00", anterior},    // before today
+        {"10/03/2024", "0,00", anterior},    // a past Sunday: no weekend message either
     };
     for (const char* capital : {"", "abc"}) {
         for (const auto& c : casos) {
@@ -182,8 +182,7 @@ TEST_P(PagoTest, UnCapitalSinNumeroTerminaElRecalculoYLaFechaDePago) {
             }
             const ResultadoFechaPago f =
                 AlSalirFechaPago({kPago, kNuevoAnticipo, {}, {}, antes}, kHoy);
-            EXPECT_EQ(f.mensajes, c.mensajes);
-            EXPECT_EQ(f.volver, !c.mensajes.empty());
+            EXPECT_EQ(f.veredicto, c.veredicto);
             esperar(f.recalculo.pago, capital, c.interes, "", "500,00");
         }
     }
@@ -191,23 +190,28 @@ TEST_P(PagoTest, UnCapitalSinNumeroTerminaElRecalculoYLaFechaDePago) {
 
 TEST_P(PagoTest, SalirDelCapital) {
     ResultadoCaja r = AlSalirCapital(cajas("1000", "21/03/2024"));
-    EXPECT_FALSE(r.mensaje);
+    EXPECT_EQ(r.veredicto, Aprobado());
     esperar(r.pago, "1.000,00", "6,60", "1.006,60", "1.006,60");
     r = AlSalirCapital(cajas("1000x", "21/03/2024", "1,00", "2,00", "3,00"));
-    EXPECT_EQ(r.mensaje, QStringLiteral("Debe ingresar un número"));
+    EXPECT_EQ(r.veredicto, Rechazo(Error(QStringLiteral("Debe ingresar un número"))));
     esperar(r.pago, "1000x", "1,00", "2,00", "2,00");
-    EXPECT_EQ(FormatearImporte(QString()), QString());
-    EXPECT_EQ(FormatearImporte(t("1234,5")), t("1.234,50"));
+    EXPECT_EQ(FormatearImporte(QString()).caja, QString());
+    EXPECT_EQ(FormatearImporte(QString()).veredicto, Aprobado());
+    EXPECT_EQ(FormatearImporte(t("1234,5")).caja, t("1.234,50"));
+    EXPECT_EQ(FormatearImporte(t("1234,5")).veredicto, Aprobado());
+    EXPECT_EQ(FormatearImporte(t("12a")).caja, t("12a"));
+    EXPECT_EQ(FormatearImporte(t("12a")).veredicto,
+              Rechazo(Error(QStringLiteral("Debe ingresar un número"))));
     // Any number is one, whatever its decimals; it is rounded once to cents.
     for (const auto& [escrito, formateado] : {std::pair{"0,12345", "0,12"},
                                               {"1000,12345", "1.000,12"},
                                               {"100,12345", "100,12"},
                                               {"0,00495", "0,00"},
                                               {"0,995", "1,00"}})
-        EXPECT_EQ(FormatearImporte(t(escrito)), t(formateado)) << escrito;
+        EXPECT_EQ(FormatearImporte(t(escrito)).caja, t(formateado)) << escrito;
     // The interest stands on the capital as typed, fifth decimal included.
     r = AlSalirCapital(cajas("1000,12345", "21/03/2024"));
-    EXPECT_FALSE(r.mensaje);
+    EXPECT_EQ(r.veredicto, Aprobado());
     esperar(r.pago, "1.000,12", "6,60", "1.006,72", "1.006,72");
 }
 
@@ -220,7 +224,7 @@ TEST_P(PagoTest, RepartoDelImporteDepositado) {
         return c;
     }());
     EXPECT_TRUE(r.importeEditado);
-    EXPECT_FALSE(r.mensaje);
+    EXPECT_EQ(r.veredicto, Aprobado());
     esperar(r.pago, "500,00", "3,30", "503,30", "503,30");
     // "Recalcular" then keeps that capital for "Pago".
     esperar(Recalcular({kPago, kNuevoAnticipo, {}, {}, r.pago}).pago, "500,00", "3,30", "503,30",
@@ -251,15 +255,16 @@ TEST_P(PagoTest, SinTotalUtilizableNoHayReparto) {
         {"", "__/__/____", "", "", "500,00", false},  // no capital and no date to stand on
         {"", "18/03/2024", "", "", "abc", true},      // nothing to split: no substitute
     };
+    const Resultado noEsNumero = Rechazo(Error(QStringLiteral("Debe ingresar un número")));
     for (const auto& c : casos) {
         const CajasPago antes = cajas(c.capital, c.fechaPago, c.interes, c.total, c.deposito);
         SCOPED_TRACE(std::string(c.total) + " / " + c.deposito);
         EXPECT_FALSE(RepartirImporte(antes));
         const ResultadoDeposito r = AlSalirImporteDepositado(antes);
         EXPECT_FALSE(r.importeEditado);
-        EXPECT_EQ(r.mensaje.has_value(), c.mensaje);
+        EXPECT_EQ(r.veredicto, c.mensaje ? noEsNumero : Aprobado());
         CajasPago esperado = antes;
-        if (auto f = FormatearImporte(antes.importeDepositado)) esperado.importeDepositado = *f;
+        esperado.importeDepositado = FormatearImporte(antes.importeDepositado).caja;
         EXPECT_EQ(r.pago, esperado);
         EXPECT_FALSE(AlEnterImporteDepositado(antes).importeEditado);
     }

@@ -3,6 +3,7 @@
 #include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/Separadores.h"
 #include "monthly_return/core/TotalesDeclarados.h"
+#include "support/Veredictos.h"
 
 namespace orve::ibg001 {
 namespace {
@@ -70,26 +71,31 @@ TEST_P(TotalesTest, BonificacionDelMinimoHastaSetentaPorCiento) {
             << c.minimo << " / " << c.bonificacion;
 
     // Leaving the bonus box: a bonus read as an amount above 0 is held against the minimum
-    // (an empty one counts 0); no bonus skips the rule. Both recalculate.
+    // (an empty one counts 0) and an excess sends the user back; no bonus skips the rule. Both
+    // recalculate.
+    const Resultado excedida = Rechazo(Error(mensaje));
     SalidaMinimo s = AlSalirBonMin(t("2.000,00"), t("1.500,00"));
-    EXPECT_EQ(s.mensaje, mensaje);
+    EXPECT_EQ(s.veredicto, excedida);
     EXPECT_TRUE(s.recalcular);
     s = AlSalirBonMin(QString(), t("0,50"));
-    EXPECT_EQ(s.mensaje, mensaje);
+    EXPECT_EQ(s.veredicto, excedida);
     for (const char* sinBonificacion : {"", "0", "0,00"}) {
         s = AlSalirBonMin(QString(), t(sinBonificacion));
-        EXPECT_FALSE(s.mensaje) << sinBonificacion;
+        EXPECT_EQ(s.veredicto, Aprobado()) << sinBonificacion;
         EXPECT_TRUE(s.recalcular);
     }
-    // Leaving the minimum: an empty bonus ends the handler without the rule or a recalculation.
+    // Leaving the minimum: an empty bonus ends the handler without the rule or a recalculation;
+    // an excess passes, the focus going on to the bonus.
     s = AlSalirMinComp(t("2.000,00"), QString());
-    EXPECT_FALSE(s.mensaje);
+    EXPECT_EQ(s.veredicto, Aprobado());
     EXPECT_FALSE(s.recalcular);
     s = AlSalirMinComp(QString(), t("1.500,00"));
-    EXPECT_EQ(s.mensaje, mensaje);
+    Resultado alBono = Aprobado({Error(mensaje)});
+    alBono.foco = QStringLiteral("txtBonMin");
+    EXPECT_EQ(s.veredicto, alBono);
     EXPECT_TRUE(s.recalcular);
     s = AlSalirMinComp(t("2.000,00"), t("1.400,00"));
-    EXPECT_FALSE(s.mensaje);
+    EXPECT_EQ(s.veredicto, Aprobado());
     EXPECT_TRUE(s.recalcular);
 }
 
