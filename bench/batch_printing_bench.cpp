@@ -31,10 +31,7 @@ struct Escenario {
     std::vector<std::int64_t> ids;
 
     Escenario() {
-        const QString base = dir.filePath(QStringLiteral("impuest.db"));
-        QFile::copy(test::plantillaSembrada(), base);
-        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
-        EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+        test::instalarCopiaSembrada(dir);
         Database& db = *BaseDatos();
         const test::ContribuyenteGuardado c = test::guardarContribuyenteConCP01(db);
         Transaction tx(db);

@@ -23,10 +23,7 @@ namespace {
 void BM_DeclaracionAPdf(benchmark::State& state) {
     using namespace orve;
     QTemporaryDir dir;
-    const QString base = dir.filePath(QStringLiteral("impuest.db"));
-    QFile::copy(test::plantillaSembrada(), base);
-    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
-    EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+    test::instalarCopiaSembrada(dir);
     const auto [cmd, cp01] = test::guardarContribuyente(*BaseDatos());
     // Two returns printed in turn, so that no work is saved from one print to the next.
     std::int64_t zups[2];

@@ -35,10 +35,7 @@ struct Escenario {
     Declaracion datos;
 
     Escenario() {
-        const QString base = dir.filePath(QStringLiteral("impuest.db"));
-        QFile::copy(test::plantillaSembrada(), base);
-        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
-        EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+        test::instalarCopiaSembrada(dir);
         Database& db = *BaseDatos();
         db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('TAMBRILO SA', ?1)")
             .bind(1, kCuit)

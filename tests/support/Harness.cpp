@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTimer>
+#include <stdexcept>
 
 #include "db/Semilla.h"
 
@@ -40,12 +41,18 @@ QByteArray contenidoArchivo(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString instalarCopiaSembrada(const QTemporaryDir& carpeta) {
+    const QString ruta = carpeta.filePath(QStringLiteral("impuest.db"));
+    if (!QFile::copy(plantillaSembrada(), ruta))
+        throw std::runtime_error("could not copy the seeded database");
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    EstablecerBaseDatos(Database::open(ruta, QString::fromLatin1(kClavePrueba)));
+    return ruta;
+}
+
 void BaseTemporal::SetUp() {
     ASSERT_TRUE(dir_.isValid());
-    ruta_ = dir_.filePath(QStringLiteral("impuest.db"));
-    ASSERT_TRUE(QFile::copy(plantillaSembrada(), ruta_));
-    QFile::setPermissions(ruta_, QFile::ReadOwner | QFile::WriteOwner);
-    EstablecerBaseDatos(Database::open(ruta_, QString::fromLatin1(kClavePrueba)));
+    ruta_ = instalarCopiaSembrada(dir_);
     dialogos().limpiar();
 }
 

@@ -19,6 +19,9 @@ inline constexpr const char* kClavePrueba = "clave-de-prueba";
 
 // Path of a seeded database made once per test process; copy it, never write to it.
 QString plantillaSembrada();
+// Copies the seeded database into `carpeta` as impuest.db (readable by the user only) and
+// installs it as the shared connection. Returns its path.
+QString instalarCopiaSembrada(const QTemporaryDir& carpeta);
 
 // A fresh copy of the seeded database, installed as the shared connection for one test.
 // The scripted dialogs are cleared, so each test starts with no answers and no record.
