@@ -90,6 +90,11 @@ bool renombrar(const QString& desde, const QString& hacia) {
     return ::rename(nativo(desde).constData(), nativo(hacia).constData()) == 0;
 }
 
+// Up to this size a backup also runs the engine's integrity check on the copy: about a second
+// here; above it the check grows with the file (16 s for an office's 755 MB of years), and the
+// byte comparison with the database stands for it.
+constexpr qint64 kHastaComprobacionCompleta = 50 * 1000 * 1000;
+
 // The engine's text of a failed call on `db`.
 QString textoMotor(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
@@ -277,10 +282,11 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
     const QString temporal = nombreTemporal(destino, "copia");
     try {
         // A connection of its own: it reads only what has been saved. The file's own bytes are
-        // the copy, taken under its read lock and compared with it once synced, so the copy only
-        // needs to open with the key and hold the program's tables. A file in WAL mode (never
-        // the program's own) keeps saved rows outside it: the engine copies that one, and the
-        // copy gets the full check.
+        // the copy, taken under its read lock and compared with it once synced, so the copy of a
+        // large file only needs to open with the key and hold the program's tables; a small one
+        // gets the full check as well (a damaged database is told, not copied). A file in WAL mode
+        // (never the program's own) keeps saved rows outside it: the engine copies that one, and
+        // the copy gets the full check.
         bool completa = false;
         {
             std::unique_ptr<Database> origen = Database::open(rutaBase, clave);
@@ -301,7 +307,7 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
                 rechazar(Motivo::Clave,
                          temporal + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             }
-            if (completa)
+            if (completa || QFileInfo(temporal).size() <= kHastaComprobacionCompleta)
                 ComprobarCopia(*copia);
             else
                 comprobarFormato(*copia);

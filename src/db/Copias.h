@@ -42,8 +42,9 @@ void ComprobarCopia(Database& db);
 // copied, whatever the program holds open, and no save changes the file meanwhile). It is
 // written under a hidden temporary name beside `destino` (mode 0600), synced, read back and
 // compared with the database, opened anew with the key and checked for the program's tables
-// and version, and only then renamed to `destino`, replacing a file there. (A file in WAL mode
-// is copied with the engine's online backup and checked with ComprobarCopia.) Throws
+// and version (and, for a file of up to 50 MB, the engine's integrity check, which takes
+// seconds on larger ones), and only then renamed to `destino`, replacing a file there. (A file in
+// WAL mode is copied with the engine's online backup and checked with ComprobarCopia.) Throws
 // CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path),
 // Escritura or the check's reason otherwise; nothing is left under `destino` then.
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino);

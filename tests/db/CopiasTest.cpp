@@ -165,6 +165,25 @@ TEST_F(Copias, UnaCopiaQueFallaNoDejaNadaBajoSuNombre) {
     EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
+// A small database also gets the engine's integrity check: a damaged one is told at once, and
+// no copy carries the damage under a name that says it is good.
+TEST_F(Copias, UnaBaseChicaDanadaNoSeCopia) {
+    {
+        QFile f(base());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(64, '\x5a'));
+    }
+    const QString destino = ruta("copia.db");
+    try {
+        CrearCopia(base(), kClave, destino);
+        ADD_FAILURE() << "copied";
+    } catch (const CopiaRechazada& e) {
+        EXPECT_EQ(e.motivo(), Motivo::Danada) << e.what();
+    }
+    EXPECT_EQ(archivos(), QStringList{QStringLiteral("impuest.db")});
+}
+
 TEST(NombreCopia, LlevaLaBaseLaFechaYLaHora) {
     EXPECT_EQ(
         NombreCopia(QStringLiteral("/x/impuest.db"), QDateTime(QDate(2024, 3, 5), QTime(7, 9, 30))),
