@@ -380,6 +380,14 @@ ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& clav
         rechazar(Motivo::Escritura, carpeta + QStringLiteral(": cannot make the folder"));
     QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QDir dir(carpeta);
+    // What a copy of this database cut short (the program killed, the machine down) left: its
+    // hidden temporary file, as large as the database, never given a copy's name. Only this
+    // program, under the database's lock, writes those names.
+    const QRegularExpression cortada(
+        QStringLiteral("^\\.%1-\\d{8}-\\d{4}\\.db\\.[0-9a-z]+\\.copia(-journal|-wal|-shm)?$")
+            .arg(QRegularExpression::escape(QFileInfo(rutaBase).completeBaseName())));
+    for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (cortada.match(nombre).hasMatch()) QFile::remove(dir.filePath(nombre));
     auto leer = [&] {
         std::vector<CopiaFechada> copias;
         for (const QString& nombre : dir.entryList(QDir::Files)) {

@@ -79,7 +79,8 @@ struct ResultadoAutomatica {
     std::vector<QString> borradas;  // the copies pruned
 };
 
-// At start: unless `diarias` and `semanales` are both zero, takes a copy of `rutaBase` into
+// At start: unless `diarias` and `semanales` are both zero, removes what a copy of `rutaBase`
+// cut short left in `carpeta` (its hidden temporary file), takes a copy of `rutaBase` into
 // `carpeta` (made when missing, mode 0700) when none of the program's date `hoy` is there, then
 // prunes the copies of that database file only (CopiasAPodar). Throws CopiaRechazada or DbError
 // on failure.

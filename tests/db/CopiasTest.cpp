@@ -322,6 +322,38 @@ TEST_F(Copias, LasCopiasAutomaticasSiguenLosDiasDelPrograma) {
     EXPECT_NO_THROW(ComprobarCopia(*copia));
 }
 
+// A copy killed in its middle leaves its hidden temporary file, as large as the database: the
+// next start's automatic copy removes those of this database, and no other file.
+TEST_F(Copias, LaCopiaAutomaticaQuitaLoQueDejoUnaCopiaCortada) {
+    const QString carpeta = ruta("copias");
+    QDir().mkpath(carpeta);
+    const QStringList cortadas = {QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia"),
+                                  QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia-journal")};
+    const QStringList ajenas = {QStringLiteral(".otra-20240611-0930.db.k3j4h5.copia"),
+                                QStringLiteral(".impuest-notas.copia"), QStringLiteral(".oculto")};
+    for (const QString& nombre : cortadas + ajenas) {
+        QFile f(carpeta + QLatin1Char('/') + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto ocultos = [&] {
+        QStringList v = QDir(carpeta).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        v.sort();
+        return v;
+    };
+    // With no automatic copies nothing is deleted, those files either.
+    CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 0, 0);
+    QStringList todas = cortadas + ajenas;
+    todas.sort();
+    EXPECT_EQ(ocultos(), todas);
+
+    CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 7, 4);
+    QStringList quedan = ajenas;
+    quedan.sort();
+    EXPECT_EQ(ocultos(), quedan);
+    EXPECT_TRUE(
+        QFileInfo::exists(carpeta + QLatin1Char('/') + NombreCopia(base(), dia(2024, 6, 12))));
+}
+
 TEST_F(Copias, CeroDiariasYCeroSemanalesNoCopiaNiBorra) {
     const QString carpeta = ruta("copias");
     QDir().mkpath(carpeta);
