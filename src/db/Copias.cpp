@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "db/BloqueoBase.h"
 #include "db/Columnas.h"
 #include "db/Esquema.h"
 
@@ -84,6 +85,34 @@ bool mismoArchivo(const QString& a, const QString& b) {
     if (::stat(nativo(a).constData(), &sa) != 0 || ::stat(nativo(b).constData(), &sb) != 0)
         return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// `ruta` with its folder's links resolved, so that every path to one name compares equal.
+QString enCarpetaCanonica(const QString& ruta) {
+    const QFileInfo info(ruta);
+    const QString carpeta = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return carpeta.isEmpty() ? info.absoluteFilePath() : QDir(carpeta).filePath(info.fileName());
+}
+
+// Whether `destino` names one of the open database's own files: the database, the engine's
+// journals beside it, the program's lock file, a restore's hidden files. A copy renamed over
+// one of them would take its place (over the lock file, a second program could open the
+// database).
+bool esDeLaBase(const QString& rutaBase, const QString& destino) {
+    if (mismoArchivo(rutaBase, destino)) return true;
+    const QString canonica = QFileInfo(rutaBase).canonicalFilePath();
+    QStringList propios{BloqueoBase::rutaBloqueo(rutaBase)};
+    for (const QString& base : {QFileInfo(rutaBase).absoluteFilePath(), canonica}) {
+        if (base.isEmpty()) continue;
+        propios << base << base + QStringLiteral("-journal") << base + QStringLiteral("-wal")
+                << base + QStringLiteral("-shm") << Restauracion::rutaTemporal(base)
+                << Restauracion::rutaDiario(base)
+                << Restauracion::rutaDiario(base) + QStringLiteral(".nuevo");
+    }
+    const QString buscado = enCarpetaCanonica(destino);
+    return std::any_of(propios.begin(), propios.end(), [&](const QString& propio) {
+        return enCarpetaCanonica(propio) == buscado || mismoArchivo(propio, destino);
+    });
 }
 
 bool renombrar(const QString& desde, const QString& hacia) {
@@ -276,9 +305,9 @@ QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
 }
 
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino) {
-    if (mismoArchivo(rutaBase, destino) ||
-        QFileInfo(destino).absoluteFilePath() == QFileInfo(rutaBase).absoluteFilePath())
-        rechazar(Motivo::EsLaBaseAbierta, destino + QStringLiteral(": the database itself"));
+    if (esDeLaBase(rutaBase, destino))
+        rechazar(Motivo::EsLaBaseAbierta,
+                 destino + QStringLiteral(": the database itself or one of its files"));
     const QString temporal = nombreTemporal(destino, "copia");
     try {
         // A connection of its own: it reads only what has been saved. The file's own bytes are

@@ -12,7 +12,7 @@ namespace orve::copias {
 
 // Why a file was not taken as a copy of a database of this program.
 enum class Motivo {
-    EsLaBaseAbierta,  // the file is the open database itself
+    EsLaBaseAbierta,  // the file is the open database itself, or one of its own files
     Vacia,            // an empty file
     NoEsDelPrograma,  // not encrypted, or without this program's tables
     Clave,            // does not open with the key given (or is not a database at all)
@@ -45,7 +45,8 @@ void ComprobarCopia(Database& db);
 // and version (and, for a file of up to 50 MB, the engine's integrity check, which takes
 // seconds on larger ones), and only then renamed to `destino`, replacing a file there. (A file in
 // WAL mode is copied with the engine's online backup and checked with ComprobarCopia.) Throws
-// CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path),
+// CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path) or
+// one of its own files beside it (journals, the lock file, a restore's hidden files),
 // Escritura or the check's reason otherwise; nothing is left under `destino` then.
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino);
 

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "db/BloqueoBase.h"
 #include "db/Copias.h"
 #include "db/Esquema.h"
 #include "db/Semilla.h"
@@ -150,6 +151,32 @@ TEST_F(Copias, LaBaseAbiertaNoEsDestinoPorNingunCamino) {
         }
     }
     EXPECT_EQ(contenidoArchivo(base()), antes);
+}
+
+// The database's own files beside it are no destination either: a copy renamed over the lock
+// file would let a second program open the database; over a journal or a restore's hidden file
+// the engine or the next start would take it for theirs.
+TEST_F(Copias, LosArchivosPropiosDeLaBaseNoSonDestino) {
+    const BloqueoBase bloqueo(base());
+    ASSERT_TRUE(QFile::link(dir.path(), ruta("enlace-carpeta")));
+    const QString bloqueoEnlazado = ruta("enlace-carpeta/.impuest.db.bloqueo");
+    for (const char* nombre :
+         {".impuest.db.bloqueo", "impuest.db-journal", "impuest.db-wal", "impuest.db-shm",
+          ".impuest.db.restaurar", ".impuest.db.restauracion", ".impuest.db.restauracion.nuevo"}) {
+        for (const QString& destino : {ruta(nombre), bloqueoEnlazado}) {
+            try {
+                CrearCopia(base(), kClave, destino);
+                ADD_FAILURE() << "accepted " << destino.toStdString();
+            } catch (const CopiaRechazada& e) {
+                EXPECT_EQ(e.motivo(), Motivo::EsLaBaseAbierta) << destino.toStdString();
+            }
+        }
+    }
+    // (the link to the folder is no file)
+    EXPECT_EQ(archivos(),
+              (QStringList{QStringLiteral(".impuest.db.bloqueo"), QStringLiteral("impuest.db")}));
+    EXPECT_EQ(QFileInfo(ruta(".impuest.db.bloqueo")).size(), 0) << "the lock file untouched";
+    EXPECT_THROW(BloqueoBase{base()}, BaseEnUso) << "the lock still holds";
 }
 
 TEST_F(Copias, UnaCopiaQueFallaNoDejaNadaBajoSuNombre) {
