@@ -3,10 +3,11 @@
 // month of three: about 150,000 returns, 1.5 million activity lines and 3 million withholdings
 // and perceptions), and the same taxpayers with the latest month only. The everyday operations
 // on both: the main window's taxpayer list, one taxpayer's return list, opening and saving a
-// return, the import's duplicate test, the agent look-up, the period overview and a backup of
-// the whole file. Goals: each operation but the backup within 2x its figure without history (the
-// return list per return listed: the history lengthens it), the overview of a period under
-// 100 ms, the backup under 5 s. A summary of the figures against the goals closes the run.
+// return, the import's duplicate test, the agent look-up, the period overview, the start's
+// clean-up of provisional returns and a backup of the whole file. Goals: each operation but the
+// backup within 2x its figure without history (the return list per return listed: the history
+// lengthens it), the overview of a period under 100 ms, the backup under 5 s. A summary of the
+// figures against the goals closes the run.
 //
 // Both databases are generated once and kept in the build folder (bench-cache/); every run
 // works on copies of them.
@@ -266,6 +267,14 @@ void BM_SituacionPeriodoAlAbrir(benchmark::State& state, Base b) {
     }
 }
 
+// The start's clean-up of provisional rows, on a file that holds none (the usual start).
+void BM_LimpiezaProvisionales(benchmark::State& state, Base b) {
+    Database& db = usar(b);
+    for (auto _ : state) {
+        if (EliminarDeclaracionesProvisionales(db) != 0) state.SkipWithError("provisional rows");
+    }
+}
+
 void BM_CopiaDeSeguridad(benchmark::State& state, Base b) {
     usar(b);
     const QString destino = carpeta->filePath(QStringLiteral("copia.db"));
@@ -388,6 +397,7 @@ int main(int argc, char** argv) {
     registrar("BuscarAgenteInexistente", BM_BuscarAgenteInexistente, kMicrosecond);
     registrar("SituacionPeriodo", BM_SituacionPeriodo, kMillisecond);
     registrar("SituacionPeriodoAlAbrir", BM_SituacionPeriodoAlAbrir, kMillisecond);
+    registrar("LimpiezaProvisionales", BM_LimpiezaProvisionales, kMicrosecond);
     registrar("CopiaDeSeguridad", BM_CopiaDeSeguridad, kMillisecond);
 
     Resumen resumen;

@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "db/BloqueoBase.h"
 #include "db/Columnas.h"
 #include "db/Esquema.h"
 
@@ -86,9 +87,42 @@ bool mismoArchivo(const QString& a, const QString& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
+// `ruta` with its folder's links resolved, so that every path to one name compares equal.
+QString enCarpetaCanonica(const QString& ruta) {
+    const QFileInfo info(ruta);
+    const QString carpeta = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return carpeta.isEmpty() ? info.absoluteFilePath() : QDir(carpeta).filePath(info.fileName());
+}
+
+// Whether `destino` names one of the open database's own files: the database, the engine's
+// journals beside it, the program's lock file, a restore's hidden files. A copy renamed over
+// one of them would take its place (over the lock file, a second program could open the
+// database).
+bool esDeLaBase(const QString& rutaBase, const QString& destino) {
+    if (mismoArchivo(rutaBase, destino)) return true;
+    const QString canonica = QFileInfo(rutaBase).canonicalFilePath();
+    QStringList propios{BloqueoBase::rutaBloqueo(rutaBase)};
+    for (const QString& base : {QFileInfo(rutaBase).absoluteFilePath(), canonica}) {
+        if (base.isEmpty()) continue;
+        propios << base << base + QStringLiteral("-journal") << base + QStringLiteral("-wal")
+                << base + QStringLiteral("-shm") << Restauracion::rutaTemporal(base)
+                << Restauracion::rutaDiario(base)
+                << Restauracion::rutaDiario(base) + QStringLiteral(".nuevo");
+    }
+    const QString buscado = enCarpetaCanonica(destino);
+    return std::any_of(propios.begin(), propios.end(), [&](const QString& propio) {
+        return enCarpetaCanonica(propio) == buscado || mismoArchivo(propio, destino);
+    });
+}
+
 bool renombrar(const QString& desde, const QString& hacia) {
     return ::rename(nativo(desde).constData(), nativo(hacia).constData()) == 0;
 }
+
+// Up to this size a backup also runs the engine's integrity check on the copy: about a second
+// here; above it the check grows with the file (16 s for an office's 755 MB of years), and the
+// byte comparison with the database stands for it.
+constexpr qint64 kHastaComprobacionCompleta = 50 * 1000 * 1000;
 
 // The engine's text of a failed call on `db`.
 QString textoMotor(sqlite3* db) {
@@ -271,16 +305,17 @@ QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
 }
 
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino) {
-    if (mismoArchivo(rutaBase, destino) ||
-        QFileInfo(destino).absoluteFilePath() == QFileInfo(rutaBase).absoluteFilePath())
-        rechazar(Motivo::EsLaBaseAbierta, destino + QStringLiteral(": the database itself"));
+    if (esDeLaBase(rutaBase, destino))
+        rechazar(Motivo::EsLaBaseAbierta,
+                 destino + QStringLiteral(": the database itself or one of its files"));
     const QString temporal = nombreTemporal(destino, "copia");
     try {
         // A connection of its own: it reads only what has been saved. The file's own bytes are
-        // the copy, taken under its read lock and compared with it once synced, so the copy only
-        // needs to open with the key and hold the program's tables. A file in WAL mode (never
-        // the program's own) keeps saved rows outside it: the engine copies that one, and the
-        // copy gets the full check.
+        // the copy, taken under its read lock and compared with it once synced, so the copy of a
+        // large file only needs to open with the key and hold the program's tables; a small one
+        // gets the full check as well (a damaged database is told, not copied). A file in WAL mode
+        // (never the program's own) keeps saved rows outside it: the engine copies that one, and
+        // the copy gets the full check.
         bool completa = false;
         {
             std::unique_ptr<Database> origen = Database::open(rutaBase, clave);
@@ -301,7 +336,7 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
                 rechazar(Motivo::Clave,
                          temporal + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             }
-            if (completa)
+            if (completa || QFileInfo(temporal).size() <= kHastaComprobacionCompleta)
                 ComprobarCopia(*copia);
             else
                 comprobarFormato(*copia);
@@ -374,6 +409,14 @@ ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& clav
         rechazar(Motivo::Escritura, carpeta + QStringLiteral(": cannot make the folder"));
     QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QDir dir(carpeta);
+    // What a copy of this database cut short (the program killed, the machine down) left: its
+    // hidden temporary file, as large as the database, never given a copy's name. Only this
+    // program, under the database's lock, writes those names.
+    const QRegularExpression cortada(
+        QStringLiteral("^\\.%1-\\d{8}-\\d{4}\\.db\\.[0-9a-z]+\\.copia(-journal|-wal|-shm)?$")
+            .arg(QRegularExpression::escape(QFileInfo(rutaBase).completeBaseName())));
+    for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (cortada.match(nombre).hasMatch()) QFile::remove(dir.filePath(nombre));
     auto leer = [&] {
         std::vector<CopiaFechada> copias;
         for (const QString& nombre : dir.entryList(QDir::Files)) {

@@ -12,7 +12,7 @@ namespace orve::copias {
 
 // Why a file was not taken as a copy of a database of this program.
 enum class Motivo {
-    EsLaBaseAbierta,  // the file is the open database itself
+    EsLaBaseAbierta,  // the file is the open database itself, or one of its own files
     Vacia,            // an empty file
     NoEsDelPrograma,  // not encrypted, or without this program's tables
     Clave,            // does not open with the key given (or is not a database at all)
@@ -42,9 +42,11 @@ void ComprobarCopia(Database& db);
 // copied, whatever the program holds open, and no save changes the file meanwhile). It is
 // written under a hidden temporary name beside `destino` (mode 0600), synced, read back and
 // compared with the database, opened anew with the key and checked for the program's tables
-// and version, and only then renamed to `destino`, replacing a file there. (A file in WAL mode
-// is copied with the engine's online backup and checked with ComprobarCopia.) Throws
-// CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path),
+// and version (and, for a file of up to 50 MB, the engine's integrity check, which takes
+// seconds on larger ones), and only then renamed to `destino`, replacing a file there. (A file in
+// WAL mode is copied with the engine's online backup and checked with ComprobarCopia.) Throws
+// CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path) or
+// one of its own files beside it (journals, the lock file, a restore's hidden files),
 // Escritura or the check's reason otherwise; nothing is left under `destino` then.
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino);
 
@@ -78,7 +80,8 @@ struct ResultadoAutomatica {
     std::vector<QString> borradas;  // the copies pruned
 };
 
-// At start: unless `diarias` and `semanales` are both zero, takes a copy of `rutaBase` into
+// At start: unless `diarias` and `semanales` are both zero, removes what a copy of `rutaBase`
+// cut short left in `carpeta` (its hidden temporary file), takes a copy of `rutaBase` into
 // `carpeta` (made when missing, mode 0700) when none of the program's date `hoy` is there, then
 // prunes the copies of that database file only (CopiasAPodar). Throws CopiaRechazada or DbError
 // on failure.

@@ -292,6 +292,8 @@ void v3DeclaracionProvisional(Database& db) {
 //   those entries lie one per taxpayer across the whole history; an index by period first keeps
 //   a period's entries together, so the overview reads as much of it with ten years of returns
 //   as with one month.
+// - The start's clean-up of provisional rows looks for the few marked ones; without an index it
+//   read the whole returns table at every start. A partial index holds only the marked rows.
 void v4IndicesDeUnaOficinaConHistoria(Database& db) {
     for (const char* t : {tabla::Retenciones, tabla::Percepciones})
         db.exec(QStringLiteral("DROP INDEX %1_Agente_idx; "
@@ -302,6 +304,10 @@ void v4IndicesDeUnaOficinaConHistoria(Database& db) {
     db.exec(QStringLiteral("CREATE INDEX %1_PorPeriodo_idx ON %1 (%2, %3, %4)")
                 .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Anio), nombreSql(col::Zup_Mes),
                      nombreSql(col::Zup_CUIT))
+                .toUtf8()
+                .constData());
+    db.exec(QStringLiteral("CREATE INDEX %1_Provisional_idx ON %1 (%2) WHERE %2 = 1")
+                .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Provisional))
                 .toUtf8()
                 .constData());
 }

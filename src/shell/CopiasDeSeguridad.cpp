@@ -80,11 +80,15 @@ void HacerCopiaDeSeguridad() {
     try {
         copias::CrearCopia(base, Configuracion::claveBase(), *destino);
     } catch (const CopiaRechazada& e) {
+        // The copy holds the database's own bytes: a damaged copy is a damaged database.
+        const QString motivo =
+            e.motivo() == Motivo::Danada
+                ? QStringLiteral("La base de datos está dañada: no pasó el control de integridad.")
+                : textoMotivo(e.motivo());
         mensajeFalla(e.motivo() == Motivo::EsLaBaseAbierta
                          ? QStringLiteral("La base de datos abierta no puede ser el destino de la "
                                           "copia. Elija otro archivo.")
-                         : QStringLiteral("No se pudo hacer la copia de seguridad.\r\n") +
-                               textoMotivo(e.motivo()),
+                         : QStringLiteral("No se pudo hacer la copia de seguridad.\r\n") + motivo,
                      e);
         return;
     } catch (const std::exception& e) {
@@ -92,8 +96,8 @@ void HacerCopiaDeSeguridad() {
         return;
     }
     Dialogs::instancia().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
-                                    .arg(QDir::toNativeSeparators(*destino)),
-                                Botones::Aceptar, Icono::Informacion);
+                                     .arg(QDir::toNativeSeparators(*destino)),
+                                 Botones::Aceptar, Icono::Informacion);
 }
 
 bool RestaurarCopia() {
@@ -131,8 +135,8 @@ bool RestaurarCopia() {
         }
     }
     if (Dialogs::instancia().mensaje(confirmacion(restauracion->resumen()),
-                                    Botones::SiNoPorDefectoNo, Icono::Exclamacion,
-                                    QStringLiteral("Restaurar copia")) != Respuesta::Si)
+                                     Botones::SiNoPorDefectoNo, Icono::Exclamacion,
+                                     QStringLiteral("Restaurar copia")) != Respuesta::Si)
         return false;
     QString guardada;
     try {

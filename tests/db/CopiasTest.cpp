@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "db/BloqueoBase.h"
 #include "db/Copias.h"
 #include "db/Esquema.h"
 #include "db/Semilla.h"
@@ -152,6 +153,32 @@ TEST_F(Copias, LaBaseAbiertaNoEsDestinoPorNingunCamino) {
     EXPECT_EQ(contenidoArchivo(base()), antes);
 }
 
+// The database's own files beside it are no destination either: a copy renamed over the lock
+// file would let a second program open the database; over a journal or a restore's hidden file
+// the engine or the next start would take it for theirs.
+TEST_F(Copias, LosArchivosPropiosDeLaBaseNoSonDestino) {
+    const BloqueoBase bloqueo(base());
+    ASSERT_TRUE(QFile::link(dir.path(), ruta("enlace-carpeta")));
+    const QString bloqueoEnlazado = ruta("enlace-carpeta/.impuest.db.bloqueo");
+    for (const char* nombre :
+         {".impuest.db.bloqueo", "impuest.db-journal", "impuest.db-wal", "impuest.db-shm",
+          ".impuest.db.restaurar", ".impuest.db.restauracion", ".impuest.db.restauracion.nuevo"}) {
+        for (const QString& destino : {ruta(nombre), bloqueoEnlazado}) {
+            try {
+                CrearCopia(base(), kClave, destino);
+                ADD_FAILURE() << "accepted " << destino.toStdString();
+            } catch (const CopiaRechazada& e) {
+                EXPECT_EQ(e.motivo(), Motivo::EsLaBaseAbierta) << destino.toStdString();
+            }
+        }
+    }
+    // (the link to the folder is no file)
+    EXPECT_EQ(archivos(),
+              (QStringList{QStringLiteral(".impuest.db.bloqueo"), QStringLiteral("impuest.db")}));
+    EXPECT_EQ(QFileInfo(ruta(".impuest.db.bloqueo")).size(), 0) << "the lock file untouched";
+    EXPECT_THROW(BloqueoBase{base()}, BaseEnUso) << "the lock still holds";
+}
+
 TEST_F(Copias, UnaCopiaQueFallaNoDejaNadaBajoSuNombre) {
     const QString carpeta = ruta("solo-lectura");
     QDir().mkpath(carpeta);
@@ -163,6 +190,25 @@ TEST_F(Copias, UnaCopiaQueFallaNoDejaNadaBajoSuNombre) {
         EXPECT_EQ(e.motivo(), Motivo::Escritura);
     }
     EXPECT_TRUE(QDir(carpeta).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A small database also gets the engine's integrity check: a damaged one is told at once, and
+// no copy carries the damage under a name that says it is good.
+TEST_F(Copias, UnaBaseChicaDanadaNoSeCopia) {
+    {
+        QFile f(base());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(64, '\x5a'));
+    }
+    const QString destino = ruta("copia.db");
+    try {
+        CrearCopia(base(), kClave, destino);
+        ADD_FAILURE() << "copied";
+    } catch (const CopiaRechazada& e) {
+        EXPECT_EQ(e.motivo(), Motivo::Danada) << e.what();
+    }
+    EXPECT_EQ(archivos(), QStringList{QStringLiteral("impuest.db")});
 }
 
 TEST(NombreCopia, LlevaLaBaseLaFechaYLaHora) {
@@ -301,6 +347,38 @@ TEST_F(Copias, LasCopiasAutomaticasSiguenLosDiasDelPrograma) {
     auto copia =
         abrir(carpeta + QLatin1Char('/') + NombreCopia(base(), dia(2024, 2, 11, 9).addSecs(1800)));
     EXPECT_NO_THROW(ComprobarCopia(*copia));
+}
+
+// A copy killed in its middle leaves its hidden temporary file, as large as the database: the
+// next start's automatic copy removes those of this database, and no other file.
+TEST_F(Copias, LaCopiaAutomaticaQuitaLoQueDejoUnaCopiaCortada) {
+    const QString carpeta = ruta("copias");
+    QDir().mkpath(carpeta);
+    const QStringList cortadas = {QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia"),
+                                  QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia-journal")};
+    const QStringList ajenas = {QStringLiteral(".otra-20240611-0930.db.k3j4h5.copia"),
+                                QStringLiteral(".impuest-notas.copia"), QStringLiteral(".oculto")};
+    for (const QString& nombre : cortadas + ajenas) {
+        QFile f(carpeta + QLatin1Char('/') + nombre);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto ocultos = [&] {
+        QStringList v = QDir(carpeta).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        v.sort();
+        return v;
+    };
+    // With no automatic copies nothing is deleted, those files either.
+    CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 0, 0);
+    QStringList todas = cortadas + ajenas;
+    todas.sort();
+    EXPECT_EQ(ocultos(), todas);
+
+    CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 7, 4);
+    QStringList quedan = ajenas;
+    quedan.sort();
+    EXPECT_EQ(ocultos(), quedan);
+    EXPECT_TRUE(
+        QFileInfo::exists(carpeta + QLatin1Char('/') + NombreCopia(base(), dia(2024, 6, 12))));
 }
 
 TEST_F(Copias, CeroDiariasYCeroSemanalesNoCopiaNiBorra) {

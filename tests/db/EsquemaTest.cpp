@@ -487,5 +487,34 @@ TEST_F(Actualizacion, LaVersion4IndexaElAgenteSinBlancosYLasDeclaracionesPorPeri
     EXPECT_EQ(integridad.text(0), QStringLiteral("ok"));
 }
 
+// Version 4: the start's clean-up finds the provisional rows through a partial index holding
+// only them, rows marked before the upgrade included, instead of reading every return.
+TEST_F(Actualizacion, LaVersion4IndexaSoloLasDeclaracionesProvisionales) {
+    const QString ruta = creada(3);
+    Database::open(ruta, clave)
+        ->exec(
+            "INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Provisional) VALUES "
+            "('30-71234567-1', 0), ('20-12345678-6', 1), ('30-71234567-1', NULL), "
+            "('27-00000000-6', 1)");
+    auto db = AbrirBase(ruta, clave);
+    ActualizarEsquema(*db);
+    QStringList cuits;
+    Statement st = db->prepare(
+        "SELECT Zup_CUIT FROM Form_Zup3 INDEXED BY Form_Zup3_Provisional_idx "
+        "WHERE Zup_Provisional = 1 ORDER BY Zup_CUIT");
+    while (st.step()) cuits << st.text(0);
+    EXPECT_EQ(cuits, (QStringList{"20-12345678-6", "27-00000000-6"}));
+    for (const char* consulta : {"SELECT COUNT(*) FROM Form_Zup3 WHERE Zup_Provisional = 1",
+                                 "SELECT Zup_ID FROM Form_Zup3 WHERE Zup_Provisional = 1"}) {
+        QStringList plan;
+        Statement explicado =
+            db->prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + QLatin1String(consulta));
+        while (explicado.step()) plan << explicado.text(3);
+        EXPECT_TRUE(
+            plan.join(QLatin1Char(' ')).contains(QLatin1String("Form_Zup3_Provisional_idx")))
+            << consulta << ": " << plan.join(QLatin1String("; ")).toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace orve

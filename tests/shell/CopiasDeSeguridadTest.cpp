@@ -95,6 +95,25 @@ TEST_F(MenuArchivo, CopiaDeSeguridadEscribeLaCopiaYLoDice) {
                              "Elija otro archivo."));
 }
 
+// The copy of a small database gets the integrity check: a damaged database is told as such,
+// and no file is left under the name chosen.
+TEST_F(MenuArchivo, UnaBaseDanadaNoSeCopiaYSeDice) {
+    abrir();
+    {
+        QFile f(rutaBase());
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(f.size() / 2);
+        f.write(QByteArray(64, '\x5a'));
+    }
+    const QString destino = otra.filePath(QStringLiteral("mi-copia.db"));
+    dialogs().responderArchivo(destino);
+    ventana->mnuCopia->trigger();
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("No se pudo hacer la copia de seguridad.\r\nLa base de datos está "
+                             "dañada: no pasó el control de integridad."));
+    EXPECT_TRUE(QDir(otra.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST_F(MenuArchivo, RestaurarMuestraLaCopiaYLaPoneEnLugarDeLaBase) {
     FixedClock reloj(QDate(2024, 6, 12));
     agregar(db(), QStringLiteral("ACTUAL"), QStringLiteral("20-33333333-3"));
