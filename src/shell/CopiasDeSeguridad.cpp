@@ -10,6 +10,7 @@
 #include "platform/Configuracion.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
+#include "widgets/Hourglass.h"
 
 namespace orve {
 namespace {
@@ -78,6 +79,7 @@ void HacerCopiaDeSeguridad() {
         QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
     if (!destino || destino->isEmpty()) return;
     try {
+        Hourglass reloj;
         copias::CrearCopia(base, Configuracion::claveBase(), *destino);
     } catch (const CopiaRechazada& e) {
         // The copy holds the database's own bytes: a damaged copy is a damaged database.
@@ -112,6 +114,7 @@ bool RestaurarCopia() {
     QString claveCopia = clave;
     for (;;) {
         try {
+            Hourglass reloj;
             restauracion = std::make_unique<copias::Restauracion>(base, *copia, clave, claveCopia);
             break;
         } catch (const CopiaRechazada& e) {
@@ -142,12 +145,14 @@ bool RestaurarCopia() {
     try {
         // The shared connection keeps the lock: the file is replaced under it and opened again
         // at the same path.
+        Hourglass reloj;
         guardada = restauracion->aplicar(Clock::instance().now());
     } catch (const std::exception& e) {
         mensajeFalla(QStringLiteral("No se pudo reemplazar la base de datos.") + noSeRestauro, e);
         return false;
     }
     try {
+        Hourglass reloj;
         EstablecerBaseDatos(AbrirBase(base, clave));
     } catch (const std::exception& e) {
         // The connection still reads the previous file under its kept name: nothing more may
@@ -167,6 +172,7 @@ bool RestaurarCopia() {
 
 void CopiaAutomaticaAlIniciar(Database& db) {
     try {
+        Hourglass reloj;
         copias::CopiaAutomatica(db.path(), Configuracion::claveBase(),
                                 copias::CarpetaCopiasAutomaticas(), Clock::instance().now(),
                                 Configuracion::copiasDiarias(), Configuracion::copiasSemanales());
