@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "domain/Aviso.h"
@@ -21,7 +22,11 @@
 
 namespace orve {
 
+class EnlaceIBG001;
 class EnterMueve;
+class LiquidacionIBG001;
+class PagoIBG001;
+class SaldoIBG001;
 namespace ibg001 {
 struct Revision;
 }
@@ -69,7 +74,6 @@ class frmIBG001 : public QDialog {
     bool Grabado = false;
     bool Confirmado = false;
     bool HuboCambios = false;
-    QString ChequeNro, ChequeBanco, ChequeSucursal;
 
     // Control arrays by index (txtdato has no element 15).
     QLineEdit* txtdato(int i) const { return txtdato_.at(std::size_t(i)); }
@@ -114,6 +118,7 @@ class frmIBG001 : public QDialog {
     // The closing rules; false keeps the form open.
     bool Form_QueryUnload();
     void cmdUtilidades_Click();
+    void habilitarCheque(bool habilitado);
 
     // The calculator the form starts: `calculadora` beside the executable.
     static QString RutaCalculadora();
@@ -155,9 +160,7 @@ class frmIBG001 : public QDialog {
     // The return as the model holds it, with what others wrote into the boxes.
     ibg001::Declaracion leerDatos();
     void elegirOperacion(int operacion);
-    void elegirFormaPago(int formaPago);
     Resultado mostrarRevision(QWidget* caja, const ibg001::Revision& r);
-    void CargarGrillaActividades(const QString& cuit, std::int32_t idDeclaracion);
     bool GrabarProvisoria();
     bool EliminarProvisoria();
 
@@ -169,41 +172,18 @@ class frmIBG001 : public QDialog {
     void cbTipoTram_Click();
 
     void Option1_Click(int indice);
-    void Option4_Click();
-    void Option5_Click();
-    void habilitarCheque(bool habilitado);
 
     // Tabs selected by the form itself (opening, its checks) do not recalculate: the opening
     // shows a stored return as it was stored.
     void seleccionarSolapa(int solapa);
 
-    // The model and the boxes: each box drawn from it, what others wrote taken back, and a
-    // step of the model run from an event between the two.
-    QLineEdit* cajaDe(ibg001::Caja c) const;
-    void dibujar();
-    void dibujarLinea(int fila);
-    void tomarCambiosAjenos();
-    template <typename F>
-    auto paso(F&& f) -> decltype(f());
-
-    // Activity grid: keys, the rules of a value about to be taken, the line tax as typed.
-    void conectarGrilla();
-    void antesDeActualizarCelda(int columna, const QString& valorAnterior, bool& cancelar);
-    void verLineaEnEdicion(int fila, int columna);
-    void cmdBorrar_Click();
-
-    // Amount boxes: key filter, Enter chains, leaving rules.
-    void conectarImportes();
+    // A tab chosen by the user.
     void RecalcularPorSolapa();
 
     // The opening mode as the core takes it.
     ibg001::ModoDeclaracion modo() const { return ibg001::ModoDeclaracion(ModoDeclaracion); }
 
-    // Saving and the withholdings and perceptions dialog.
     bool Grabar();
-    void cmdRetenciones_Click();
-    void cmdPercepciones_Click();
-    void abrirRetenciones(retenciones::Tipo tipo);
 
     std::array<QLineEdit*, 20> txtdato_{};
     std::array<QLineEdit*, 6> txtDato1_{};
@@ -211,6 +191,11 @@ class frmIBG001 : public QDialog {
     ibg001::EdicionDeclaracion modelo_;
     LeaveChecks* chequeos_ = nullptr;
     EnterMueve* enter_ = nullptr;
+    // The boxes bound to the model, and the controllers of the three tabs (children of the form).
+    std::unique_ptr<EnlaceIBG001> enlace_;
+    LiquidacionIBG001* liquidacion_ = nullptr;
+    SaldoIBG001* saldo_ = nullptr;
+    PagoIBG001* pago_ = nullptr;
     // Set by the first completed confirmation (also the one the opening runs itself), so the
     // header is never confirmed twice.
     bool cabeceraConfirmada_ = false;
