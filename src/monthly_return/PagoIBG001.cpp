@@ -79,7 +79,7 @@ void PagoIBG001::efectivo() {
     chequeBanco_ = f_.txtDato1(4)->text();
     chequeSucursal_ = f_.txtDato1(5)->text();
     for (int i = 3; i < 6; ++i) f_.txtDato1(i)->clear();
-    f_.habilitarCheque(false);
+    f_.HabilitarControles();
     f_.MarcarCambios();
 }
 
@@ -87,7 +87,7 @@ void PagoIBG001::cheque() {
     f_.txtDato1(3)->setText(chequeNro_);
     f_.txtDato1(4)->setText(chequeBanco_);
     f_.txtDato1(5)->setText(chequeSucursal_);
-    f_.habilitarCheque(true);
+    f_.HabilitarControles();
     f_.MarcarCambios();
 }
 

@@ -73,8 +73,7 @@ int caracter(const QKeyEvent* e) {
 
 }  // namespace
 
-frmIBG001::frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent)
-    : QDialog(parent), ModoDeclaracion(modoDeclaracion) {
+frmIBG001::frmIBG001(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmIBG001"));
     setWindowTitle(QStringLiteral("IBG001"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -85,21 +84,22 @@ frmIBG001::frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent)
     conectar();
     new TeclasSolapas(this, SSTab1);
     mostrarSolapas(false);
+    HabilitarControles();
 }
 
 frmIBG001::~frmIBG001() = default;
 
-void frmIBG001::conectar() {
+void frmIBG001::conectarCabecera() {
     // Installed before EnterMueve's, so Enter reaches EnterMueve first.
     for (QWidget* w : std::initializer_list<QWidget*>{txtPeriodo, txtFechaVto, cbTipoTram})
         w->installEventFilter(this);
     connect(txtFechaVto, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
 
-    connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
-    connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
+    connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarControles(); });
+    connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarControles(); });
     connect(cbTipoTram, &QComboBox::activated, this, [this] { cbTipoTram_Click(); });
-    devolver(*chequeos_, txtPeriodo, [this] { return chequearPeriodo(); });
-    devolver(*chequeos_, txtFechaVto, [this] { return chequearFechaVto(); });
+    chequearAlSalir(txtPeriodo, [this] { return chequearPeriodo(); });
+    chequearAlSalir(txtFechaVto, [this] { return chequearFechaVto(); });
     // Enter in the period goes to the due date; in the due date to "&Confimar" when it can
     // take the focus, else nowhere.
     enter_ = new EnterMueve(this);
@@ -112,6 +112,13 @@ void frmIBG001::conectar() {
     enter_->hacia(txtFechaVto, [this] {
         if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
     });
+    connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
+        if (runPendingCheck(this)) cmdConfirmar_Click();
+    });
+}
+
+void frmIBG001::conectar() {
+    conectarCabecera();
     enlace_ = std::make_unique<EnlaceIBG001>(*this, modelo_, *chequeos_);
     liquidacion_ = new LiquidacionIBG001(*this, *enlace_, *enter_);
     saldo_ = new SaldoIBG001(*this, *enlace_, *enter_);
@@ -130,9 +137,6 @@ void frmIBG001::conectar() {
         connect(c, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
     }
 
-    connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdConfirmar_Click();
-    });
     for (int i = 0; i < 3; ++i)
         connect(Option1(i), &QRadioButton::toggled, this, [this, i](bool elegida) {
             if (elegida) Option1_Click(i);
@@ -151,8 +155,15 @@ void frmIBG001::conectar() {
 
 // ---- opening --------------------------------------------------------------------------------
 
-bool frmIBG001::Form_Load(const FilaLista& fila) {
+bool frmIBG001::Form_Load(const Apertura& apertura) {
+    ModoDeclaracion = modoApertura_ = apertura.modo;
+    IdCP01 = apertura.idCP01;
+    IdDeclaracion = apertura.ids.idDeclaracion;
+    IdDeclaracionBase = apertura.ids.idDeclaracionBase;
+    IdDeclaracionDatos = apertura.ids.idDeclaracionDatos;
+    IdDeclaracionImportes = apertura.ids.idDeclaracionImportes;
     modelo_.setModo(ModoDeclaracion);
+    HabilitarControles();
     mostrarSolapas(false);
     seleccionarSolapa(kImporte);
     try {
@@ -161,35 +172,21 @@ bool frmIBG001::Form_Load(const FilaLista& fila) {
         mensajeFalla(msg::ErrorContribuyente, e);
         return false;
     }
-    switch (ModoDeclaracion) {
-        case kNuevaRectificativa:
-        case kModificar:
-            cbTipoTram->setEnabled(false);
-            txtPeriodo->setEnabled(false);
-            if (!CargarDeclaracion(IdDeclaracionBase, fila.idCP01)) return false;
-            break;
-        case kConsultar:
-            cbTipoTram->setEnabled(false);
-            txtPeriodo->setEnabled(false);
-            if (!CargarDeclaracion(fila.idDeclaracion, fila.idCP01)) return false;
-            BloquearControles();
-            break;
-        default:
-            break;
-    }
-    if (ModoDeclaracion != kConsultar) {
-        if (Option4->isChecked())
-            habilitarCheque(false);
-        else if (Option5->isChecked())
-            habilitarCheque(true);
-    }
-    PrimeraTeclaPeriodo = false;
+    // A stored return opens confirmed: a consulted one as it is, the others from their base.
+    const FilaLista& fila = apertura.fila;
+    if (ModoDeclaracion != kNuevoAnticipo &&
+        !CargarDeclaracion(ModoDeclaracion == kConsultar ? fila.idDeclaracion : IdDeclaracionBase,
+                           fila.idCP01))
+        return false;
     Grabado = false;
-    Confirmado = false;
     modelo_.setImporteEditado(false);
     HuboCambios = false;
-    if (ModoDeclaracion == kNuevaRectificativa) Confirmado = true;
     SSDBGrid1->primeraFila();
+    // The type of filing follows from the mode (a stored return's was loaded with it).
+    if (ModoDeclaracion == kNuevoAnticipo)
+        SeleccionarTipoTramite(kAnticipo);
+    else if (ModoDeclaracion == kNuevaRectificativa)
+        SeleccionarTipoTramite(kRectificativa);
     // A new advance starts where the user types first.
     if (ModoDeclaracion == kNuevoAnticipo && txtPeriodo->isEnabled()) txtPeriodo->setFocus();
     return true;
@@ -290,18 +287,15 @@ bool frmIBG001::DatosCabeceraCompletos() const {
                             txtFechaVto->text());
 }
 
-void frmIBG001::HabilitarConfirmar() {
-    cmdConfirmar->setEnabled(!cabeceraConfirmada_ && DatosCabeceraCompletos());
-}
-
 void frmIBG001::cbTipoTram_Click() {
-    HabilitarConfirmar();
+    HabilitarControles();
 }
 
 bool frmIBG001::cmdConfirmar_Click() {
-    if (cabeceraConfirmada_) return true;
+    if (Confirmado) return true;
     mostrarSolapas(true);
-    HabilitarSolapas();
+    HabilitarControles();
+    mostrarSolapaDeOperacion();
     try {
         liquidacion_->cargar(ModoDeclaracion, ObtenerCuit(BaseAbierta(), IdContribuyente()),
                              IdDeclaracionBase, txtPeriodo->text());
@@ -316,10 +310,7 @@ bool frmIBG001::cmdConfirmar_Click() {
         return false;
     }
     Confirmado = true;
-    cabeceraConfirmada_ = true;
-    txtPeriodo->setEnabled(false);
-    cmdConfirmar->setEnabled(false);
-    if (ModoDeclaracion == kNuevoAnticipo) txtFechaVto->setEnabled(false);
+    HabilitarControles();
     HuboCambios = false;
     return true;
 }
@@ -365,27 +356,19 @@ bool frmIBG001::teclaFechaVto(QKeyEvent* e) {
     return false;
 }
 
-Resultado frmIBG001::mostrarRevision(QWidget* caja, const Revision& r) {
-    if (r.vaciar) {
-        if (auto* m = qobject_cast<MaskedEdit*>(caja))
-            m->setText(QString());
-        else if (auto* l = qobject_cast<QLineEdit*>(caja))
-            l->clear();
-    }
-    if (r.solapa >= 0) seleccionarSolapa(r.solapa);
-    Resultado resultado;
-    if (!r.mensaje.isEmpty())
-        resultado.avisos.push_back(r.critico ? Error(r.mensaje) : Plano(r.mensaje));
-    resultado.volver = r.volverFoco;
-    return resultado;
+// The header's leaving checks: their verdict shown as every other one, a tab it names
+// selected by the form.
+void frmIBG001::chequearAlSalir(QWidget* caja, std::function<Resultado()> regla) {
+    chequeos_->returning(caja, [this, regla = std::move(regla)] {
+        return mostrarResultado(regla(), this, [this](int solapa) { seleccionarSolapa(solapa); });
+    });
 }
 
 Resultado frmIBG001::chequearPeriodo() {
     try {
         const QDate inicio = ObtenerFechaInicioActiv(BaseAbierta(), IdContribuyente());
-        return mostrarRevision(
-            txtPeriodo, RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
-                                       Clock::instance().today(), inicio));
+        return RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
+                              Clock::instance().today(), inicio);
     } catch (const std::exception& e) {
         // Told by the leaving check, with the box's other messages.
         registrarFalla(msg::ErrorLectura, e);
@@ -394,44 +377,61 @@ Resultado frmIBG001::chequearPeriodo() {
 }
 
 Resultado frmIBG001::chequearFechaVto() {
-    return mostrarRevision(txtFechaVto, RevisarFechaVto(txtPeriodo->text(), txtFechaVto->text()));
+    const QString periodo = txtPeriodo->text();
+    const QString fecha = txtFechaVto->text();
+    // A due date is not kept without its period.
+    if (ChequearFechaVto(periodo, fecha) == FallaVencimiento::PeriodoVacio)
+        txtFechaVto->setText(QString());
+    return RevisarFechaVto(periodo, fecha);
 }
 
 // ---- tabs, options and the consult view -----------------------------------------------------
 
-void frmIBG001::HabilitarSolapas() {
-    // Disabling the current tab moves the selection too: none of it is the user's.
-    const bool antes = std::exchange(seleccionPropia_, true);
-    if (Option1(0)->isChecked()) {
-        for (int i = 0; i < 3; ++i) SSTab1->setTabEnabled(i, true);
-        SSTab1->setCurrentIndex(kLiquidacion);
-        cmdAceptar1->setEnabled(false);
-    } else if (Option1(1)->isChecked()) {
-        SSTab1->setTabEnabled(kLiquidacion, true);
-        SSTab1->setTabEnabled(kSaldo, true);
-        SSTab1->setCurrentIndex(kLiquidacion);
-        SSTab1->setTabEnabled(kImporte, false);
-        cmdAceptar1->setEnabled(true);
-    } else if (Option1(2)->isChecked()) {
-        SSTab1->setTabEnabled(kImporte, true);
-        SSTab1->setCurrentIndex(kImporte);
-        SSTab1->setTabEnabled(kLiquidacion, false);
-        SSTab1->setTabEnabled(kSaldo, false);
+int frmIBG001::operacionElegida() const {
+    for (int i = 0; i < 3; ++i)
+        if (Option1(i)->isChecked()) return i;
+    return kDeclaracionJuradaYPago;
+}
+
+void frmIBG001::HabilitarControles() {
+    // The opening mode chooses the type of filing; the header is typed in a new advance only,
+    // until it is confirmed.
+    const bool nuevo = modoApertura_ == kNuevoAnticipo;
+    cbTipoTram->setEnabled(false);
+    txtPeriodo->setEnabled(nuevo && !Confirmado);
+    txtFechaVto->setEnabled(!(nuevo && Confirmado));
+    cmdConfirmar->setEnabled(!Confirmado && DatosCabeceraCompletos());
+    // Each operation its tabs, the enabled ones first so that disabling the current one always
+    // has one to move to (none of these moves is the user's); the balance tab saves on its own
+    // in a declaration without payment only.
+    const int operacion = operacionElegida();
+    const bool habilitada[] = {operacion != kPago, operacion != kPago,
+                               operacion != kDeclaracionJurada};
+    {
+        const bool antes = std::exchange(seleccionPropia_, true);
+        for (bool estado : {true, false})
+            for (int i = 0; i < 3; ++i)
+                if (habilitada[i] == estado) SSTab1->setTabEnabled(i, estado);
+        seleccionPropia_ = antes;
     }
-    seleccionPropia_ = antes;
+    cmdAceptar1->setEnabled(operacion == kDeclaracionJurada);
+    for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(Option5->isChecked());
+    if (modoApertura_ == kConsultar) bloquearParaConsulta();
+}
+
+void frmIBG001::mostrarSolapaDeOperacion() {
+    seleccionarSolapa(operacionElegida() == kPago ? kImporte : kLiquidacion);
 }
 
 void frmIBG001::Option1_Click(int indice) {
     modelo_.setOperacion(Operacion(indice));
-    HabilitarSolapas();
+    HabilitarControles();
+    mostrarSolapaDeOperacion();
     MarcarCambios();
 }
 
-void frmIBG001::habilitarCheque(bool habilitado) {
-    for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(habilitado);
-}
-
-void frmIBG001::BloquearControles() {
+// A consulted return is looked at only: its tabs, the calculator and "&Salir".
+void frmIBG001::bloquearParaConsulta() {
     const QTabBar* solapas = SSTab1->tabBar();
     for (QWidget* w : findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||

@@ -169,29 +169,13 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
                            "inscripción."));
         return;
     }
-    const frmIBG001::FilaLista elegida =
-        fila ? frmIBG001::FilaLista{fila->idDeclaracion, fila->idCP01} : frmIBG001::FilaLista{};
+    frmIBG001::Apertura apertura{modo, idCP01, valores, {}};
+    if (fila) apertura.fila = {fila->idDeclaracion, fila->idCP01};
     ModoDeclaracion = modo;
     {
-        frmIBG001 form(ModoDeclaracion, this);
-        form.IdCP01 = idCP01;
-        if (modo != ibg001::kNuevoAnticipo) {
-            form.IdDeclaracion = valores.idDeclaracion;
-            form.IdDeclaracionBase = valores.idDeclaracionBase;
-        }
-        if (modo == ibg001::kNuevaRectificativa) {
-            form.IdDeclaracionDatos = valores.idDeclaracionDatos;
-            form.IdDeclaracionImportes = valores.idDeclaracionImportes;
-        }
-        if (form.Form_Load(elegida)) {
-            if (modo == ibg001::kNuevoAnticipo) {
-                form.SeleccionarTipoTramite(0);
-                form.cbTipoTram->setEnabled(false);
-            } else if (modo == ibg001::kNuevaRectificativa) {
-                form.SeleccionarTipoTramite(1);
-            }
-            form.exec();
-        }
+        frmIBG001 form(this);
+        if (form.Form_Load(apertura)) form.exec();
+        ModoDeclaracion = form.ModoDeclaracion;
     }
     Form_Activate();
     HabilitarNuevaRect();

@@ -337,7 +337,7 @@ TEST_F(FormularioTest, LaConfirmacionGuardaLaProvisoriaYNoSeRepite) {
     EXPECT_FALSE(f.txtPeriodo->isEnabled());
     EXPECT_FALSE(f.txtFechaVto->isEnabled());
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
-    f.HabilitarConfirmar();
+    f.HabilitarControles();
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
 }
 
@@ -353,7 +353,7 @@ TEST_F(FormularioTest, ConfimarQuedaDeshabilitadoAlAbrirUnaDeclaracionGuardada) 
         f.txtPeriodo->setText("200405");
         f.txtFechaVto->setText("21/06/2004");
         EXPECT_FALSE(f.cmdConfirmar->isEnabled()) << modo;
-        EXPECT_EQ(f.Confirmado, modo == 1) << modo;
+        EXPECT_TRUE(f.Confirmado) << modo;  // its header came confirmed with it
         f.HuboCambios = false;
         f.close();
     }

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The return form's own texts, exactly as the user sees them. Every one of them is shown with
-// the critical icon, the OK button and no title of its own.
+// The return form's own texts, exactly as the user sees them. The rules' messages are shown with
+// the critical icon, the OK button and no title of its own; the form's questions and failures
+// (the last group) with the icon and title the form gives each.
 namespace orve::ibg001::msg {
 
 // Activity grid
