@@ -4,25 +4,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QProcess>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #include "datos/Consultas.h"
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Database.h"
-#include "domain/Fecha.h"
 #include "domain/Utilidades.h"
 #include "monthly_return/EnlaceIBG001.h"
 #include "monthly_return/LiquidacionIBG001.h"
@@ -30,26 +23,20 @@
 #include "monthly_return/SaldoIBG001.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/CabeceraContribuyente.h"
-#include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/ListaDeclaraciones.h"
 #include "monthly_return/core/LlenadoActividades.h"
 #include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/ReglasDeclaracion.h"
-#include "monthly_return/core/TotalesDeclarados.h"
 #include "platform/Clock.h"
-#include "platform/RegionalSettings.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "widgets/Aviso.h"
-#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/Fallas.h"
 #include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
-#include "widgets/Pantalla.h"
 #include "widgets/TeclasSolapas.h"
-#include "withholdings/frmRetenciones.h"
 
 namespace orve {
 

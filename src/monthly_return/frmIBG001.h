@@ -14,13 +14,11 @@
 #include <optional>
 
 #include "domain/Aviso.h"
-#include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/Declaracion.h"
 #include "monthly_return/core/EdicionDeclaracion.h"
 #include "monthly_return/core/ListaDeclaraciones.h"
 #include "printing/SimboloPDF417.h"
 #include "widgets/MaskedEdit.h"
-#include "withholdings/ReglasRetenciones.h"
 
 namespace orve {
 

@@ -589,6 +589,10 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(p.titulo, Titulo(QStringLiteral("Formulario")));
     EXPECT_TRUE(f.Grabado);
     EXPECT_EQ(f.ModoDeclaracion, 2);
+    // The header stays as the new advance's confirmation left it, saved or not.
+    f.HabilitarControles();
+    EXPECT_FALSE(f.txtPeriodo->isEnabled());
+    EXPECT_FALSE(f.txtFechaVto->isEnabled());
     EXPECT_FALSE(f.HuboCambios);
     EXPECT_EQ(f.SSDBGrid1->filaActual(), 0);  // the save leaves the grid on its first line
     EXPECT_EQ(f.IdDeclaracion, id);

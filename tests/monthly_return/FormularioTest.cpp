@@ -630,7 +630,9 @@ TEST_F(FormularioTest, LaOperacionHabilitaSusSolapas) {
         bool grabarDelSaldo;
     } casos[] = {{2, {false, false, true}, 2, false},
                  {0, {true, true, true}, 0, false},
-                 {1, {true, true, false}, 0, true}};
+                 {1, {true, true, false}, 0, true},
+                 // The balance tab's "&Grabar" goes with its tab.
+                 {2, {false, false, true}, 2, false}};
     for (const Caso& c : casos) {
         f.HuboCambios = false;
         pulsar(f.Option1(c.opcion));
