@@ -114,7 +114,6 @@ BENCHMARK(BM_AritmeticaCruda)->Unit(benchmark::kMicrosecond);
 // Grilla10, the balance boxes of tablaInicial and the payment date 21/03/2024; shown and active.
 struct FormularioConGrilla {
     QTemporaryDir dir;
-    std::int16_t modo = kNuevoAnticipo;
     std::unique_ptr<frmIBG001> form;
 
     FormularioConGrilla() {
@@ -137,10 +136,8 @@ struct FormularioConGrilla {
             .run();
         EstablecerSeleccion(cmd, 30, 0);
 
-        form = std::make_unique<frmIBG001>(modo);
-        form->IdCP01 = cp01;
-        if (!form->Form_Load()) std::abort();
-        form->SeleccionarTipoTramite(0);
+        form = std::make_unique<frmIBG001>();
+        if (!form->Form_Load({.modo = kNuevoAnticipo, .idCP01 = cp01})) std::abort();
         form->txtPeriodo->setText(QStringLiteral("202402"));
         form->txtFechaVto->setText(QStringLiteral("11/03/2024"));
         if (!form->cmdConfirmar_Click()) std::abort();

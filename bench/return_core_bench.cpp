@@ -108,22 +108,23 @@ std::int32_t elegirContribuyente() {
     return cmd;
 }
 
+// The list's opening of "&Modificar" on the scenario's return.
+frmIBG001::Apertura apertura(const Escenario& e) {
+    return {kModificar, e.cp01, {.idDeclaracion = e.id, .idDeclaracionBase = e.id}, {e.id, e.cp01}};
+}
+
 // The list's opening of "&Modificar": the form made, loaded, confirmed and its grid filled.
-std::unique_ptr<frmIBG001> abrirFormulario(std::int16_t& modo, const Escenario& e) {
-    modo = kModificar;
-    auto form = std::make_unique<frmIBG001>(modo);
-    form->IdCP01 = e.cp01;
-    form->IdDeclaracion = form->IdDeclaracionBase = e.id;
-    if (!form->Form_Load({e.id, e.cp01})) std::abort();
+std::unique_ptr<frmIBG001> abrirFormulario(const Escenario& e) {
+    auto form = std::make_unique<frmIBG001>();
+    if (!form->Form_Load(apertura(e))) std::abort();
     return form;
 }
 
 void BM_FormularioAbrirParaModificar(benchmark::State& state) {
     Escenario e;
     elegirContribuyente();
-    std::int16_t modo = 0;
     for (auto _ : state) {
-        auto form = abrirFormulario(modo, e);
+        auto form = abrirFormulario(e);
         benchmark::DoNotOptimize(form->SSDBGrid1->cantidadFilas());
     }
 }
@@ -134,14 +135,11 @@ BENCHMARK(BM_FormularioAbrirParaModificar)->Unit(benchmark::kMicrosecond);
 void BM_FormularioCargarConfirmarLlenar(benchmark::State& state) {
     Escenario e;
     elegirContribuyente();
-    std::int16_t modo = kModificar;
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<frmIBG001>(modo);
-        form->IdCP01 = e.cp01;
-        form->IdDeclaracion = form->IdDeclaracionBase = e.id;
+        auto form = std::make_unique<frmIBG001>();
         state.ResumeTiming();
-        if (!form->Form_Load({e.id, e.cp01})) std::abort();
+        if (!form->Form_Load(apertura(e))) std::abort();
         state.PauseTiming();
         benchmark::DoNotOptimize(form->SSDBGrid1->cantidadFilas());
         form.reset();
@@ -153,13 +151,12 @@ BENCHMARK(BM_FormularioCargarConfirmarLlenar)->Unit(benchmark::kMicrosecond);
 void BM_FormularioGrabar(benchmark::State& state) {
     Escenario e;
     elegirContribuyente();
-    std::int16_t modo = 0;
-    auto form = abrirFormulario(modo, e);
+    auto form = abrirFormulario(e);
     RespuestasNo no;
     Dialogs* antes = Dialogs::instalar(&no);
     for (auto _ : state) form->cmdAceptar_Click();
     Dialogs::instalar(antes);
-    if (!form->Grabado || modo != kModificar) state.SkipWithError("not saved");
+    if (!form->Grabado || form->ModoDeclaracion != kModificar) state.SkipWithError("not saved");
 }
 BENCHMARK(BM_FormularioGrabar)->Unit(benchmark::kMicrosecond);
 

@@ -4,66 +4,45 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QProcess>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <type_traits>
 #include <utility>
 
 #include "datos/Consultas.h"
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Database.h"
-#include "domain/Fecha.h"
 #include "domain/Utilidades.h"
+#include "monthly_return/EnlaceIBG001.h"
+#include "monthly_return/LiquidacionIBG001.h"
+#include "monthly_return/PagoIBG001.h"
+#include "monthly_return/SaldoIBG001.h"
 #include "monthly_return/core/AlmacenDeclaracion.h"
 #include "monthly_return/core/CabeceraContribuyente.h"
-#include "monthly_return/core/LineaActividad.h"
 #include "monthly_return/core/ListaDeclaraciones.h"
 #include "monthly_return/core/LlenadoActividades.h"
 #include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/ReglasDeclaracion.h"
-#include "monthly_return/core/TotalesDeclarados.h"
 #include "platform/Clock.h"
-#include "platform/RegionalSettings.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "widgets/Aviso.h"
-#include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/Fallas.h"
 #include "widgets/FiltroNumerico.h"
 #include "widgets/Grilla.h"
 #include "widgets/LeaveChecks.h"
-#include "widgets/Pantalla.h"
 #include "widgets/TeclasSolapas.h"
-#include "withholdings/frmRetenciones.h"
 
 namespace orve {
 
 using namespace ibg001;
 
 namespace {
-
-const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
-constexpr int kTwipsPorPixel = 15;
-constexpr int kAncho = 10230 / kTwipsPorPixel;
-constexpr int kAltoCabecera = 4065 / kTwipsPorPixel;
-constexpr int kAltoConSolapas = 8390 / kTwipsPorPixel;
-constexpr const char* kMascaraFecha = "99/99/9999";
-constexpr int kLargoImporte = 10;
-// The longest taxpayer name and activity description the header and the grid show.
-constexpr int kLargoNombre = 50;
-constexpr int kLargoDescripcion = 49;
-const QString kFormato = QStringLiteral("##,##0.00");
 
 bool esEnter(const QKeyEvent* e) {
     return e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
@@ -79,15 +58,9 @@ int caracter(const QKeyEvent* e) {
     return (c < 32) || c == 127 ? 0 : c;
 }
 
-QLabel* etiqueta(const QString& texto, QWidget* padre) {
-    auto* l = new QLabel(texto, padre);
-    return l;
-}
-
 }  // namespace
 
-frmIBG001::frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent)
-    : QDialog(parent), ModoDeclaracion(modoDeclaracion) {
+frmIBG001::frmIBG001(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmIBG001"));
     setWindowTitle(QStringLiteral("IBG001"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -98,347 +71,22 @@ frmIBG001::frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent)
     conectar();
     new TeclasSolapas(this, SSTab1);
     mostrarSolapas(false);
+    HabilitarControles();
 }
 
 frmIBG001::~frmIBG001() = default;
 
-// ---- building -------------------------------------------------------------------------------
-
-namespace {
-
-QLineEdit* caja(QWidget* padre, const QString& nombre) {
-    auto* c = new QLineEdit(padre);
-    c->setObjectName(nombre);
-    return c;
-}
-
-// An amount box: right-aligned; typed ones take at most ten characters.
-QLineEdit* cajaImporte(QWidget* padre, const QString& nombre, bool escribible) {
-    QLineEdit* c = caja(padre, nombre);
-    c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    AnchoMinimo(c, kMuestraImporte);
-    if (escribible)
-        LimitarEscritura(c, kLargoImporte);
-    else
-        c->setEnabled(false);
-    return c;
-}
-
-QPushButton* boton(QWidget* padre, const char* nombre, const QString& texto,
-                   const QString& ayuda = {}) {
-    auto* b = new QPushButton(texto, padre);
-    b->setObjectName(QString::fromLatin1(nombre));
-    b->setAutoDefault(false);
-    if (!ayuda.isEmpty()) b->setToolTip(ayuda);
-    return b;
-}
-
-}  // namespace
-
-void frmIBG001::construir() {
-    // The confirmed form may be taller than the screen: it scrolls inside it.
-    auto* raiz = new QVBoxLayout(ContenidoDesplazable(this));
-    raiz->addWidget(construirCabecera());
-
-    SSTab1 = new QTabWidget(this);
-    SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    // Every caption whole, no scroll arrows (they would be Tab stops of their own): the form is
-    // as wide as its tabs. Each tab has a mnemonic of its own, a letter no button of the form
-    // takes.
-    SSTab1->tabBar()->setElideMode(Qt::ElideNone);
-    const QString titulos[] = {QStringLiteral("&Liquidación de impuesto"),
-                               QStringLiteral("&Determinación del saldo del impuesto a ingresar"),
-                               QStringLiteral("     Determinación del &importe a ingresar")};
-    for (const QString& t : titulos) SSTab1->addTab(new QWidget(SSTab1), t);
-    SSTab1->setUsesScrollButtons(false);
-    construirLiquidacion(SSTab1->widget(kLiquidacion));
-    construirSaldo(SSTab1->widget(kSaldo));
-    construirImporte(SSTab1->widget(kImporte));
-    raiz->addWidget(SSTab1, 1);
-    raiz->addWidget(construirFilaInferior());
-    setMinimumWidth(kAncho);
-    MantenerEnPantalla(this);
-}
-
-QWidget* frmIBG001::construirCabecera() {
-    auto* cabecera = new QWidget(this);
-    auto* g = new QGridLayout(cabecera);
-    g->setContentsMargins(0, 0, 0, 0);
-
-    auto* frameContribuyente = new QFrame(cabecera);
-    frameContribuyente->setObjectName(QStringLiteral("FrameContribuyente"));
-    frameContribuyente->setFrameShape(QFrame::StyledPanel);
-    auto* gc = new QGridLayout(frameContribuyente);
-    txtApelNom = caja(frameContribuyente, QStringLiteral("txtApelNom"));
-    txtNumEmp = caja(frameContribuyente, QStringLiteral("txtNumEmp"));
-    txtCuit = caja(frameContribuyente, QStringLiteral("txtCuit"));
-    txtNroInsc = caja(frameContribuyente, QStringLiteral("txtNroInsc"));
-    for (QLineEdit* c : {txtApelNom, txtNumEmp, txtCuit, txtNroInsc}) c->setEnabled(false);
-    AnchoMinimo(txtApelNom, MuestraTexto(kLargoNombre));
-    AnchoMinimo(txtNumEmp, QStringLiteral("9999999999"));
-    AnchoMinimo(txtCuit, kMuestraCuit);
-    AnchoMinimo(txtNroInsc, QStringLiteral("99999999"));
-    gc->addWidget(etiqueta(QStringLiteral("Apellido y Nombre"), frameContribuyente), 0, 0);
-    gc->addWidget(txtApelNom, 0, 1);
-    gc->addWidget(etiqueta(QStringLiteral("Num. Empl"), frameContribuyente), 0, 2);
-    gc->addWidget(txtNumEmp, 0, 3);
-    gc->addWidget(etiqueta(QStringLiteral("Cuit"), frameContribuyente), 1, 0);
-    gc->addWidget(txtCuit, 1, 1);
-    gc->addWidget(etiqueta(QStringLiteral("Nro. Inscripcion"), frameContribuyente), 1, 2);
-    gc->addWidget(txtNroInsc, 1, 3);
-    gc->setColumnStretch(1, 1);
-    g->addWidget(frameContribuyente, 0, 0, 1, 3);
-
-    FrameOperacion = new QGroupBox(QStringLiteral("Operación"), cabecera);
-    FrameOperacion->setObjectName(QStringLiteral("FrameOperacion"));
-    auto* vo = new QVBoxLayout(FrameOperacion);
-    const QString operaciones[] = {QStringLiteral("Declaración Jurada y Pago"),
-                                   QStringLiteral("Declaración Jurada"), QStringLiteral("Pago")};
-    for (int i = 0; i < 3; ++i) {
-        Option1_[std::size_t(i)] = new QRadioButton(operaciones[i], FrameOperacion);
-        Option1_[std::size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
-        vo->addWidget(Option1_[std::size_t(i)]);
-    }
-    Option1(0)->setChecked(true);
-    g->addWidget(FrameOperacion, 1, 0, 2, 1);
-
-    auto* frameTramite = new QGroupBox(QStringLiteral("Tipo de trámite"), cabecera);
-    frameTramite->setObjectName(QStringLiteral("FrameTramite"));
-    auto* vt = new QVBoxLayout(frameTramite);
-    cbTipoTram = new QComboBox(frameTramite);
-    cbTipoTram->setObjectName(QStringLiteral("cbTipoTram"));
-    cbTipoTram->addItem(QStringLiteral("Anticipo"), 0);
-    cbTipoTram->addItem(QStringLiteral("Rectificativa"), 1);
-    cbTipoTram->setCurrentIndex(-1);
-    vt->addWidget(cbTipoTram);
-    g->addWidget(frameTramite, 1, 1);
-
-    auto* fechas = new QWidget(cabecera);
-    auto* hf = new QHBoxLayout(fechas);
-    hf->setContentsMargins(0, 0, 0, 0);
-    txtPeriodo = new MaskedEdit(fechas);
-    txtPeriodo->setObjectName(QStringLiteral("txtPeriodo"));
-    txtPeriodo->setMaxLength(6);
-    txtFechaVto = new MaskedEdit(QString::fromLatin1(kMascaraFecha), fechas);
-    txtFechaVto->setObjectName(QStringLiteral("txtFechaVto"));
-    AnchoMinimo(txtPeriodo, QStringLiteral("999999"));
-    AnchoMinimo(txtFechaVto, kMuestraFecha);
-    cmdConfirmar = boton(fechas, "cmdConfirmar", QStringLiteral("&Confimar"));
-    cmdConfirmar->setEnabled(false);
-    hf->addWidget(etiqueta(QStringLiteral("Período:"), fechas));
-    hf->addWidget(txtPeriodo);
-    hf->addWidget(etiqueta(QStringLiteral("(aaaamm)"), fechas));
-    hf->addWidget(etiqueta(QStringLiteral("Fecha Vto:"), fechas));
-    hf->addWidget(txtFechaVto);
-    hf->addWidget(etiqueta(QStringLiteral("(dd/mm/aaaa)"), fechas));
-    hf->addStretch();
-    hf->addWidget(cmdConfirmar);
-    g->addWidget(fechas, 2, 1, 1, 2);
-    return cabecera;
-}
-
-void frmIBG001::construirLiquidacion(QWidget* pagina) {
-    auto* v = new QVBoxLayout(pagina);
-    SSDBGrid1 = new Grilla(pagina);
-    SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
-    const auto izquierda = Qt::AlignLeft | Qt::AlignVCenter;
-    const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
-    auto texto = [&](const char* titulo, int ancho, Qt::Alignment alineacion) {
-        ColumnaGrilla c;
-        c.titulo = QString::fromUtf8(titulo);
-        c.ancho = ancho;
-        c.alineacion = alineacion;
-        c.bloqueada = true;
-        return c;
-    };
-    auto importe = [&](const char* titulo, int ancho, int largo) {
-        ColumnaGrilla c = texto(titulo, ancho, derecha);
-        c.muestra = kMuestraImporte;
-        c.tipo = TipoDato::Numero;
-        c.formato = kFormato;
-        c.bloqueada = largo == 0;
-        c.largoMaximo = largo;
-        return c;
-    };
-    ColumnaGrilla exento = texto("Exento", 2223, izquierda);
-    exento.casilla = true;
-    ColumnaGrilla descripcion = texto("Actividad", 4128, izquierda);
-    descripcion.muestra = MuestraTexto(kLargoDescripcion, false);
-    ColumnaGrilla alicuota = importe("Alic.", 1111, 5);
-    alicuota.muestra = QStringLiteral("999,99");
-    SSDBGrid1->setColumnas({texto("CodActividad", 1984, izquierda), descripcion,
-                            texto("Unidades", 1429, derecha), alicuota,
-                            importe("Base Imp.", 1561, 10), importe("Impuesto", 1376, 0),
-                            importe("Bonif.", 1191, 10), importe("Imp. Neto", 1879, 0), exento});
-    // The code and the description stay in view while the figures scroll beside them.
-    SSDBGrid1->setColumnasFijas(2);
-    v->addWidget(SSDBGrid1, 1);
-
-    auto* g = new QGridLayout;
-    txtTotIngeGrav = cajaImporte(pagina, QStringLiteral("txtTotIngeGrav"), true);
-    txtTotalImp = cajaImporte(pagina, QStringLiteral("txtTotalImp"), false);
-    txtBoniImpCalc = cajaImporte(pagina, QStringLiteral("txtBoniImpCalc"), false);
-    txtTotalIngrNGrav = cajaImporte(pagina, QStringLiteral("txtTotalIngrNGrav"), true);
-    txtMinComp = cajaImporte(pagina, QStringLiteral("txtMinComp"), true);
-    txtBonMin = cajaImporte(pagina, QStringLiteral("txtBonMin"), true);
-    txtTotalExt = cajaImporte(pagina, QStringLiteral("txtTotalExt"), true);
-    auto ubicar = [&](int fila, int columna, const QString& rotulo, QLineEdit* c) {
-        g->addWidget(etiqueta(rotulo, pagina), fila, columna * 2);
-        g->addWidget(c, fila, columna * 2 + 1);
-    };
-    ubicar(0, 0, QStringLiteral("Total Ingr. Gravados"), txtTotIngeGrav);
-    ubicar(0, 1, QStringLiteral("Total Impuesto"), txtTotalImp);
-    ubicar(0, 2, QStringLiteral("Bonif. sobre imp. calc."), txtBoniImpCalc);
-    ubicar(1, 0, QStringLiteral("Total Ingr. no Gravados"), txtTotalIngrNGrav);
-    ubicar(1, 1, QStringLiteral("Mínimo computable"), txtMinComp);
-    ubicar(1, 2, QStringLiteral("Bonif. mínimo"), txtBonMin);
-    ubicar(2, 0, QStringLiteral("Total Ingr. Exentos"), txtTotalExt);
-    v->addLayout(g);
-    setTabOrder(SSDBGrid1, txtTotIngeGrav);
-    setTabOrder(txtTotIngeGrav, txtTotalIngrNGrav);
-    setTabOrder(txtTotalIngrNGrav, txtMinComp);
-    setTabOrder(txtMinComp, txtBonMin);
-    setTabOrder(txtBonMin, txtTotalExt);
-}
-
-void frmIBG001::construirSaldo(QWidget* pagina) {
-    auto* v = new QVBoxLayout(pagina);
-    auto* g = new QGridLayout;
-    g->addWidget(etiqueta(QStringLiteral("Cantidad"), pagina), 0, 1, Qt::AlignCenter);
-    g->addWidget(etiqueta(QStringLiteral("A favor Contrib."), pagina), 0, 2, Qt::AlignCenter);
-    g->addWidget(etiqueta(QStringLiteral("A favor XAR"), pagina), 0, 3, Qt::AlignCenter);
-    // Row label and the element in each column ("Cantidad", "A favor Contrib.", "A favor XAR");
-    // -1 where there is no box.
-    const struct {
-        const char* rotulo;
-        int cantidad, contrib, xar;
-    } filas[] = {
-        {"Impuesto del período", -1, 1, 2},
-        {"Bonificación del período", 3, 4, 5},
-        {"Retenciones", 6, 7, 8},
-        {"Percepciones", 9, 10, 11},
-        {"Saldos a favor del anticipo del periodo anterior", -1, 13, 14},
-        {"Otros pagos a cuenta", -1, 16, 17},
-        {"Subtotales", -1, 0, 18},
-        {"Totales", -1, 12, 19},
-    };
-    int fila = 1;
-    for (const auto& f : filas) {
-        g->addWidget(etiqueta(QString::fromUtf8(f.rotulo), pagina), fila, 0);
-        const int indices[] = {f.cantidad, f.contrib, f.xar};
-        for (int columna = 0; columna < 3; ++columna) {
-            const int i = indices[columna];
-            if (i < 0) continue;
-            // Only the earlier credit and the other payments are typed; the program writes the
-            // rest.
-            const bool escribible = i == 13 || i == 16;
-            QLineEdit* c = cajaImporte(pagina, QStringLiteral("txtdato_%1").arg(i), escribible);
-            txtdato_[std::size_t(i)] = c;
-            g->addWidget(c, fila, columna + 1);
-        }
-        ++fila;
-    }
-    // The bonus count has a place in the table but is never shown.
-    txtdato(3)->setVisible(false);
-    setTabOrder(txtdato(13), txtdato(16));
-    v->addLayout(g);
-    v->addStretch();
-    auto* botones = new QHBoxLayout;
-    cmdRetenciones = boton(pagina, "cmdRetenciones", QStringLiteral("&Retenciones"));
-    cmdPercepciones = boton(pagina, "cmdPercepciones", QStringLiteral("&Percepciones"));
-    cmdAceptar1 = boton(pagina, "cmdAceptar1", QStringLiteral("&Grabar"));
-    botones->addWidget(cmdRetenciones);
-    botones->addWidget(cmdPercepciones);
-    botones->addStretch();
-    botones->addWidget(cmdAceptar1);
-    v->addLayout(botones);
-}
-
-void frmIBG001::construirImporte(QWidget* pagina) {
-    auto* g = new QGridLayout(pagina);
-    txtfecha1 = new MaskedEdit(QString::fromLatin1(kMascaraFecha), pagina);
-    txtfecha1->setObjectName(QStringLiteral("txtfecha1"));
-    AnchoMinimo(txtfecha1, kMuestraFecha);
-    g->addWidget(etiqueta(QStringLiteral("Fecha de Pago"), pagina), 0, 0);
-    g->addWidget(txtfecha1, 0, 1);
-    g->addWidget(etiqueta(QStringLiteral("(dd/mm/aaaa)"), pagina), 0, 2);
-
-    const char* rotulos[] = {"Capital a Cancelar", "Interes por Mora", "Total a depositar"};
-    for (int i = 0; i < 3; ++i) {
-        txtDato1_[std::size_t(i)] =
-            cajaImporte(pagina, QStringLiteral("txtDato1_%1").arg(i), i == 0);
-        g->addWidget(etiqueta(QString::fromUtf8(rotulos[i]), pagina), i + 1, 0);
-        g->addWidget(txtDato1(i), i + 1, 1);
-    }
-    // The interest and the total have room for ten characters; only the program writes them.
-    txtDato1(1)->setProperty("largoMaximo", kLargoImporte);
-    txtDato1(2)->setProperty("largoMaximo", kLargoImporte);
-    cmdRecalcular = boton(pagina, "cmdRecalcular", QStringLiteral("Recalcular"));
-    g->addWidget(cmdRecalcular, 1, 2);
-
-    FrameFormaPago = new QGroupBox(QStringLiteral("Forma de Pago"), pagina);
-    FrameFormaPago->setObjectName(QStringLiteral("FrameFormaPago"));
-    auto* fp = new QGridLayout(FrameFormaPago);
-    Option4 = new QRadioButton(QStringLiteral("Efectivo"), FrameFormaPago);
-    Option4->setObjectName(QStringLiteral("Option4"));
-    Option5 = new QRadioButton(QStringLiteral("Cheque"), FrameFormaPago);
-    Option5->setObjectName(QStringLiteral("Option5"));
-    Option4->setChecked(true);
-    fp->addWidget(Option4, 0, 0);
-    fp->addWidget(Option5, 1, 0);
-    const struct {
-        const char* rotulo;
-        int largo;
-    } cheque[] = {{"Nro", 20}, {"C/ Banco", 30}, {"Sucursal", 30}};
-    for (int i = 0; i < 3; ++i) {
-        QLineEdit* c = caja(FrameFormaPago, QStringLiteral("txtDato1_%1").arg(i + 3));
-        c->setMaxLength(cheque[i].largo);
-        AnchoMinimo(c, MuestraTexto(cheque[i].largo));
-        SinCaracteresDeControl(c);  // a pasted line break or NUL is not stored
-        txtDato1_[std::size_t(i + 3)] = c;
-        fp->addWidget(etiqueta(QString::fromUtf8(cheque[i].rotulo), FrameFormaPago), i, 1);
-        fp->addWidget(c, i, 2);
-    }
-    g->addWidget(FrameFormaPago, 4, 0, 1, 3);
-
-    txtImpDep = cajaImporte(pagina, QStringLiteral("txtImpDep"), true);
-    g->addWidget(etiqueta(QStringLiteral("Importe a Depositar"), pagina), 5, 0);
-    g->addWidget(txtImpDep, 5, 1);
-    cmdAceptar = boton(pagina, "cmdAceptar", QStringLiteral("&Grabar"));
-    g->addWidget(cmdAceptar, 6, 2);
-    g->setRowStretch(7, 1);
-    g->setColumnStretch(3, 1);
-}
-
-QWidget* frmIBG001::construirFilaInferior() {
-    FilaInferior = new QWidget(this);
-    FilaInferior->setObjectName(QStringLiteral("FilaInferior"));
-    auto* h = new QHBoxLayout(FilaInferior);
-    h->setContentsMargins(0, 0, 0, 0);
-    cmdUtilidades = boton(FilaInferior, "cmdUtilidades", QString(), QStringLiteral("Utilidades"));
-    cmdUtilidades->setIcon(style()->standardIcon(QStyle::SP_ComputerIcon));
-    cmdBorrar = boton(FilaInferior, "cmdBorrar", QStringLiteral("&Borrar Acitvidad"),
-                      QStringLiteral("Borra las actividades"));
-    Cmd_Aceptar = boton(FilaInferior, "Cmd_Aceptar", QStringLiteral("&Salir"),
-                        QStringLiteral("Salir del Formmulario CP01"));
-    h->addWidget(cmdUtilidades);
-    h->addStretch();
-    h->addWidget(cmdBorrar);
-    h->addWidget(Cmd_Aceptar);
-    return FilaInferior;
-}
-
-void frmIBG001::conectar() {
+void frmIBG001::conectarCabecera() {
     // Installed before EnterMueve's, so Enter reaches EnterMueve first.
     for (QWidget* w : std::initializer_list<QWidget*>{txtPeriodo, txtFechaVto, cbTipoTram})
         w->installEventFilter(this);
     connect(txtFechaVto, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
 
-    connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
-    connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarConfirmar(); });
+    connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarControles(); });
+    connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarControles(); });
     connect(cbTipoTram, &QComboBox::activated, this, [this] { cbTipoTram_Click(); });
-    devolver(*chequeos_, txtPeriodo, [this] { return chequearPeriodo(); });
-    devolver(*chequeos_, txtFechaVto, [this] { return chequearFechaVto(); });
+    chequearAlSalir(txtPeriodo, [this] { return chequearPeriodo(); });
+    chequearAlSalir(txtFechaVto, [this] { return chequearFechaVto(); });
     // Enter in the period goes to the due date; in the due date to "&Confimar" when it can
     // take the focus, else nowhere.
     enter_ = new EnterMueve(this);
@@ -451,8 +99,17 @@ void frmIBG001::conectar() {
     enter_->hacia(txtFechaVto, [this] {
         if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
     });
-    conectarImportes();
-    conectarGrilla();
+    connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
+        if (runPendingCheck(this)) cmdConfirmar_Click();
+    });
+}
+
+void frmIBG001::conectar() {
+    conectarCabecera();
+    enlace_ = std::make_unique<EnlaceIBG001>(*this, modelo_, *chequeos_);
+    liquidacion_ = new LiquidacionIBG001(*this, *enlace_, *enter_);
+    saldo_ = new SaldoIBG001(*this, *enlace_, *enter_);
+    pago_ = new PagoIBG001(*this, *enlace_, *enter_);
 
     // Every key typed in a box marks the return as changed, accepted or not, Enter included: the
     // filter goes in last so it sees each key before the key filter and EnterMueve. Any edit the
@@ -467,96 +124,56 @@ void frmIBG001::conectar() {
         connect(c, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
     }
 
-    connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdConfirmar_Click();
-    });
     for (int i = 0; i < 3; ++i)
         connect(Option1(i), &QRadioButton::toggled, this, [this, i](bool elegida) {
             if (elegida) Option1_Click(i);
         });
-    connect(Option4, &QRadioButton::toggled, this, [this](bool elegida) {
-        if (elegida) Option4_Click();
-    });
-    connect(Option5, &QRadioButton::toggled, this, [this](bool elegida) {
-        if (elegida) Option5_Click();
-    });
     connect(SSTab1, &QTabWidget::currentChanged, this, [this] {
         if (!seleccionPropia_) RecalcularPorSolapa();
     });
 
-    // A command reached without the focus leaving the box or the grid cell being typed in (a
-    // mnemonic, Enter) takes what was typed through its rules first; a refusal stops it.
-    const auto comando = [this](QPushButton* boton, void (frmIBG001::*accion)()) {
-        connect(boton, &QPushButton::clicked, this, [this, accion] {
-            if (runPendingCheck(this)) (this->*accion)();
-        });
-    };
-    comando(cmdRecalcular, &frmIBG001::cmdRecalcular_Click);
-    comando(cmdAceptar, &frmIBG001::cmdAceptar_Click);
-    comando(cmdAceptar1, &frmIBG001::cmdAceptar_Click);
-    comando(cmdRetenciones, &frmIBG001::cmdRetenciones_Click);
-    comando(cmdPercepciones, &frmIBG001::cmdPercepciones_Click);
-    comando(cmdBorrar, &frmIBG001::cmdBorrar_Click);
+    enlace_->comando(cmdAceptar, [this] { cmdAceptar_Click(); });
+    enlace_->comando(cmdAceptar1, [this] { cmdAceptar_Click(); });
     connect(cmdUtilidades, &QPushButton::clicked, this, [this] { cmdUtilidades_Click(); });
     // Leaving runs the closing rules only: no box being left holds the user in the form.
     chequeos_->formExit(Cmd_Aceptar);
     connect(Cmd_Aceptar, &QPushButton::clicked, this, [this] { close(); });
 }
 
-void frmIBG001::mostrarSolapas(bool visibles) {
-    SSTab1->setVisible(visibles);
-    FilaInferior->setVisible(visibles);
-    // As wide with the tabs as without them; as tall as what shows, and never past the screen.
-    // The content's own measure: the window's may not know yet of what was just shown.
-    const QSize contenido = SSTab1->parentWidget()->sizeHint();
-    const QMargins margenes = SSTab1->parentWidget()->layout()->contentsMargins();
-    const int ancho = std::max({width(), kAncho, contenido.width(),
-                                SSTab1->sizeHint().width() + margenes.left() + margenes.right()});
-    AjustarAPantalla(this, QSize(ancho, std::max(contenido.height(),
-                                                 visibles ? kAltoConSolapas : kAltoCabecera)));
-}
-
 // ---- opening --------------------------------------------------------------------------------
 
-bool frmIBG001::Form_Load(const FilaLista& fila) {
+bool frmIBG001::Form_Load(const Apertura& apertura) {
+    ModoDeclaracion = modoApertura_ = apertura.modo;
+    IdCP01 = apertura.idCP01;
+    IdDeclaracion = apertura.ids.idDeclaracion;
+    IdDeclaracionBase = apertura.ids.idDeclaracionBase;
+    IdDeclaracionDatos = apertura.ids.idDeclaracionDatos;
+    IdDeclaracionImportes = apertura.ids.idDeclaracionImportes;
     modelo_.setModo(ModoDeclaracion);
+    HabilitarControles();
     mostrarSolapas(false);
     seleccionarSolapa(kImporte);
     try {
         CargarContribuyente(IdContribuyente());
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudieron leer los datos del contribuyente."), e);
+        mensajeFalla(msg::ErrorContribuyente, e);
         return false;
     }
-    switch (ModoDeclaracion) {
-        case kNuevaRectificativa:
-        case kModificar:
-            cbTipoTram->setEnabled(false);
-            txtPeriodo->setEnabled(false);
-            if (!CargarDeclaracion(IdDeclaracionBase, fila.idCP01)) return false;
-            break;
-        case kConsultar:
-            cbTipoTram->setEnabled(false);
-            txtPeriodo->setEnabled(false);
-            if (!CargarDeclaracion(fila.idDeclaracion, fila.idCP01)) return false;
-            BloquearControles();
-            break;
-        default:
-            break;
-    }
-    if (ModoDeclaracion != kConsultar) {
-        if (Option4->isChecked())
-            habilitarCheque(false);
-        else if (Option5->isChecked())
-            habilitarCheque(true);
-    }
-    PrimeraTeclaPeriodo = false;
+    // A stored return opens confirmed: a consulted one as it is, the others from their base.
+    const FilaLista& fila = apertura.fila;
+    if (ModoDeclaracion != kNuevoAnticipo &&
+        !CargarDeclaracion(ModoDeclaracion == kConsultar ? fila.idDeclaracion : IdDeclaracionBase,
+                           fila.idCP01))
+        return false;
     Grabado = false;
-    Confirmado = false;
     modelo_.setImporteEditado(false);
     HuboCambios = false;
-    if (ModoDeclaracion == kNuevaRectificativa) Confirmado = true;
     SSDBGrid1->primeraFila();
+    // The type of filing follows from the mode (a stored return's was loaded with it).
+    if (ModoDeclaracion == kNuevoAnticipo)
+        SeleccionarTipoTramite(kAnticipo);
+    else if (ModoDeclaracion == kNuevaRectificativa)
+        SeleccionarTipoTramite(kRectificativa);
     // A new advance starts where the user types first.
     if (ModoDeclaracion == kNuevoAnticipo && txtPeriodo->isEnabled()) txtPeriodo->setFocus();
     return true;
@@ -577,12 +194,12 @@ bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP0
                                   IdDeclaracionImportes};
         datos = ibg001::CargarDeclaracion(BaseAbierta(), modo(), idDeclaracion, idCP01, ids);
     } catch (const std::exception& e) {
-        mensajeFalla(kErrorLectura, e);
+        mensajeFalla(msg::ErrorLectura, e);
         return false;
     }
     // A return deleted meanwhile: opening on nothing could store or show another one.
     if (!datos) {
-        mensajeError(QStringLiteral("La declaración ya no existe."));
+        mensajeError(msg::DeclaracionNoExiste);
         return false;
     }
     escribirDatos(*datos);
@@ -611,13 +228,8 @@ void frmIBG001::escribirDatos(const Declaracion& d) {
     escribirFecha(txtfecha1, modelo_.fechaPago());
     elegirOperacion(modelo_.operacion());
     escribirFecha(txtFechaVto, modelo_.fechaVto());
-    dibujar();
-    if (ModoDeclaracion == kModificar || ModoDeclaracion == kConsultar) {
-        elegirFormaPago(d.formaPago);
-        const QString* cheque[] = {&d.chequeNro, &d.chequeBanco, &d.chequeSucursal};
-        for (int i = 0; i < 3; ++i)
-            if (!cheque[i]->isEmpty()) txtDato1(3 + i)->setText(*cheque[i]);
-    }
+    enlace_->dibujar();
+    if (ModoDeclaracion == kModificar || ModoDeclaracion == kConsultar) pago_->escribir(d);
     if (ModoDeclaracion == kNuevaRectificativa) SeleccionarTipoTramite(kRectificativa);
 }
 
@@ -630,18 +242,6 @@ void frmIBG001::elegirOperacion(int operacion) {
         Option1(i)->setChecked(true);
     }
     Option1_Click(i);
-}
-
-void frmIBG001::elegirFormaPago(int formaPago) {
-    QRadioButton* opcion = formaPago == kEfectivo ? Option4 : Option5;
-    {
-        const QSignalBlocker bloqueo(opcion);
-        opcion->setChecked(true);
-    }
-    if (opcion == Option4)
-        Option4_Click();
-    else
-        Option5_Click();
 }
 
 EdicionDeclaracion::Cabecera frmIBG001::cabecera() const {
@@ -658,7 +258,7 @@ EdicionDeclaracion::Cabecera frmIBG001::cabecera() const {
 }
 
 Declaracion frmIBG001::leerDatos() {
-    tomarCambiosAjenos();
+    enlace_->tomarCambiosAjenos();
     return modelo_.declaracion(cabecera());
 }
 
@@ -674,22 +274,20 @@ bool frmIBG001::DatosCabeceraCompletos() const {
                             txtFechaVto->text());
 }
 
-void frmIBG001::HabilitarConfirmar() {
-    cmdConfirmar->setEnabled(!cabeceraConfirmada_ && DatosCabeceraCompletos());
-}
-
 void frmIBG001::cbTipoTram_Click() {
-    HabilitarConfirmar();
+    HabilitarControles();
 }
 
 bool frmIBG001::cmdConfirmar_Click() {
-    if (cabeceraConfirmada_) return true;
+    if (Confirmado) return true;
     mostrarSolapas(true);
-    HabilitarSolapas();
+    HabilitarControles();
+    mostrarSolapaDeOperacion();
     try {
-        CargarGrillaActividades(ObtenerCuit(BaseAbierta(), IdContribuyente()), IdDeclaracionBase);
+        liquidacion_->cargar(ModoDeclaracion, ObtenerCuit(BaseAbierta(), IdContribuyente()),
+                             IdDeclaracionBase, txtPeriodo->text());
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudieron leer las actividades del contribuyente."), e);
+        mensajeFalla(msg::ErrorActividades, e);
         mostrarSolapas(false);
         return false;
     }
@@ -699,28 +297,9 @@ bool frmIBG001::cmdConfirmar_Click() {
         return false;
     }
     Confirmado = true;
-    cabeceraConfirmada_ = true;
-    txtPeriodo->setEnabled(false);
-    cmdConfirmar->setEnabled(false);
-    if (ModoDeclaracion == kNuevoAnticipo) txtFechaVto->setEnabled(false);
+    HabilitarControles();
     HuboCambios = false;
     return true;
-}
-
-void frmIBG001::CargarGrillaActividades(const QString& cuit, std::int32_t idDeclaracion) {
-    const auto lineas = ibg001::CargarGrillaActividades(BaseAbierta(), ModoDeclaracion, cuit,
-                                                        idDeclaracion, txtPeriodo->text());
-    if (!lineas) return;
-    modelo_.cargarLineas(*lineas);
-    QList<QStringList> filas;
-    for (const LineaEdicion& l : modelo_.lineas()) {
-        QStringList celdas;
-        for (int c = 0; c <= kColExento; ++c) celdas << l.celda(c);
-        filas << celdas;
-    }
-    SSDBGrid1->quitarTodas();
-    SSDBGrid1->agregarFilas(filas);
-    SSDBGrid1->primeraFila();
 }
 
 bool frmIBG001::GrabarProvisoria() {
@@ -732,9 +311,7 @@ bool frmIBG001::GrabarProvisoria() {
         Grabado = false;
         return true;
     } catch (const std::exception& e) {
-        mensajeFalla(
-            QStringLiteral("No se pudo grabar la declaración; la cabecera no quedó confirmada."),
-            e);
+        mensajeFalla(msg::ErrorGrabarProvisoria, e);
         return false;
     }
 }
@@ -745,7 +322,7 @@ bool frmIBG001::EliminarProvisoria() {
         // Only while the row is still provisional: a saved return is never removed here.
         EliminarDeclaracionProvisional(BaseAbierta(), *idProvisoria_);
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudo borrar la declaración no grabada."), e);
+        mensajeFalla(msg::ErrorBorrarProvisoria, e);
         return false;
     }
     idProvisoria_.reset();
@@ -766,90 +343,82 @@ bool frmIBG001::teclaFechaVto(QKeyEvent* e) {
     return false;
 }
 
-Resultado frmIBG001::mostrarRevision(QWidget* caja, const Revision& r) {
-    if (r.vaciar) {
-        if (auto* m = qobject_cast<MaskedEdit*>(caja))
-            m->setText(QString());
-        else if (auto* l = qobject_cast<QLineEdit*>(caja))
-            l->clear();
-    }
-    if (r.solapa >= 0) seleccionarSolapa(r.solapa);
-    Resultado resultado;
-    if (!r.mensaje.isEmpty())
-        resultado.avisos.push_back(r.critico ? Error(r.mensaje) : Plano(r.mensaje));
-    resultado.volver = r.volverFoco;
-    return resultado;
+// The header's leaving checks: their verdict shown as every other one, a tab it names
+// selected by the form.
+void frmIBG001::chequearAlSalir(QWidget* caja, std::function<Resultado()> regla) {
+    chequeos_->returning(caja, [this, regla = std::move(regla)] {
+        return mostrarResultado(regla(), this, [this](int solapa) { seleccionarSolapa(solapa); });
+    });
 }
 
 Resultado frmIBG001::chequearPeriodo() {
     try {
         const QDate inicio = ObtenerFechaInicioActiv(BaseAbierta(), IdContribuyente());
-        return mostrarRevision(
-            txtPeriodo, RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
-                                       Clock::instance().today(), inicio));
+        return RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
+                              Clock::instance().today(), inicio);
     } catch (const std::exception& e) {
         // Told by the leaving check, with the box's other messages.
-        registrarFalla(kErrorLectura, e);
-        return Aprobado({Error(kErrorLectura)});
+        registrarFalla(msg::ErrorLectura, e);
+        return Aprobado({Error(msg::ErrorLectura)});
     }
 }
 
 Resultado frmIBG001::chequearFechaVto() {
-    return mostrarRevision(txtFechaVto, RevisarFechaVto(txtPeriodo->text(), txtFechaVto->text()));
+    const QString periodo = txtPeriodo->text();
+    const QString fecha = txtFechaVto->text();
+    // A due date is not kept without its period.
+    if (ChequearFechaVto(periodo, fecha) == FallaVencimiento::PeriodoVacio)
+        txtFechaVto->setText(QString());
+    return RevisarFechaVto(periodo, fecha);
 }
 
 // ---- tabs, options and the consult view -----------------------------------------------------
 
-void frmIBG001::HabilitarSolapas() {
-    // Disabling the current tab moves the selection too: none of it is the user's.
-    const bool antes = std::exchange(seleccionPropia_, true);
-    if (Option1(0)->isChecked()) {
-        for (int i = 0; i < 3; ++i) SSTab1->setTabEnabled(i, true);
-        SSTab1->setCurrentIndex(kLiquidacion);
-        cmdAceptar1->setEnabled(false);
-    } else if (Option1(1)->isChecked()) {
-        SSTab1->setTabEnabled(kLiquidacion, true);
-        SSTab1->setTabEnabled(kSaldo, true);
-        SSTab1->setCurrentIndex(kLiquidacion);
-        SSTab1->setTabEnabled(kImporte, false);
-        cmdAceptar1->setEnabled(true);
-    } else if (Option1(2)->isChecked()) {
-        SSTab1->setTabEnabled(kImporte, true);
-        SSTab1->setCurrentIndex(kImporte);
-        SSTab1->setTabEnabled(kLiquidacion, false);
-        SSTab1->setTabEnabled(kSaldo, false);
+int frmIBG001::operacionElegida() const {
+    for (int i = 0; i < 3; ++i)
+        if (Option1(i)->isChecked()) return i;
+    return kDeclaracionJuradaYPago;
+}
+
+void frmIBG001::HabilitarControles() {
+    // The opening mode chooses the type of filing; the header is typed in a new advance only,
+    // until it is confirmed.
+    const bool nuevo = modoApertura_ == kNuevoAnticipo;
+    cbTipoTram->setEnabled(false);
+    txtPeriodo->setEnabled(nuevo && !Confirmado);
+    txtFechaVto->setEnabled(!(nuevo && Confirmado));
+    cmdConfirmar->setEnabled(!Confirmado && DatosCabeceraCompletos());
+    // Each operation its tabs, the enabled ones first so that disabling the current one always
+    // has one to move to (none of these moves is the user's); the balance tab saves on its own
+    // in a declaration without payment only.
+    const int operacion = operacionElegida();
+    const bool habilitada[] = {operacion != kPago, operacion != kPago,
+                               operacion != kDeclaracionJurada};
+    {
+        const bool antes = std::exchange(seleccionPropia_, true);
+        for (bool estado : {true, false})
+            for (int i = 0; i < 3; ++i)
+                if (habilitada[i] == estado) SSTab1->setTabEnabled(i, estado);
+        seleccionPropia_ = antes;
     }
-    seleccionPropia_ = antes;
+    cmdAceptar1->setEnabled(operacion == kDeclaracionJurada);
+    for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(Option5->isChecked());
+    if (modoApertura_ == kConsultar) bloquearParaConsulta();
+}
+
+void frmIBG001::mostrarSolapaDeOperacion() {
+    seleccionarSolapa(operacionElegida() == kPago ? kImporte : kLiquidacion);
 }
 
 void frmIBG001::Option1_Click(int indice) {
     modelo_.setOperacion(Operacion(indice));
-    HabilitarSolapas();
+    HabilitarControles();
+    mostrarSolapaDeOperacion();
     MarcarCambios();
 }
 
-void frmIBG001::habilitarCheque(bool habilitado) {
-    for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(habilitado);
-}
-
-void frmIBG001::Option4_Click() {
-    ChequeNro = txtDato1(3)->text();
-    ChequeBanco = txtDato1(4)->text();
-    ChequeSucursal = txtDato1(5)->text();
-    for (int i = 3; i < 6; ++i) txtDato1(i)->clear();
-    habilitarCheque(false);
-    MarcarCambios();
-}
-
-void frmIBG001::Option5_Click() {
-    txtDato1(3)->setText(ChequeNro);
-    txtDato1(4)->setText(ChequeBanco);
-    txtDato1(5)->setText(ChequeSucursal);
-    habilitarCheque(true);
-    MarcarCambios();
-}
-
-void frmIBG001::BloquearControles() {
+// A consulted return is looked at only: its tabs, the calculator and "&Salir".
+void frmIBG001::bloquearParaConsulta() {
     const QTabBar* solapas = SSTab1->tabBar();
     for (QWidget* w : findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
@@ -867,8 +436,7 @@ void frmIBG001::BloquearControles() {
 // ---- leaving --------------------------------------------------------------------------------
 
 bool frmIBG001::Form_QueryUnload() {
-    if (ModoDeclaracion != kConsultar && HuboCambios &&
-        !preguntaSiNo(QStringLiteral("Los datos han cambiado... Desea salir sin grabar?")))
+    if (ModoDeclaracion != kConsultar && HuboCambios && !preguntaSiNo(msg::PreguntaSalirSinGrabar))
         return false;
     if (ModoDeclaracion != kModificar && !Grabado && Confirmado) EliminarProvisoria();
     return true;
@@ -932,52 +500,17 @@ void frmIBG001::cmdUtilidades_Click() {
     const QFileInfo programa(ruta);
     // Started by its absolute path, never through a shell or PATH.
     if (!programa.isFile() || !programa.isExecutable() || !QProcess::startDetached(ruta, {}))
-        Dialogs::instancia().mensaje(
-            QStringLiteral("No se pudo iniciar la calculadora \"%1\".").arg(ruta), Botones::Aceptar,
-            Icono::Exclamacion);
+        Dialogs::instancia().mensaje(msg::ErrorCalculadora.arg(ruta), Botones::Aceptar,
+                                     Icono::Exclamacion);
 }
 
-// ---- calculations -------------------------------------------------------------------------
-
-namespace {
-
-// Written only when the text changes.
-void poner(QLineEdit* caja, const QString& texto) {
-    if (caja->text() != texto) caja->setText(texto);
+void frmIBG001::RecalcularPorSolapa() {
+    enlace_->paso([this] { modelo_.cambiarSolapa(); });
 }
 
-const QString kErrorCalculo =
-    QStringLiteral("No se pudo completar el cálculo: un importe supera el máximo admitido.");
-
-// A calculation reached from an event: a value past the range of an amount ends it with a
-// message rather than ending the program.
-template <typename F>
-auto calculando(F&& f) -> decltype(f()) {
-    try {
-        return f();
-    } catch (const std::exception& e) {
-        mensajeFalla(kErrorCalculo, e, Descripcion::Oculta, Icono::Ninguno);
-        using R = decltype(f());
-        if constexpr (std::is_same_v<R, bool>) return false;
-        // A rule that could not finish holds the user where the value was typed.
-        if constexpr (std::is_same_v<R, Resultado>) {
-            Resultado r;
-            r.volver = true;
-            return r;
-        }
-        if constexpr (!std::is_void_v<R>) return R{};
-    }
+void frmIBG001::cmdRecalcular_Click() {
+    pago_->recalcular();
 }
-
-constexpr Caja kCajas[] = {Caja::TotIngeGrav, Caja::TotalIngrNGrav, Caja::TotalExt, Caja::TotalImp,
-                           Caja::BoniImpCalc, Caja::MinComp,        Caja::BonMin,   Caja::Capital,
-                           Caja::Interes,     Caja::Total,          Caja::ImpDep};
-
-bool esImporte(int columna) {
-    return columna == kColAlicuota || columna == kColBaseImp || columna == kColBonificacion;
-}
-
-}  // namespace
 
 void frmIBG001::seleccionarSolapa(int solapa) {
     const bool antes = std::exchange(seleccionPropia_, true);
@@ -985,242 +518,11 @@ void frmIBG001::seleccionarSolapa(int solapa) {
     seleccionPropia_ = antes;
 }
 
-QLineEdit* frmIBG001::cajaDe(Caja c) const {
-    switch (c) {
-        case Caja::TotIngeGrav:
-            return txtTotIngeGrav;
-        case Caja::TotalIngrNGrav:
-            return txtTotalIngrNGrav;
-        case Caja::TotalExt:
-            return txtTotalExt;
-        case Caja::TotalImp:
-            return txtTotalImp;
-        case Caja::BoniImpCalc:
-            return txtBoniImpCalc;
-        case Caja::MinComp:
-            return txtMinComp;
-        case Caja::BonMin:
-            return txtBonMin;
-        case Caja::Capital:
-            return txtDato1(0);
-        case Caja::Interes:
-            return txtDato1(1);
-        case Caja::Total:
-            return txtDato1(2);
-        case Caja::ImpDep:
-            return txtImpDep;
-    }
-    return nullptr;
-}
-
-// Every amount box and the grid's figures as the model holds them.
-void frmIBG001::dibujar() {
-    for (Caja c : kCajas) poner(cajaDe(c), modelo_.caja(c).texto());
-    for (int i = 0; i < kCajasSaldo; ++i)
-        if (txtdato_[std::size_t(i)]) poner(txtdato(i), modelo_.saldo(i).texto());
-    const int filas = std::min(SSDBGrid1->cantidadFilas(), int(modelo_.lineas().size()));
-    for (int f = 0; f < filas; ++f) dibujarLinea(f);
-}
-
-void frmIBG001::dibujarLinea(int fila) {
-    const LineaEdicion& l = modelo_.lineas().at(std::size_t(fila));
-    for (int c : {kColAlicuota, kColBaseImp, kColImpuesto, kColBonificacion, kColImpNeto}) {
-        const QString texto = l.celda(c);
-        if (SSDBGrid1->valor(fila, c) != texto) SSDBGrid1->setValor(fila, c, texto);
-    }
-}
-
-// What another part of the program wrote into a box or the grid without the user leaving it
-// reaches the model before a command acts on it.
-void frmIBG001::tomarCambiosAjenos() {
-    for (Caja c : kCajas) modelo_.tomar(c, cajaDe(c)->text());
-    for (int i = 0; i < kCajasSaldo; ++i)
-        if (txtdato_[std::size_t(i)]) modelo_.tomarSaldo(i, txtdato(i)->text());
-    modelo_.tomarFechaPago(txtfecha1->text());
-    modelo_.tomarFechaVto(txtFechaVto->text());
-    if (SSDBGrid1->editando()) return;
-    const int filas = SSDBGrid1->cantidadFilas();
-    for (int f = 0; f < filas; ++f) {
-        QStringList celdas;
-        bool igual = f < int(modelo_.lineas().size());
-        for (int c = 0; c <= kColExento; ++c) {
-            celdas << SSDBGrid1->valor(f, c);
-            if (igual && modelo_.lineas()[std::size_t(f)].celda(c) != celdas.back()) igual = false;
-        }
-        if (!igual) modelo_.tomarLinea(f, celdas);
-    }
-    modelo_.quitarLineasDesde(filas);
-}
-
-// A step of the model from an event: what others wrote taken first, the boxes redrawn after.
-template <typename F>
-auto frmIBG001::paso(F&& f) -> decltype(f()) {
-    return calculando([&] {
-        tomarCambiosAjenos();
-        if constexpr (std::is_void_v<decltype(f())>) {
-            f();
-            dibujar();
-        } else {
-            auto r = f();
-            dibujar();
-            return r;
-        }
-    });
-}
-
-void frmIBG001::conectarGrilla() {
-    // Enter moves to the next cell, as Tab does.
-    connect(SSDBGrid1, &Grilla::teclaAbajo, this, [this](int& tecla, Qt::KeyboardModifiers) {
-        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            MarcarCambios();
-            tecla = Qt::Key_Tab;
-        }
-    });
-    // Every key typed counts as a change, taken or not; an amount takes digits and the
-    // decimal mark only, "." and "," typed as the user's separator.
-    connect(SSDBGrid1, &Grilla::teclaPresionada, this, [this](int& codigo) {
-        MarcarCambios();
-        codigo = teclaNumerica(codigo, {.decimales = true, .aSeparadorDecimal = true});
-    });
-    // The cell editor follows the same rule, for what is pasted into it as well.
-    connect(SSDBGrid1, &Grilla::editorCreado, this, [this](int columna, QLineEdit* editor) {
-        if (!esImporte(columna)) return;
-        filtrarNumerico(editor, {.decimales = true, .aSeparadorDecimal = true});
-        connect(editor, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
-    });
-    connect(SSDBGrid1, &Grilla::antesDeActualizarColumna, this,
-            [this](int columna, const QString& anterior, bool& cancelar) {
-                calculando([&] { antesDeActualizarCelda(columna, anterior, cancelar); });
-            });
-    // The line's tax follows the cell as it is typed.
-    connect(SSDBGrid1, &Grilla::celdaCambiada, this, [this](int fila, int columna) {
-        if (esImporte(columna) && fila < int(modelo_.lineas().size()))
-            calculando([&] { verLineaEnEdicion(fila, columna); });
-    });
-    connect(SSDBGrid1, &Grilla::focoPerdido, this,
-            [this] { paso([this] { modelo_.dejarGrilla(); }); });
-}
-
-void frmIBG001::antesDeActualizarCelda(int columna, const QString& anterior, bool& cancelar) {
-    if (!esImporte(columna)) return;
-    const int fila = SSDBGrid1->filaPendiente();
-    const QString texto = SSDBGrid1->valor(fila, columna);
-    const QString codigo = SSDBGrid1->valor(fila, kColCodigo);
-    bool exenta = false;
-    if (columna == kColAlicuota && !texto.isEmpty() && !codigo.isEmpty()) {
-        try {
-            exenta = EsActividadExenta(BaseAbierta(), txtCuit->text().trimmed(), codigo);
-        } catch (const std::exception& e) {
-            // Without the registration a rate cannot be known to be allowed: the cell keeps
-            // what it had.
-            mensajeFalla(kErrorLectura, e);
-            cancelar = true;
-            return;
-        }
-    }
-    const ResultadoEdicionCelda r = modelo_.editarCelda(fila, columna, texto, anterior, exenta);
-    for (const Aviso& a : r.veredicto.avisos) mostrarAviso(a);
-    if (!r.veredicto.ok()) {
-        cancelar = true;
-        SSDBGrid1->setValor(fila, columna, r.valor);
-    }
-    dibujarLinea(fila);
-}
-
-// The tax and net of a line whose cell is being typed, as they would be with that text.
-void frmIBG001::verLineaEnEdicion(int fila, int columna) {
-    const ImpuestoLinea l = modelo_.impuestoCon(fila, columna, SSDBGrid1->valor(fila, columna));
-    SSDBGrid1->setValor(fila, kColImpuesto, l.celdaImpuesto);
-    SSDBGrid1->setValor(fila, kColImpNeto, l.celdaNeto);
-}
-
-void frmIBG001::cmdBorrar_Click() {
-    if (SSTab1->currentIndex() != kLiquidacion) return;
-    if (!preguntaSiNo(QStringLiteral("Esta seguro que quiere borrar la actividad?"))) return;
-    paso([] {});
-    const int fila = SSDBGrid1->filaActual();
-    if (!SSDBGrid1->quitarFilaActual()) {
-        Dialogs::instancia().mensaje(QStringLiteral("Debe seleccionar una actividad"));
-        return;
-    }
-    // The grid has one line less already: the model drops the same one before anything else.
-    calculando([this, fila] {
-        modelo_.quitarLinea(fila);
-        dibujar();
-    });
-    MarcarCambios();
-}
-
-// ---- amount boxes ---------------------------------------------------------------------------
-
-void frmIBG001::conectarImportes() {
-    const OpcionesNumericas numerico{.decimales = true, .aSeparadorDecimal = true};
-    const QList<QLineEdit*> importes{txtTotIngeGrav, txtTotalIngrNGrav, txtMinComp,  txtBonMin,
-                                     txtTotalExt,    txtdato(13),       txtdato(16), txtDato1(0),
-                                     txtDato1(1),    txtDato1(2),       txtImpDep};
-    for (QLineEdit* c : importes) filtrarNumerico(c, numerico);
-
-    // Enter chains; Enter in txtTotalExt and in txtdato(16) goes nowhere.
-    enter_->hacia(txtTotIngeGrav, txtTotalIngrNGrav);
-    enter_->hacia(txtTotalIngrNGrav, txtMinComp);
-    enter_->hacia(txtMinComp, txtBonMin);
-    enter_->hacia(txtBonMin, txtTotalExt);
-    enter_->hacia(txtdato(13), txtdato(16));
-    enter_->hacia(txtfecha1, txtDato1(0));
-    enter_->hacia(txtDato1(0), txtImpDep);
-    enter_->hacia(txtDato1(3), txtDato1(4));
-    enter_->hacia(txtDato1(4), txtDato1(5));
-    enter_->hacia(txtDato1(5), txtImpDep);
-    // Enter in the amount deposited splits it, then "&Grabar" takes the focus (and the box's
-    // leaving rules run).
-    enter_->alPresionar(txtImpDep, [this] {
-        paso([this] { modelo_.enterImporteDepositado(txtImpDep->text()); });
-        return true;
-    });
-    enter_->hacia(txtImpDep, cmdAceptar);
-
-    // Each box's text goes to the model as it is left; its verdict is shown, the focus goes back
-    // into the box when it fails, or on to the control a passing one names.
-    const auto regla = [this](QLineEdit* caja, std::function<Resultado(const QString&)> f) {
-        chequeos_->returning(caja, [this, caja, f = std::move(f)] {
-            // A masked box's own text keeps its prompt characters.
-            auto* mascara = qobject_cast<MaskedEdit*>(caja);
-            const QString texto = mascara ? mascara->text() : caja->text();
-            const Resultado r = paso([&] { return f(texto); });
-            for (const Aviso& a : r.avisos) mostrarAviso(a);
-            if (r.ok() && !r.foco.isEmpty())
-                if (auto* destino = findChild<QWidget*>(r.foco))
-                    QTimer::singleShot(0, destino, [destino] { focusInItsTab(destino); });
-            return r.ok();
-        });
-    };
-    for (Caja c :
-         {Caja::TotIngeGrav, Caja::TotalIngrNGrav, Caja::TotalExt, Caja::Interes, Caja::Total})
-        regla(cajaDe(c), [this, c](const QString& t) { return modelo_.salirImporte(c, t); });
-    regla(txtMinComp, [this](const QString& t) { return modelo_.salirMinComp(t); });
-    regla(txtBonMin, [this](const QString& t) { return modelo_.salirBonMin(t); });
-    for (int i : {13, 16})
-        regla(txtdato(i), [this, i](const QString& t) { return modelo_.salirSaldo(i, t); });
-    regla(txtDato1(0), [this](const QString& t) { return modelo_.salirCapital(t); });
-    regla(txtfecha1, [this](const QString& t) {
-        return modelo_.salirFechaPago(t, Clock::instance().today());
-    });
-    regla(txtImpDep, [this](const QString& t) { return modelo_.salirImporteDepositado(t); });
-}
-
-void frmIBG001::RecalcularPorSolapa() {
-    paso([this] { modelo_.cambiarSolapa(); });
-}
-
-void frmIBG001::cmdRecalcular_Click() {
-    paso([this] { modelo_.recalcular(); });
-}
-
 // ---- saving ---------------------------------------------------------------------------------
 
 void frmIBG001::cmdAceptar_Click() {
     Grabado = true;
-    const Resultado chequeo = paso([this] { return modelo_.chequearGrabar(cabecera()); });
+    const Resultado chequeo = enlace_->paso([this] { return modelo_.chequearGrabar(cabecera()); });
     if (!mostrarResultado(chequeo, this, [this](int solapa) { seleccionarSolapa(solapa); })) {
         Grabado = false;
         return;
@@ -1229,7 +531,7 @@ void frmIBG001::cmdAceptar_Click() {
         Grabado = false;
         return;
     }
-    if (preguntaSiNo(QStringLiteral("Desea Imprimir el Formulario?"), QStringLiteral("Formulario")))
+    if (preguntaSiNo(msg::PreguntaImprimir, msg::TituloImprimir))
         ImprimirDeclaracion(IdDeclaracion, Anx4171);
     HuboCambios = false;
 }
@@ -1248,39 +550,13 @@ bool frmIBG001::Grabar() {
         SSDBGrid1->primeraFila();
         return true;
     } catch (const DeclaracionInexistente& e) {
-        mensajeFalla(QStringLiteral("La declaración ya no existe en la base de datos."), e);
+        mensajeFalla(msg::DeclaracionYaNoExiste, e);
     } catch (const std::exception& e) {
-        mensajeFalla(
-            QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio."), e);
+        mensajeFalla(msg::ErrorGrabar, e);
     }
     ModoDeclaracion = modo;
     modelo_.setModo(modo);
     return false;
-}
-
-void frmIBG001::cmdRetenciones_Click() {
-    abrirRetenciones(retenciones::Tipo::Retencion);
-}
-
-void frmIBG001::cmdPercepciones_Click() {
-    abrirRetenciones(retenciones::Tipo::Percepcion);
-}
-
-// The dialog hands back its count and total at every close; they flow into the balance at
-// once, and the return counts as changed whatever was done there.
-void frmIBG001::abrirRetenciones(retenciones::Tipo tipo) {
-    const QString periodo = txtPeriodo->text();
-    frmRetenciones dialogo(
-        tipo, {IdDeclaracion, txtCuit->text().trimmed(), periodo.left(4), periodo.right(2)}, this);
-    const bool retencion = tipo == retenciones::Tipo::Retencion;
-    connect(
-        &dialogo, &frmRetenciones::PasarTotales, this,
-        [this, retencion](const retenciones::Totales& t) {
-            paso([&] { modelo_.ponerRetenciones(retencion, t.textoCantidad(), t.textoTotal()); });
-        });
-    dialogo.exec();
-    MarcarCambios();
-    cmdRecalcular_Click();
 }
 
 }  // namespace orve

@@ -9,35 +9,38 @@
 #include <QTabWidget>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "domain/Aviso.h"
-#include "monthly_return/core/ChequeosGrabar.h"
 #include "monthly_return/core/Declaracion.h"
 #include "monthly_return/core/EdicionDeclaracion.h"
+#include "monthly_return/core/ListaDeclaraciones.h"
 #include "printing/SimboloPDF417.h"
 #include "widgets/MaskedEdit.h"
-#include "withholdings/ReglasRetenciones.h"
 
 namespace orve {
 
+class EnlaceIBG001;
 class EnterMueve;
-namespace ibg001 {
-struct Revision;
-}
+class LiquidacionIBG001;
+class PagoIBG001;
+class SaldoIBG001;
 class Grilla;
 class LeaveChecks;
 
 // The IBG001 return form: one monthly return created, corrected, modified or consulted. The
-// return list sets the opening mode (its own ModoDeclaracion, which the form reads at every use
-// and sets to 2 before a save) and the public values, runs Form_Load and shows the form
+// return list makes it, opens it with an Apertura (the mode and the ids it read) and shows it
 // modally. The form opens showing its header only; the confirmation shows the tabs, fills the
 // activity grid and, for a new return, stores its provisional row, which leaving the form
-// without a save removes again.
+// without a save removes again. The form is the window (header, opening, confirmation, the
+// enabled states, leaving, saving); the layout is built in ConstruccionIBG001.cpp and each tab
+// has its controller (LiquidacionIBG001, SaldoIBG001, PagoIBG001) over the shared model.
 class frmIBG001 : public QDialog {
     Q_OBJECT
   public:
-    frmIBG001(std::int16_t& modoDeclaracion, QWidget* parent = nullptr);
+    explicit frmIBG001(QWidget* parent = nullptr);
     ~frmIBG001() override;
 
     // The list's row the form opens on (modes 1 to 3): its Zup_ID and CP01_ID.
@@ -45,31 +48,38 @@ class frmIBG001 : public QDialog {
         std::int32_t idDeclaracion = 0;
         std::int32_t idCP01 = 0;
     };
-    // The opening. False when the form cannot be shown (the user has been told why); a
-    // provisional row it stored is then removed.
-    bool Form_Load(const FilaLista& fila);
-    bool Form_Load() { return Form_Load(FilaLista{}); }
+    // How the form opens: the mode (0 new advance, 1 new correction, 2 modify, 3 consult), the
+    // taxpayer's registration, the ids the list read for that mode and the list's row.
+    struct Apertura {
+        std::int16_t modo = ibg001::kNuevoAnticipo;
+        std::int32_t idCP01 = 0;
+        ValoresApertura ids;
+        FilaLista fila;
+    };
+    // The opening, with the type of filing the mode implies. False when the form cannot be
+    // shown (the user has been told why); a provisional row it stored is then removed.
+    bool Form_Load(const Apertura& apertura);
 
-    // Chooses the type of filing as the list does after the load ("Anticipo" 0,
-    // "Rectificativa" 1) and runs the combo's handler, also when the index does not change.
+    // Chooses the type of filing ("Anticipo" 0, "Rectificativa" 1) and runs the combo's
+    // handler, also when the index does not change.
     void SeleccionarTipoTramite(int indice);
 
-    // Public values set by the return list before the load.
+    // The ids the opening set; IdDeclaracion follows the provisional row and the saves.
     std::int32_t IdCP01 = 0;
     std::int32_t IdDeclaracion = 0;
     std::int32_t IdDeclaracionBase = 0;
     std::int32_t IdDeclaracionDatos = 0;
     std::int32_t IdDeclaracionImportes = 0;
     std::int16_t NumEmpleados = 0;  // stored with the return; nothing assigns it
-    // The list's opening mode: 0 new advance, 1 new correction, 2 modify, 3 consult.
-    std::int16_t& ModoDeclaracion;
+    // The mode: the opening's, 2 (modify) once the return is saved. The list reads it after the
+    // form has closed.
+    std::int16_t ModoDeclaracion = ibg001::kNuevoAnticipo;
 
     // Form-level state.
-    bool PrimeraTeclaPeriodo = false;
     bool Grabado = false;
+    // The header confirmed (by the user, or by the opening of a stored return).
     bool Confirmado = false;
     bool HuboCambios = false;
-    QString ChequeNro, ChequeBanco, ChequeSucursal;
 
     // Control arrays by index (txtdato has no element 15).
     QLineEdit* txtdato(int i) const { return txtdato_.at(std::size_t(i)); }
@@ -105,11 +115,11 @@ class frmIBG001 : public QDialog {
     // Procedures other parts of the form call.
     void CargarContribuyente(std::int64_t idCmd);
     bool DatosCabeceraCompletos() const;
-    void HabilitarConfirmar();
     // The header confirmation; false when it could not be completed (the user has been told).
     bool cmdConfirmar_Click();
-    void HabilitarSolapas();
-    void BloquearControles();
+    // Every enabled state of the form's controls, from the opening mode, the confirmation, the
+    // operation and the payment method; run after each of them changes.
+    void HabilitarControles();
     void MarcarCambios() { HuboCambios = true; }
     // The closing rules; false keeps the form open.
     bool Form_QueryUnload();
@@ -145,6 +155,7 @@ class frmIBG001 : public QDialog {
     void construirImporte(QWidget* pagina);
     QWidget* construirFilaInferior();
     void conectar();
+    void conectarCabecera();
     void mostrarSolapas(bool visibles);
 
     // Opening and confirmation steps that the return core serves.
@@ -155,55 +166,34 @@ class frmIBG001 : public QDialog {
     // The return as the model holds it, with what others wrote into the boxes.
     ibg001::Declaracion leerDatos();
     void elegirOperacion(int operacion);
-    void elegirFormaPago(int formaPago);
-    Resultado mostrarRevision(QWidget* caja, const ibg001::Revision& r);
-    void CargarGrillaActividades(const QString& cuit, std::int32_t idDeclaracion);
     bool GrabarProvisoria();
     bool EliminarProvisoria();
 
     // Header boxes: keys and leaving checks.
     bool teclaPeriodo(QKeyEvent* e);
     bool teclaFechaVto(QKeyEvent* e);
+    void chequearAlSalir(QWidget* caja, std::function<Resultado()> regla);
     Resultado chequearPeriodo();
     Resultado chequearFechaVto();
     void cbTipoTram_Click();
 
     void Option1_Click(int indice);
-    void Option4_Click();
-    void Option5_Click();
-    void habilitarCheque(bool habilitado);
+    int operacionElegida() const;
+    // The first tab of the chosen operation, selected by the form.
+    void mostrarSolapaDeOperacion();
+    void bloquearParaConsulta();
 
     // Tabs selected by the form itself (opening, its checks) do not recalculate: the opening
     // shows a stored return as it was stored.
     void seleccionarSolapa(int solapa);
 
-    // The model and the boxes: each box drawn from it, what others wrote taken back, and a
-    // step of the model run from an event between the two.
-    QLineEdit* cajaDe(ibg001::Caja c) const;
-    void dibujar();
-    void dibujarLinea(int fila);
-    void tomarCambiosAjenos();
-    template <typename F>
-    auto paso(F&& f) -> decltype(f());
-
-    // Activity grid: keys, the rules of a value about to be taken, the line tax as typed.
-    void conectarGrilla();
-    void antesDeActualizarCelda(int columna, const QString& valorAnterior, bool& cancelar);
-    void verLineaEnEdicion(int fila, int columna);
-    void cmdBorrar_Click();
-
-    // Amount boxes: key filter, Enter chains, leaving rules.
-    void conectarImportes();
+    // A tab chosen by the user.
     void RecalcularPorSolapa();
 
     // The opening mode as the core takes it.
     ibg001::ModoDeclaracion modo() const { return ibg001::ModoDeclaracion(ModoDeclaracion); }
 
-    // Saving and the withholdings and perceptions dialog.
     bool Grabar();
-    void cmdRetenciones_Click();
-    void cmdPercepciones_Click();
-    void abrirRetenciones(retenciones::Tipo tipo);
 
     std::array<QLineEdit*, 20> txtdato_{};
     std::array<QLineEdit*, 6> txtDato1_{};
@@ -211,9 +201,14 @@ class frmIBG001 : public QDialog {
     ibg001::EdicionDeclaracion modelo_;
     LeaveChecks* chequeos_ = nullptr;
     EnterMueve* enter_ = nullptr;
-    // Set by the first completed confirmation (also the one the opening runs itself), so the
-    // header is never confirmed twice.
-    bool cabeceraConfirmada_ = false;
+    // The boxes bound to the model, and the controllers of the three tabs (children of the form).
+    std::unique_ptr<EnlaceIBG001> enlace_;
+    LiquidacionIBG001* liquidacion_ = nullptr;
+    SaldoIBG001* saldo_ = nullptr;
+    PagoIBG001* pago_ = nullptr;
+    // The mode the form was opened in: what the header and the consult view follow (a save
+    // changes ModoDeclaracion, not them).
+    std::int16_t modoApertura_ = ibg001::kNuevoAnticipo;
     // The provisional row this form stored, removed by its own id when the form is left
     // without a save.
     std::optional<std::int32_t> idProvisoria_;

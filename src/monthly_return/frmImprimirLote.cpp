@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "db/BaseDatos.h"
+#include "monthly_return/core/Mensajes.h"
 #include "printing/IBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/LoteImpresion.h"
@@ -28,7 +29,6 @@ namespace orve {
 namespace {
 
 const QString kTitulo = QStringLiteral("Imprimir declaraciones");
-const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
 // How many of the files to replace the question names; the rest are counted.
 constexpr int kNombresEnPregunta = 20;
 
@@ -116,7 +116,7 @@ void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituac
         }
         lote.emplace(BaseAbierta(), ids);
     } catch (const std::exception& e) {
-        mensajeFalla(kErrorLectura, e);
+        mensajeFalla(ibg001::msg::ErrorLectura, e);
         return;
     }
     const int n = lote->cantidad();

@@ -25,6 +25,7 @@
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
+#include "monthly_return/core/Mensajes.h"
 #include "monthly_return/frmImprimirLote.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
@@ -38,7 +39,6 @@ namespace orve {
 
 namespace {
 
-const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
 const QString kErrorEscritura = QStringLiteral("No se pudo guardar el archivo.");
 
 QString textoImporte(const std::optional<Importe>& i) {
@@ -372,7 +372,7 @@ void frmSituacionPeriodo::Cargar() {
             periodo_ = *p;
         } catch (const std::exception& e) {
             filas.clear();
-            mensajeFalla(kErrorLectura, e);
+            mensajeFalla(ibg001::msg::ErrorLectura, e);
         }
     }
     // A reload leaves no row current, and says nothing of it.
@@ -478,7 +478,7 @@ void frmSituacionPeriodo::actualizarGrafico() {
     try {
         serie = SeriePeriodos(BaseAbierta(), fila->cuit, periodo_, kPeriodosGrafico);
     } catch (const std::exception& e) {
-        mensajeFalla(kErrorLectura, e);
+        mensajeFalla(ibg001::msg::ErrorLectura, e);
         return;
     }
 

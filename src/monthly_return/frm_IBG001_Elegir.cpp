@@ -9,6 +9,7 @@
 #include "db/BaseDatos.h"
 #include "db/Database.h"
 #include "monthly_return/core/CodigosFormulario.h"
+#include "monthly_return/core/Mensajes.h"
 #include "monthly_return/core/ReglasDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "printing/ImprimirDeclaracion.h"
@@ -23,8 +24,6 @@ namespace orve {
 namespace {
 
 enum Columna { kZupId = 0, kCP01Id, kPeriodo, kSec, kTramite };
-
-const QString kErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
 
 }  // namespace
 
@@ -124,7 +123,7 @@ void frm_IBG001_Elegir::refrescar() {
         Lvlist->quitarTodas();
         filas_.clear();
         botonesConFilas(false);
-        mensajeFalla(kErrorLectura, e);
+        mensajeFalla(ibg001::msg::ErrorLectura, e);
     }
 }
 
@@ -160,7 +159,7 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
     try {
         idCP01 = ObtenerIdCP01(BaseAbierta(), IdContribuyente()).toInt(&numero);
     } catch (const std::exception& e) {
-        mensajeFalla(kErrorLectura, e);
+        mensajeFalla(ibg001::msg::ErrorLectura, e);
         return;
     }
     if (!numero) {
@@ -169,29 +168,13 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
                            "inscripción."));
         return;
     }
-    const frmIBG001::FilaLista elegida =
-        fila ? frmIBG001::FilaLista{fila->idDeclaracion, fila->idCP01} : frmIBG001::FilaLista{};
+    frmIBG001::Apertura apertura{modo, idCP01, valores, {}};
+    if (fila) apertura.fila = {fila->idDeclaracion, fila->idCP01};
     ModoDeclaracion = modo;
     {
-        frmIBG001 form(ModoDeclaracion, this);
-        form.IdCP01 = idCP01;
-        if (modo != ibg001::kNuevoAnticipo) {
-            form.IdDeclaracion = valores.idDeclaracion;
-            form.IdDeclaracionBase = valores.idDeclaracionBase;
-        }
-        if (modo == ibg001::kNuevaRectificativa) {
-            form.IdDeclaracionDatos = valores.idDeclaracionDatos;
-            form.IdDeclaracionImportes = valores.idDeclaracionImportes;
-        }
-        if (form.Form_Load(elegida)) {
-            if (modo == ibg001::kNuevoAnticipo) {
-                form.SeleccionarTipoTramite(0);
-                form.cbTipoTram->setEnabled(false);
-            } else if (modo == ibg001::kNuevaRectificativa) {
-                form.SeleccionarTipoTramite(1);
-            }
-            form.exec();
-        }
+        frmIBG001 form(this);
+        if (form.Form_Load(apertura)) form.exec();
+        ModoDeclaracion = form.ModoDeclaracion;
     }
     Form_Activate();
     HabilitarNuevaRect();
@@ -222,7 +205,7 @@ void frm_IBG001_Elegir::abrirDesdeFila(std::int16_t modo,
     try {
         valores = leer(BaseAbierta(), fila->idDeclaracion);
     } catch (const std::exception& e) {
-        mensajeFalla(kErrorLectura, e);
+        mensajeFalla(ibg001::msg::ErrorLectura, e);
         return;
     }
     abrirFormulario(modo, valores, fila);

@@ -21,8 +21,8 @@ class frm_IBG001_Elegir : public QDialog {
   public:
     explicit frm_IBG001_Elegir(QWidget* parent = nullptr);
 
-    // The return form's opening mode: 0 new advance, 1 new correction, 2 modify, 3 consult.
-    // The form reads it at every use and sets it to 2 when it stores the return.
+    // The return form's mode: 0 new advance, 1 new correction, 2 modify, 3 consult; the one it
+    // opened in while it is open, then the one it closed in (2 once it stored the return).
     std::int16_t ModoDeclaracion = 0;
 
     // Refills the grid with the returns of that CUIT and sets the buttons that need a row;

@@ -97,11 +97,8 @@ TEST_F(PantallasDeMuestra, VentanaPrincipalConElContribuyenteElegido) {
 
 TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
     EstablecerSeleccion(std::int32_t(idCmd_), 30, 0);
-    std::int16_t modo = 0;  // a new advance
-    frmIBG001 f(modo);
-    ASSERT_TRUE(f.Form_Load());
-    f.SeleccionarTipoTramite(0);
-    f.cbTipoTram->setEnabled(false);
+    frmIBG001 f;
+    ASSERT_TRUE(f.Form_Load({}));  // a new advance
     f.show();
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));

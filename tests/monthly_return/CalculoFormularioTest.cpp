@@ -499,7 +499,7 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.foco));
         }
         EXPECT_FALSE(f.Grabado);
-        EXPECT_EQ(modo_, 0);
+        EXPECT_EQ(f.ModoDeclaracion, 0);
         f.HuboCambios = false;
         f.close();
         EXPECT_FALSE(existe(f.IdDeclaracion));  // the provisional row still goes at closing
@@ -565,7 +565,7 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{"No se pudo grabar la declaración; no se guardó ningún cambio."});
     EXPECT_FALSE(f.Grabado);
-    EXPECT_EQ(modo_, 0);
+    EXPECT_EQ(f.ModoDeclaracion, 0);
     EXPECT_TRUE(f.HuboCambios);
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.txtdato(13)->text(), "1.234,50");
@@ -588,7 +588,11 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(p.icono, Icono::Pregunta);
     EXPECT_EQ(p.titulo, Titulo(QStringLiteral("Formulario")));
     EXPECT_TRUE(f.Grabado);
-    EXPECT_EQ(modo_, 2);
+    EXPECT_EQ(f.ModoDeclaracion, 2);
+    // The header stays as the new advance's confirmation left it, saved or not.
+    f.HabilitarControles();
+    EXPECT_FALSE(f.txtPeriodo->isEnabled());
+    EXPECT_FALSE(f.txtFechaVto->isEnabled());
     EXPECT_FALSE(f.HuboCambios);
     EXPECT_EQ(f.SSDBGrid1->filaActual(), 0);  // the save leaves the grid on its first line
     EXPECT_EQ(f.IdDeclaracion, id);

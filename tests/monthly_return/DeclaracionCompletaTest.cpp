@@ -85,7 +85,7 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
         QStringLiteral("Este reporte ha sido diseñado para ser impreso")));
     EXPECT_TRUE(f.Grabado);
     EXPECT_FALSE(f.HuboCambios);
-    EXPECT_EQ(modo_, 2);
+    EXPECT_EQ(f.ModoDeclaracion, 2);
 
     // The printed page.
     ASSERT_TRUE(QFile::exists(pdf));

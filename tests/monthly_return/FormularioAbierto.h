@@ -46,20 +46,9 @@ class FormularioDePrueba : public BaseTemporal {
 
     // The form in `modo`, loaded and shown as the list would leave it.
     frmIBG001& abrir(std::int16_t modo, std::int32_t id = 0) {
-        modo_ = modo;
-        form_ = std::make_unique<frmIBG001>(modo_);
-        form_->IdCP01 = std::int32_t(idCP01_);
-        form_->IdDeclaracion = id;
-        form_->IdDeclaracionBase = id;
-        form_->IdDeclaracionDatos = id;
-        form_->IdDeclaracionImportes = id;
-        EXPECT_TRUE(form_->Form_Load({id, std::int32_t(idCP01_)}));
-        if (modo == 0) {
-            form_->SeleccionarTipoTramite(0);
-            form_->cbTipoTram->setEnabled(false);
-        } else if (modo == 1) {
-            form_->SeleccionarTipoTramite(1);
-        }
+        form_ = std::make_unique<frmIBG001>();
+        const auto cp01 = std::int32_t(idCP01_);
+        EXPECT_TRUE(form_->Form_Load({modo, cp01, {id, id, id, id}, {id, cp01}}));
         form_->show();
         QApplication::setActiveWindow(form_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
@@ -67,7 +56,6 @@ class FormularioDePrueba : public BaseTemporal {
     }
 
     std::int64_t idCmd_ = 0, idCP01_ = 0;
-    std::int16_t modo_ = 0;
     std::unique_ptr<frmIBG001> form_;
 };
 

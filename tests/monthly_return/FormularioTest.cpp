@@ -337,7 +337,7 @@ TEST_F(FormularioTest, LaConfirmacionGuardaLaProvisoriaYNoSeRepite) {
     EXPECT_FALSE(f.txtPeriodo->isEnabled());
     EXPECT_FALSE(f.txtFechaVto->isEnabled());
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
-    f.HabilitarConfirmar();
+    f.HabilitarControles();
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
 }
 
@@ -353,7 +353,7 @@ TEST_F(FormularioTest, ConfimarQuedaDeshabilitadoAlAbrirUnaDeclaracionGuardada) 
         f.txtPeriodo->setText("200405");
         f.txtFechaVto->setText("21/06/2004");
         EXPECT_FALSE(f.cmdConfirmar->isEnabled()) << modo;
-        EXPECT_EQ(f.Confirmado, modo == 1) << modo;
+        EXPECT_TRUE(f.Confirmado) << modo;  // its header came confirmed with it
         f.HuboCambios = false;
         f.close();
     }
@@ -630,7 +630,9 @@ TEST_F(FormularioTest, LaOperacionHabilitaSusSolapas) {
         bool grabarDelSaldo;
     } casos[] = {{2, {false, false, true}, 2, false},
                  {0, {true, true, true}, 0, false},
-                 {1, {true, true, false}, 0, true}};
+                 {1, {true, true, false}, 0, true},
+                 // The balance tab's "&Grabar" goes with its tab.
+                 {2, {false, false, true}, 2, false}};
     for (const Caso& c : casos) {
         f.HuboCambios = false;
         pulsar(f.Option1(c.opcion));

@@ -4,8 +4,8 @@
 
 // The return's own texts, exactly as the user sees them, each written once: the messages its
 // rules show (the critical icon, the OK button and no title of their own, unless the rule says
-// otherwise), the question before a return is deleted, and the words it shows for filings,
-// operations and the period overview.
+// otherwise), the words it shows for filings, operations and the period overview, and the
+// form's questions and failures (the last group), with the icon and title the form gives each.
 namespace orve::ibg001::msg {
 
 // Header: the period and the due date
@@ -86,5 +86,32 @@ inline const QString ColFechaPago = QStringLiteral("Fecha de pago");
 inline const QString ColVencida = QStringLiteral("Vencida");
 inline const QString CsvVencida = QStringLiteral("Sí");
 inline const QString CsvTotales = QStringLiteral("Totales");
+
+// The form's own questions and failures, each shown with the icon the form gives it
+inline const QString ErrorLectura = QStringLiteral("No se pudo leer la base de datos.");
+inline const QString ErrorCalculo =
+    QStringLiteral("No se pudo completar el cálculo: un importe supera el máximo admitido.");
+inline const QString ErrorContribuyente =
+    QStringLiteral("No se pudieron leer los datos del contribuyente.");
+inline const QString ErrorActividades =
+    QStringLiteral("No se pudieron leer las actividades del contribuyente.");
+inline const QString DeclaracionNoExiste = QStringLiteral("La declaración ya no existe.");
+inline const QString DeclaracionYaNoExiste =
+    QStringLiteral("La declaración ya no existe en la base de datos.");
+inline const QString ErrorGrabar =
+    QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio.");
+inline const QString ErrorGrabarProvisoria =
+    QStringLiteral("No se pudo grabar la declaración; la cabecera no quedó confirmada.");
+inline const QString ErrorBorrarProvisoria =
+    QStringLiteral("No se pudo borrar la declaración no grabada.");
+inline const QString PreguntaBorrarActividad =
+    QStringLiteral("Esta seguro que quiere borrar la actividad?");
+inline const QString SeleccionarActividad = QStringLiteral("Debe seleccionar una actividad");
+inline const QString PreguntaSalirSinGrabar =
+    QStringLiteral("Los datos han cambiado... Desea salir sin grabar?");
+inline const QString PreguntaImprimir = QStringLiteral("Desea Imprimir el Formulario?");
+inline const QString TituloImprimir = QStringLiteral("Formulario");
+// %1: the calculator's path.
+inline const QString ErrorCalculadora = QStringLiteral("No se pudo iniciar la calculadora \"%1\".");
 
 }  // namespace orve::ibg001::msg

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
+#include "monthly_return/core/CodigosFormulario.h"
 
 namespace orve::ibg001 {
 
@@ -29,8 +30,8 @@ bool fechaVacia(const QString& fecha) {
     return fecha.isEmpty() || fecha == QStringLiteral("__/__/____");
 }
 
-Revision error(const QString& mensaje) {
-    return {mensaje, true, true, false, -1};
+Resultado error(const QString& mensaje) {
+    return Rechazo(Error(mensaje));
 }
 
 }  // namespace
@@ -69,10 +70,11 @@ bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, cons
     return st.step();
 }
 
-Revision RevisarPeriodo(Database& db, const QString& periodo, const QString& cuit, const QDate& hoy,
-                        const QDate& inicioActividades) {
-    Revision r;
-    if (!periodo.isEmpty() && !SonDigitos(periodo)) r.volverFoco = true;
+Resultado RevisarPeriodo(Database& db, const QString& periodo, const QString& cuit,
+                         const QDate& hoy, const QDate& inicioActividades) {
+    Resultado r;
+    // Not all digits: back into the box, silently.
+    if (!periodo.isEmpty() && !SonDigitos(periodo)) r.volver = true;
     if (!periodo.isEmpty() && !ValidarPeriodo(periodo, hoy, inicioActividades))
         return error(msg::PeriodoErroneo);
     if (!periodo.isEmpty() && ExisteAnticipo(db, cuit, periodo.left(4), periodo.right(2)))
@@ -97,14 +99,14 @@ FallaVencimiento ChequearFechaVto(const QString& periodo, const QString& fechaVt
     return FallaVencimiento::Ninguna;
 }
 
-Revision RevisarFechaVto(const QString& periodo, const QString& fechaVto) {
+Resultado RevisarFechaVto(const QString& periodo, const QString& fechaVto) {
     switch (ChequearFechaVto(periodo, fechaVto)) {
         case FallaVencimiento::Ninguna:
-            return {};
+            return Aprobado();
         case FallaVencimiento::PeriodoVacio:
-            return {msg::CompletePeriodo, false, false, true, -1};
+            return Aprobado({Plano(msg::CompletePeriodo)});
         case FallaVencimiento::FechaInvalida:
-            return {msg::FechaValida, true, true, false, 1};
+            return Rechazo(Error(msg::FechaValida), kSaldo);
         case FallaVencimiento::MesIncorrecto:
             return error(msg::FechaVtoIncorrecta);
         case FallaVencimiento::FinDeSemana:

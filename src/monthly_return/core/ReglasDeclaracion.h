@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "domain/Aviso.h"
 #include "monthly_return/core/Mensajes.h"
 
 // The rules of the return's header (period and due date) and of the return list's delete
@@ -15,17 +16,6 @@ class Database;
 }
 
 namespace orve::ibg001 {
-
-// What a leaving check asks of the form.
-struct Revision {
-    QString mensaje;          // "" shows nothing
-    bool critico = true;      // critical icon; false: no icon (always OK, no title)
-    bool volverFoco = false;  // the focus goes back into the box
-    bool vaciar = false;      // the box is emptied
-    int solapa = -1;          // the tab SSTab1 selects first; -1 leaves it
-    bool ok() const { return mensaje.isEmpty() && !volverFoco && !vaciar; }
-    bool operator==(const Revision&) const = default;
-};
 
 // ValidarPeriodo: "yyyymm" of at least six characters, a month 1 to 12, at most the month after
 // `hoy` (January of the next year only in December), and not before the month of
@@ -38,8 +28,8 @@ bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, cons
 // The period check when txtPeriodo loses the focus: a text that is not all digits sends the
 // focus back silently; a period ValidarPeriodo refuses gives "Período Erroneo"; a period with a
 // stored return gives "Ya existe un Anticipo para este período". An empty period passes.
-Revision RevisarPeriodo(Database& db, const QString& periodo, const QString& cuit, const QDate& hoy,
-                        const QDate& inicioActividades);
+Resultado RevisarPeriodo(Database& db, const QString& periodo, const QString& cuit,
+                         const QDate& hoy, const QDate& inicioActividades);
 
 // The due-date rules, in their order, for a period "yyyymm" and a due date "dd/mm/yyyy"
 // ("__/__/____" or "" when empty).
@@ -53,10 +43,11 @@ enum class FallaVencimiento {
 FallaVencimiento ChequearFechaVto(const QString& periodo, const QString& fechaVto);
 
 // The due-date check when txtFechaVto loses the focus: ChequearFechaVto with its message.
-// "Complete primero el período" (no icon) empties the due date; an invalid date selects tab 1
-// ("Determinación del saldo del impuesto a ingresar") and sends the focus back; the month and
-// weekend rules send the focus back.
-Revision RevisarFechaVto(const QString& periodo, const QString& fechaVto);
+// "Complete primero el período" (no icon) passes (the form empties the due date, which is not
+// kept without its period); an invalid date sends the focus back and selects tab 1
+// ("Determinación del saldo del impuesto a ingresar"); the month and weekend rules send the
+// focus back.
+Resultado RevisarFechaVto(const QString& periodo, const QString& fechaVto);
 
 // The return list's delete question for a row: "Está seguro de eliminar la Rectificativa
 // 2004/05" for a correction (Zup_Tramite 1), "... el Anticipo 2004/05" otherwise.

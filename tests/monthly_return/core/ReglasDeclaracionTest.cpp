@@ -38,13 +38,13 @@ class RevisarPeriodoTest : public test::BaseDeclaraciones {};
 TEST_F(RevisarPeriodoTest, MensajesYFoco) {
     declaracion(0, "2005", "02", 1, 0, 1);
     const QDate hoy(2005, 3, 15), inicio(2004, 6, 20);
-    const Revision erroneo{QStringLiteral("Período Erroneo"), true, true, false, -1};
-    const Revision existe{QStringLiteral("Ya existe un Anticipo para este período"), true, true,
-                          false, -1};
-    const Revision silencio{QString(), true, true, false, -1};
+    const Resultado erroneo = Rechazo(Error(QStringLiteral("Período Erroneo")));
+    const Resultado existe =
+        Rechazo(Error(QStringLiteral("Ya existe un Anticipo para este período")));
+    const Resultado silencio{{}, true};  // back into the box with no message
     const struct {
         const char* periodo;
-        Revision esperada;
+        Resultado esperada;
     } casos[] = {
         {"200503", {}},      {"", {}},           {"200505", erroneo},
         {"2005x3", erroneo}, {"200502", existe}, {"20050 3", silencio},
@@ -86,14 +86,13 @@ TEST(RevisarFechaVto, MensajesIconoYFoco) {
     const QString p = QStringLiteral("200503");
     EXPECT_TRUE(RevisarFechaVto(p, QStringLiteral("11/04/2005")).ok());
     EXPECT_EQ(RevisarFechaVto(QString(), QStringLiteral("__/__/____")),
-              (Revision{QStringLiteral("Complete primero el período"), false, false, true, -1}));
+              Aprobado({Plano(QStringLiteral("Complete primero el período"))}));
     EXPECT_EQ(RevisarFechaVto(p, QStringLiteral("32/04/2005")),
-              (Revision{QStringLiteral("Debe ingresar una fecha válida"), true, true, false, 1}));
+              Rechazo(Error(QStringLiteral("Debe ingresar una fecha válida")), 1));
     EXPECT_EQ(RevisarFechaVto(p, QStringLiteral("11/05/2005")),
-              (Revision{QStringLiteral("Fecha de vencimiento incorrecto"), true, true, false, -1}));
+              Rechazo(Error(QStringLiteral("Fecha de vencimiento incorrecto"))));
     EXPECT_EQ(RevisarFechaVto(p, QStringLiteral("09/04/2005")),
-              (Revision{QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo"), true,
-                        true, false, -1}));
+              Rechazo(Error(QStringLiteral("Fecha de vencimiento no debe ser sábado o domingo"))));
 }
 
 }  // namespace

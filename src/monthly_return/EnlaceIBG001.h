@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <type_traits>
+
+#include "domain/Aviso.h"
+#include "monthly_return/core/EdicionDeclaracion.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace orve {
+
+class frmIBG001;
+class LeaveChecks;
+
+// A value past the range of an amount, reached from an event: told to the user (the engine's
+// text to standard error).
+void avisarFallaCalculo(const std::exception& e);
+
+// A calculation reached from an event: a value past the range of an amount ends it with a
+// message rather than ending the program.
+template <typename F>
+auto calculando(F&& f) -> decltype(f()) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        avisarFallaCalculo(e);
+        using R = decltype(f());
+        if constexpr (std::is_same_v<R, bool>) return false;
+        // A rule that could not finish holds the user where the value was typed.
+        if constexpr (std::is_same_v<R, Resultado>) {
+            Resultado r;
+            r.volver = true;
+            return r;
+        }
+        if constexpr (!std::is_void_v<R>) return R{};
+    }
+}
+
+// The return form's boxes and grid bound to the return being edited: each box drawn from the
+// model, what others wrote taken back, and a step of the model run from an event between the
+// two. Shared by the form and the controllers of its tabs.
+class EnlaceIBG001 {
+  public:
+    EnlaceIBG001(frmIBG001& form, ibg001::EdicionDeclaracion& modelo, LeaveChecks& chequeos);
+
+    ibg001::EdicionDeclaracion& modelo() { return modelo_; }
+    QLineEdit* cajaDe(ibg001::Caja c) const;
+    void dibujar();
+    void dibujarLinea(int fila);
+    // What another part of the program wrote into a box or the grid without the user leaving it
+    // reaches the model before a command acts on it.
+    void tomarCambiosAjenos();
+
+    // A step of the model from an event: what others wrote taken first, the boxes redrawn after.
+    template <typename F>
+    auto paso(F&& f) -> decltype(f()) {
+        return calculando([&] {
+            tomarCambiosAjenos();
+            if constexpr (std::is_void_v<decltype(f())>) {
+                f();
+                dibujar();
+            } else {
+                auto r = f();
+                dibujar();
+                return r;
+            }
+        });
+    }
+
+    // The box's text goes to the model through `regla` as it is left; its verdict is shown, the
+    // focus goes back into the box when it fails, or on to the control a passing one names.
+    void alSalir(QLineEdit* caja, std::function<Resultado(const QString&)> regla);
+    // A command reached without the focus leaving the box or the grid cell being typed in (a
+    // mnemonic, Enter) takes what was typed through its rules first; a refusal stops it.
+    void comando(QPushButton* boton, std::function<void()> accion);
+
+  private:
+    frmIBG001& form_;
+    ibg001::EdicionDeclaracion& modelo_;
+    LeaveChecks& chequeos_;
+};
+
+}  // namespace orve

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+
+namespace orve {
+
+class frmIBG001;
+class EnlaceIBG001;
+class EnterMueve;
+
+// The return form's first tab, "Liquidación de impuesto": the activity grid (its keys, the
+// rules of a value about to be taken, the line's tax as it is typed, "&Borrar Acitvidad") and
+// the declared totals under it (the minimum and its bonus included).
+class LiquidacionIBG001 : public QObject {
+    Q_OBJECT
+  public:
+    LiquidacionIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter);
+
+    // The taxpayer's activity lines for the period into the model and the grid (nothing when
+    // the core finds none to show). Throws on a read failure.
+    void cargar(int modo, const QString& cuit, std::int32_t idDeclaracion, const QString& periodo);
+
+  private:
+    void conectarGrilla();
+    void conectarTotales(EnterMueve& enter);
+    void antesDeActualizarCelda(int columna, const QString& anterior, bool& cancelar);
+    void verLineaEnEdicion(int fila, int columna);
+    void borrarActividad();
+
+    frmIBG001& f_;
+    EnlaceIBG001& enlace_;
+};
+
+}  // namespace orve

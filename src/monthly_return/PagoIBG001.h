@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace orve {
+
+class frmIBG001;
+class EnlaceIBG001;
+class EnterMueve;
+namespace ibg001 {
+struct Declaracion;
+}
+
+// The return form's third tab, "Determinación del importe a ingresar": the payment date, the
+// capital, the interest and the total, the amount deposited and its split, "Recalcular", and
+// the payment method with its cheque.
+class PagoIBG001 : public QObject {
+    Q_OBJECT
+  public:
+    PagoIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter);
+
+    // The stored payment method chosen (its handler runs also when it was chosen already), then
+    // the stored cheque.
+    void escribir(const ibg001::Declaracion& d);
+    // "Recalcular" (also run after every change that moves the balance).
+    void recalcular();
+
+  private:
+    void conectarCajas(EnterMueve& enter);
+    void elegirFormaPago(int formaPago);
+    // "Efectivo" keeps the cheque aside and empties its boxes; "Cheque" puts it back.
+    void efectivo();
+    void cheque();
+
+    frmIBG001& f_;
+    EnlaceIBG001& enlace_;
+    QString chequeNro_, chequeBanco_, chequeSucursal_;
+};
+
+}  // namespace orve
