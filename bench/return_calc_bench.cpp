@@ -169,26 +169,36 @@ struct FormularioConGrilla {
 // One edit as the user makes it: the keys of a new base typed into line 4's cell and taken
 // with Tab (the cell's rules, the line's tax), the grid left (the four totals, the
 // recalculation with the interest) and the balance tab chosen (the totals, the balance, the
-// recalculation). Going back to the grid's tab is not counted.
+// recalculation). Kept out of line, as the return to the grid's tab, so a profiler can tell
+// the part measured from the part that is not.
+[[gnu::noinline]] void TeclearEdicion(frmIBG001& f, const QString& base) {
+    Grilla* g = f.SSDBGrid1;
+    g->setFilaActual(4);
+    g->setColumnaActual(kColBaseImp);
+    g->setFocus(Qt::TabFocusReason);
+    for (const QChar c : base) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    f.cmdBorrar->setFocus(Qt::TabFocusReason);
+    f.SSTab1->setCurrentIndex(kSaldo);
+}
+
+// Back to the grid's tab, with the repaint the edit left pending. Not counted.
+[[gnu::noinline]] void VolverALaGrilla(frmIBG001& f) {
+    f.SSTab1->setCurrentIndex(kLiquidacion);
+    QApplication::processEvents();
+}
+
 void BM_EdicionEnElFormulario(benchmark::State& state) {
     FormularioConGrilla e;
     frmIBG001& f = *e.form;
-    Grilla* g = f.SSDBGrid1;
     int n = 0;
     for (auto _ : state) {
-        g->setFilaActual(4);
-        g->setColumnaActual(kColBaseImp);
-        g->setFocus(Qt::TabFocusReason);
         const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
-        for (const QChar c : base) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        f.cmdBorrar->setFocus(Qt::TabFocusReason);
-        f.SSTab1->setCurrentIndex(kSaldo);
+        TeclearEdicion(f, base);
         state.PauseTiming();
-        if (f.txtDato1(2)->text().isEmpty() || g->valor(4, kColBaseImp) != base)
+        if (f.txtDato1(2)->text().isEmpty() || f.SSDBGrid1->valor(4, kColBaseImp) != base)
             state.SkipWithError("the chain did not run");
-        f.SSTab1->setCurrentIndex(kLiquidacion);
-        QApplication::processEvents();
+        VolverALaGrilla(f);
         state.ResumeTiming();
     }
 }
