@@ -214,7 +214,7 @@ class Grilla : public QTableView {
     int confirmaciones_ = 0;        // edits taken or refused so far
     bool ultimaRechazada_ = false;  // the last of them was refused
     const QEvent* teclaProcesada_ = nullptr;
-    QTableView* fijas_ = nullptr;  // drawn over the first columns, which do not scroll
+    QTableView* fijas_ = nullptr;        // drawn over the first columns, which do not scroll
     bool geometriasPendientes_ = false;  // laid out once shown again (see updateGeometries)
     int columnasFijas_ = 0;
 };

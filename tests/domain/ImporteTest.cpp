@@ -143,9 +143,9 @@ TEST(ImporteExacto, TextoExactoSeLeeSinPerderDecimales) {
                                       Importe::de("9999999999999.9999"))
                   .texto(QLatin1Char(',')),
               "-99999999999999998000000000,00000001");
-    EXPECT_EQ(ImporteExacto::leer(QStringLiteral("-0,123456789012"), QLatin1Char(','), QChar())
-                  ->texto(),
-              "-0.123456789012");
+    EXPECT_EQ(
+        ImporteExacto::leer(QStringLiteral("-0,123456789012"), QLatin1Char(','), QChar())->texto(),
+        "-0.123456789012");
 
     EXPECT_EQ(
         ImporteExacto::leer(QStringLiteral("0,0000000000005"), QLatin1Char(','), QChar())->texto(),
