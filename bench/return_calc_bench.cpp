@@ -6,10 +6,27 @@
 // Beside them, the same sums and products done on amounts already in hand (no reading or writing
 // of texts), as the raw cost of the arithmetic. The goal for the whole edit, form included, is
 // a median under 150 µs.
+// Last, the same keys, Tab and tab switch on a copy of the form made of the toolkit's plain
+// widgets (BM_EdicionEnQtLlano): what the toolkit spends on them whatever the program does. The
+// form's figure less that one is the program's own share.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
+#include <QGroupBox>
+#include <QHash>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -166,30 +183,194 @@ struct FormularioConGrilla {
 // One edit as the user makes it: the keys of a new base typed into line 4's cell and taken
 // with Tab (the cell's rules, the line's tax), the grid left (the four totals, the
 // recalculation with the interest) and the balance tab chosen (the totals, the balance, the
-// recalculation). Going back to the grid's tab is not counted.
+// recalculation). Kept out of line, as the return to the grid's tab, so a profiler can tell
+// the part measured from the part that is not.
+[[gnu::noinline]] void TeclearEdicion(frmIBG001& f, const QString& base) {
+    Grilla* g = f.SSDBGrid1;
+    g->setFilaActual(4);
+    g->setColumnaActual(kColBaseImp);
+    g->setFocus(Qt::TabFocusReason);
+    for (const QChar c : base) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    f.cmdBorrar->setFocus(Qt::TabFocusReason);
+    f.SSTab1->setCurrentIndex(kSaldo);
+}
+
+// Back to the grid's tab, with the repaint the edit left pending. Not counted.
+[[gnu::noinline]] void VolverALaGrilla(frmIBG001& f) {
+    f.SSTab1->setCurrentIndex(kLiquidacion);
+    QApplication::processEvents();
+}
+
 void BM_EdicionEnElFormulario(benchmark::State& state) {
     FormularioConGrilla e;
     frmIBG001& f = *e.form;
-    Grilla* g = f.SSDBGrid1;
     int n = 0;
     for (auto _ : state) {
-        g->setFilaActual(4);
-        g->setColumnaActual(kColBaseImp);
-        g->setFocus(Qt::TabFocusReason);
         const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
-        for (const QChar c : base) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        f.cmdBorrar->setFocus(Qt::TabFocusReason);
-        f.SSTab1->setCurrentIndex(kSaldo);
+        TeclearEdicion(f, base);
         state.PauseTiming();
-        if (f.txtDato1(2)->text().isEmpty() || g->valor(4, kColBaseImp) != base)
+        if (f.txtDato1(2)->text().isEmpty() || f.SSDBGrid1->valor(4, kColBaseImp) != base)
             state.SkipWithError("the chain did not run");
-        f.SSTab1->setCurrentIndex(kLiquidacion);
-        QApplication::processEvents();
+        VolverALaGrilla(f);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_EdicionEnElFormulario)->Unit(benchmark::kMicrosecond);
+
+// ---- The same keys on plain Qt widgets -----------------------------------------------------
+
+// The form's widgets copied as the toolkit's own classes (a QTableView over a QStandardItemModel
+// of the grid's size and texts for the grid, QLineEdit for every box, the same tabs, group boxes,
+// labels and buttons at the same places), with none of the program's code behind them: no rules,
+// no event filters, no recalculation. What the toolkit itself spends on the same keys, Tab and
+// tab switch.
+class FormularioLlano {
+  public:
+    explicit FormularioLlano(const frmIBG001& f) {
+        ventana_.resize(f.size());
+        copiarHijos(&f, &ventana_);
+        solapas = qobject_cast<QTabWidget*>(copias_.value(f.SSTab1));
+        tabla = qobject_cast<QTableView*>(copias_.value(f.SSDBGrid1));
+        boton = qobject_cast<QPushButton*>(copias_.value(f.cmdBorrar));
+        if (!solapas || !tabla || !boton) std::abort();
+        solapas->setCurrentIndex(kLiquidacion);
+        ventana_.show();
+        QApplication::setActiveWindow(&ventana_);
+        if (!QTest::qWaitForWindowActive(&ventana_)) std::abort();
+    }
+
+    QTabWidget* solapas = nullptr;
+    QTableView* tabla = nullptr;
+    QPushButton* boton = nullptr;
+
+  private:
+    void copiarHijos(const QWidget* de, QWidget* a) {
+        for (QObject* o : de->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w->isWindow()) continue;
+            QWidget* c = copiar(w, a);
+            c->setGeometry(w->geometry());
+            c->setVisible(!w->isHidden());
+        }
+    }
+
+    QWidget* copiar(const QWidget* w, QWidget* padre) {
+        QWidget* c = nullptr;
+        if (auto* t = qobject_cast<const QTabWidget*>(w)) {
+            auto* s = new QTabWidget(padre);
+            for (int i = 0; i < t->count(); ++i) {
+                auto* pagina = new QWidget;
+                pagina->resize(t->widget(i)->size());
+                copiarHijos(t->widget(i), pagina);
+                s->addTab(pagina, t->tabText(i));
+                s->setTabEnabled(i, t->isTabEnabled(i));
+            }
+            c = s;
+        } else if (auto* a = qobject_cast<const QScrollArea*>(w)) {
+            auto* s = new QScrollArea(padre);
+            s->setWidgetResizable(a->widgetResizable());
+            if (a->widget()) {
+                auto* contenido = new QWidget;
+                contenido->resize(a->widget()->size());
+                copiarHijos(a->widget(), contenido);
+                s->setWidget(contenido);
+            }
+            c = s;
+        } else if (auto* v = qobject_cast<const QTableView*>(w)) {
+            c = copiarTabla(*v, padre);
+        } else if (auto* e = qobject_cast<const QLineEdit*>(w)) {
+            c = new QLineEdit(e->text(), padre);
+        } else if (auto* l = qobject_cast<const QLabel*>(w)) {
+            c = new QLabel(l->text(), padre);
+        } else if (auto* b = qobject_cast<const QCheckBox*>(w)) {
+            auto* x = new QCheckBox(b->text(), padre);
+            x->setChecked(b->isChecked());
+            c = x;
+        } else if (auto* r = qobject_cast<const QRadioButton*>(w)) {
+            auto* x = new QRadioButton(r->text(), padre);
+            x->setChecked(r->isChecked());
+            c = x;
+        } else if (auto* p = qobject_cast<const QAbstractButton*>(w)) {
+            auto* x = new QPushButton(p->text(), padre);
+            // A dialog's default button follows the focus among its auto-default buttons.
+            if (auto* q = qobject_cast<const QPushButton*>(w)) {
+                x->setAutoDefault(q->autoDefault());
+                x->setDefault(q->isDefault());
+            }
+            c = x;
+        } else if (auto* cb = qobject_cast<const QComboBox*>(w)) {
+            auto* x = new QComboBox(padre);
+            for (int i = 0; i < cb->count(); ++i) x->addItem(cb->itemText(i));
+            x->setCurrentIndex(cb->currentIndex());
+            c = x;
+        } else if (auto* g = qobject_cast<const QGroupBox*>(w)) {
+            c = new QGroupBox(g->title(), padre);
+            copiarHijos(w, c);
+        } else {
+            c = new QWidget(padre);
+            copiarHijos(w, c);
+        }
+        c->setEnabled(w->isEnabled());
+        copias_.insert(w, c);
+        return c;
+    }
+
+    QTableView* copiarTabla(const QTableView& v, QWidget* padre) {
+        const QAbstractItemModel& m = *v.model();
+        auto* modelo = new QStandardItemModel(m.rowCount(), m.columnCount(), &ventana_);
+        for (int c = 0; c < m.columnCount(); ++c) {
+            modelo->setHorizontalHeaderItem(
+                c, new QStandardItem(m.headerData(c, Qt::Horizontal).toString()));
+            for (int f = 0; f < m.rowCount(); ++f)
+                modelo->setItem(f, c, new QStandardItem(m.index(f, c).data().toString()));
+        }
+        auto* t = new QTableView(padre);
+        t->setModel(modelo);
+        t->setEditTriggers(v.editTriggers());
+        t->setSelectionMode(v.selectionMode());
+        t->setWordWrap(false);
+        t->verticalHeader()->setHidden(v.verticalHeader()->isHidden());
+        for (int c = 0; c < m.columnCount(); ++c) {
+            t->setColumnWidth(c, v.columnWidth(c));
+            t->setColumnHidden(c, v.isColumnHidden(c));
+        }
+        return t;
+    }
+
+    QDialog ventana_;
+    QHash<const QWidget*, QWidget*> copias_;
+};
+
+[[gnu::noinline]] void TeclearEnLlano(FormularioLlano& f, const QString& base) {
+    f.tabla->setCurrentIndex(f.tabla->model()->index(4, kColBaseImp));
+    f.tabla->setFocus(Qt::TabFocusReason);
+    for (const QChar c : base) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    f.boton->setFocus(Qt::TabFocusReason);
+    f.solapas->setCurrentIndex(kSaldo);
+}
+
+// The edit of BM_EdicionEnElFormulario on FormularioLlano: the same keys into the same cell, Tab,
+// the grid left for a button, the balance tab chosen. Its figure is the toolkit's share of the
+// edit; BM_EdicionEnElFormulario less this one is the program's own.
+void BM_EdicionEnQtLlano(benchmark::State& state) {
+    FormularioConGrilla e;
+    e.form->hide();
+    FormularioLlano f(*e.form);
+    int n = 0;
+    for (auto _ : state) {
+        const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
+        TeclearEnLlano(f, base);
+        state.PauseTiming();
+        if (f.tabla->model()->index(4, kColBaseImp).data().toString() != base)
+            state.SkipWithError("the cell did not take the keys");
+        f.solapas->setCurrentIndex(kLiquidacion);
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_EdicionEnQtLlano)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

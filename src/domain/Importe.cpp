@@ -365,19 +365,27 @@ QString ImporteExacto::texto(QChar decimal) const {
     const bool negativo = v_ < 0;
     const uint128 a = negativo ? uint128(0) - uint128(v_) : uint128(v_);
     const uint128 escala = uint128(kEscalaImporte) * Importe::kEscala;
-    auto digitos = [](uint128 n) {
-        QString d;
-        do {
-            d.prepend(QChar('0' + int(n % 10)));
-            n /= 10;
-        } while (n != 0);
-        return d;
-    };
-    QString s = digitos(a / escala);
-    QString fraccion = digitos(a % escala).rightJustified(12, QLatin1Char('0'));
-    while (fraccion.endsWith(QLatin1Char('0'))) fraccion.chop(1);
-    if (!fraccion.isEmpty()) s += decimal + fraccion;
-    return negativo ? QStringLiteral("-") + s : s;
+    // Written from the last digit backwards into one buffer (the recalculation of a return
+    // writes hundreds of these): the twelve places of the fraction less their trailing zeros,
+    // the separator, the whole part (at most 27 digits), the sign.
+    char16_t b[48];
+    int p = 48;
+    auto fraccion = std::uint64_t(a % escala);
+    if (fraccion != 0) {
+        int lugares = 12;
+        for (; fraccion % 10 == 0; --lugares) fraccion /= 10;
+        for (; lugares > 0; --lugares, fraccion /= 10) b[--p] = char16_t(u'0' + fraccion % 10);
+        b[--p] = decimal.unicode();
+    }
+    uint128 entero = a / escala;
+    for (; entero > UINT64_MAX; entero /= 10) b[--p] = char16_t(u'0' + int(entero % 10));
+    auto corto = std::uint64_t(entero);
+    do {
+        b[--p] = char16_t(u'0' + corto % 10);
+        corto /= 10;
+    } while (corto != 0);
+    if (negativo) b[--p] = u'-';
+    return QString(reinterpret_cast<const QChar*>(b + p), 48 - p);
 }
 
 ImporteExacto ImporteExacto::divididoRedondeando(std::int64_t n, Redondeo modo) const {

@@ -329,6 +329,36 @@ class GrillaDelegado : public QStyledItemDelegate {
 
 namespace {
 
+// A view shown before and hidden now with the page or window that holds it (not hidden itself).
+// Its headers ask it to lay itself out as they are hidden, measuring every title again, and ask
+// again as they come back: only the second one counts.
+bool OcultaConSuPagina(const QWidget* w) {
+    return !w->isVisible() && !w->isHidden();
+}
+
+// The view of the fixed columns, which lays itself out on the same terms as the grid.
+class VistaFijas : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    void updateGeometries() override {
+        if (OcultaConSuPagina(this)) {
+            pendientes_ = true;
+            return;
+        }
+        pendientes_ = false;
+        QTableView::updateGeometries();
+    }
+    void showEvent(QShowEvent* event) override {
+        QTableView::showEvent(event);
+        if (pendientes_) updateGeometries();
+    }
+
+  private:
+    bool pendientes_ = false;
+};
+
 QString textoDeTecla(int tecla) {
     switch (tecla) {
         case Qt::Key_Tab:
@@ -514,7 +544,7 @@ void Grilla::setColumnasFijas(int cantidad) {
     if (!fijas_) {
         // A second view of the same rows and selection, drawn over the first columns and
         // showing only them; the grid keeps the focus, the editing and the keys.
-        fijas_ = new QTableView(this);
+        fijas_ = new VistaFijas(this);
         fijas_->setObjectName(QStringLiteral("ColumnasFijas"));
         fijas_->setModel(modelo_);
         fijas_->setSelectionModel(selectionModel());
@@ -598,8 +628,18 @@ void Grilla::scrollTo(const QModelIndex& index, ScrollHint hint) {
 }
 
 void Grilla::updateGeometries() {
+    if (OcultaConSuPagina(this)) {
+        geometriasPendientes_ = true;
+        return;
+    }
+    geometriasPendientes_ = false;
     QTableView::updateGeometries();
     ubicarFijas();
+}
+
+void Grilla::showEvent(QShowEvent* event) {
+    QTableView::showEvent(event);
+    if (geometriasPendientes_) updateGeometries();
 }
 
 void Grilla::resizeEvent(QResizeEvent* event) {

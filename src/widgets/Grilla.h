@@ -173,6 +173,7 @@ class Grilla : public QTableView {
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     friend class GrillaModelo;
@@ -213,7 +214,8 @@ class Grilla : public QTableView {
     int confirmaciones_ = 0;        // edits taken or refused so far
     bool ultimaRechazada_ = false;  // the last of them was refused
     const QEvent* teclaProcesada_ = nullptr;
-    QTableView* fijas_ = nullptr;  // drawn over the first columns, which do not scroll
+    QTableView* fijas_ = nullptr;        // drawn over the first columns, which do not scroll
+    bool geometriasPendientes_ = false;  // laid out once shown again (see updateGeometries)
     int columnasFijas_ = 0;
 };
 

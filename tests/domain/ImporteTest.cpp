@@ -135,6 +135,17 @@ TEST(ImporteExacto, TextoExactoSeLeeSinPerderDecimales) {
     EXPECT_EQ((-linea).texto(), "-10.00495");
     EXPECT_EQ(ImporteExacto(Importe::de("12")).texto(), "12");
     EXPECT_EQ(ImporteExacto().texto(), "0");
+    // The widest whole parts a product reaches, and all twelve places.
+    EXPECT_EQ(ImporteExacto::producto(Importe::de("10000000000000"), Importe::de("10000000000000"))
+                  .texto(),
+              "100000000000000000000000000");
+    EXPECT_EQ(ImporteExacto::producto(Importe::de("-9999999999999.9999"),
+                                      Importe::de("9999999999999.9999"))
+                  .texto(QLatin1Char(',')),
+              "-99999999999999998000000000,00000001");
+    EXPECT_EQ(
+        ImporteExacto::leer(QStringLiteral("-0,123456789012"), QLatin1Char(','), QChar())->texto(),
+        "-0.123456789012");
 
     EXPECT_EQ(
         ImporteExacto::leer(QStringLiteral("0,0000000000005"), QLatin1Char(','), QChar())->texto(),

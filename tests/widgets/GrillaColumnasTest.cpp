@@ -2,8 +2,11 @@
 // value and the rows' texts; stored blanks not shown; first columns kept in view.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -104,6 +107,73 @@ TEST_F(GrillaColumnasTest, LasColumnasFijasQuedanALaVistaAlDesplazarse) {
     EXPECT_EQ(clics.count(), 1);
     EXPECT_TRUE(grilla->hasFocus());
     EXPECT_EQ(grilla->horizontalScrollBar()->value(), lateral);
+}
+
+// A header that counts how often it measures its titles.
+class EncabezadoQueMide : public QHeaderView {
+  public:
+    EncabezadoQueMide() : QHeaderView(Qt::Horizontal) {}
+    mutable int medidas = 0;
+
+  protected:
+    QSize sectionSizeFromContents(int seccion) const override {
+        ++medidas;
+        return QHeaderView::sectionSizeFromContents(seccion);
+    }
+};
+
+// A grid on a tab page put away does no layout work (a form switching tabs would measure every
+// title each time); what changed in the meantime is laid out when the page comes back.
+TEST(GrillaEnSolapa, OcultaConSuPaginaNoSeReacomodaYAlVolverQuedaAcomodada) {
+    QTabWidget solapas;
+    auto* pagina = new QWidget;
+    auto* grilla = new Grilla(pagina);
+    (new QVBoxLayout(pagina))->addWidget(grilla);
+    solapas.addTab(pagina, QStringLiteral("Grilla"));
+    solapas.addTab(new QWidget, QStringLiteral("Otra"));
+    auto* encabezado = new EncabezadoQueMide;
+    grilla->setHorizontalHeader(encabezado);
+    grilla->setColumnas({{.titulo = QStringLiteral("Código"), .ancho = 600},
+                         {.titulo = QStringLiteral("Nombre"), .ancho = 1200},
+                         {.titulo = QStringLiteral("Monto"), .ancho = 3000}});
+    grilla->setColumnasFijas(1);
+    grilla->agregarFila({"1", "A", "10"});
+    solapas.resize(400, 300);
+    solapas.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&solapas));
+    test::procesarEventos();
+
+    // An edit first, as the user makes it before leaving the tab.
+    grilla->setFilaActual(0);
+    grilla->setColumnaActual(2);
+    grilla->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(grilla, QStringLiteral("25"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    test::procesarEventos();
+
+    encabezado->medidas = 0;
+    solapas.setCurrentIndex(1);
+    test::procesarEventos();
+    EXPECT_EQ(encabezado->medidas, 0);
+
+    // Changed while away: a title of two lines, more rows, a wider fixed column.
+    grilla->setTituloColumna(1, QStringLiteral("Nombre\nde la actividad"));
+    for (int i = 2; i < 40; ++i) grilla->agregarFila({QString::number(i), "B", "20"});
+    grilla->setAnchoColumna(0, 1500);
+    test::procesarEventos();
+    solapas.setCurrentIndex(0);
+    test::procesarEventos();
+
+    const int alto = encabezado->sizeHint().height();
+    EXPECT_GT(alto, QFontMetrics(encabezado->font()).height() * 2 - 1);
+    EXPECT_EQ(encabezado->height(), alto);
+    EXPECT_EQ(grilla->viewport()->y(), encabezado->y() + alto);
+    EXPECT_GT(grilla->verticalScrollBar()->maximum(), 0);
+    auto* vista = grilla->findChild<QTableView*>(QStringLiteral("ColumnasFijas"));
+    ASSERT_NE(vista, nullptr);
+    EXPECT_EQ(vista->width(), grilla->columnWidth(0));
+    EXPECT_EQ(vista->height(), alto + grilla->viewport()->height());
+    EXPECT_EQ(vista->horizontalHeader()->height(), alto);
 }
 
 }  // namespace
