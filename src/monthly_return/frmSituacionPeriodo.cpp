@@ -221,6 +221,7 @@ frmSituacionPeriodo::frmSituacionPeriodo(std::function<void(QWidget*)> abrirDecl
                    Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
     setModal(true);
     construir();
+    conectar();
     txtPeriodo->setText(textoPeriodo(PeriodoAnterior(Periodo::de(Clock::instance().today()))));
     // Room for the table and a readable chart beside it, inside the screen.
     AjustarAPantalla(this, sizeHint().expandedTo(QSize(1000, 640)));
@@ -303,10 +304,6 @@ void frmSituacionPeriodo::construir() {
     negrita.setBold(true);
     grdTotales->setFont(negrita);
     columnaTabla->addWidget(grdTotales);
-    connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
-    connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
-            grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
 
     auto* grafico = new QChart;
     grafico->setBackgroundRoundness(0);
@@ -340,6 +337,17 @@ void frmSituacionPeriodo::construir() {
     cmdCerrar = boton("cmdCerrar", QStringLiteral("&Cerrar"));
     raiz->addLayout(botones);
 
+    cmdAbrir->setEnabled(false);
+    cmdExportar->setEnabled(false);
+    cmdImprimirLote->setEnabled(false);
+}
+
+void frmSituacionPeriodo::conectar() {
+    // The totals row follows the table's column widths and sideways scroll.
+    connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
+    connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
+            grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
     connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { Cargar(); });
     connect(cboEstado, &QComboBox::currentIndexChanged, this, [this](int i) {
         vista_->setFiltro(FiltroEstado(i));
@@ -358,9 +366,6 @@ void frmSituacionPeriodo::construir() {
     connect(cmdImprimirLote, &QPushButton::clicked, this,
             &frmSituacionPeriodo::cmdImprimirLote_Click);
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
-    cmdAbrir->setEnabled(false);
-    cmdExportar->setEnabled(false);
-    cmdImprimirLote->setEnabled(false);
 }
 
 void frmSituacionPeriodo::Cargar() {
