@@ -329,8 +329,8 @@ bool frmRetenciones::GuardarRegistro() {
         r.fecha = Fecha::leerDDMMAAAA(txtFecha->text());
         r.mes = txtMes->text();
         r.anio = txtAnio->text();
-        r.monto = Importe::leerRedondeado(txtMonto->text());
-        r.monto1 = Importe::leerRedondeado(txtmonto1->text());
+        r.monto = retenciones::MontoTipeado(txtMonto->text());
+        r.monto1 = retenciones::MontoTipeado(txtmonto1->text());
         r.responsable = txtAgente->text();
         r.cuit = txtCuit->text();
         r.nroAgente = SinBlancos(txtNroAgente->text());
