@@ -62,7 +62,7 @@ int caracter(const QKeyEvent* e) {
 
 frmIBG001::frmIBG001(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmIBG001"));
-    setWindowTitle(QStringLiteral("IBG001"));
+    setWindowTitle(ibg001::msg::TituloIBG001);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint);
     setModal(true);

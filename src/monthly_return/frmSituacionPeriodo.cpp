@@ -84,7 +84,7 @@ QString textoCelda(const FilaSituacion& f, ColumnaSituacion c) {
         case ColumnaSituacion::FechaPago:
             return textoFecha(f.fechaPago);
         case ColumnaSituacion::Vencida:
-            return f.vencida ? QStringLiteral("Sí") : QString();
+            return f.vencida ? ibg001::msg::CsvVencida : QString();
     }
     return {};
 }
@@ -362,7 +362,7 @@ void frmSituacionPeriodo::actualizarTotales() {
         QString texto;
         switch (ColumnaSituacion(c)) {
             case ColumnaSituacion::Contribuyente:
-                texto = QStringLiteral("Totales");
+                texto = ibg001::msg::CsvTotales;
                 break;
             case ColumnaSituacion::Estado:
                 texto = QStringLiteral("No presentadas: %1").arg(t.noPresentadas);
