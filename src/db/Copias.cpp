@@ -455,61 +455,80 @@ QString Restauracion::rutaDiario(const QString& rutaBase) {
                                        QStringLiteral(".restauracion"));
 }
 
+namespace {
+
+// A copy that cannot be the one to restore: the open database itself, an unreadable or empty
+// file, a plain (unencrypted) database.
+void ComprobarArchivoCopia(const QString& rutaBase, const QString& copia) {
+    if (mismoArchivo(rutaBase, copia))
+        rechazar(Motivo::EsLaBaseAbierta, copia + QStringLiteral(": the database itself"));
+    QFile f(copia);
+    if (!f.open(QIODevice::ReadOnly))
+        rechazar(Motivo::Escritura, copia + QStringLiteral(": ") + f.errorString());
+    const QByteArray cabecera = f.read(16);
+    if (cabecera.isEmpty()) rechazar(Motivo::Vacia, copia + QStringLiteral(": empty"));
+    // An encrypted file has no readable header; a plain database is not one of ours.
+    if (cabecera == QByteArray("SQLite format 3\0", 16))
+        rechazar(Motivo::NoEsDelPrograma, copia + QStringLiteral(": not encrypted"));
+}
+
+// The working copy opened with the copy's key, checked, keyed as the database and brought to
+// the current schema.
+std::unique_ptr<Database> PrepararCopia(const QString& temporal, const QString& copia,
+                                        const QString& clave, const QString& claveCopia) {
+    std::unique_ptr<Database> db;
+    try {
+        db = Database::open(temporal, claveCopia);
+    } catch (const DbError& e) {
+        rechazar(Motivo::Clave, copia + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    ComprobarCopia(*db);
+    if (claveCopia != clave) {
+        const QByteArray k = clave.toUtf8();
+        if (sqlite3_rekey(db->handle(), k.constData(), int(k.size())) != SQLITE_OK)
+            rechazar(Motivo::Escritura, textoMotor(db->handle()));
+    }
+    try {
+        ActualizarEsquema(*db);
+    } catch (const DbError& e) {
+        rechazar(Motivo::NoActualiza, QString::fromUtf8(e.what()));
+    }
+    return db;
+}
+
+// What the user is shown before agreeing: the copy's taxpayers, its filed returns and the
+// last period among them.
+void LeerResumen(Database& db, ResumenCopia& resumen) {
+    {
+        Statement st =
+            db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
+                           .arg(nombreSql(col::CMD_Contribuyente), nombreSql(tabla::CMD)));
+        while (st.step()) resumen.contribuyentes << st.text(0);
+    }
+    Statement st =
+        db.prepare(QStringLiteral("SELECT count(*), max(%1 || '/' || %2) FROM %3 "
+                                  "WHERE coalesce(%4, 0) = 0")
+                       .arg(nombreSql(col::Zup_Anio), nombreSql(col::Zup_Mes),
+                            nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Provisional)));
+    if (st.step()) {
+        resumen.declaraciones = int(st.integer(0));
+        const QStringList periodo = st.text(1).split(QLatin1Char('/'));
+        if (periodo.size() == 2) resumen.ultimoPeriodo = periodo[1] + QLatin1Char('/') + periodo[0];
+    }
+}
+
+}  // namespace
+
 Restauracion::Restauracion(const QString& rutaBase, const QString& copia, const QString& clave,
                            const QString& claveCopia)
     : rutaBase_(QFileInfo(rutaBase).absoluteFilePath()), temporal_(rutaTemporal(rutaBase)) {
-    if (mismoArchivo(rutaBase, copia))
-        rechazar(Motivo::EsLaBaseAbierta, copia + QStringLiteral(": the database itself"));
-    {
-        QFile f(copia);
-        if (!f.open(QIODevice::ReadOnly))
-            rechazar(Motivo::Escritura, copia + QStringLiteral(": ") + f.errorString());
-        const QByteArray cabecera = f.read(16);
-        if (cabecera.isEmpty()) rechazar(Motivo::Vacia, copia + QStringLiteral(": empty"));
-        // An encrypted file has no readable header; a plain database is not one of ours.
-        if (cabecera == QByteArray("SQLite format 3\0", 16))
-            rechazar(Motivo::NoEsDelPrograma, copia + QStringLiteral(": not encrypted"));
-    }
+    ComprobarArchivoCopia(rutaBase, copia);
     // Whatever an earlier attempt left.
     if (!QFileInfo::exists(rutaDiario(rutaBase))) borrarConJournal(temporal_);
     copiarBytes(copia, temporal_);
     try {
-        std::unique_ptr<Database> db;
-        try {
-            db = Database::open(temporal_, claveCopia);
-        } catch (const DbError& e) {
-            rechazar(Motivo::Clave, copia + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-        }
-        ComprobarCopia(*db);
-        if (claveCopia != clave) {
-            const QByteArray k = clave.toUtf8();
-            if (sqlite3_rekey(db->handle(), k.constData(), int(k.size())) != SQLITE_OK)
-                rechazar(Motivo::Escritura, textoMotor(db->handle()));
-        }
-        try {
-            ActualizarEsquema(*db);
-        } catch (const DbError& e) {
-            rechazar(Motivo::NoActualiza, QString::fromUtf8(e.what()));
-        }
-        {
-            Statement st =
-                db->prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1")
-                                .arg(nombreSql(col::CMD_Contribuyente), nombreSql(tabla::CMD)));
-            while (st.step()) resumen_.contribuyentes << st.text(0);
-        }
-        {
-            Statement st =
-                db->prepare(QStringLiteral("SELECT count(*), max(%1 || '/' || %2) FROM %3 "
-                                           "WHERE coalesce(%4, 0) = 0")
-                                .arg(nombreSql(col::Zup_Anio), nombreSql(col::Zup_Mes),
-                                     nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Provisional)));
-            if (st.step()) {
-                resumen_.declaraciones = int(st.integer(0));
-                const QStringList periodo = st.text(1).split(QLatin1Char('/'));
-                if (periodo.size() == 2)
-                    resumen_.ultimoPeriodo = periodo[1] + QLatin1Char('/') + periodo[0];
-            }
-        }
+        const std::unique_ptr<Database> db = PrepararCopia(temporal_, copia, clave, claveCopia);
+        LeerResumen(*db, resumen_);
     } catch (const CopiaRechazada&) {
         borrarConJournal(temporal_);
         throw;

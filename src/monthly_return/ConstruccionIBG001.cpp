@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "monthly_return/core/Mensajes.h"
 #include "monthly_return/frmIBG001.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Grilla.h"
@@ -122,7 +123,7 @@ QWidget* frmIBG001::construirCabecera() {
     FrameOperacion->setObjectName(QStringLiteral("FrameOperacion"));
     auto* vo = new QVBoxLayout(FrameOperacion);
     const QString operaciones[] = {QStringLiteral("Declaración Jurada y Pago"),
-                                   QStringLiteral("Declaración Jurada"), QStringLiteral("Pago")};
+                                   QStringLiteral("Declaración Jurada"), msg::OperacionPago};
     for (int i = 0; i < 3; ++i) {
         Option1_[std::size_t(i)] = new QRadioButton(operaciones[i], FrameOperacion);
         Option1_[std::size_t(i)]->setObjectName(QStringLiteral("Option1_%1").arg(i));
@@ -136,8 +137,8 @@ QWidget* frmIBG001::construirCabecera() {
     auto* vt = new QVBoxLayout(frameTramite);
     cbTipoTram = new QComboBox(frameTramite);
     cbTipoTram->setObjectName(QStringLiteral("cbTipoTram"));
-    cbTipoTram->addItem(QStringLiteral("Anticipo"), 0);
-    cbTipoTram->addItem(QStringLiteral("Rectificativa"), 1);
+    cbTipoTram->addItem(msg::Anticipo, 0);
+    cbTipoTram->addItem(msg::Rectificativa, 1);
     cbTipoTram->setCurrentIndex(-1);
     vt->addWidget(cbTipoTram);
     g->addWidget(frameTramite, 1, 1);
@@ -159,7 +160,7 @@ QWidget* frmIBG001::construirCabecera() {
     hf->addWidget(etiqueta(QStringLiteral("(aaaamm)"), fechas));
     hf->addWidget(etiqueta(QStringLiteral("Fecha Vto:"), fechas));
     hf->addWidget(txtFechaVto);
-    hf->addWidget(etiqueta(QStringLiteral("(dd/mm/aaaa)"), fechas));
+    hf->addWidget(etiqueta(msg::FormatoFecha, fechas));
     hf->addStretch();
     hf->addWidget(cmdConfirmar);
     g->addWidget(fechas, 2, 1, 1, 2);
@@ -275,7 +276,7 @@ void frmIBG001::construirSaldo(QWidget* pagina) {
     auto* botones = new QHBoxLayout;
     cmdRetenciones = boton(pagina, "cmdRetenciones", QStringLiteral("&Retenciones"));
     cmdPercepciones = boton(pagina, "cmdPercepciones", QStringLiteral("&Percepciones"));
-    cmdAceptar1 = boton(pagina, "cmdAceptar1", QStringLiteral("&Grabar"));
+    cmdAceptar1 = boton(pagina, "cmdAceptar1", msg::Grabar);
     botones->addWidget(cmdRetenciones);
     botones->addWidget(cmdPercepciones);
     botones->addStretch();
@@ -290,13 +291,14 @@ void frmIBG001::construirImporte(QWidget* pagina) {
     AnchoMinimo(txtfecha1, kMuestraFecha);
     g->addWidget(etiqueta(QStringLiteral("Fecha de Pago"), pagina), 0, 0);
     g->addWidget(txtfecha1, 0, 1);
-    g->addWidget(etiqueta(QStringLiteral("(dd/mm/aaaa)"), pagina), 0, 2);
+    g->addWidget(etiqueta(msg::FormatoFecha, pagina), 0, 2);
 
-    const char* rotulos[] = {"Capital a Cancelar", "Interes por Mora", "Total a depositar"};
+    const QString rotulos[] = {QStringLiteral("Capital a Cancelar"),
+                               QStringLiteral("Interes por Mora"), msg::ColDepositar};
     for (int i = 0; i < 3; ++i) {
         txtDato1_[std::size_t(i)] =
             cajaImporte(pagina, QStringLiteral("txtDato1_%1").arg(i), i == 0);
-        g->addWidget(etiqueta(QString::fromUtf8(rotulos[i]), pagina), i + 1, 0);
+        g->addWidget(etiqueta(rotulos[i], pagina), i + 1, 0);
         g->addWidget(txtDato1(i), i + 1, 1);
     }
     // The interest and the total have room for ten characters; only the program writes them.
@@ -333,7 +335,7 @@ void frmIBG001::construirImporte(QWidget* pagina) {
     txtImpDep = cajaImporte(pagina, QStringLiteral("txtImpDep"), true);
     g->addWidget(etiqueta(QStringLiteral("Importe a Depositar"), pagina), 5, 0);
     g->addWidget(txtImpDep, 5, 1);
-    cmdAceptar = boton(pagina, "cmdAceptar", QStringLiteral("&Grabar"));
+    cmdAceptar = boton(pagina, "cmdAceptar", msg::Grabar);
     g->addWidget(cmdAceptar, 6, 2);
     g->setRowStretch(7, 1);
     g->setColumnStretch(3, 1);

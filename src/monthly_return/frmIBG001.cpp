@@ -62,7 +62,7 @@ int caracter(const QKeyEvent* e) {
 
 frmIBG001::frmIBG001(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmIBG001"));
-    setWindowTitle(QStringLiteral("IBG001"));
+    setWindowTitle(ibg001::msg::TituloIBG001);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint);
     setModal(true);
@@ -74,7 +74,16 @@ frmIBG001::frmIBG001(QWidget* parent) : QDialog(parent) {
     HabilitarControles();
 }
 
-frmIBG001::~frmIBG001() = default;
+frmIBG001::~frmIBG001() {
+    // The tab controllers, the leaving checks and the Enter moves are children, deleted by
+    // ~QObject after the members: a focus move or a signal of the teardown would reach them with
+    // modelo_ and enlace_ gone. They go first, while everything they use is still whole.
+    delete std::exchange(pago_, nullptr);
+    delete std::exchange(saldo_, nullptr);
+    delete std::exchange(liquidacion_, nullptr);
+    delete std::exchange(enter_, nullptr);
+    delete std::exchange(chequeos_, nullptr);
+}
 
 void frmIBG001::conectarCabecera() {
     // Installed before EnterMueve's, so Enter reaches EnterMueve first.

@@ -201,7 +201,8 @@ class frmIBG001 : public QDialog {
     ibg001::EdicionDeclaracion modelo_;
     LeaveChecks* chequeos_ = nullptr;
     EnterMueve* enter_ = nullptr;
-    // The boxes bound to the model, and the controllers of the three tabs (children of the form).
+    // The boxes bound to the model, and the controllers of the three tabs (children of the form,
+    // deleted first by its destructor).
     std::unique_ptr<EnlaceIBG001> enlace_;
     LiquidacionIBG001* liquidacion_ = nullptr;
     SaldoIBG001* saldo_ = nullptr;

@@ -104,17 +104,143 @@ frmImprimirLote::Destino frmImprimirLote::destino() const {
     return Destino::Carpeta;
 }
 
+namespace {
+
+// Where the batch goes: the destination the user chose and the folder or file named for it.
+struct SalidaLote {
+    frmImprimirLote::Destino destino;
+    QString carpeta;
+    QString archivo;
+};
+
+// The returns of the batch: those of the chosen rows, or all of the period when none is chosen.
+std::vector<std::int64_t> idsDelLote(Periodo periodo, const std::vector<FilaSituacion>& elegidas) {
+    if (elegidas.empty()) return DeclaracionesDelPeriodo(BaseAbierta(), periodo);
+    std::vector<std::int64_t> ids;
+    for (const FilaSituacion& f : elegidas)
+        if (f.idDeclaracion) ids.push_back(*f.idDeclaracion);
+    return ids;
+}
+
+QString textoAlcance(Periodo periodo, bool sinElegidas, int n) {
+    return sinElegidas
+               ? QStringLiteral(
+                     "No hay filas elegidas: se imprimirán todas las declaraciones "
+                     "guardadas del período %1 (%2).")
+                     .arg(textoPeriodo(periodo), declaraciones(n))
+               : QStringLiteral("Se imprimirán las declaraciones de las filas elegidas (%1).")
+                     .arg(declaraciones(n));
+}
+
+// The file of a batch sent to one PDF, with its replacement agreed. False when the user
+// cancels.
+bool elegirArchivo(Periodo periodo, QString& archivo) {
+    const std::optional<QString> a =
+        Dialogs::instancia().guardarArchivo(QStringLiteral("Archivo PDF"), IBG001::kFiltroPDF,
+                                            QStringLiteral("declaraciones-%1%2.pdf")
+                                                .arg(periodo.anio, 4, 10, QLatin1Char('0'))
+                                                .arg(periodo.mes, 2, 10, QLatin1Char('0')));
+    if (!a || a->isEmpty()) return false;
+    archivo = *a;
+    // The file dialog asked about the name it gave; not about the extension added here.
+    if (!archivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        archivo += QLatin1String(".pdf");
+        if (QFileInfo(archivo).exists() && !reemplazar({QFileInfo(archivo).fileName()}))
+            return false;
+    }
+    return true;
+}
+
+// Asks for the folder, the file or the printer of the chosen destination. False when the user
+// cancels on the way.
+bool elegirSalida(QWidget* parent, Periodo periodo, const LoteImpresion& lote, SalidaLote& salida,
+                  QPrinter& impresora) {
+    switch (salida.destino) {
+        case frmImprimirLote::Destino::Carpeta: {
+            const std::optional<QString> c =
+                Dialogs::instancia().elegirCarpeta(QStringLiteral("Carpeta para los archivos PDF"));
+            if (!c || c->isEmpty()) return false;
+            salida.carpeta = *c;
+            return reemplazar(lote.existentes(salida.carpeta));
+        }
+        case frmImprimirLote::Destino::Archivo:
+            return elegirArchivo(periodo, salida.archivo);
+        case frmImprimirLote::Destino::Impresora: {
+            if (!preguntaSiNo(kAvisoImpresora)) return false;
+            LoteImpresion::PrepararImpresora(impresora);
+            QPrintDialog dialogo(&impresora, parent);
+            return dialogo.exec() == QDialog::Accepted;
+        }
+    }
+    return false;
+}
+
+// Writes or prints the batch under a progress window whose button cancels it.
+ResultadoLote producirLote(QWidget* parent, LoteImpresion& lote, const SalidaLote& salida,
+                           QPrinter& impresora, int n) {
+    const bool imprime = salida.destino == frmImprimirLote::Destino::Impresora;
+    // Window modal: while events are let through for its button, nothing else of the
+    // overview can be used.
+    QProgressDialog progreso(QString(), QStringLiteral("Cancelar"), 0, n, parent);
+    progreso.setObjectName(QStringLiteral("prgLote"));
+    progreso.setWindowTitle(kTitulo);
+    progreso.setWindowModality(Qt::WindowModal);
+    progreso.setAutoClose(false);
+    progreso.setAutoReset(false);
+    progreso.setMinimumDuration(0);
+    lote.setAvance([&](int hechas) {
+        progreso.setLabelText((imprime ? QStringLiteral("Imprimiendo la declaración %1 de %2...")
+                                       : QStringLiteral("Grabando la declaración %1 de %2..."))
+                                  .arg(hechas + 1)
+                                  .arg(n));
+        progreso.setValue(hechas);
+        QCoreApplication::processEvents();
+        return !progreso.wasCanceled();
+    });
+    ResultadoLote r;
+    switch (salida.destino) {
+        case frmImprimirLote::Destino::Carpeta:
+            r = lote.aCarpeta(salida.carpeta);
+            break;
+        case frmImprimirLote::Destino::Archivo:
+            r = lote.aArchivo(salida.archivo);
+            break;
+        case frmImprimirLote::Destino::Impresora:
+            r = lote.aImpresora(impresora);
+            break;
+    }
+    progreso.close();
+    return r;
+}
+
+// What the batch did, completed or cancelled, for the closing message.
+QString textoFinLote(const SalidaLote& salida, const ResultadoLote& r, int n) {
+    const bool completo = r.fin == FinLote::Completo;
+    switch (salida.destino) {
+        case frmImprimirLote::Destino::Carpeta:
+            return completo ? QStringLiteral("Archivos PDF grabados en la carpeta %1: %2.")
+                                  .arg(QDir::toNativeSeparators(salida.carpeta))
+                                  .arg(r.hechas)
+                            : QStringLiteral("Se canceló: quedaron grabados %1 de %2 archivos.")
+                                  .arg(r.hechas)
+                                  .arg(n);
+        case frmImprimirLote::Destino::Archivo:
+            return completo ? QStringLiteral("Se grabó el archivo %1 con %2.")
+                                  .arg(QDir::toNativeSeparators(salida.archivo), declaraciones(n))
+                            : QStringLiteral("Se canceló: no se grabó el archivo.");
+        case frmImprimirLote::Destino::Impresora:
+            return completo ? QStringLiteral("Declaraciones enviadas a la impresora: %1.").arg(n)
+                            : QStringLiteral("Se canceló la impresión.");
+    }
+    return QString();
+}
+
+}  // namespace
+
 void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituacion>& elegidas) {
     std::optional<LoteImpresion> lote;
     try {
-        std::vector<std::int64_t> ids;
-        if (elegidas.empty()) {
-            ids = DeclaracionesDelPeriodo(BaseAbierta(), periodo);
-        } else {
-            for (const FilaSituacion& f : elegidas)
-                if (f.idDeclaracion) ids.push_back(*f.idDeclaracion);
-        }
-        lote.emplace(BaseAbierta(), ids);
+        lote.emplace(BaseAbierta(), idsDelLote(periodo, elegidas));
     } catch (const std::exception& e) {
         mensajeFalla(ibg001::msg::ErrorLectura, e);
         return;
@@ -130,115 +256,20 @@ void ImprimirLote(QWidget* parent, Periodo periodo, const std::vector<FilaSituac
         return;
     }
 
-    const QString alcance =
-        elegidas.empty()
-            ? QStringLiteral(
-                  "No hay filas elegidas: se imprimirán todas las declaraciones "
-                  "guardadas del período %1 (%2).")
-                  .arg(textoPeriodo(periodo), declaraciones(n))
-            : QStringLiteral("Se imprimirán las declaraciones de las filas elegidas (%1).")
-                  .arg(declaraciones(n));
-    frmImprimirLote eleccion(alcance, parent);
+    frmImprimirLote eleccion(textoAlcance(periodo, elegidas.empty(), n), parent);
     if (eleccion.exec() != QDialog::Accepted) return;
-    const frmImprimirLote::Destino destino = eleccion.destino();
-
-    QString carpeta, archivo;
+    SalidaLote salida{eleccion.destino(), {}, {}};
     QPrinter impresora(QPrinter::HighResolution);
-    switch (destino) {
-        case frmImprimirLote::Destino::Carpeta: {
-            const std::optional<QString> c =
-                Dialogs::instancia().elegirCarpeta(QStringLiteral("Carpeta para los archivos PDF"));
-            if (!c || c->isEmpty()) return;
-            carpeta = *c;
-            if (!reemplazar(lote->existentes(carpeta))) return;
-            break;
-        }
-        case frmImprimirLote::Destino::Archivo: {
-            const std::optional<QString> a = Dialogs::instancia().guardarArchivo(
-                QStringLiteral("Archivo PDF"), IBG001::kFiltroPDF,
-                QStringLiteral("declaraciones-%1%2.pdf")
-                    .arg(periodo.anio, 4, 10, QLatin1Char('0'))
-                    .arg(periodo.mes, 2, 10, QLatin1Char('0')));
-            if (!a || a->isEmpty()) return;
-            archivo = *a;
-            // The file dialog asked about the name it gave; not about the extension added here.
-            if (!archivo.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-                archivo += QLatin1String(".pdf");
-                if (QFileInfo(archivo).exists() && !reemplazar({QFileInfo(archivo).fileName()}))
-                    return;
-            }
-            break;
-        }
-        case frmImprimirLote::Destino::Impresora: {
-            if (!preguntaSiNo(kAvisoImpresora)) return;
-            LoteImpresion::PrepararImpresora(impresora);
-            QPrintDialog dialogo(&impresora, parent);
-            if (dialogo.exec() != QDialog::Accepted) return;
-            break;
-        }
-    }
+    if (!elegirSalida(parent, periodo, *lote, salida, impresora)) return;
     if (!ReportRenderer::prepareFonts())
         Dialogs::instancia().mensaje(kAvisoSinFuente, Botones::Aceptar, Icono::Exclamacion);
 
-    const bool imprime = destino == frmImprimirLote::Destino::Impresora;
-    // Window modal: while events are let through for its button, nothing else of the
-    // overview can be used.
-    QProgressDialog progreso(QString(), QStringLiteral("Cancelar"), 0, n, parent);
-    progreso.setObjectName(QStringLiteral("prgLote"));
-    progreso.setWindowTitle(kTitulo);
-    progreso.setWindowModality(Qt::WindowModal);
-    progreso.setAutoClose(false);
-    progreso.setAutoReset(false);
-    progreso.setMinimumDuration(0);
-    lote->setAvance([&](int hechas) {
-        progreso.setLabelText((imprime ? QStringLiteral("Imprimiendo la declaración %1 de %2...")
-                                       : QStringLiteral("Grabando la declaración %1 de %2..."))
-                                  .arg(hechas + 1)
-                                  .arg(n));
-        progreso.setValue(hechas);
-        QCoreApplication::processEvents();
-        return !progreso.wasCanceled();
-    });
-    ResultadoLote r;
-    switch (destino) {
-        case frmImprimirLote::Destino::Carpeta:
-            r = lote->aCarpeta(carpeta);
-            break;
-        case frmImprimirLote::Destino::Archivo:
-            r = lote->aArchivo(archivo);
-            break;
-        case frmImprimirLote::Destino::Impresora:
-            r = lote->aImpresora(impresora);
-            break;
-    }
-    progreso.close();
-
+    const ResultadoLote r = producirLote(parent, *lote, salida, impresora, n);
     if (r.fin == FinLote::Fallido) {
         mensajeError(r.error);
         return;
     }
-    QString texto;
-    const bool completo = r.fin == FinLote::Completo;
-    switch (destino) {
-        case frmImprimirLote::Destino::Carpeta:
-            texto = completo ? QStringLiteral("Archivos PDF grabados en la carpeta %1: %2.")
-                                   .arg(QDir::toNativeSeparators(carpeta))
-                                   .arg(r.hechas)
-                             : QStringLiteral("Se canceló: quedaron grabados %1 de %2 archivos.")
-                                   .arg(r.hechas)
-                                   .arg(n);
-            break;
-        case frmImprimirLote::Destino::Archivo:
-            texto = completo ? QStringLiteral("Se grabó el archivo %1 con %2.")
-                                   .arg(QDir::toNativeSeparators(archivo), declaraciones(n))
-                             : QStringLiteral("Se canceló: no se grabó el archivo.");
-            break;
-        case frmImprimirLote::Destino::Impresora:
-            texto = completo ? QStringLiteral("Declaraciones enviadas a la impresora: %1.").arg(n)
-                             : QStringLiteral("Se canceló la impresión.");
-            break;
-    }
-    Dialogs::instancia().mensaje(texto, Botones::Aceptar, Icono::Informacion);
+    Dialogs::instancia().mensaje(textoFinLote(salida, r, n), Botones::Aceptar, Icono::Informacion);
 }
 
 }  // namespace orve

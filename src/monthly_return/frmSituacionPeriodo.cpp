@@ -84,7 +84,7 @@ QString textoCelda(const FilaSituacion& f, ColumnaSituacion c) {
         case ColumnaSituacion::FechaPago:
             return textoFecha(f.fechaPago);
         case ColumnaSituacion::Vencida:
-            return f.vencida ? QStringLiteral("Sí") : QString();
+            return f.vencida ? ibg001::msg::CsvVencida : QString();
     }
     return {};
 }
@@ -104,47 +104,6 @@ QString textoPeriodo(Periodo p) {
     return QStringLiteral("%1%2")
         .arg(p.anio, 4, 10, QLatin1Char('0'))
         .arg(p.mes, 2, 10, QLatin1Char('0'));
-}
-
-// A figure as the chart draws it. The chart takes doubles: this is the one place an amount
-// becomes one, and nothing is ever read back from the chart as an amount. A missing figure (no
-// return filed, or a return that does not carry it) draws no bar, as a zero does.
-qreal paraDibujar(const std::optional<Importe>& i) {
-    return i ? qreal(i->unidades()) / qreal(Importe::kEscala) : 0.0;
-}
-
-// The money axis: from the lowest figure (or zero) to the highest (or zero) in round steps, 1,
-// 2 or 5 times a power of ten and a cent at least, at most five steps across the figures.
-// Worked out on the exact amounts, so every mark is a round amount shown as the program shows
-// amounts.
-struct EscalaMontos {
-    Importe desde, hasta, paso;
-};
-EscalaMontos escalaMontos(const std::vector<PuntoSerie>& serie) {
-    Importe menor, mayor;
-    for (const PuntoSerie& p : serie)
-        for (const std::optional<Importe>& v : {p.impuesto, p.depositar})
-            if (v) {
-                menor = std::min(menor, *v);
-                mayor = std::max(mayor, *v);
-            }
-    std::int64_t rango = (mayor - menor).unidades();
-    if (rango == 0) rango = 5 * Importe::kEscala;  // nothing to draw: marks of one peso
-    const std::int64_t quinto = rango / 5 + (rango % 5 != 0 ? 1 : 0);
-    std::int64_t paso = 0;
-    for (std::int64_t base = Importe::kEscala / 100; paso == 0; base *= 10)
-        for (std::int64_t m : {1, 2, 5})
-            if (paso == 0 && quinto <= base * m) paso = base * m;
-    const auto abajo = [paso](std::int64_t v) {
-        return (v / paso - (v % paso < 0 ? 1 : 0)) * paso;
-    };
-    const auto arriba = [paso](std::int64_t v) {
-        return (v / paso + (v % paso > 0 ? 1 : 0)) * paso;
-    };
-    EscalaMontos e{Importe::desdeUnidades(abajo(menor.unidades())),
-                   Importe::desdeUnidades(arriba(mayor.unidades())), Importe::desdeUnidades(paso)};
-    if (e.hasta <= e.desde) e.hasta = e.desde + e.paso * 5;
-    return e;
 }
 
 }  // namespace
@@ -221,6 +180,7 @@ frmSituacionPeriodo::frmSituacionPeriodo(std::function<void(QWidget*)> abrirDecl
                    Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);
     setModal(true);
     construir();
+    conectar();
     txtPeriodo->setText(textoPeriodo(PeriodoAnterior(Periodo::de(Clock::instance().today()))));
     // Room for the table and a readable chart beside it, inside the screen.
     AjustarAPantalla(this, sizeHint().expandedTo(QSize(1000, 640)));
@@ -303,10 +263,6 @@ void frmSituacionPeriodo::construir() {
     negrita.setBold(true);
     grdTotales->setFont(negrita);
     columnaTabla->addWidget(grdTotales);
-    connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
-            [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
-    connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
-            grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
 
     auto* grafico = new QChart;
     grafico->setBackgroundRoundness(0);
@@ -340,6 +296,17 @@ void frmSituacionPeriodo::construir() {
     cmdCerrar = boton("cmdCerrar", QStringLiteral("&Cerrar"));
     raiz->addLayout(botones);
 
+    cmdAbrir->setEnabled(false);
+    cmdExportar->setEnabled(false);
+    cmdImprimirLote->setEnabled(false);
+}
+
+void frmSituacionPeriodo::conectar() {
+    // The totals row follows the table's column widths and sideways scroll.
+    connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
+    connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
+            grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
     connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { Cargar(); });
     connect(cboEstado, &QComboBox::currentIndexChanged, this, [this](int i) {
         vista_->setFiltro(FiltroEstado(i));
@@ -358,9 +325,6 @@ void frmSituacionPeriodo::construir() {
     connect(cmdImprimirLote, &QPushButton::clicked, this,
             &frmSituacionPeriodo::cmdImprimirLote_Click);
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
-    cmdAbrir->setEnabled(false);
-    cmdExportar->setEnabled(false);
-    cmdImprimirLote->setEnabled(false);
 }
 
 void frmSituacionPeriodo::Cargar() {
@@ -398,7 +362,7 @@ void frmSituacionPeriodo::actualizarTotales() {
         QString texto;
         switch (ColumnaSituacion(c)) {
             case ColumnaSituacion::Contribuyente:
-                texto = QStringLiteral("Totales");
+                texto = ibg001::msg::CsvTotales;
                 break;
             case ColumnaSituacion::Estado:
                 texto = QStringLiteral("No presentadas: %1").arg(t.noPresentadas);
@@ -487,8 +451,8 @@ void frmSituacionPeriodo::actualizarGrafico() {
     QStringList periodos;
     for (const PuntoSerie& p : serie) {
         periodos << textoPeriodo(p.periodo);
-        *impuesto << paraDibujar(p.impuesto);
-        *depositar << paraDibujar(p.depositar);
+        *impuesto << ValorParaGrafico(p.impuesto);
+        *depositar << ValorParaGrafico(p.depositar);
     }
     auto* barras = new QBarSeries;
     barras->setBarWidth(0.8);
@@ -500,14 +464,14 @@ void frmSituacionPeriodo::actualizarGrafico() {
     ejePeriodos->setLabelsAngle(-90);
     // Amounts as the program shows them, with the user's separators: a value axis would print
     // its marks as C numbers, so each mark is a category ending at its amount and named by it.
-    const EscalaMontos escala = escalaMontos(serie);
-    const int decimales = escala.paso.unidades() % Importe::kEscala == 0 ? 0 : 2;
+    const EscalaMontos escala = EscalaDeMontos(serie);
+    const int decimales = escala.decimales();
     auto* ejeMontos = new QCategoryAxis;
     ejeMontos->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    ejeMontos->setRange(paraDibujar(escala.desde), paraDibujar(escala.hasta));
-    ejeMontos->setStartValue(paraDibujar(escala.desde));
-    for (Importe marca = escala.desde; marca <= escala.hasta; marca += escala.paso)
-        ejeMontos->append(marca.formatear(decimales), paraDibujar(marca));
+    ejeMontos->setRange(ValorParaGrafico(escala.desde), ValorParaGrafico(escala.hasta));
+    ejeMontos->setStartValue(ValorParaGrafico(escala.desde));
+    for (const Importe& marca : escala.marcas())
+        ejeMontos->append(marca.formatear(decimales), ValorParaGrafico(marca));
     for (QAbstractAxis* eje :
          {static_cast<QAbstractAxis*>(ejePeriodos), static_cast<QAbstractAxis*>(ejeMontos)}) {
         grafico->addAxis(eje, eje == ejePeriodos ? Qt::AlignBottom : Qt::AlignLeft);

@@ -62,6 +62,7 @@ class frmSituacionPeriodo : public QDialog {
 
   private:
     void construir();
+    void conectar();
     void actualizarTotales();
     void actualizarGrafico();
     bool volverAlElegido();

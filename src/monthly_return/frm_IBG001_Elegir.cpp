@@ -29,7 +29,7 @@ enum Columna { kZupId = 0, kCP01Id, kPeriodo, kSec, kTramite };
 
 frm_IBG001_Elegir::frm_IBG001_Elegir(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frm_IBG001_Elegir"));
-    setWindowTitle(QStringLiteral("IBG001"));
+    setWindowTitle(ibg001::msg::TituloIBG001);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint);
     setModal(true);

@@ -102,7 +102,21 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
     setSizeGripEnabled(false);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
+    construir();
+    conectar();
 
+    // As wide as the list's columns where the screen allows it; on a narrower screen the list
+    // scrolls sideways inside the dialog.
+    const int ancho = sizeHint().width() +
+                      std::max(0, Lvlist_->anchoParaColumnas() - Lvlist_->sizeHint().width());
+    AjustarAPantalla(this, QSize(ancho, 480));
+    MantenerEnPantalla(this);
+    AnchoInicial = width();
+    AltoInicial = height();
+    bloquearTamano_ = HayLineaDeComandos();
+}
+
+void ModifAct::construir() {
     Frame1_ = new QGroupBox(this);
     Frame1_->setObjectName(QStringLiteral("Frame1"));
     Label1_ = new QLabel(cp01::rotulos::BuscarActividad, Frame1_);
@@ -147,7 +161,9 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
     auto* raiz = new QVBoxLayout(this);
     raiz->addWidget(Frame1_, 1);
     raiz->addLayout(botones);
+}
 
+void ModifAct::conectar() {
     connect(Command1_, &QPushButton::clicked, this, &ModifAct::Command1_Click);
     connect(Command2_, &QPushButton::clicked, this, &ModifAct::Command2_Click);
     connect(Command9_, &QPushButton::clicked, this, &ModifAct::Command9_Click);
@@ -155,16 +171,6 @@ ModifAct::ModifAct(QWidget* parent) : QDialog(parent) {
     connect(MiActividad_, &QLineEdit::textChanged, this, &ModifAct::MiActividad_Change);
     connect(MiActividad_, &QLineEdit::returnPressed, this, &ModifAct::Command1_Click);
     connect(Lvlist_, &Grilla::dobleClic, this, &ModifAct::Command1_Click);
-
-    // As wide as the list's columns where the screen allows it; on a narrower screen the list
-    // scrolls sideways inside the dialog.
-    const int ancho = sizeHint().width() +
-                      std::max(0, Lvlist_->anchoParaColumnas() - Lvlist_->sizeHint().width());
-    AjustarAPantalla(this, QSize(ancho, 480));
-    MantenerEnPantalla(this);
-    AnchoInicial = width();
-    AltoInicial = height();
-    bloquearTamano_ = HayLineaDeComandos();
 }
 
 int ModifAct::mostrar(Grilla* destino) {

@@ -73,6 +73,8 @@ class ModifAct : public QDialog {
 
   private:
     explicit ModifAct(QWidget* parent = nullptr);
+    void construir();
+    void conectar();
     void aplicarBloqueoTamano();
     void llenar(const QList<QStringList>& filas);
     void nomenclaIlegible(const std::exception& e);

@@ -102,41 +102,68 @@ void HacerCopiaDeSeguridad() {
                                  Botones::Aceptar, Icono::Informacion);
 }
 
+namespace {
+
+const QString kNoSeRestauro =
+    QStringLiteral("\r\nNo se restauró la copia; la base de datos no cambió.");
+
+// The copy read and checked, ready to replace the database; while it does not open with the
+// database's key the user is asked for the copy's own. Null when the user gives up or it
+// cannot be read (the failure already shown).
+std::unique_ptr<copias::Restauracion> LeerCopia(const QString& base, const QString& copia,
+                                                const QString& clave) {
+    QString claveCopia = clave;
+    for (;;) {
+        try {
+            Hourglass reloj;
+            return std::make_unique<copias::Restauracion>(base, copia, clave, claveCopia);
+        } catch (const CopiaRechazada& e) {
+            if (e.motivo() != Motivo::Clave) {
+                mensajeFalla(textoMotivo(e.motivo()) + kNoSeRestauro, e);
+                return nullptr;
+            }
+            registrarFalla(QStringLiteral("Restaurar copia"), e);
+            claveCopia = Dialogs::instancia().entradaClave(
+                claveCopia == clave
+                    ? QStringLiteral("La copia no se abre con la clave de la base de datos. "
+                                     "Escriba la clave de esa copia:")
+                    : QStringLiteral("La copia no se abre con esa clave. Escriba la clave de "
+                                     "esa copia:"),
+                QStringLiteral("Restaurar copia"));
+            if (claveCopia.isEmpty()) return nullptr;
+        } catch (const std::exception& e) {
+            mensajeFalla(QStringLiteral("No se pudo leer la copia.") + kNoSeRestauro, e);
+            return nullptr;
+        }
+    }
+}
+
+// Opens the restored file as the program's database. On failure nothing more may be written
+// through the old connection, which still reads the previous file under its kept name.
+bool ReabrirBase(const QString& base, const QString& clave) {
+    try {
+        Hourglass reloj;
+        EstablecerBaseDatos(AbrirBase(base, clave));
+        return true;
+    } catch (const std::exception& e) {
+        EstablecerBaseDatos(nullptr);
+        mensajeFalla(QStringLiteral("La copia se restauró pero no se pudo abrir. El programa se "
+                                    "cerrará; vuelva a entrar."),
+                     e);
+        return false;
+    }
+}
+
+}  // namespace
+
 bool RestaurarCopia() {
     const QString base = BaseAbierta().path();
     const std::optional<QString> copia = Dialogs::instancia().abrirArchivo(
         QStringLiteral("Restaurar copia"), kFiltro, copias::CarpetaCopiasAutomaticas());
     if (!copia || copia->isEmpty()) return false;
     const QString clave = Configuracion::claveBase();
-    const QString noSeRestauro =
-        QStringLiteral("\r\nNo se restauró la copia; la base de datos no cambió.");
-    std::unique_ptr<copias::Restauracion> restauracion;
-    QString claveCopia = clave;
-    for (;;) {
-        try {
-            Hourglass reloj;
-            restauracion = std::make_unique<copias::Restauracion>(base, *copia, clave, claveCopia);
-            break;
-        } catch (const CopiaRechazada& e) {
-            if (e.motivo() == Motivo::Clave) {
-                registrarFalla(QStringLiteral("Restaurar copia"), e);
-                claveCopia = Dialogs::instancia().entradaClave(
-                    claveCopia == clave
-                        ? QStringLiteral("La copia no se abre con la clave de la base de datos. "
-                                         "Escriba la clave de esa copia:")
-                        : QStringLiteral("La copia no se abre con esa clave. Escriba la clave de "
-                                         "esa copia:"),
-                    QStringLiteral("Restaurar copia"));
-                if (claveCopia.isEmpty()) return false;
-                continue;
-            }
-            mensajeFalla(textoMotivo(e.motivo()) + noSeRestauro, e);
-            return false;
-        } catch (const std::exception& e) {
-            mensajeFalla(QStringLiteral("No se pudo leer la copia.") + noSeRestauro, e);
-            return false;
-        }
-    }
+    const std::unique_ptr<copias::Restauracion> restauracion = LeerCopia(base, *copia, clave);
+    if (!restauracion) return false;
     if (Dialogs::instancia().mensaje(confirmacion(restauracion->resumen()),
                                      Botones::SiNoPorDefectoNo, Icono::Exclamacion,
                                      QStringLiteral("Restaurar copia")) != Respuesta::Si)
@@ -148,21 +175,10 @@ bool RestaurarCopia() {
         Hourglass reloj;
         guardada = restauracion->aplicar(Clock::instance().now());
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudo reemplazar la base de datos.") + noSeRestauro, e);
+        mensajeFalla(QStringLiteral("No se pudo reemplazar la base de datos.") + kNoSeRestauro, e);
         return false;
     }
-    try {
-        Hourglass reloj;
-        EstablecerBaseDatos(AbrirBase(base, clave));
-    } catch (const std::exception& e) {
-        // The connection still reads the previous file under its kept name: nothing more may
-        // be written through it.
-        EstablecerBaseDatos(nullptr);
-        mensajeFalla(QStringLiteral("La copia se restauró pero no se pudo abrir. El programa se "
-                                    "cerrará; vuelva a entrar."),
-                     e);
-        return true;
-    }
+    if (!ReabrirBase(base, clave)) return true;
     Dialogs::instancia().mensaje(
         QStringLiteral("La copia se restauró. La base de datos anterior se guardó como %1.")
             .arg(QDir::toNativeSeparators(guardada)),

@@ -56,7 +56,11 @@ Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Identificación del Contribuyente"));
     setModal(true);
     MantenerEnPantalla(this);
+    construir();
+    conectar();
+}
 
+void Frm_Id_Contrib::construir() {
     const struct {
         int indice;
         const char* etiqueta;
@@ -118,7 +122,9 @@ Frm_Id_Contrib::Frm_Id_Contrib(QWidget* parent) : QDialog(parent) {
     setTabOrder(txtCuit, text1_[4]);
     setTabOrder(text1_[4], Cmd_Aceptar);
     setTabOrder(Cmd_Aceptar, Cmd_Cancelar);
+}
 
+void Frm_Id_Contrib::conectar() {
     // Key preview: Esc is seen before the boxes get it, and Enter moves on to the next box.
     const QList<QWidget*> conEnter{text1_[0], text1_[1], text1_[2], txtCuit, text1_[4]};
     for (QWidget* caja : conEnter) caja->installEventFilter(this);

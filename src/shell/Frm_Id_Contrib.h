@@ -36,6 +36,8 @@ class Frm_Id_Contrib : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void construir();
+    void conectar();
     void Form_Activate();
     void Cmd_Aceptar_Click();
     void Cmd_Cancelar_Click();

@@ -92,6 +92,7 @@ Frm_Principal::Frm_Principal(QWidget* parent) : QWidget(parent) {
     setWindowTitle(QStringLiteral("Menú Principal"));
     rutaBaseFija = CarpetaPrograma() + QStringLiteral("impuest.db");
     construir();
+    conectar();
 }
 
 void Frm_Principal::construir() {
@@ -263,6 +264,9 @@ void Frm_Principal::construir() {
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
+}
+
+void Frm_Principal::conectar() {
     connect(Timer1, &QTimer::timeout, this, &Frm_Principal::Timer1_Timer);
 
     connect(Cmd_BuscarGrilla, &QPushButton::clicked, this, [this] {

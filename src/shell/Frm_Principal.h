@@ -76,6 +76,7 @@ class Frm_Principal : public QWidget {
 
   private:
     void construir();
+    void conectar();
     void actualizarSeleccion(bool cambioDeFila);
     void tomarSeleccionDeFilaActual();
     void actualizarBotonesCP01();

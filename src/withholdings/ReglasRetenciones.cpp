@@ -66,6 +66,10 @@ QString SinBlancos(const QString& texto) {
     return SinBlancosFinales(texto.mid(i));
 }
 
+std::optional<Importe> MontoTipeado(const QString& texto) {
+    return Importe::leerRedondeado(texto);
+}
+
 QString TextoSimple(const Importe& importe) {
     QString t = importe.texto(4, RegionalSettings::instance().decimalSeparator());
     while (t.endsWith(QLatin1Char('0'))) t.chop(1);

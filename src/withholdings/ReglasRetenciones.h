@@ -73,5 +73,8 @@ QString SinBlancos(const QString& texto);
 // An amount as plain number text: the user's decimal separator, no grouping, only the
 // decimals it has ("100,5", "45", "0,0001").
 QString TextoSimple(const Importe& importe);
+// The amount typed in an amount box as it is stored: read with the user's separators, any
+// number of decimals rounded once to four; none when the box holds no number.
+std::optional<Importe> MontoTipeado(const QString& texto);
 
 }  // namespace orve::retenciones

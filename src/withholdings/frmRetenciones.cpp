@@ -67,6 +67,7 @@ frmRetenciones::frmRetenciones(Tipo tipo, const DeclaracionAbierta& declaracion,
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     chequeos_ = new LeaveChecks(this);
     construir();
+    conectar();
     instalarReglas();
 
     const bool retencion = tipo_ == Tipo::Retencion;
@@ -211,6 +212,9 @@ void frmRetenciones::construir() {
                                    txtAnio,    txtNroAgente, txtAgente,     txtCuit,     SSDBGrid1,
                                    cmdGuardar, cmdBorrar,    cmdBorrarTodo, cmdImportar, cmdSalir};
     for (int i = 0; i + 1 < orden.size(); ++i) QWidget::setTabOrder(orden[i], orden[i + 1]);
+}
+
+void frmRetenciones::conectar() {
     // Enter moves along the entry boxes to the save button, each box checked on the way.
     auto* enter = new EnterMueve(this);
     enter->cubrir({txtFecha, txtCBU, txtMonto, txtmonto1, txtNroAgente, txtAgente});
@@ -325,8 +329,8 @@ bool frmRetenciones::GuardarRegistro() {
         r.fecha = Fecha::leerDDMMAAAA(txtFecha->text());
         r.mes = txtMes->text();
         r.anio = txtAnio->text();
-        r.monto = Importe::leerRedondeado(txtMonto->text());
-        r.monto1 = Importe::leerRedondeado(txtmonto1->text());
+        r.monto = retenciones::MontoTipeado(txtMonto->text());
+        r.monto1 = retenciones::MontoTipeado(txtmonto1->text());
         r.responsable = txtAgente->text();
         r.cuit = txtCuit->text();
         r.nroAgente = SinBlancos(txtNroAgente->text());

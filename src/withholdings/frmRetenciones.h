@@ -72,6 +72,7 @@ class frmRetenciones : public QDialog {
 
   private:
     void construir();
+    void conectar();
     void instalarReglas();
     void CargarRegistros();
     bool GuardarRegistro();

@@ -204,5 +204,25 @@ TEST(TextoSimple, SinAgruparNiDecimalesFijos) {
     EXPECT_EQ(TextoSimple(Importe()), QStringLiteral("0"));
 }
 
+// An amount box's text as it is stored, under both regional settings.
+TEST(MontoTipeado, LecturaRegionalRedondeadaACuatroDecimales) {
+    const struct {
+        QChar decimal, miles;
+        const char* texto;
+        std::optional<const char*> monto;  // none: not a number
+    } casos[] = {
+        {',', '.', "1.234,5", "1234.5"},  {',', '.', " 100 ", "100"},
+        {',', '.', "0,123456", "0.1235"}, {',', '.', "-0,00005", "-0.0001"},
+        {',', '.', "", std::nullopt},     {',', '.', "12a", std::nullopt},
+        {'.', ',', "1,234.5", "1234.5"},  {'.', ',', "2.00004", "2"},
+    };
+    for (const auto& c : casos) {
+        test::RegionalFijo regional(c.decimal, c.miles);
+        const std::optional<Importe> m = MontoTipeado(QString::fromUtf8(c.texto));
+        ASSERT_EQ(m.has_value(), c.monto.has_value()) << c.texto;
+        if (m) EXPECT_EQ(*m, Importe::de(*c.monto)) << c.texto;
+    }
+}
+
 }  // namespace
 }  // namespace orve::retenciones

@@ -72,7 +72,7 @@ inline const QString OperacionDDJJYPago = QStringLiteral("DDJJ/Pago");
 inline const QString OperacionDDJJ = QStringLiteral("DDJJ");
 inline const QString OperacionPago = QStringLiteral("Pago");
 
-// The period overview's columns, and the marks of its CSV
+// The period overview's columns, and the marks of its table and CSV
 inline const QString ColContribuyente = QStringLiteral("Contribuyente");
 inline const QString ColCuit = QStringLiteral("CUIT");
 inline const QString ColEstado = QStringLiteral("Estado");
@@ -86,6 +86,11 @@ inline const QString ColFechaPago = QStringLiteral("Fecha de pago");
 inline const QString ColVencida = QStringLiteral("Vencida");
 inline const QString CsvVencida = QStringLiteral("Sí");
 inline const QString CsvTotales = QStringLiteral("Totales");
+
+// The return's window title, and the words its form shows more than once
+inline const QString TituloIBG001 = QStringLiteral("IBG001");
+inline const QString FormatoFecha = QStringLiteral("(dd/mm/aaaa)");
+inline const QString Grabar = QStringLiteral("&Grabar");
 
 // The form's own questions and failures, each shown with the icon the form gives it
 inline const QString ErrorLectura = QStringLiteral("No se pudo leer la base de datos.");

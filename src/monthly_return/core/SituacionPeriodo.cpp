@@ -360,4 +360,45 @@ QByteArray CsvSituacion(const std::vector<FilaSituacion>& filas, const TotalesSi
     return EscribirCsv(csv, decimal);
 }
 
+EscalaMontos EscalaDeMontos(const std::vector<PuntoSerie>& serie) {
+    Importe menor, mayor;
+    for (const PuntoSerie& p : serie)
+        for (const std::optional<Importe>& v : {p.impuesto, p.depositar})
+            if (v) {
+                menor = std::min(menor, *v);
+                mayor = std::max(mayor, *v);
+            }
+    std::int64_t rango = (mayor - menor).unidades();
+    if (rango == 0) rango = 5 * Importe::kEscala;  // nothing to draw: marks of one peso
+    const std::int64_t quinto = rango / 5 + (rango % 5 != 0 ? 1 : 0);
+    std::int64_t paso = 0;
+    for (std::int64_t base = Importe::kEscala / 100; paso == 0; base *= 10)
+        for (std::int64_t m : {1, 2, 5})
+            if (paso == 0 && quinto <= base * m) paso = base * m;
+    const auto abajo = [paso](std::int64_t v) {
+        return (v / paso - (v % paso < 0 ? 1 : 0)) * paso;
+    };
+    const auto arriba = [paso](std::int64_t v) {
+        return (v / paso + (v % paso > 0 ? 1 : 0)) * paso;
+    };
+    EscalaMontos e{Importe::desdeUnidades(abajo(menor.unidades())),
+                   Importe::desdeUnidades(arriba(mayor.unidades())), Importe::desdeUnidades(paso)};
+    if (e.hasta <= e.desde) e.hasta = e.desde + e.paso * 5;
+    return e;
+}
+
+std::vector<Importe> EscalaMontos::marcas() const {
+    std::vector<Importe> m;
+    for (Importe marca = desde; marca <= hasta; marca += paso) m.push_back(marca);
+    return m;
+}
+
+int EscalaMontos::decimales() const {
+    return paso.unidades() % Importe::kEscala == 0 ? 0 : 2;
+}
+
+double ValorParaGrafico(const std::optional<Importe>& i) {
+    return i ? double(i->unidades()) / double(Importe::kEscala) : 0.0;
+}
+
 }  // namespace orve

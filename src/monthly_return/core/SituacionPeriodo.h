@@ -119,6 +119,23 @@ struct PuntoSerie {
 std::vector<PuntoSerie> SeriePeriodos(Database& db, const QString& cuit, Periodo hasta,
                                       int cantidad = 24);
 
+// The chart's money axis: from the lowest figure (or zero) to the highest (or zero) in round
+// steps, 1, 2 or 5 times a power of ten and a cent at least, at most five steps across the
+// figures. Worked out on the exact amounts, so every mark is a round amount.
+struct EscalaMontos {
+    Importe desde, hasta, paso;
+    // The marks from `desde` to `hasta`, one per step.
+    std::vector<Importe> marcas() const;
+    // Decimals the marks are shown with: none when the step is whole pesos, else two.
+    int decimales() const;
+};
+EscalaMontos EscalaDeMontos(const std::vector<PuntoSerie>& serie);
+
+// A figure as the chart draws it. The chart takes doubles: this is the one place an amount
+// becomes one, and nothing is ever read back from the chart as an amount. A missing figure (no
+// return filed, or a return that does not carry it) draws no bar, as a zero does.
+double ValorParaGrafico(const std::optional<Importe>& i);
+
 // ---- CSV ------------------------------------------------------------------------------------
 
 // A cell of a CSV file: a text, or a number we formatted ourselves (digits, an optional

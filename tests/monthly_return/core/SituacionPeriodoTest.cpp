@@ -366,5 +366,43 @@ TEST(SituacionPeriodoCsv, LaVistaConSusTotales) {
                          "Totales;;;;1234,50;0,00;-2,00;10,00;0,00;;1\r\n"));
 }
 
+// The chart's money axis over the figures of a series (a missing figure counts for none).
+TEST(SituacionPeriodoGrafico, EscalaDeMontosEnPasosRedondos) {
+    using Cifra = std::optional<const char*>;
+    const struct {
+        const char* nombre;
+        std::vector<std::pair<Cifra, Cifra>> cifras;  // tax, amount to deposit
+        std::vector<const char*> marcas;
+        int decimales;
+    } casos[] = {
+        {"sin cifras: marcas de un peso", {}, {"0", "1", "2", "3", "4", "5"}, 0},
+        {"solo faltantes", {{std::nullopt, std::nullopt}}, {"0", "1", "2", "3", "4", "5"}, 0},
+        {"hasta 1234,56 en pasos de 500", {{"1234.56", "1000"}}, {"0", "500", "1000", "1500"}, 0},
+        {"un saldo negativo baja el eje",
+         {{"12.5", "-30"}, {std::nullopt, "3"}},
+         {"-30", "-20", "-10", "0", "10", "20"},
+         0},
+        {"centavos", {{"0.07", std::nullopt}}, {"0", "0.02", "0.04", "0.06", "0.08"}, 2},
+    };
+    for (const auto& c : casos) {
+        std::vector<PuntoSerie> serie;
+        for (const auto& [impuesto, depositar] : c.cifras) {
+            PuntoSerie p{Periodo{2024, 1}, std::nullopt, std::nullopt};
+            if (impuesto) p.impuesto = Importe::de(*impuesto);
+            if (depositar) p.depositar = Importe::de(*depositar);
+            serie.push_back(p);
+        }
+        const EscalaMontos e = EscalaDeMontos(serie);
+        std::vector<Importe> esperadas;
+        for (const char* m : c.marcas) esperadas.push_back(Importe::de(m));
+        EXPECT_EQ(e.marcas(), esperadas) << c.nombre;
+        EXPECT_EQ(e.desde, esperadas.front()) << c.nombre;
+        EXPECT_EQ(e.hasta, esperadas.back()) << c.nombre;
+        EXPECT_EQ(e.decimales(), c.decimales) << c.nombre;
+    }
+    EXPECT_EQ(ValorParaGrafico(std::nullopt), 0.0);
+    EXPECT_EQ(ValorParaGrafico(Importe::de("-1234.5")), -1234.5);
+}
+
 }  // namespace
 }  // namespace orve

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <QPointer>
+#include <functional>
+
+#include "monthly_return/FormularioAbierto.h"
+#include "monthly_return/core/CodigosFormulario.h"
+#include "monthly_return/frmIBG001.h"
+#include "support/Harness.h"
+#include "widgets/Grilla.h"
+
+namespace orve {
+namespace {
+
+class CierreFormularioTest : public test::FormularioAbierto {};
+
+// The form destroyed with the focus where a leaving rule works on its model (an open grid
+// cell, an amount box with a text typed), open or closed first. Its teardown deletes the
+// header before the tabs; a signal the grid sends meanwhile (here its focus leaving, sent as the
+// header goes) must find no controller left to reach the destroyed model. Under the sanitizer
+// build a use of the destroyed model or link fails the test; in the ordinary build it may crash.
+TEST_F(CierreFormularioTest, DestruirConElFocoEnUnaCajaConReglaDeSalida) {
+    test::RegionalFijo regional;
+    const auto celda = [](int fila, char tecla) {
+        return [fila, tecla](frmIBG001& f) {
+            f.SSTab1->setCurrentIndex(0);
+            f.SSDBGrid1->setFilaActual(fila);
+            f.SSDBGrid1->setColumnaActual(ibg001::kColBaseImp);
+            f.SSDBGrid1->setFocus();
+            procesar();
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+        };
+    };
+    const auto caja = [](QLineEdit* frmIBG001::*miembro, const char* texto) {
+        return [miembro, texto](frmIBG001& f) {
+            f.SSTab1->setCurrentIndex(0);
+            tipear(f.*miembro, QString::fromLatin1(texto));
+        };
+    };
+    struct Caso {
+        const char* nombre;
+        std::function<void(frmIBG001&)> enfocar;
+        bool cerrarAntes;  // closed (the close box, "salir sin grabar" answered Sí) first
+    } casos[] = {
+        {"celda de la grilla abierta", celda(0, '7'), false},
+        {"mínimo computable tipeado", caja(&frmIBG001::txtMinComp, "5"), false},
+        {"total gravado tipeado, cerrado primero", caja(&frmIBG001::txtTotIngeGrav, "12"), true},
+        {"celda de la grilla abierta, cerrado primero", celda(1, '3'), true},
+    };
+    for (const Caso& c : casos) {
+        dialogs().limpiar();
+        frmIBG001& f = confirmado();
+        c.enfocar(f);
+        procesar();
+        if (c.cerrarAntes) {
+            dialogs().responder(Respuesta::Si);
+            f.close();
+            procesar();
+        }
+        QPointer<Grilla> grilla = f.SSDBGrid1;
+        QObject::connect(f.txtPeriodo, &QObject::destroyed, [grilla] {
+            if (grilla) emit grilla->focoPerdido();
+        });
+        form_.reset();
+        procesar();
+        EXPECT_FALSE(grilla) << c.nombre;
+        // The provisional advance the next case confirms again.
+        db().prepare("DELETE FROM Form_Zup3").step();
+    }
+}
+
+}  // namespace
+}  // namespace orve
