@@ -134,10 +134,7 @@ struct FormularioConGrilla {
     std::unique_ptr<frmIBG001> form;
 
     FormularioConGrilla() {
-        const QString base = dir.filePath(QStringLiteral("impuest.db"));
-        QFile::copy(test::plantillaSembrada(), base);
-        QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
-        EstablecerBaseDatos(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+        test::instalarCopiaSembrada(dir);
         Database& db = *BaseDatos();
         const QString cuit = QStringLiteral("30-71234567-1");
         db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('TAMBRILO SA', ?1)")
@@ -154,7 +151,8 @@ struct FormularioConGrilla {
         EstablecerSeleccion(cmd, 30, 0);
 
         form = std::make_unique<frmIBG001>();
-        if (!form->Form_Load({.modo = kNuevoAnticipo, .idCP01 = cp01})) std::abort();
+        if (!form->Form_Load({.modo = kNuevoAnticipo, .idCP01 = cp01, .ids = {}, .fila = {}}))
+            std::abort();
         form->txtPeriodo->setText(QStringLiteral("202402"));
         form->txtFechaVto->setText(QStringLiteral("11/03/2024"));
         if (!form->cmdConfirmar_Click()) std::abort();

@@ -11,7 +11,7 @@ Comandos& comandos() {
 
 void MostrarEnConstruccion() {
     Dialogs::instancia().mensaje(QStringLiteral("Opción en construcción"), Botones::Aceptar,
-                                Icono::Informacion, QStringLiteral("Atención"));
+                                 Icono::Informacion, QStringLiteral("Atención"));
 }
 
 }  // namespace orve

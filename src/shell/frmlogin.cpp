@@ -102,7 +102,7 @@ void frmlogin::Form_Load() {
 void frmlogin::cmdExaminar_Click() {
     const auto archivo =
         Dialogs::instancia().abrirArchivo(QStringLiteral("Base de datos de ORVE-TAMBRILO"),
-                                         QStringLiteral("Base de datos (*.db)|*.db"));
+                                          QStringLiteral("Base de datos (*.db)|*.db"));
     if (archivo) txtBase->setText(QDir::toNativeSeparators(*archivo));
 }
 

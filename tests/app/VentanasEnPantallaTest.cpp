@@ -407,7 +407,7 @@ TEST_F(VentanasDeclaracion, VistaPreviaMuestraUnaPaginaEntera) {
     bool visto = false;
     test::alAbrirModal<VistaPrevia>([&](VistaPrevia* vista) {
         visto = true;
-        QTest::qWaitForWindowExposed(vista);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(vista));
         revisar(vista, QStringLiteral("vista_previa"));
         auto* pagina = vista->findChild<QPrintPreviewWidget*>();
         ASSERT_NE(pagina, nullptr);
