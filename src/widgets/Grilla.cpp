@@ -215,74 +215,89 @@ class GrillaDelegado : public QStyledItemDelegate {
     bool eventFilter(QObject* objeto, QEvent* event) override {
         if (event->type() == QEvent::KeyPress && objeto == editor_) sinTeclear_ = false;
         if (clicEnMascaraSinTeclear(objeto, event)) return true;
-        if (event->type() == QEvent::KeyPress && event != grilla_->teclaProcesada_) {
-            QKeyEvent* reemplazo = nullptr;
-            switch (grilla_->procesarTecla(static_cast<QKeyEvent*>(event), reemplazo)) {
-                case Grilla::Tecla::Descartar:
-                    return true;
-                case Grilla::Tecla::Seguir:
-                    break;
-                case Grilla::Tecla::Reemplazar: {
-                    std::unique_ptr<QKeyEvent> nuevo(reemplazo);
-                    const QEvent* antes = grilla_->teclaProcesada_;
-                    grilla_->teclaProcesada_ = nuevo.get();
-                    QPointer<QObject> vivo(objeto);
-                    if (!QStyledItemDelegate::eventFilter(objeto, nuevo.get()) && vivo)
-                        QCoreApplication::sendEvent(objeto, nuevo.get());
-                    grilla_->teclaProcesada_ = antes;
-                    return true;
-                }
-            }
-        }
         if (event->type() == QEvent::KeyPress) {
-            // Ctrl+Tab leaves the grid from an open cell too, once its edit is taken.
-            bool siguiente = true;
-            if (Grilla::esSalida(static_cast<QKeyEvent*>(event), &siguiente) && objeto == editor_) {
-                QPointer<Grilla> grilla(grilla_);
-                if (grilla_->confirmarEdicion() && grilla) grilla->dejarGrilla(siguiente);
-                return true;
-            }
-            // Enter takes the edit at once (the toolkit would take it later, from the queue),
-            // so the handlers of the same key already find the value taken.
-            const int k = static_cast<QKeyEvent*>(event)->key();
-            auto* editor = qobject_cast<QWidget*>(objeto);
-            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && editor) {
-                // A handler of the same key may already have ended the edit (moving the cell).
-                if (editor == editor_) {
-                    emit commitData(editor);
-                    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-                }
-                return true;
-            }
+            auto* tecla = static_cast<QKeyEvent*>(event);
+            if (event != grilla_->teclaProcesada_ && tomadaPorLaGrilla(objeto, tecla)) return true;
+            if (salidaOEnter(objeto, tecla)) return true;
         }
-        if (event->type() == QEvent::FocusOut) {
-            // A message box or another window taking the focus must not take the edit: it is
-            // taken when the user leaves the cell. The grid's own window may itself be modal.
-            const auto razon = static_cast<QFocusEvent*>(event)->reason();
-            QWidget* modal = QApplication::activeModalWidget();
-            if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
-                grilla_->pendiente_ || (modal && modal != grilla_->window()))
-                return false;
-            // The focus going to another control, not to the grid itself (a click on a cell).
-            const bool afuera = !grilla_->contiene(QApplication::focusWidget());
-            if (std::exchange(grilla_->mantener_, false) && afuera) return false;
-            const bool antes = std::exchange(grilla_->porSalida_, afuera);
-            const int confirmaciones = grilla_->confirmaciones_;
-            QPointer<Grilla> vivo(grilla_);
-            const bool r = QStyledItemDelegate::eventFilter(objeto, event);
-            if (!vivo) return r;
-            grilla_->porSalida_ = antes;
-            // A click on another control whose press took a refused edit does not reach it,
-            // as a refused leaving check keeps a click from its target.
-            const bool tomada = grilla_->confirmaciones_ != confirmaciones;
-            if (afuera && razon == Qt::MouseFocusReason && tomada && grilla_->ultimaRechazada_)
-                retenerClic(grilla_->window());
-            return r;
-        }
+        if (event->type() == QEvent::FocusOut)
+            return focoPerdido(objeto, static_cast<QFocusEvent*>(event));
         return QStyledItemDelegate::eventFilter(objeto, event);
     }
 
   private:
+    // The grid's own key rules on a key reaching the editor: true when it was dropped, or
+    // replaced by another key sent in its place.
+    bool tomadaPorLaGrilla(QObject* objeto, QKeyEvent* event) {
+        QKeyEvent* reemplazo = nullptr;
+        switch (grilla_->procesarTecla(event, reemplazo)) {
+            case Grilla::Tecla::Descartar:
+                return true;
+            case Grilla::Tecla::Seguir:
+                return false;
+            case Grilla::Tecla::Reemplazar: {
+                std::unique_ptr<QKeyEvent> nuevo(reemplazo);
+                const QEvent* antes = grilla_->teclaProcesada_;
+                grilla_->teclaProcesada_ = nuevo.get();
+                QPointer<QObject> vivo(objeto);
+                if (!QStyledItemDelegate::eventFilter(objeto, nuevo.get()) && vivo)
+                    QCoreApplication::sendEvent(objeto, nuevo.get());
+                grilla_->teclaProcesada_ = antes;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Ctrl+Tab and Enter in an open cell; true when the key was handled here.
+    bool salidaOEnter(QObject* objeto, QKeyEvent* event) {
+        // Ctrl+Tab leaves the grid from an open cell too, once its edit is taken.
+        bool siguiente = true;
+        if (Grilla::esSalida(event, &siguiente) && objeto == editor_) {
+            QPointer<Grilla> grilla(grilla_);
+            if (grilla_->confirmarEdicion() && grilla) grilla->dejarGrilla(siguiente);
+            return true;
+        }
+        // Enter takes the edit at once (the toolkit would take it later, from the queue),
+        // so the handlers of the same key already find the value taken.
+        const int k = event->key();
+        auto* editor = qobject_cast<QWidget*>(objeto);
+        if ((k == Qt::Key_Return || k == Qt::Key_Enter) && editor) {
+            // A handler of the same key may already have ended the edit (moving the cell).
+            if (editor == editor_) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
+            return true;
+        }
+        return false;
+    }
+
+    bool focoPerdido(QObject* objeto, QFocusEvent* event) {
+        // A message box or another window taking the focus must not take the edit: it is
+        // taken when the user leaves the cell. The grid's own window may itself be modal.
+        const auto razon = event->reason();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (razon == Qt::ActiveWindowFocusReason || razon == Qt::PopupFocusReason ||
+            grilla_->pendiente_ || (modal && modal != grilla_->window()))
+            return false;
+        // The focus going to another control, not to the grid itself (a click on a cell).
+        const bool afuera = !grilla_->contiene(QApplication::focusWidget());
+        if (std::exchange(grilla_->mantener_, false) && afuera) return false;
+        const bool antes = std::exchange(grilla_->porSalida_, afuera);
+        const int confirmaciones = grilla_->confirmaciones_;
+        QPointer<Grilla> vivo(grilla_);
+        const bool r = QStyledItemDelegate::eventFilter(objeto, event);
+        if (!vivo) return r;
+        grilla_->porSalida_ = antes;
+        // A click on another control whose press took a refused edit does not reach it,
+        // as a refused leaving check keeps a click from its target.
+        const bool tomada = grilla_->confirmaciones_ != confirmaciones;
+        if (afuera && razon == Qt::MouseFocusReason && tomada && grilla_->ultimaRechazada_)
+            retenerClic(grilla_->window());
+        return r;
+    }
+
     // Eats the mouse events of `ventana` until the event loop turns: the rest of the click.
     static void retenerClic(QWidget* ventana) {
         class Retener : public QObject {
