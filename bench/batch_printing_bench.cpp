@@ -17,6 +17,7 @@
 #include "support/CarpetasPrivadas.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
+#include "support/Principal.h"
 
 namespace {
 
@@ -106,10 +107,6 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     orve::test::usarCarpetasPrivadas(home);
     QGuiApplication app(argc, argv);
-    orve::RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
-    orve::RegionalSettings::install(&regional);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    orve::bench::usarSeparadoresDelFormulario();
+    return orve::bench::correrBenchmarks(argc, argv);
 }

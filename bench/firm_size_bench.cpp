@@ -34,6 +34,7 @@
 #include "support/CarpetasPrivadas.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
+#include "support/Principal.h"
 #include "widgets/Grilla.h"
 #include "withholdings/AlmacenRetenciones.h"
 #include "withholdings/Importacion.h"
@@ -375,8 +376,7 @@ int main(int argc, char** argv) {
     test::usarCarpetasPrivadas(home);
     qputenv("ORVE_DB_KEY", test::kClavePrueba);
     QApplication app(argc, argv);
-    static RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
-    RegionalSettings::install(&regional);
+    orve::bench::usarSeparadoresDelFormulario();
     benchmark::Initialize(&argc, argv);
 
     QTemporaryDir trabajo;

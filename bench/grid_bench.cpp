@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "support/CarpetasPrivadas.h"
+#include "support/Principal.h"
 #include "widgets/Grilla.h"
 
 namespace {
@@ -65,8 +66,5 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     orve::test::usarCarpetasPrivadas(home);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orve::bench::correrBenchmarks(argc, argv);
 }

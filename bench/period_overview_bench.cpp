@@ -14,6 +14,7 @@
 #include "support/CarpetasPrivadas.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
+#include "support/Principal.h"
 
 namespace {
 
@@ -92,8 +93,5 @@ int main(int argc, char** argv) {
     orve::test::usarCarpetasPrivadas(home);
     qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orve::bench::correrBenchmarks(argc, argv);
 }

@@ -44,6 +44,7 @@
 #include "platform/RegionalSettings.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
+#include "support/Principal.h"
 #include "widgets/Grilla.h"
 
 namespace {
@@ -378,10 +379,6 @@ int main(int argc, char** argv) {
     qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
     QApplication app(argc, argv);
     orve::Dialogs::instalar(&orve::test::dialogos());
-    orve::RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
-    orve::RegionalSettings::install(&regional);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    orve::bench::usarSeparadoresDelFormulario();
+    return orve::bench::correrBenchmarks(argc, argv);
 }

@@ -18,6 +18,7 @@
 #include "monthly_return/frmIBG001.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
+#include "support/Principal.h"
 #include "widgets/Grilla.h"
 
 namespace {
@@ -280,8 +281,5 @@ int main(int argc, char** argv) {
     orve::test::usarCarpetasPrivadas(home);
     qputenv("ORVE_DB_KEY", orve::test::kClavePrueba);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return orve::bench::correrBenchmarks(argc, argv);
 }

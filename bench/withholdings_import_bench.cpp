@@ -14,6 +14,7 @@
 #include "db/Semilla.h"
 #include "platform/RegionalSettings.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Principal.h"
 #include "withholdings/Importacion.h"
 
 namespace {
@@ -154,8 +155,7 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     orve::test::usarCarpetasPrivadas(home);
     QCoreApplication app(argc, argv);
-    static RegionalSettings regional(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
-    RegionalSettings::install(&regional);
+    orve::bench::usarSeparadoresDelFormulario();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -253,30 +253,15 @@ TEST_F(ImprimirLoteForm, LaPreguntaNombraVeinteArchivosYCuentaElResto) {
 // else; the user is told so.
 TEST_F(ImprimirLoteForm, CancelarElProgresoConservaLosArchivosTerminados) {
     frmSituacionPeriodo& f = abrir();
-    QString titulo, boton;
-    bool modal = false;
-    QTimer vigia;
-    vigia.setInterval(0);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* progreso = f.findChild<QProgressDialog*>();
-        if (!progreso || !progreso->isVisible() || progreso->value() < 1) return;
-        vigia.stop();
-        titulo = progreso->windowTitle();
-        modal = progreso->windowModality() == Qt::WindowModal;
-        auto* cancelar = progreso->findChild<QPushButton*>();
-        ASSERT_TRUE(cancelar);
-        boton = cancelar->text();
-        QTest::mouseClick(cancelar, Qt::LeftButton);
-    });
-    vigia.start();
+    test::CancelarProgreso cancelar(&f, 1);
     alElegirDestino(Qt::Key_P);
     dialogs().responderCarpeta(salida_.path());
     imprimir();
-    vigia.stop();
+    cancelar.detener();
 
-    EXPECT_EQ(boton, QStringLiteral("Cancelar"));
-    EXPECT_EQ(titulo, QStringLiteral("Imprimir declaraciones"));
-    EXPECT_TRUE(modal);
+    EXPECT_EQ(cancelar.boton, QStringLiteral("Cancelar"));
+    EXPECT_EQ(cancelar.titulo, QStringLiteral("Imprimir declaraciones"));
+    EXPECT_TRUE(cancelar.modal);
     EXPECT_EQ(dialogs().ultimoMensaje(),
               QString::fromUtf8("Se canceló: quedaron grabados 1 de 3 archivos."));
     EXPECT_EQ(archivos(), QStringList{"33-33333333-3-202405-0.pdf"});

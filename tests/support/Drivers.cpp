@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <algorithm>
 
@@ -123,6 +125,25 @@ QString celda(const Grilla* grilla, int fila, int col) {
         if (auto* l = qobject_cast<QLineEdit*>(QApplication::focusWidget())) return l->text();
     }
     return grilla->texto(fila, col);
+}
+
+CancelarProgreso::CancelarProgreso(QWidget* ventana, int avance) {
+    vigia_.setInterval(0);
+    QObject::connect(&vigia_, &QTimer::timeout, [this, ventana, avance] {
+        auto* progreso = ventana->findChild<QProgressDialog*>();
+        if (!progreso || !progreso->isVisible() || progreso->value() < avance) return;
+        vigia_.stop();
+        titulo = progreso->windowTitle();
+        modal = progreso->windowModality() == Qt::WindowModal;
+        auto* cancelar = progreso->findChild<QPushButton*>();
+        if (!cancelar) {
+            ADD_FAILURE() << "the progress dialog has no button";
+            return;
+        }
+        boton = cancelar->text();
+        QTest::mouseClick(cancelar, Qt::LeftButton);
+    });
+    vigia_.start();
 }
 
 }  // namespace orve::test

@@ -3,6 +3,7 @@
 // Driving forms and grids as the user does, through the widgets' own events: type into a named
 // box, press a key, a mnemonic, the name of the focused widget, a cell typed into or read.
 #include <QString>
+#include <QTimer>
 #include <Qt>
 
 class QWidget;
@@ -45,5 +46,19 @@ void irACelda(Grilla* grilla, int fila, int col);
 void escribirCelda(Grilla* grilla, int fila, int col, const QString& texto);
 // What the cell shows: the editor's text while the cell is being edited, else its text.
 QString celda(const Grilla* grilla, int fila, int col);
+
+// Cancels the progress dialog of a long task under `ventana`, as the user does: once it shows
+// (and has reached `avance`), notes its title, modality and button, then clicks the button.
+// It watches whenever the task lets events through, from its construction until stopped.
+class CancelarProgreso {
+  public:
+    explicit CancelarProgreso(QWidget* ventana, int avance = 0);
+    void detener() { vigia_.stop(); }
+    QString titulo, boton;
+    bool modal = false;
+
+  private:
+    QTimer vigia_;
+};
 
 }  // namespace orve::test

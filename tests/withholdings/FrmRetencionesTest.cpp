@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "support/Drivers.h"
 #include "widgets/Grilla.h"
 #include "withholdings/Declaracion.h"
 #include "withholdings/frmRetenciones.h"
@@ -572,31 +573,14 @@ TEST_F(FrmRetenciones, ImportacionCanceladaNoGuardaNada) {
     } restaurar;
     auto f = abrir(Tipo::Retencion);
 
-    // Run whenever the import lets events through: waits for the progress to show, then clicks
-    // its button.
-    QString titulo, boton;
-    bool modal = false;
-    QTimer vigia;
-    vigia.setInterval(0);
-    QObject::connect(&vigia, &QTimer::timeout, [&] {
-        auto* progreso = f->findChild<QProgressDialog*>();
-        if (!progreso || !progreso->isVisible()) return;
-        vigia.stop();
-        titulo = progreso->windowTitle();
-        modal = progreso->windowModality() == Qt::WindowModal;
-        auto* cancelar = progreso->findChild<QPushButton*>();
-        ASSERT_TRUE(cancelar);
-        boton = cancelar->text();
-        QTest::mouseClick(cancelar, Qt::LeftButton);
-    });
-    vigia.start();
+    test::CancelarProgreso cancelar(f.get());
     dialogs().responderArchivo(ruta);
     QTest::mouseClick(f->cmdImportar, Qt::LeftButton);
-    vigia.stop();
+    cancelar.detener();
 
-    EXPECT_EQ(boton, QStringLiteral("Cancelar"));
-    EXPECT_EQ(titulo, QString::fromUtf8("ORVE-TAMBRILO Importación"));
-    EXPECT_TRUE(modal);
+    EXPECT_EQ(cancelar.boton, QStringLiteral("Cancelar"));
+    EXPECT_EQ(cancelar.titulo, QString::fromUtf8("ORVE-TAMBRILO Importación"));
+    EXPECT_TRUE(cancelar.modal);
     EXPECT_EQ(dialogs().ultimoMensaje(),
               QString::fromUtf8("Importación cancelada: no se guardó ningún registro de este "
                                 "archivo."));
