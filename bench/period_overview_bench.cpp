@@ -10,7 +10,7 @@
 
 #include "db/BaseDatos.h"
 #include "db/Database.h"
-#include "monthly_return/core/SituacionPeriodo.h"
+#include "return_core/SituacionPeriodo.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"

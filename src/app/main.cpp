@@ -6,7 +6,7 @@
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
 #include "monthly_return/AbrirDeclaraciones.h"
-#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "monthly_return/frmSituacionPeriodo.h"
 #include "registration/AbrirCP01.h"
 #include "shell/Arranque.h"

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "monthly_return/core/Mensajes.h"
+#include "return_core/Mensajes.h"
 #include "monthly_return/frmIBG001.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Grilla.h"

@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "monthly_return/core/Mensajes.h"
+#include "return_core/Mensajes.h"
 #include "monthly_return/frmIBG001.h"
 #include "widgets/Aviso.h"
 #include "widgets/Fallas.h"

@@ -6,7 +6,7 @@
 #include <type_traits>
 
 #include "domain/Aviso.h"
-#include "monthly_return/core/EdicionDeclaracion.h"
+#include "return_core/EdicionDeclaracion.h"
 
 class QLineEdit;
 class QPushButton;

@@ -2,9 +2,9 @@
 
 #include "db/BaseDatos.h"
 #include "monthly_return/EnlaceIBG001.h"
-#include "monthly_return/core/LlenadoActividades.h"
-#include "monthly_return/core/Mensajes.h"
-#include "monthly_return/core/ReglasDeclaracion.h"
+#include "return_core/LlenadoActividades.h"
+#include "return_core/Mensajes.h"
+#include "return_core/ReglasDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"

@@ -14,9 +14,9 @@
 #include <optional>
 
 #include "domain/Aviso.h"
-#include "monthly_return/core/Declaracion.h"
-#include "monthly_return/core/EdicionDeclaracion.h"
-#include "monthly_return/core/ListaDeclaraciones.h"
+#include "return_core/Declaracion.h"
+#include "return_core/EdicionDeclaracion.h"
+#include "return_core/ListaDeclaraciones.h"
 #include "printing/SimboloPDF417.h"
 #include "widgets/MaskedEdit.h"
 

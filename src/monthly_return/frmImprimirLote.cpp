@@ -15,7 +15,7 @@
 #include <optional>
 
 #include "db/BaseDatos.h"
-#include "monthly_return/core/Mensajes.h"
+#include "return_core/Mensajes.h"
 #include "printing/IBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/LoteImpresion.h"

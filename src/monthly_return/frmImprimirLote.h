@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <vector>
 
-#include "monthly_return/core/SituacionPeriodo.h"
+#include "return_core/SituacionPeriodo.h"
 
 class QLabel;
 class QPushButton;

@@ -25,7 +25,7 @@
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
-#include "monthly_return/core/Mensajes.h"
+#include "return_core/Mensajes.h"
 #include "monthly_return/frmImprimirLote.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "monthly_return/core/SituacionPeriodo.h"
+#include "return_core/SituacionPeriodo.h"
 
 class QChartView;
 class QComboBox;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "monthly_return/core/ListaDeclaraciones.h"
+#include "return_core/ListaDeclaraciones.h"
 #include "printing/SimboloPDF417.h"
 
 namespace orve {

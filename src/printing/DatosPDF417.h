@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "domain/Importe.h"
-#include "monthly_return/core/Declaracion.h"
+#include "return_core/Declaracion.h"
 
 namespace orve {
 

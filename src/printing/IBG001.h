@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "monthly_return/core/Declaracion.h"
+#include "return_core/Declaracion.h"
 #include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
 

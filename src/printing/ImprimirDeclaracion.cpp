@@ -10,7 +10,7 @@
 #include "datos/Consultas.h"
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
-#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/ReportRenderer.h"

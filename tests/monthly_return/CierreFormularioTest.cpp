@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "monthly_return/FormularioAbierto.h"
-#include "monthly_return/core/CodigosFormulario.h"
+#include "return_core/CodigosFormulario.h"
 #include "monthly_return/frmIBG001.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"

@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "monthly_return/frmImprimirLote.h"
 #include "monthly_return/frmSituacionPeriodo.h"
 #include "printing/DatosPDF417.h"

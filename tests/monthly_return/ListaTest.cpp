@@ -9,7 +9,7 @@
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/ExportarVistaPrevia.h"
-#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
 #include "printing/DatosPDF417.h"

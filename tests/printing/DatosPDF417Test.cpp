@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/Database.h"
-#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "printing/DatosPDF417.h"
 #include "support/Harness.h"
 

@@ -10,7 +10,7 @@
 
 #include "datos/Seleccion.h"
 #include "db/Columnas.h"
-#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"

@@ -6,7 +6,7 @@
 #include <QPrinter>
 
 #include "datos/Seleccion.h"
-#include "monthly_return/core/AlmacenDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "return_core/Declaracion.h"
+#include "return_core/ListaDeclaraciones.h"
+
+// Reading a stored return, for the return form and for printing, and storing the form's return
+// with its ten activity lines. Database failures throw DbError; every write runs in one
+// transaction, so a failure leaves the stored data as it was.
+namespace orve {
+class Database;
+}
+
+namespace orve::ibg001 {
+
+// A save that was to rewrite a stored return found no such row (deleted meanwhile).
+class DeclaracionInexistente : public std::runtime_error {
+  public:
+    DeclaracionInexistente() : std::runtime_error("the return to update no longer exists") {}
+};
+
+// CargarDeclaracion: the form's boxes for opening mode `modo` (1 new correction, 2 modify,
+// 3 consult) from the stored returns of `ids`, each read with `idCP01`:
+// - `idBase`, the base row (IdDeclaracionBase in modes 1 and 2, the chosen return in mode 3):
+//   the due date (mode 1), the withholding and perception counts, the total tax, the minimum,
+//   the two bonuses, the period tax and bonus of the balance and the earlier credit;
+// - mode 1: the declared data and header from ids.idDeclaracionDatos, the capital, interest and
+//   total to deposit from ids.idDeclaracionImportes, "Rectificativa" as the type; the payment
+//   method and the cheque are not loaded;
+// - modes 2 and 3: the rest from ids.idDeclaracion, the return itself, including its due date
+//   and payment method.
+// The activity grid is left empty (CargarGrillaActividades fills it at the confirmation), and
+// so are the stored row's identity and taxpayer.
+// nullopt when a row the mode reads does not exist; mode 0 loads nothing and gives nullopt.
+std::optional<Declaracion> CargarDeclaracion(Database& db, ModoDeclaracion modo,
+                                             std::int32_t idBase, std::int32_t idCP01,
+                                             const ValoresApertura& ids);
+
+// The stored return `idDeclaracion` as it stands, for printing: its row, the number of its own
+// registration and the name of the taxpayer that registration belongs to, and its activity
+// lines in their stored order. The return's CUIT must be its taxpayer's. nullopt when there is
+// no such return.
+std::optional<Declaracion> LeerDeclaracion(Database& db, std::int64_t idDeclaracion);
+
+// Where GrabarDeclaracion stores the return.
+struct DestinoDeclaracion {
+    std::int32_t idCP01 = 0;             // IdCP01, written into CP01_ID
+    std::int32_t idDeclaracion = 0;      // mode 2: the stored return to rewrite
+    std::int32_t idDeclaracionBase = 0;  // mode 1: whose withholdings and perceptions to copy
+    QString numComp;                     // the new voucher number (GenerarNumComp)
+};
+
+// GrabarDeclaracion, in one transaction, and the id of the stored return:
+// - modes 0 and 1 insert a provisional row (marked until its first save in mode 2), a new
+//   correction (1) numbered after the period's highest Zup_Orden and given copies of the base
+//   return's withholdings and perceptions; the id is the connection's last insert id;
+// - mode 2 rewrites the row destino.idDeclaracion of destino.idCP01, clears its provisional
+//   mark and replaces its lines; DeclaracionInexistente when there is no such row.
+// Then one line per grid row followed by fillers up to ten lines. Amounts and rates are stored
+// rounded to two decimals; an empty box stores Null. Mode 3 never saves (std::logic_error).
+std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declaracion& datos,
+                               const DestinoDeclaracion& destino);
+
+// Removes a new return's provisional row with its lines, withholdings and perceptions, in one
+// transaction; false (nothing removed) when the row is no longer provisional or is gone.
+bool EliminarDeclaracionProvisional(Database& db, std::int32_t idDeclaracion);
+
+// Removes every provisional row, with its lines, withholdings and perceptions, in one
+// transaction: what a run that ended before a save left behind. Returns how many were removed.
+int EliminarDeclaracionesProvisionales(Database& db);
+
+}  // namespace orve::ibg001
