@@ -220,7 +220,7 @@ QString agruparMiles(const QString& digitos, QChar miles) {
     QString out;
     const qsizetype n = digitos.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += miles;
+        if (i > 0 && (n - i) % 3 == 0 && !miles.isNull()) out += miles;
         out += digitos[i];
     }
     return out;

@@ -121,7 +121,8 @@ class ImporteExacto {
 };
 
 // A string of decimal digits with the separator between groups of three ("1234567" ->
-// "1.234.567"); what every grouped amount or count shows.
+// "1.234.567"; a null separator, for no grouping, leaves them as they are); what every grouped
+// amount or count shows.
 QString agruparMiles(const QString& digitos, QChar miles);
 
 }  // namespace orve

@@ -1,7 +1,8 @@
 #include "platform/RegionalSettings.h"
 
+#include <QFile>
+#include <QHash>
 #include <QLocale>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace orve {
@@ -20,8 +21,52 @@ QString systemDateSeparator(const QLocale& locale) {
     return QStringLiteral("/");
 }
 
-QChar firstChar(const QString& s, QChar fallback) {
-    return s.isEmpty() ? fallback : s.at(0);
+QString orDefault(const QString& s, const char* fallback) {
+    return s.isEmpty() ? QString::fromLatin1(fallback) : s;
+}
+
+// A value as the user wrote it: blanks around it aside, and, when it is between double quotes,
+// what the quotes hold (with \" and \\ for a quote and a backslash), so "decimal=," and
+// "decimal=\",\"" both give ",". A line-oriented reading of our own: an INI reader takes an
+// unquoted "," for a list separator and gives nothing back.
+QString unquoted(const QString& raw) {
+    const QString v = raw.trimmed();
+    if (v.size() < 2 || !v.startsWith(QLatin1Char('"')) || !v.endsWith(QLatin1Char('"'))) return v;
+    QString out;
+    for (qsizetype i = 1; i + 1 < v.size(); ++i) {
+        if (v.at(i) == QLatin1Char('\\') && i + 2 < v.size()) ++i;
+        out += v.at(i);
+    }
+    return out;
+}
+
+// The keys of the file outside any section or in [General]; later lines win. A missing or
+// unreadable file has none.
+QHash<QString, QString> readFile(const QString& path) {
+    QHash<QString, QString> values;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return values;
+    bool general = true;
+    QByteArray text = file.readAll();
+    if (text.startsWith("\xEF\xBB\xBF")) text.remove(0, 3);  // a byte order mark
+    for (const QByteArray& bytes : text.split('\n')) {
+        const QString line = QString::fromUtf8(bytes).trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) ||
+            line.startsWith(QLatin1Char('#')))
+            continue;
+        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+            general = line.compare(QLatin1String("[General]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (general && equals > 0)
+            values.insert(line.left(equals).trimmed(), unquoted(line.mid(equals + 1)));
+    }
+    return values;
+}
+
+bool isSign(QChar c) {
+    return c == QLatin1Char('+') || c == QLatin1Char('-') || c == QChar(0x2212);
 }
 
 // No locale configured: the C library's own, which knows no regional conventions.
@@ -37,20 +82,37 @@ RegionalSettings::RegionalSettings()
 
 RegionalSettings::RegionalSettings(const QString& numericLocale, const QString& timeLocale,
                                    const QString& file) {
-    if (unconfigured(numericLocale)) {
-        decimal_ = QLatin1Char(',');
-        thousands_ = QLatin1Char('.');
-    } else {
+    QString decimal = QStringLiteral(","), thousands = QStringLiteral(".");
+    if (!unconfigured(numericLocale)) {
         const QLocale numbers(numericLocale);
-        decimal_ = firstChar(numbers.decimalPoint(), QLatin1Char('.'));
-        thousands_ = firstChar(numbers.groupSeparator(), QLatin1Char(','));
+        decimal = orDefault(numbers.decimalPoint(), ".");
+        thousands = orDefault(numbers.groupSeparator(), ",");
     }
-    date_ =
+    QString date =
         unconfigured(timeLocale) ? QStringLiteral("/") : systemDateSeparator(QLocale(timeLocale));
-    QSettings settings(file, QSettings::IniFormat);
-    decimal_ = firstChar(settings.value(QStringLiteral("decimal")).toString(), decimal_);
-    thousands_ = firstChar(settings.value(QStringLiteral("thousands")).toString(), thousands_);
-    date_ = settings.value(QStringLiteral("date"), date_).toString();
+    const QHash<QString, QString> values = readFile(file);
+    decimal = values.value(QStringLiteral("decimal"), decimal);
+    thousands = values.value(QStringLiteral("thousands"), thousands);
+    date = values.value(QStringLiteral("date"), date);
+    if (!usable(decimal, thousands)) {
+        // Amounts written with these would not read back as the same number (two "." read
+        // "150.000.00" as nothing): the conventions of the program's users instead.
+        rejection_ = Rejection{file, decimal, thousands};
+        decimal = QStringLiteral(",");
+        thousands = QStringLiteral(".");
+        date = QStringLiteral("/");
+    }
+    decimal_ = decimal.at(0);
+    thousands_ = thousands.isEmpty() ? QChar() : thousands.at(0);
+    date_ = date;
+}
+
+bool RegionalSettings::usable(const QString& decimal, const QString& thousands) {
+    if (decimal.size() != 1 || thousands.size() > 1 || decimal == thousands) return false;
+    for (const QString& s : {decimal, thousands})
+        for (QChar c : s)
+            if (c.isDigit() || c.isLetter() || c.isNumber() || isSign(c)) return false;
+    return true;
 }
 
 RegionalSettings::RegionalSettings(QChar decimal, QChar thousands, QString date)

@@ -98,6 +98,10 @@ TEST(Importe, FormateaConLosSeparadoresDados) {
     EXPECT_EQ(Importe::de("-1234.5").formatear(2, QChar('.'), QChar(',')), "-1,234.50");
     EXPECT_EQ(Importe().formatear(2, QChar('.'), QChar(',')), "0.00");
     EXPECT_EQ(Importe::de("999.995").formatear(2, QChar('.'), QChar(',')), "1,000.00");
+    // No thousands separator: the digits stand ungrouped, and read back.
+    const QString sinMiles = Importe::de("1234567.891").formatear(2, QChar(','), QChar());
+    EXPECT_EQ(sinMiles, "1234567,89");
+    EXPECT_EQ(Importe::leer(sinMiles, QChar(','), QChar()), Importe::de("1234567.89"));
 }
 
 // A line's tax is rate × base ÷ 100, held exactly and rounded once where it is shown.

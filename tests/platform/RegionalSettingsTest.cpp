@@ -42,6 +42,14 @@ class RegionalSettingsTest : public ::testing::Test {
         return ruta;
     }
     QString sinArchivo() const { return dir_.filePath(QStringLiteral("no-existe.conf")); }
+    // A user file holding exactly `texto`, as a person would type it.
+    QString archivoTal(const char* texto) {
+        const QString ruta = dir_.filePath(QStringLiteral("regional%1.conf").arg(++archivos_));
+        QFile f(ruta);
+        if (!f.open(QIODevice::WriteOnly) || f.write(texto) != qint64(qstrlen(texto)))
+            ADD_FAILURE() << "cannot write " << ruta.toStdString();
+        return ruta;
+    }
 
   private:
     QTemporaryDir dir_;
@@ -80,8 +88,8 @@ TEST_F(RegionalSettingsTest, ElArchivoSobreElLocaleYSinLocaleLasDeLosUsuarios) {
          {QLatin1Char(','), QLatin1Char('.'), QStringLiteral("-")}},
         {"en_US.UTF-8",
          "en_US.UTF-8",
-         archivo(",", "", ""),
-         {QLatin1Char(','), QLatin1Char(','), QStringLiteral("/")}},
+         archivo(",", ";", ""),
+         {QLatin1Char(','), QLatin1Char(';'), QStringLiteral("/")}},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(std::string(c.numeros) + " / " + c.fechas);
@@ -89,6 +97,75 @@ TEST_F(RegionalSettingsTest, ElArchivoSobreElLocaleYSinLocaleLasDeLosUsuarios) {
                                   c.archivo);
         EXPECT_EQ(de(rs), c.esperados);
     }
+}
+
+// The file's values as written, quoted or not: an unquoted "," is a comma, not a list.
+TEST_F(RegionalSettingsTest, LosValoresDelArchivoComoEstanEscritos) {
+    const struct {
+        const char* locale;
+        const char* texto;
+        Separadores esperados;
+    } casos[] = {
+        // As the README shows it, over a locale of other separators.
+        {"en_US.UTF-8", "decimal=,\nthousands=.\n", kUsuarios},
+        {"C", "decimal=.\nthousands=,\n", kIngles},
+        {"de_DE.UTF-8", "decimal=.\nthousands=,\ndate=/\n", kIngles},
+        // Quoted, as an INI writer leaves them; blanks around the sign; a byte order mark, a
+        // section and CR LF.
+        {"en_US.UTF-8", "decimal=\",\"\nthousands=\".\"\n", kUsuarios},
+        {"C",
+         "\xEF\xBB\xBF[General]\r\ndecimal = .\r\nthousands = ,\r\ndate = -\r\n",
+         {QLatin1Char('.'), QLatin1Char(','), QStringLiteral("-")}},
+        // No thousands separator; a blank one, quoted.
+        {"C", "thousands=\n", {QLatin1Char(','), QChar(), QStringLiteral("/")}},
+        {"C", "thousands=\" \"\n", {QLatin1Char(','), QLatin1Char(' '), QStringLiteral("/")}},
+        // Comments and other sections are not the user's values.
+        {"C", "; decimal=.\n[Otra]\ndecimal=.\n", kUsuarios},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.locale) + " / " + c.texto);
+        const RegionalSettings rs(QString::fromLatin1(c.locale), QStringLiteral("C"),
+                                  archivoTal(c.texto));
+        EXPECT_EQ(de(rs), c.esperados);
+        EXPECT_FALSE(rs.rejection());
+    }
+}
+
+// Separators in effect (the file over the locale) that could not write an amount that reads
+// back are refused as a whole: the program's users' separators and dates stand instead.
+TEST_F(RegionalSettingsTest, SeparadoresInserviblesDanLosDeLosUsuarios) {
+    const struct {
+        const char* locale;
+        const char* texto;
+        const char* decimal;
+        const char* miles;
+    } casos[] = {
+        {"de_DE.UTF-8", "decimal=.\ndate=-\n", ".", "."},  // the locale's thousands
+        {"C", "decimal=,\nthousands=,\n", ",", ","},
+        {"en_US.UTF-8", "thousands=.\n", ".", "."},
+        {"C", "decimal=\n", "", "."},
+        {"C", "decimal=,,\n", ",,", "."},
+        {"C", "thousands=..\n", ",", ".."},
+        {"C", "decimal=5\n", "5", "."},
+        {"C", "thousands=0\n", ",", "0"},
+        {"C", "decimal=d\n", "d", "."},
+        {"C", "thousands=x\n", ",", "x"},
+        {"C", "thousands=-\n", ",", "-"},
+        {"C", "decimal=+\n", "+", "."},
+        {"C", "decimal=\"\"\n", "", "."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.locale) + " / " + c.texto);
+        const QString ruta = archivoTal(c.texto);
+        const RegionalSettings rs(QString::fromLatin1(c.locale), QStringLiteral("de_DE"), ruta);
+        EXPECT_EQ(de(rs), kUsuarios);
+        const RegionalSettings::Rejection rechazo{ruta, QString::fromUtf8(c.decimal),
+                                                  QString::fromUtf8(c.miles)};
+        EXPECT_EQ(rs.rejection(), rechazo);
+    }
+    // Without a file the locale's own are judged the same way, and pass.
+    EXPECT_FALSE(
+        RegionalSettings(QStringLiteral("de_DE"), QStringLiteral("C"), sinArchivo()).rejection());
 }
 
 // The locale of each category is the one the C library would use.
