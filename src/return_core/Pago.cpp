@@ -37,9 +37,12 @@ Importe InteresMora(Importe capital, qint64 dias) {
 
 ImporteFormateado FormatearImporte(const Campo& caja) {
     if (caja.vacio()) return {caja, Aprobado()};
-    if (!caja.numero()) return {caja, Rechazo(Error(msg::DebeIngresarNumero))};
     // Any number the user's settings write, its decimals rounded once to cents from the text.
-    return {Campo::importe(*Importe::leerRedondeado(caja.texto(), 2)), Aprobado()};
+    // The text is judged as it shows: a box the program filled whose text does not read back
+    // under the settings in effect is no number either.
+    const std::optional<Importe> centavos = Importe::leerRedondeado(caja.texto(), 2);
+    if (!centavos) return {caja, Rechazo(Error(msg::DebeIngresarNumero))};
+    return {Campo::importe(*centavos), Aprobado()};
 }
 
 CajasPago PasoInteresMora(CajasPago c, bool copiarADeposito, AnteFalla anteFalla) {

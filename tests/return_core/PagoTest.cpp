@@ -215,6 +215,25 @@ TEST_P(PagoTest, SalirDelCapital) {
     esperar(r.pago, "1.000,12", "6,60", "1.006,72", "1.006,72");
 }
 
+// A box the program wrote under separators that cannot read their own amounts back (one "."
+// for both): leaving it never formats a value no reading gave, and gives the same every time.
+TEST(PagoSeparadores, CapitalQueNoSeLeeNoSeFormatea) {
+    test::RegionalFijo mismos(QLatin1Char('.'), QLatin1Char('.'));
+    const CajasPago cajas{kVto,
+                          QStringLiteral("11/03/2024"),
+                          Campo::importe(Importe::entero(150000)),
+                          Campo(),
+                          Campo(),
+                          Campo()};
+    ASSERT_EQ(cajas.capital, QStringLiteral("150.000.00"));
+    for (int vez = 0; vez < 3; ++vez) {
+        const ResultadoCaja r = AlSalirCapital(cajas);
+        EXPECT_EQ(r.veredicto, Rechazo(Error(QStringLiteral("Debe ingresar un número"))));
+        EXPECT_EQ(r.pago.capital, QStringLiteral("150.000.00"));
+        EXPECT_EQ(r.pago.capital.numero(), Importe::entero(150000));
+    }
+}
+
 TEST_P(PagoTest, RepartoDelImporteDepositado) {
     // Operation "Pago", capital 1.000,00, ten days late, 503,30 deposited.
     const CajasPago pago = PasoInteresMora(cajas("1.000,00", "21/03/2024"));
