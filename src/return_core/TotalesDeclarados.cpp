@@ -20,9 +20,10 @@ TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas) {
 
 BonificacionMinimo ReglaBonificacionMinimo(const Campo& minComp, const Campo& bonMin) {
     const auto& bonificacion = bonMin.numero();
-    // An empty minimum is no minimum: any bonus on it is too much.
-    const auto minimo =
-        minComp.texto().trimmed().isEmpty() ? std::optional(Importe()) : minComp.numero();
+    // An empty minimum reads as nothing, like any other text that is no number: the rule has
+    // no minimum to hold the bonus against, and the user must be able to leave the bonus to
+    // type one.
+    const auto& minimo = minComp.numero();
     if (!bonificacion || !minimo) return BonificacionMinimo::Ilegible;
     // bonus > 0.7 × minimum, in whole ten-thousandths.
     return *bonificacion * 10 > *minimo * 7 ? BonificacionMinimo::Excedida

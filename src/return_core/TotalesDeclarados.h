@@ -31,14 +31,15 @@ struct TotalesDeclarados {
 TotalesDeclarados SumarTotales(const std::vector<LineaSumada>& lineas);
 
 // The 70 % rule of the bonus on the minimum tax (txtBonMin against txtMinComp): both by their
-// regional reading, an empty minimum counting 0; compared exactly (70 % is accepted).
+// regional reading, compared exactly (70 % is accepted); either unreadable, an empty one
+// included, and the rule does not apply.
 enum class BonificacionMinimo { Admitida, Excedida, Ilegible };
 BonificacionMinimo ReglaBonificacionMinimo(const Campo& minComp, const Campo& bonMin);
 
 // What leaving txtMinComp or txtBonMin does after the box's own number check: the verdict of the
 // 70 % rule and whether cmdRecalcular_Click runs. An excess on leaving the minimum passes and
 // sends the focus on to txtBonMin, the box that must change; on leaving the bonus it sends the
-// user back.
+// user back. A box the rule cannot read ends the handler: no message, no recalculation.
 struct SalidaMinimo {
     Resultado veredicto;
     bool recalcular = false;

@@ -115,6 +115,21 @@ TEST_P(EdicionTest, BonificacionDelMinimo) {
     EXPECT_EQ(e.salirBonMin(t("700")), Aprobado());
 }
 
+// With the minimum still empty the bonus can be left, as often as the user likes, to go and
+// type the minimum; the rule then holds against it.
+TEST_P(EdicionTest, BonificacionAntesDelMinimo) {
+    EdicionDeclaracion e = nueva();
+    for (int vez = 0; vez < 2; ++vez) {
+        EXPECT_EQ(e.salirBonMin(t("1500")), Aprobado()) << vez;
+        EXPECT_EQ(e.caja(Caja::BonMin), t("1.500,00"));
+    }
+    EXPECT_EQ(e.salirMinComp(QString()), Aprobado());
+    const Resultado r = e.salirMinComp(t("2000"));
+    EXPECT_EQ(r.avisos, (std::vector<Aviso>{error(
+                            "La bonificación del mínimo computable no debe superar el 70%")}));
+    EXPECT_EQ(r.foco, "txtBonMin");
+}
+
 // A cell's rules: a refused value leaves the cell as its rule says, and the line's tax follows
 // what the cell keeps.
 TEST_P(EdicionTest, CeldasRechazadas) {

@@ -61,9 +61,11 @@ TEST_P(TotalesTest, BonificacionDelMinimoHastaSetentaPorCiento) {
         {"2.000,00", "1.400,00", BonificacionMinimo::Admitida},
         {"2000", "1400,01", BonificacionMinimo::Excedida},
         {"3,00", "2,10", BonificacionMinimo::Admitida},  // exactly 70 %
-        {"", "0,01", BonificacionMinimo::Excedida},      // a bonus on no minimum
-        {"", "0", BonificacionMinimo::Admitida},
         {"2000", "", BonificacionMinimo::Ilegible},
+        // An empty minimum is no number: there is nothing to hold the bonus against.
+        {"", "0,01", BonificacionMinimo::Ilegible},
+        {"", "1.500,00", BonificacionMinimo::Ilegible},
+        {"  ", "0", BonificacionMinimo::Ilegible},
         {"abc", "100", BonificacionMinimo::Ilegible},
     };
     for (const auto& c : casos)
@@ -71,14 +73,18 @@ TEST_P(TotalesTest, BonificacionDelMinimoHastaSetentaPorCiento) {
             << c.minimo << " / " << c.bonificacion;
 
     // Leaving the bonus box: a bonus read as an amount above 0 is held against the minimum
-    // (an empty one counts 0) and an excess sends the user back; no bonus skips the rule. Both
-    // recalculate.
+    // and an excess sends the user back; no bonus skips the rule. Both recalculate.
     const Resultado excedida = Rechazo(Error(mensaje));
     SalidaMinimo s = AlSalirBonMin(t("2.000,00"), t("1.500,00"));
     EXPECT_EQ(s.veredicto, excedida);
     EXPECT_TRUE(s.recalcular);
-    s = AlSalirBonMin(QString(), t("0,50"));
-    EXPECT_EQ(s.veredicto, excedida);
+    // With no minimum typed yet, a bonus lets the user go on to type it: no message and no
+    // recalculation.
+    for (const char* bonificacion : {"0,50", "1.500,00"}) {
+        s = AlSalirBonMin(QString(), t(bonificacion));
+        EXPECT_EQ(s.veredicto, Aprobado()) << bonificacion;
+        EXPECT_FALSE(s.recalcular) << bonificacion;
+    }
     for (const char* sinBonificacion : {"", "0", "0,00"}) {
         s = AlSalirBonMin(QString(), t(sinBonificacion));
         EXPECT_EQ(s.veredicto, Aprobado()) << sinBonificacion;
@@ -90,6 +96,9 @@ TEST_P(TotalesTest, BonificacionDelMinimoHastaSetentaPorCiento) {
     EXPECT_EQ(s.veredicto, Aprobado());
     EXPECT_FALSE(s.recalcular);
     s = AlSalirMinComp(QString(), t("1.500,00"));
+    EXPECT_EQ(s.veredicto, Aprobado());
+    EXPECT_FALSE(s.recalcular);
+    s = AlSalirMinComp(t("2.000,00"), t("1.500,00"));
     Resultado alBono = Aprobado({Error(mensaje)});
     alBono.foco = QStringLiteral("txtBonMin");
     EXPECT_EQ(s.veredicto, alBono);
