@@ -378,12 +378,13 @@ ResultadoImportacion ImportarArchivo(Database& db, const ContextoImportacion& ct
         return r;
     }
     // Never through a link: a symbolic link fails to open, a file with other names is refused.
+    // It holds CUITs and amounts: readable by the user only, a log of an earlier run too.
     Descriptor log;
     log.fd = ::open(rutaLog.constData(),
-                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
     if (log.fd < 0 || ::fstat(log.fd, &infoLog) != 0 || !S_ISREG(infoLog.st_mode) ||
         infoLog.st_nlink != 1 || mismoArchivo(infoLog, infoEntrada) ||
-        ::ftruncate(log.fd, 0) != 0) {
+        ::fchmod(log.fd, S_IRUSR | S_IWUSR) != 0 || ::ftruncate(log.fd, 0) != 0) {
         informar("no se pudo crear Reg.log",
                  log.fd < 0 ? std::strerror(errno) : "no es un archivo común de un solo nombre");
         r.fin = FinImportacion::NoSeCreoLog;

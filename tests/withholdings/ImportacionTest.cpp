@@ -1,10 +1,12 @@
 // The import of an agent's file, from files the tests write byte by byte in Windows-1252.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <cstring>
 #include <map>
@@ -315,6 +317,24 @@ TEST_F(Importacion, ElRegistroNuncaSeEscribePorUnEnlace) {
     // Not a regular file.
     EXPECT_EQ(importarRuta(carpeta.path()).fin, FinImportacion::NoSeAbrio);
     EXPECT_EQ(importarRuta(ruta("no-existe.txt")).fin, FinImportacion::NoSeAbrio);
+}
+
+// The log holds CUITs and amounts: readable by the user only, whatever the umask, and a log an
+// earlier version left readable by others is made so when it is written again.
+TEST_F(Importacion, ElRegistroSoloLoLeeElUsuario) {
+    const mode_t mascara = ::umask(022);
+    const auto restaurar = qScopeGuard([mascara] { ::umask(mascara); });
+    const auto modo = [this] {
+        struct stat info {};
+        EXPECT_EQ(::stat(QFile::encodeName(ruta("Reg.log")).constData(), &info), 0);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(importar(registro() + "\r\n").fin, FinImportacion::Normal);
+    EXPECT_EQ(modo(), 0600u);
+    ASSERT_EQ(::chmod(QFile::encodeName(ruta("Reg.log")).constData(), 0644), 0);
+    EXPECT_EQ(importar(registro() + "\r\n").fin, FinImportacion::Normal);
+    EXPECT_EQ(modo(), 0600u);
+    EXPECT_EQ(log(), "Registros erroneos :\r\n" + contador(1, 0, 1));
 }
 
 TEST_F(Importacion, FallaDeLaBaseGuardaLoAnterior) {
