@@ -1,14 +1,17 @@
 #include "shell/Arranque.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
+#include "platform/RegionalSettings.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/frmlogin.h"
+#include "widgets/Dialogs.h"
 
 namespace orve {
 
@@ -24,6 +27,17 @@ bool CargarTraduccionQt() {
     return true;
 }
 
+void AvisarSeparadoresRechazados() {
+    const auto& rechazo = RegionalSettings::instance().rejection();
+    if (!rechazo) return;
+    Dialogs::instancia().mensaje(
+        QStringLiteral("Los separadores de números en uso no sirven (decimal \"%1\", miles "
+                       "\"%2\"). Corríjalos en el archivo %3. Mientras tanto se usan \",\" "
+                       "para los decimales, \".\" para los miles y \"/\" para las fechas.")
+            .arg(rechazo->decimal, rechazo->thousands, QDir::toNativeSeparators(rechazo->file)),
+        Botones::Aceptar, Icono::Exclamacion);
+}
+
 std::unique_ptr<Frm_Principal> Arrancar() {
     CargarTraduccionQt();
     {
@@ -33,6 +47,7 @@ std::unique_ptr<Frm_Principal> Arrancar() {
         splash.showMaximized();
         if (!splash.cerrado()) espera.exec();
     }
+    AvisarSeparadoresRechazados();
     frmlogin login;
     if (login.exec() != QDialog::Accepted) return nullptr;
     return login.tomarVentanaPrincipal();

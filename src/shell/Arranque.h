@@ -11,9 +11,13 @@ class Frm_Principal;
 // when the translation is not there (the texts then stay in English).
 bool CargarTraduccionQt();
 
-// The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, then
-// the login. Returns the main window a successful login loaded (not shown yet), or nothing
-// when the login was cancelled: the program then ends.
+// Tells the user, when the regional separators were refused, which file to correct and which
+// separators are used meanwhile; nothing otherwise.
+void AvisarSeparadoresRechazados();
+
+// The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, the
+// message on refused regional separators, then the login. Returns the main window a successful
+// login loaded (not shown yet), or nothing when the login was cancelled: the program then ends.
 std::unique_ptr<Frm_Principal> Arrancar();
 
 }  // namespace orve

@@ -1,11 +1,15 @@
 // The start-up sequence, Qt's own texts in Spanish, and what the first `make run` builds.
+#include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "domain/Importe.h"
+#include "platform/RegionalSettings.h"
 #include "shell/Arranque.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
@@ -120,6 +124,40 @@ TEST_F(Arranque, CancelarElLoginTerminaSinVentanaPrincipal) {
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<Frm_Principal*>(w)) << "a main window exists";
     EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+// Separators that cannot be used are told at every start, before the login, naming the file to
+// correct and the separators used meanwhile.
+TEST_F(Arranque, SeparadoresInserviblesSeAvisanAlIniciar) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("regional.conf"));
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write("decimal=.\nthousands=.\n");
+    archivo.close();
+    RegionalSettings leidos(QStringLiteral("en_US.UTF-8"), QStringLiteral("en_US.UTF-8"), ruta);
+    RegionalSettings* anteriores = RegionalSettings::install(&leidos);
+    const auto restaurar = qScopeGuard([anteriores] { RegionalSettings::install(anteriores); });
+    const QString aviso =
+        QStringLiteral(
+            "Los separadores de números en uso no sirven (decimal \".\", miles \".\"). "
+            "Corríjalos en el archivo %1. Mientras tanto se usan \",\" para los "
+            "decimales, \".\" para los miles y \"/\" para las fechas.")
+            .arg(ruta);
+    for (int inicio = 0; inicio < 2; ++inicio) {
+        SCOPED_TRACE(inicio);
+        dialogs().limpiar();
+        pasos.clear();
+        jugar([](frmlogin* login) { QTest::mouseClick(login->cmdCancelar, Qt::LeftButton); });
+        dialogs().alPreguntar([this](const test::Pregunta&) { pasos << "aviso"; });
+        EXPECT_FALSE(Arrancar());
+        EXPECT_EQ(pasos, (QStringList{"splash", "aviso", "login"}));
+        EXPECT_EQ(dialogs().mensajes(), QStringList{aviso});
+        ASSERT_EQ(dialogs().preguntas().size(), 1u);
+        EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Exclamacion);
+    }
+    // What stands meanwhile: an amount reads back as the number it shows.
+    EXPECT_EQ(Importe::leer(Importe::entero(150000).formatear(2)), Importe::entero(150000));
 }
 
 // The message boxes' own buttons and the input boxes speak Spanish, as the program does.
