@@ -220,7 +220,9 @@ TEST(MontoTipeado, LecturaRegionalRedondeadaACuatroDecimales) {
         test::RegionalFijo regional(c.decimal, c.miles);
         const std::optional<Importe> m = MontoTipeado(QString::fromUtf8(c.texto));
         ASSERT_EQ(m.has_value(), c.monto.has_value()) << c.texto;
-        if (m) EXPECT_EQ(*m, Importe::de(*c.monto)) << c.texto;
+        if (m) {
+            EXPECT_EQ(*m, Importe::de(*c.monto)) << c.texto;
+        }
     }
 }
 
