@@ -9,6 +9,7 @@ namespace orve::ibg001 {
 namespace {
 
 using test::ent;
+using test::filaGrilla;
 using test::imp;
 using test::kCuit;
 using test::txt;
@@ -49,17 +50,11 @@ Declaracion completa(Operacion operacion = kDeclaracionJuradaYPago) {
     d.chequeBanco = QStringLiteral("BANCO XARVENTIA");
     d.chequeSucursal = QStringLiteral("CENTRO");
     d.actividades = {
-        {"11", "CULTIVO DE CEREALES", 2, I("3.5"), I("1000"), I("35"), I("5"), I("30"), false},
-        {"33",
-         "FABRICACION DE MUEBLES",
-         {},
-         I("3"),
-         I("200.005"),
-         X("6.00495"),
-         {},
-         X("6.00495"),
-         false},
-        {"44", "SERVICIOS EXENTOS", 1, I("0"), I("300"), I("0"), I("0"), I("0"), true},
+        filaGrilla("11", "CULTIVO DE CEREALES", 2, I("3.5"), I("1000"), I("35"), I("5"), I("30"),
+                   false),
+        filaGrilla("33", "FABRICACION DE MUEBLES", {}, I("3"), I("200.005"), X("6.00495"), {},
+                   X("6.00495"), false),
+        filaGrilla("44", "SERVICIOS EXENTOS", 1, I("0"), I("300"), I("0"), I("0"), I("0"), true),
     };
     return d;
 }
@@ -181,9 +176,12 @@ TEST_F(Almacen, UnaRectificativaNuevaSeNumeraYCopiaRetencionesYPercepciones) {
 
 TEST_F(Almacen, CabeceraYLineasComoLasMuestraElFormulario) {
     Declaracion d = completa();
-    d.actividades.push_back({"", "SIN CODIGO", 5, I("2"), I("100"), I("2"), I("1"), I("1"), false});
-    d.actividades.push_back({"22", QString(60, QLatin1Char('X')), {}, {}, {}, {}, {}, {}, false});
-    d.actividades.push_back({"22", "TASA", {}, I("3.127"), I("1.005"), {}, {}, {}, false});
+    d.actividades.push_back(
+        filaGrilla("", "SIN CODIGO", 5, I("2"), I("100"), I("2"), I("1"), I("1"), false));
+    d.actividades.push_back(
+        filaGrilla("22", QString(60, QLatin1Char('X')), {}, {}, {}, {}, {}, {}, false));
+    d.actividades.push_back(
+        filaGrilla("22", "TASA", {}, I("3.127"), I("1.005"), {}, {}, {}, false));
     const std::int32_t id = GrabarDeclaracion(db(), kNuevoAnticipo, d, destino());
 
     const std::pair<const char*, Valor> cabecera[] = {

@@ -15,6 +15,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Importe.h"
+#include "return_core/Declaracion.h"
 #include "support/FilasDePrueba.h"
 #include "support/Harness.h"
 
@@ -38,6 +39,27 @@ inline std::int64_t contar(Database& db, const QString& sql, std::int64_t id = 0
 }
 
 inline constexpr const char* kCuit = "30-71234567-1";
+
+// A line as the grid holds it, columns 0 to 8; what only a stored line has stays unset.
+inline ibg001::FilaActividad filaGrilla(const QString& codigo, const QString& actividad,
+                                        std::optional<std::int64_t> unidades,
+                                        std::optional<Importe> alicuota,
+                                        std::optional<Importe> base,
+                                        std::optional<ImporteExacto> impuesto,
+                                        std::optional<Importe> bonificacion,
+                                        std::optional<ImporteExacto> neto, bool exento) {
+    ibg001::FilaActividad f;
+    f.codigo = codigo;
+    f.actividad = actividad;
+    f.unidades = unidades;
+    f.alicuota = alicuota;
+    f.baseImponible = base;
+    f.impuesto = impuesto;
+    f.bonificacion = bonificacion;
+    f.impuestoNeto = neto;
+    f.exento = exento;
+    return f;
+}
 
 // A test of the return core: a fresh seeded database with the taxpayer "TAMBRILO SA", its
 // registration, and the activities 11, 22 and 33 in the nomenclature.

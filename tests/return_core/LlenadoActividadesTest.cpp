@@ -6,6 +6,7 @@
 namespace orve::ibg001 {
 namespace {
 
+using test::filaGrilla;
 using test::imp;
 using test::kCuit;
 
@@ -67,10 +68,8 @@ TEST_F(Llenado, NuevoAnticipoMuestraLasActividadesActivasPorCodigo) {
     const auto filas = llenar(kNuevoAnticipo);
     EXPECT_EQ(codigos(filas), (QStringList{"11", "33", "44"}));
     ASSERT_EQ(filas.size(), 3u);
-    EXPECT_EQ(
-        filas[0],
-        (FilaActividad{
-            "11", "CULTIVO DE CEREALES", std::nullopt, Importe::de("3.5"), {}, {}, {}, {}, false}));
+    EXPECT_EQ(filas[0], filaGrilla("11", "CULTIVO DE CEREALES", std::nullopt, Importe::de("3.5"),
+                                   {}, {}, {}, {}, false));
     EXPECT_EQ(filas[1].unidades, std::optional<std::int64_t>(4));
     EXPECT_EQ(filas[2].alicuota, std::optional(Importe()));
     EXPECT_TRUE(filas[2].exento);
@@ -90,9 +89,9 @@ TEST_F(Llenado, NuevaRectificativaAgregaLasRegistradasQueFaltan) {
     const auto filas = llenar(kNuevaRectificativa, base);
     EXPECT_EQ(codigos(filas), (QStringList{"11", "33", "22"}));
     ASSERT_EQ(filas.size(), 3u);
-    EXPECT_EQ(filas[0], (FilaActividad{"11", "CULTIVO DE CEREALES", 2, Importe::de("3.5"),
-                                       Importe::de("1000"), Importe::de("35"), Importe::de("5"),
-                                       Importe::de("30"), false}));
+    EXPECT_EQ(filas[0],
+              filaGrilla("11", "CULTIVO DE CEREALES", 2, Importe::de("3.5"), Importe::de("1000"),
+                         Importe::de("35"), Importe::de("5"), Importe::de("30"), false));
     EXPECT_EQ(filas[2].baseImponible, std::nullopt);
 }
 
@@ -164,15 +163,8 @@ TEST_F(Llenado, ExencionYLineasDeUnaDeclaracion) {
 }
 
 TEST(TextosFila, ComoLasGuardaLaGrilla) {
-    const FilaActividad f{"11",
-                          "CULTIVO",
-                          3,
-                          Importe::de("3.5"),
-                          Importe::de("1000"),
-                          Importe::de("9.9999"),
-                          {},
-                          Importe::de("-0.25"),
-                          true};
+    const FilaActividad f = filaGrilla("11", "CULTIVO", 3, Importe::de("3.5"), Importe::de("1000"),
+                                       Importe::de("9.9999"), {}, Importe::de("-0.25"), true);
     EXPECT_EQ(TextosFila(f, QLatin1Char(',')),
               (QStringList{"11", "CULTIVO", "3", "3,5", "1000", "9,9999", "", "-0,25", "1"}));
     EXPECT_EQ(TextosFila(FilaActividad{}, QLatin1Char('.')),

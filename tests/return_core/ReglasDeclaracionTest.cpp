@@ -41,7 +41,8 @@ TEST_F(RevisarPeriodoTest, MensajesYFoco) {
     const Resultado erroneo = Rechazo(Error(QStringLiteral("Período Erroneo")));
     const Resultado existe =
         Rechazo(Error(QStringLiteral("Ya existe un Anticipo para este período")));
-    const Resultado silencio{{}, true};  // back into the box with no message
+    Resultado silencio;  // back into the box with no message
+    silencio.volver = true;
     const struct {
         const char* periodo;
         Resultado esperada;

@@ -59,8 +59,9 @@ TEST(Pantalla, UnaCajaConSuAnchoMinimoMuestraSuTextoEntero) {
     for (int i = 0; i < cajas.size(); ++i) {
         EXPECT_TRUE(test::muestraEntero(cajas[i], casos[i].texto)) << i;
         // Sized for the text, not a default: twice the text does not fit.
-        if (!casos[i].mascara && casos[i].texto.size() > 1)
+        if (!casos[i].mascara && casos[i].texto.size() > 1) {
             EXPECT_FALSE(test::muestraEntero(cajas[i], casos[i].texto + casos[i].texto)) << i;
+        }
     }
     // Twips are a floor: 3000 twips are 200 pixels at 96 dpi.
     AnchoMinimo(cajas[3], casos[3].texto, 3000);
