@@ -9,6 +9,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cstdint>
 
 #include "domain/Fecha.h"
 #include "domain/Importe.h"
@@ -78,15 +79,16 @@ QString formatValue(const Valor& valor, const QString& formato, const RegionalSe
         if (!imp) return comoTexto(valor);
         const QString moneda =
             formato.startsWith(QLatin1Char('$')) ? QStringLiteral("$") : QString();
-        const QString cifra =
-            imp->abs().formatear(2, rs.decimalSeparator(), rs.thousandsSeparator());
-        const bool negativo = imp->redondear(2) < Importe();
+        // Signed, then the sign moved before the currency: no figure of the range is negated.
+        QString cifra = imp->formatear(2, rs.decimalSeparator(), rs.thousandsSeparator());
+        const bool negativo = cifra.startsWith(QLatin1Char('-'));
+        if (negativo) cifra.remove(0, 1);
         return (negativo ? QStringLiteral("-") : QString()) + moneda + cifra;
     }
     if (formato == QLatin1String("#,##0") || formato == QLatin1String("0")) {
         const std::optional<std::int64_t> n = comoEntero(valor);
         if (!n) return comoTexto(valor);
-        const QString digitos = QString::number(*n < 0 ? -*n : *n);
+        const QString digitos = QString::number(*n < 0 ? 0 - std::uint64_t(*n) : std::uint64_t(*n));
         const QString cifra = formato == QLatin1String("0")
                                   ? digitos
                                   : agruparMiles(digitos, rs.thousandsSeparator());

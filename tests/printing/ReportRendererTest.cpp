@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <limits>
 
 #include "db/Columnas.h"
 #include "domain/Importe.h"
@@ -50,6 +52,35 @@ TEST(ReportRendererTest, FormatosEnLosSeparadoresDelUsuario) {
         const QString f = QString::fromLatin1(c.formato);
         EXPECT_EQ(formatValue(c.valor, f, coma), QString::fromUtf8(c.conComa));
         EXPECT_EQ(formatValue(c.valor, f, punto), QString::fromUtf8(c.conPunto));
+    }
+}
+
+// The figures a file may hold at the very edges of the range print, and printing never fails
+// (the preview draws from inside its paint handler).
+TEST(ReportRendererTest, LasCifrasEnLosBordesDelRangoSeImprimen) {
+    const RegionalSettings coma(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
+    constexpr std::int64_t maximo = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t minimo = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::int64_t valor;
+        const char* formato;
+        const char* impreso;
+    } casos[] = {
+        {maximo, "$#,##0.00", "$922.337.203.685.477,58"},
+        {minimo, "$#,##0.00", "-$922.337.203.685.477,58"},
+        {minimo, "#,##0.00", "-922.337.203.685.477,58"},
+        {maximo - 100, "$#,##0.00", "$922.337.203.685.477,57"},
+        {minimo + 100, "$#,##0.00", "-$922.337.203.685.477,57"},
+        {minimo, "#,##0", "-9.223.372.036.854.775.808"},
+        {minimo, "0", "-9223372036854775808"},
+        {maximo, "#,##0", "9.223.372.036.854.775.807"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.impreso);
+        QString impreso;
+        EXPECT_NO_THROW(impreso =
+                            formatValue(Valor(c.valor), QString::fromLatin1(c.formato), coma));
+        EXPECT_EQ(impreso, QString::fromLatin1(c.impreso));
     }
 }
 
