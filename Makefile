@@ -51,7 +51,8 @@ bench: build
 	@for b in $(BIN)/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks
-# included), in its own folder; the first fault ends its test. Not run by CI.
+# included), in its own folder; the first fault ends its test. The leaks of system libraries
+# that tests/support/lsan.supp names, each with its reason, are not reported. Not run by CI.
 SANITIZE_BUILD ?= build-asan
 sanitize: deps
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
@@ -60,6 +61,7 @@ sanitize: deps
 	@cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
 		ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
 
 format:

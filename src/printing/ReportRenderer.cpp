@@ -8,8 +8,8 @@
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QTextOption>
 #include <algorithm>
+#include <cstdint>
 
 #include "domain/Fecha.h"
 #include "domain/Importe.h"
@@ -79,15 +79,16 @@ QString formatValue(const Valor& valor, const QString& formato, const RegionalSe
         if (!imp) return comoTexto(valor);
         const QString moneda =
             formato.startsWith(QLatin1Char('$')) ? QStringLiteral("$") : QString();
-        const QString cifra =
-            imp->abs().formatear(2, rs.decimalSeparator(), rs.thousandsSeparator());
-        const bool negativo = imp->redondear(2) < Importe();
+        // Signed, then the sign moved before the currency: no figure of the range is negated.
+        QString cifra = imp->formatear(2, rs.decimalSeparator(), rs.thousandsSeparator());
+        const bool negativo = cifra.startsWith(QLatin1Char('-'));
+        if (negativo) cifra.remove(0, 1);
         return (negativo ? QStringLiteral("-") : QString()) + moneda + cifra;
     }
     if (formato == QLatin1String("#,##0") || formato == QLatin1String("0")) {
         const std::optional<std::int64_t> n = comoEntero(valor);
         if (!n) return comoTexto(valor);
-        const QString digitos = QString::number(*n < 0 ? -*n : *n);
+        const QString digitos = QString::number(*n < 0 ? 0 - std::uint64_t(*n) : std::uint64_t(*n));
         const QString cifra = formato == QLatin1String("0")
                                   ? digitos
                                   : agruparMiles(digitos, rs.thousandsSeparator());
@@ -157,6 +158,73 @@ QFont fuente(const ReportFont& f) {
     return q;
 }
 
+// One line of text: no glyph reaches above the font's ascent or below its descent.
+qreal altoLinea(const QFont& f) {
+    const QFontMetricsF fm(f);
+    return fm.ascent() + fm.descent();
+}
+
+// A text's lines within `ancho`, each paragraph from a new line, broken at blanks (which end no
+// line). A word wider than `ancho` takes a line of its own, past the width, unless
+// `partirPalabras`, when it is broken where it reaches the edge.
+QStringList partirLineas(const QString& texto, const QFontMetricsF& fm, qreal ancho,
+                         bool partirPalabras) {
+    QStringList lineas;
+    const auto agregarPalabra = [&](QString& linea, QString palabra) {
+        while (partirPalabras && palabra.size() > 1 && fm.horizontalAdvance(palabra) > ancho) {
+            qsizetype n = palabra.size() - 1;
+            while (n > 1 && fm.horizontalAdvance(palabra.left(n)) > ancho) --n;
+            lineas << palabra.left(n);
+            palabra.remove(0, n);
+        }
+        linea = palabra;
+    };
+    for (const QString& parrafo : texto.split(QLatin1Char('\n'))) {
+        QString linea;
+        bool primera = true;  // the paragraph's own leading blanks are kept
+        qsizetype i = 0;
+        while (i < parrafo.size()) {
+            qsizetype palabra = i;
+            while (palabra < parrafo.size() && parrafo.at(palabra) == QLatin1Char(' ')) ++palabra;
+            qsizetype fin = palabra;
+            while (fin < parrafo.size() && parrafo.at(fin) != QLatin1Char(' ')) ++fin;
+            if (fin == palabra) break;
+            const QString blancos = parrafo.mid(i, palabra - i);
+            const QString sola = parrafo.mid(palabra, fin - palabra);
+            i = fin;
+            if (primera) {
+                agregarPalabra(linea, blancos + sola);
+                primera = false;
+            } else if (fm.horizontalAdvance(linea + blancos + sola) <= ancho) {
+                linea += blancos + sola;
+            } else {
+                lineas << linea;
+                agregarPalabra(linea, sola);
+            }
+        }
+        lineas << linea;
+    }
+    // A break at the end starts no line.
+    while (lineas.size() > 1 && lineas.last().isEmpty()) lineas.removeLast();
+    return lineas;
+}
+
+// A line cut short: its words, as many whole ones as leave room within `ancho`, and "…". A line
+// whose first word alone leaves no room is cut within it.
+QString conPuntosSuspensivos(QString linea, const QFontMetricsF& fm, qreal ancho) {
+    const QString puntos = QStringLiteral("\u2026");
+    while (!linea.isEmpty() && fm.horizontalAdvance(linea + puntos) > ancho) {
+        const qsizetype blanco = linea.lastIndexOf(QLatin1Char(' '));
+        QString antes = blanco > 0 ? linea.left(blanco) : QString();
+        while (antes.endsWith(QLatin1Char(' '))) antes.chop(1);
+        if (!antes.trimmed().isEmpty())
+            linea = antes;
+        else
+            linea.chop(1);
+    }
+    return linea + puntos;
+}
+
 const QImage& imagenRecurso(const QString& ruta) {
     static QHash<QString, QImage> cache;
     auto it = cache.find(ruta);
@@ -199,16 +267,12 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
     const PlacedText t = placeText(item, r, texto);
     p.setFont(t.font);
     p.setPen(Qt::black);
-    // Qt would clip to the box's height; the box only bounds the text's width.
-    if (!item.wrap && !t.wraps) {
-        p.drawText(t.box, item.align | Qt::AlignTop | Qt::TextDontClip, texto);
-        return;
+    const qreal alto = altoLinea(t.font);
+    for (int i = 0; i < t.lines.size(); ++i) {
+        const QRectF linea(t.box.left(), t.box.top() + i * alto, t.box.width(), alto);
+        p.drawText(linea, item.align | Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine,
+                   t.lines.at(i));
     }
-    QTextOption opciones(item.align | Qt::AlignTop);
-    opciones.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    const QRectF hastaElPie(t.box.left(), t.box.top(), t.box.width(),
-                            t_.page.size.height() - t.box.top());
-    p.drawText(hastaElPie, texto, opciones);
 }
 
 void ReportRenderer::drawBars(QPainter& p, const ReportItem& item, const QRect& r,
@@ -244,25 +308,65 @@ ReportRenderer::ReportRenderer(const ReportTemplate& plantilla)
 
 ReportRenderer::PlacedText ReportRenderer::placeText(const ReportItem& item, const QRect& box,
                                                      const QString& text) const {
-    PlacedText t{box, fuente(item.font)};
+    PlacedText t{box, fuente(item.font), {text}};
     // A few boxes of the form reach past its right rule; their figures stay clear of it.
     const int borde = t_.page.margins.left() + rightEdge_ - 2 * kGrosorLinea;
     if ((item.align & Qt::AlignRight) && rightEdge_ > 0 && t.box.left() < borde &&
         t.box.left() + t.box.width() > borde) {
         t.box.setWidth(borde - t.box.left());
     }
-    if (item.wrap || item.font.family == kBarcodeFontFamily) return t;
-    const qreal ancho = QFontMetricsF(t.font).horizontalAdvance(text);
-    if (ancho > t.box.width() && ancho > 0) {
-        const int pixeles = t.font.pixelSize();
-        const int minimo = std::min(pixeles, kMinPoints * 20);
-        int reducido = std::max(minimo, int(pixeles * t.box.width() / ancho));
-        t.font.setPixelSize(reducido);
-        // Glyph advances do not scale exactly with the size: step down until it fits.
-        while (reducido > minimo && QFontMetricsF(t.font).horizontalAdvance(text) > t.box.width())
-            t.font.setPixelSize(--reducido);
-        t.wraps = QFontMetricsF(t.font).horizontalAdvance(text) > t.box.width();
+    if (item.font.family == kBarcodeFontFamily) return t;
+
+    const qreal ancho = t.box.width();
+    const auto cabe = [&](const QFont& f, const QStringList& lineas) {
+        const QFontMetricsF fm(f);
+        return lineas.size() * altoLinea(f) <= t.box.height() &&
+               std::all_of(lineas.begin(), lineas.end(),
+                           [&](const QString& l) { return fm.horizontalAdvance(l) <= ancho; });
+    };
+    const auto enLineas = [&](int pixeles, bool partirPalabras) {
+        QFont f = t.font;
+        f.setPixelSize(pixeles);
+        return std::pair(f, partirLineas(text, QFontMetricsF(f), ancho, partirPalabras));
+    };
+    const auto ubicarEn = [&](int pixeles) {
+        auto [f, lineas] = enLineas(pixeles, false);
+        if (!cabe(f, lineas)) return false;
+        t.font = f;
+        t.lines = lineas;
+        return true;
+    };
+
+    const int propio = t.font.pixelSize();
+    const int minimo = std::min(propio, kMinPoints * 20);
+    if (ubicarEn(propio)) return t;
+    if (ubicarEn(minimo)) {
+        // The largest size that fits, between the least (fits) and its own (does not).
+        int fuera = propio;
+        int dentro = minimo;
+        while (fuera - dentro > 1) {
+            const int medio = (dentro + fuera) / 2;
+            if (ubicarEn(medio))
+                dentro = medio;
+            else
+                fuera = medio;
+        }
+        ubicarEn(dentro);
+        return t;
     }
+
+    // Not even at the least size: as many lines as the box holds, the last one ending in "…"
+    // after its last whole word that leaves room for it.
+    auto [f, lineas] = enLineas(minimo, true);
+    const QFontMetricsF fm(f);
+    const int caben = std::max(1, int(t.box.height() / altoLinea(f)));
+    if (lineas.size() > caben) {
+        lineas = lineas.mid(0, caben);
+        lineas.last() = conPuntosSuspensivos(lineas.last(), fm, ancho);
+        t.cut = true;
+    }
+    t.font = f;
+    t.lines = lineas;
     return t;
 }
 

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -66,17 +67,19 @@ class ReportRenderer {
     static void setFontFolder(const QString& folder);
     static QString fontFolder();
 
-    // Where and in which font an item's text is drawn (`box` is the item's box on the page):
-    // a right-aligned text ends inside the form's ruled right edge, and a text wider than its
-    // box is set smaller until it fits, so that no figure is ever cut or crossed by a rule.
-    // Never below kMinPoints: a text that does not fit even then wraps within the box's width
-    // (between words where it can), its lines running down from the box's top. The barcode rows
-    // keep their size: their bars must not change width.
-    static constexpr int kMinPoints = 6;
+    // Where, in which font and in which lines an item's text is drawn (`box` is the item's box
+    // on the page). A right-aligned text ends inside the form's ruled right edge. A text never
+    // leaves its box: it is set at the largest size, from its own down to kMinPoints, at which
+    // its lines, wrapped between words within the box's width and one line height apart (the
+    // font's ascent plus descent), fit the box's height. One that does not fit even at
+    // kMinPoints is cut there after the last whole word that fits, ending in "…". The barcode
+    // rows keep their size and their one line: their bars must not change width.
+    static constexpr int kMinPoints = 5;
     struct PlacedText {
         QRect box;
         QFont font;
-        bool wraps = false;  // wraps within the box's width
+        QStringList lines;  // from the box's top down
+        bool cut = false;   // the text did not fit whole
     };
     PlacedText placeText(const ReportItem& item, const QRect& box, const QString& text) const;
 

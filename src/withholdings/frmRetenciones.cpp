@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "db/BaseDatos.h"
 #include "domain/Fecha.h"
@@ -32,6 +33,7 @@ using namespace retenciones;
 namespace {
 
 QString rutaPrueba;
+frmRetenciones::BuscadorAgente buscadorAgente;
 
 // How long an import runs (by the progress dialog's estimate) before its progress shows.
 constexpr int kEsperaProgresoNormal = 1000;
@@ -52,6 +54,10 @@ bool esEnter(const QKeyEvent* e) {
 }
 
 }  // namespace
+
+void frmRetenciones::setBuscadorAgente(BuscadorAgente buscador) {
+    buscadorAgente = std::move(buscador);
+}
 
 void frmRetenciones::setRutaPrueba(const QString& ruta) {
     rutaPrueba = ruta;
@@ -259,14 +265,19 @@ void frmRetenciones::instalarReglas() {
 void frmRetenciones::buscarAgente() {
     const QString numero = SinBlancos(txtNroAgente->text());
     if (numero.isEmpty()) return;
+    // Only the look-up is guarded: the boxes' own signals run outside, so that no failure
+    // crosses them.
+    std::optional<Agente> agente;
     try {
-        if (const auto agente = BuscarAgente(BaseAbierta(), tipo_, numero)) {
-            txtAgente->setText(agente->responsable);
-            txtCuit->setText(agente->cuit);
-        }
+        agente = buscadorAgente ? buscadorAgente(BaseAbierta(), tipo_, numero)
+                                : BuscarAgente(BaseAbierta(), tipo_, numero);
     } catch (const std::exception& e) {
         mensajeFalla(msg::NoSeBuscoAgente, e);
+        return;
     }
+    if (!agente) return;
+    txtAgente->setText(agente->responsable);
+    txtCuit->setText(agente->cuit);
 }
 
 // ---- keys -----------------------------------------------------------------------------------
@@ -443,12 +454,17 @@ void frmRetenciones::Command1_Click() {
 
 void frmRetenciones::done(int resultado) {
     // Every close hands back what the grid shows, changed or not.
+    // Only the sum is guarded: the return's own handler of the totals runs outside.
     if (registrosLeidos_) {
+        std::optional<Totales> sumados;
         try {
-            totales_ = SumarTotales(registros_);
-            emit PasarTotales(*totales_);
+            sumados = SumarTotales(registros_);
         } catch (const std::overflow_error&) {
             mensajeError(msg::TotalExcedido);
+        }
+        if (sumados) {
+            totales_ = sumados;
+            emit PasarTotales(*totales_);
         }
     }
     QDialog::done(resultado);

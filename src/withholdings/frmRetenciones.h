@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -55,6 +56,11 @@ class frmRetenciones : public QDialog {
     // How long an import runs before its progress dialog shows; nullopt for the usual wait
     // (tests set 0 to see it at the first batch of lines).
     static void setEsperaProgreso(std::optional<int> ms);
+    // The agent look-up the dialog calls: retenciones::BuscarAgente unless set (tests put one
+    // that fails); an empty one sets it back.
+    using BuscadorAgente = std::function<std::optional<retenciones::Agente>(
+        Database& db, retenciones::Tipo tipo, const QString& nroAgente)>;
+    static void setBuscadorAgente(BuscadorAgente buscador);
 
     MaskedEdit *txtFecha, *txtNroAgente, *txtCuit;
     QLineEdit *txtCBU, *txtMonto, *txtmonto1, *txtMes, *txtAnio, *txtAgente;

@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <limits>
 
 #include "db/Columnas.h"
 #include "domain/Importe.h"
@@ -50,6 +52,35 @@ TEST(ReportRendererTest, FormatosEnLosSeparadoresDelUsuario) {
         const QString f = QString::fromLatin1(c.formato);
         EXPECT_EQ(formatValue(c.valor, f, coma), QString::fromUtf8(c.conComa));
         EXPECT_EQ(formatValue(c.valor, f, punto), QString::fromUtf8(c.conPunto));
+    }
+}
+
+// The figures a file may hold at the very edges of the range print, and printing never fails
+// (the preview draws from inside its paint handler).
+TEST(ReportRendererTest, LasCifrasEnLosBordesDelRangoSeImprimen) {
+    const RegionalSettings coma(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
+    constexpr std::int64_t maximo = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t minimo = std::numeric_limits<std::int64_t>::min();
+    const struct {
+        std::int64_t valor;
+        const char* formato;
+        const char* impreso;
+    } casos[] = {
+        {maximo, "$#,##0.00", "$922.337.203.685.477,58"},
+        {minimo, "$#,##0.00", "-$922.337.203.685.477,58"},
+        {minimo, "#,##0.00", "-922.337.203.685.477,58"},
+        {maximo - 100, "$#,##0.00", "$922.337.203.685.477,57"},
+        {minimo + 100, "$#,##0.00", "-$922.337.203.685.477,57"},
+        {minimo, "#,##0", "-9.223.372.036.854.775.808"},
+        {minimo, "0", "-9223372036854775808"},
+        {maximo, "#,##0", "9.223.372.036.854.775.807"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.impreso);
+        QString impreso;
+        EXPECT_NO_THROW(impreso =
+                            formatValue(Valor(c.valor), QString::fromLatin1(c.formato), coma));
+        EXPECT_EQ(impreso, QString::fromLatin1(c.impreso));
     }
 }
 
@@ -173,45 +204,67 @@ TEST(ReportRendererTest, NingunaCifraSeCortaNiLaCruzaUnaRaya) {
     EXPECT_EQ(barras.box, item->rect.translated(margen, 0));
 }
 
-// A text too long for its box is set smaller down to 6 pt and no further; one that still does
-// not fit wraps within the box's width, between words where it can, and prints whole.
-TEST(ReportRendererTest, UnTextoLargoNoBajaDeSeisPuntosYSeParteEnSuCaja) {
+// A text never leaves its box, as the PDF's glyph boxes show: it is set at the largest size, not
+// below 5 pt, at which its lines wrapped between words fit the box; past that it is cut at 5 pt
+// after a whole word, with "…". Each item alone on a page, in its box and font of the form.
+TEST(ReportRendererTest, UnTextoNuncaSaleDeSuCaja) {
     ReportRenderer::prepareFonts();
     const ReportTemplate& t = ReportTemplate::IBG001();
-    const ReportItem* item = t.item(QStringLiteral("Field2"));
-    ASSERT_NE(item, nullptr);
-    ASSERT_EQ(item->rect, QRect(3030, 1515, 2430, 225));
-    // The taxpayer's name alone on a page, in a box like the form's.
-    const ReportTemplate solo = ReportTemplate::fromJson(R"({
-        "page": {"width": 11904, "height": 16836, "margins": {"left": 750, "top": 500}},
-        "bands": [{"name": "PageHeader", "kind": "pageHeader", "height": 2745, "items": [
-            {"name": "Field2", "kind": "field", "column": "CMD_Contribuyente",
-             "rect": [3030, 1515, 2430, 225], "font": {"size": 9}}]}]})");
-    const QRect caja = item->rect.translated(t.page.margins.left(), t.page.margins.top());
-
     const struct {
+        const char* item;
         const char* texto;
-        bool partido;
+        int largo;
+        bool entero;
     } casos[] = {
-        {"COOPERATIVA DE TRABAJO AGROPECUARIO Y DE SERVICIOS DEL VALLE LTDA.", true},
-        {"Cooperativa de Trabajo Agropecuario y de Servicios del Valle Ltda.", true},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
-        {"AGROPECUARIA DEL VALLE SA", false},
+        {"Field2", "TRANSPORTES Y LOGISTICA DEL NORESTE S.A.", 40, true},
+        {"Field2", "Transportes y Logística del Noreste S.A.", 40, true},
+        {"Field2", "COOPERATIVA DE TRABAJO AGROPECUARIO Y DE SERVICIOS DEL VALLE LTDA.", 66, true},
+        {"Field2", "Cooperativa de Trabajo Agropecuario y de Servicios del Valle Ltda.", 66, true},
+        {"Field2",
+         "ASOCIACION COOPERADORA DE LA ESCUELA PROVINCIAL DE EDUCACION TECNICA NUMERO "
+         "CUATROCIENTOS VEINTIDOS.",
+         100, false},
+        {"Field2",
+         "UNION TRANSITORIA DE EMPRESAS CONSTRUCTORA DEL LITORAL SOCIEDAD ANONIMA, INGENIERIA Y "
+         "SERVICIOS PATAGONICOS SOCIEDAD DE RESPONSABILIDAD LIMITADA Y COOPERATIVA DE PROVISION "
+         "DE OBRAS Y SERVICIOS PUBLICOS DEL VALLE INFERIOR DEL RIO NEGRO LIMITADA, OBRAS",
+         250, false},
+        {"Field2", "AGROPECUARIA DEL VALLE SA", 25, true},
+        {"txtMontoLetras",
+         "novecientos noventa y nueve millones novecientos noventa y nueve mil novecientos "
+         "noventa y nueve con 99/100",
+         107, true},
     };
     QTemporaryDir dir;
     for (const auto& c : casos) {
-        const QString texto = QString::fromLatin1(c.texto);
+        const QString texto = QString::fromUtf8(c.texto);
         SCOPED_TRACE(c.texto);
-        const ReportRenderer::PlacedText u = ReportRenderer(t).placeText(*item, caja, texto);
-        EXPECT_GE(u.font.pixelSize(), 6 * 20);
-        EXPECT_LT(u.font.pixelSize(), 9 * 20);
-        EXPECT_EQ(u.wraps, c.partido);
+        ASSERT_EQ(texto.size(), c.largo);
+        const ReportItem* item = t.item(QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr);
+        const QRect& r = item->rect;
+        const ReportTemplate solo = ReportTemplate::fromJson(
+            QStringLiteral(R"({"page": {"width": 11904, "height": 16836, "margins": {"left": 750,
+                "top": 500}}, "bands": [{"name": "PageHeader", "kind": "pageHeader",
+                "height": 9000, "items": [{"name": "%1", "kind": "computed",
+                "rect": [%2, %3, %4, %5], "font": {"size": %6}}]}]})")
+                .arg(item->name)
+                .arg(r.left())
+                .arg(r.top())
+                .arg(r.width())
+                .arg(r.height())
+                .arg(item->font.size)
+                .toUtf8());
+        const QRect caja = r.translated(750, 500);
+
+        const ReportRenderer::PlacedText u =
+            ReportRenderer(solo).placeText(solo.bands.front().items.front(), caja, texto);
+        EXPECT_GE(u.font.pixelSize(), 5 * 20);
+        EXPECT_EQ(u.cut, !c.entero);
 
         ReportData data;
-        ReportRow fila;
-        fila.set(QStringLiteral("CMD_Contribuyente"), Valor(texto));
-        data.rows.push_back(fila);
-        const QString pdf = dir.filePath(QStringLiteral("largo.pdf"));
+        data.computed.insert(item->name, Valor(texto));
+        const QString pdf = dir.filePath(QStringLiteral("caja.pdf"));
         {
             QPdfWriter escritor(pdf);
             escritor.setResolution(1440);
@@ -220,15 +273,52 @@ TEST(ReportRendererTest, UnTextoLargoNoBajaDeSeisPuntosYSeParteEnSuCaja) {
             QPainter p(&escritor);
             ReportRenderer(solo).render(p, escritor, data);
         }
-        // Read back from the box's width alone, from its top down: every character is there.
-        const QString leido = test::ejecutar(
-            QStringLiteral("pdftotext"),
-            {QStringLiteral("-r"), QStringLiteral("1440"), QStringLiteral("-x"),
-             QString::number(caja.left()), QStringLiteral("-y"), QString::number(caja.top()),
-             QStringLiteral("-W"), QString::number(caja.width()), QStringLiteral("-H"),
-             QStringLiteral("1000"), pdf, QStringLiteral("-")});
-        EXPECT_EQ(QString(leido).remove(QRegularExpression(QStringLiteral("\\s"))).toStdString(),
-                  QString(texto).remove(QLatin1Char(' ')).toStdString());
+        const std::vector<test::PalabraLeida> palabras = test::palabrasPdf(pdf);
+        ASSERT_FALSE(palabras.empty());
+        QStringList leidas;
+        for (const test::PalabraLeida& w : palabras) {
+            // The PDF's coordinates are printed to a thousandth of a point.
+            EXPECT_TRUE(QRectF(caja).adjusted(-0.05, -0.05, 0.05, 0.05).contains(w.caja))
+                << w.texto.toStdString() << " at " << w.caja.left() << "," << w.caja.top() << " "
+                << w.caja.width() << "x" << w.caja.height() << " leaves " << caja.left() << ","
+                << caja.top() << " " << caja.width() << "x" << caja.height();
+            leidas << w.texto;
+        }
+        const QStringList esperadas = texto.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (c.entero) {
+            EXPECT_EQ(leidas, esperadas);
+            continue;
+        }
+        // Whole words from the start, the last one followed by "…".
+        ASSERT_TRUE(leidas.last().endsWith(QString::fromUtf8("…")));
+        leidas.last().chop(1);
+        ASSERT_LT(leidas.size(), esperadas.size());
+        EXPECT_EQ(leidas, esperadas.mid(0, leidas.size()));
+        EXPECT_EQ(u.font.pixelSize(), 5 * 20);
+    }
+}
+
+// A name that fits on one line at some size above the least is not wrapped smaller.
+TEST(ReportRendererTest, UnTextoTomaElMayorTamanoQueCabe) {
+    ReportRenderer::prepareFonts();
+    const ReportTemplate& t = ReportTemplate::IBG001();
+    const ReportItem* item = t.item(QStringLiteral("Field2"));
+    ASSERT_NE(item, nullptr);
+    const QRect caja = item->rect.translated(t.page.margins.left(), t.page.margins.top());
+    const ReportRenderer renderer(t);
+    for (const char* texto : {"Transportes y Logística del Noreste S.A.",
+                              "AGROPECUARIA DEL VALLE SA", "ESTABLECIMIENTO LOS ALAMOS"}) {
+        SCOPED_TRACE(texto);
+        const QString nombre = QString::fromUtf8(texto);
+        const ReportRenderer::PlacedText u = renderer.placeText(*item, caja, nombre);
+        ASSERT_EQ(u.lines, QStringList{nombre});
+        const QFontMetricsF fm(u.font);
+        EXPECT_LE(fm.horizontalAdvance(nombre), caja.width());
+        QFont mayor = u.font;
+        mayor.setPixelSize(u.font.pixelSize() + 1);
+        if (u.font.pixelSize() < 9 * 20) {
+            EXPECT_GT(QFontMetricsF(mayor).horizontalAdvance(nombre), caja.width());
+        }
     }
 }
 

@@ -31,6 +31,28 @@ QString textoPdf(const QString& pdf) {
                     {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
+std::vector<PalabraLeida> palabrasPdf(const QString& pdf, int pagina) {
+    const QString html =
+        ejecutar(QStringLiteral("pdftotext"),
+                 {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(pagina),
+                  QStringLiteral("-l"), QString::number(pagina), pdf, QStringLiteral("-")});
+    // <word xMin="210.5" yMin="80.1" xMax="260.0" yMax="91.3">TEXT</word>, in points.
+    static const QRegularExpression palabra(QStringLiteral(
+        R"re(<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re"));
+    std::vector<PalabraLeida> palabras;
+    for (const QRegularExpressionMatch& m : palabra.globalMatch(html)) {
+        const auto twips = [&](int i) { return m.captured(i).toDouble() * 20; };
+        QString texto = m.captured(5);
+        texto.replace(QLatin1String("&lt;"), QLatin1String("<"))
+            .replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\""))
+            .replace(QLatin1String("&amp;"), QLatin1String("&"));
+        palabras.push_back(
+            {texto, QRectF(QPointF(twips(1), twips(2)), QPointF(twips(3), twips(4)))});
+    }
+    return palabras;
+}
+
 QImage imagenPagina(const QString& pdf, int pagina, int dpi) {
     QTemporaryDir dir;
     const QString base = dir.filePath(QStringLiteral("pagina"));

@@ -447,21 +447,28 @@ TEST_F(FrmRetenciones, FallaDeLaBaseSeInformaYNoPasaTotales) {
 TEST_F(FrmRetenciones, UnaFallaQueNoEsDeLaBaseSeInformaIgual) {
     guardar(Tipo::Retencion, "PREVIO", "1", QStringLiteral("201000016"));
     auto f = abrir(Tipo::Retencion);
-    bool fallar = true;
-    QObject::connect(f->txtAgente, &QLineEdit::textChanged, f.get(), [&fallar] {
-        if (std::exchange(fallar, false)) throw std::overflow_error("amount out of range");
-    });
+    int busquedas = 0;
+    frmRetenciones::setBuscadorAgente(
+        [&busquedas](Database&, Tipo, const QString& numero) -> std::optional<retenciones::Agente> {
+            ++busquedas;
+            EXPECT_EQ(numero, QStringLiteral("201000016"));
+            throw std::overflow_error("amount out of range");
+        });
+    struct Restaurar {
+        ~Restaurar() { frmRetenciones::setBuscadorAgente({}); }
+    } restaurar;
     f->txtNroAgente->setFocus();
     procesarEventos();
     teclear(QStringLiteral("201000016"));
     testing::internal::CaptureStderr();
     enter();
     const std::string errores = testing::internal::GetCapturedStderr();
-    EXPECT_FALSE(fallar);
+    EXPECT_EQ(busquedas, 1);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"No se pudo buscar el agente en la base de datos"});
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
     EXPECT_NE(errores.find("amount out of range"), std::string::npos) << errores;
     EXPECT_EQ(nombreFoco(), QStringLiteral("txtAgente"));
+    EXPECT_EQ(f->txtAgente->text(), QString());
 }
 
 TEST_F(FrmRetenciones, TotalFueraDeRangoNoSePasa) {
