@@ -339,8 +339,7 @@ void Frm_Principal::tomarSeleccionDeFilaActual() {
 void Frm_Principal::actualizarSeleccion(bool cambioDeFila) {
     tomarSeleccionDeFilaActual();
     if (cambioDeFila && Lvlist->filaActual() >= 0)
-        lblIdentificacion->setText(
-            TextoParaMostrar(Lvlist->valor(kIdentificacion), kLargoMostrado));
+        lblIdentificacion->setText(Lvlist->valor(kIdentificacion));
     try {
         Cmd_Zup3->setEnabled(TieneCP01(IdContribuyente()) &&
                              !EsRegSimplificado(BaseAbierta(), IdContribuyente()));
