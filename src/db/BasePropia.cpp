@@ -145,10 +145,13 @@ void ComprobarTextosPropios(Database& db) {
         {
             Statement st =
                 db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(entreComillas(t)));
-            while (st.step()) columnas << st.text(1);
+            // The text columns: a number column is read as a number wherever it is shown.
+            while (st.step())
+                if (st.text(2).contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+                    columnas << st.text(1);
         }
-        // length() reads a blob's size without its bytes; a text's are read once, and only its
-        // characters are counted: a value of a hundred MB costs a fraction of a second.
+        // One statement per table, stopping at the first value too long: length() reads a
+        // blob's size without its bytes and counts a text's characters in one pass.
         QStringList largas;
         for (const QString& c : columnas)
             largas

@@ -40,9 +40,9 @@ int LargoMaximoTexto(const QString& columna);
 // DbError when the file cannot be read.
 void ComprobarEsquemaPropio(Database& db, int version);
 
-// Checks that no stored value is longer than LargoMaximoTexto of its column. Each value's length
-// is read once, without building any text from it. Call it once the schema is known to be the
-// program's. Throws BaseAjena (Texto), or DbError when the file cannot be read.
+// Checks that no value of a text column is longer than LargoMaximoTexto of its column: one read
+// of the tables (a blob's length is read without its bytes). Call it once the schema is known to
+// be the program's. Throws BaseAjena (Texto), or DbError when the file cannot be read.
 void ComprobarTextosPropios(Database& db);
 
 // Both checks, on a file whose version (LeerVersionEsquema) this program reads.

@@ -78,8 +78,6 @@ TEST_F(TextosPropios, UnTextoMasLargoQueSuCajaRechazaLaBase) {
          "INSERT INTO Percepciones (Per_Responsable) VALUES (hex(zeroblob(25)))", true},
         {"a withholding agent's name of 51 characters",
          "INSERT INTO Percepciones (Per_Responsable) VALUES (hex(zeroblob(25)) || 'X')", false},
-        {"a long text in a number column",
-         "INSERT INTO Form_Zup3 (Zup_Orden) VALUES (replace(hex(zeroblob(501)), '0', 'A'))", false},
         {"a long text in a lookup table", "INSERT INTO Paises VALUES (hex(zeroblob(501)))", false},
     };
     int n = 0;
