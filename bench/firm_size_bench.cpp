@@ -24,12 +24,13 @@
 
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
+#include "db/Esquema.h"
 #include "domain/Fecha.h"
+#include "platform/RegionalSettings.h"
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/ListaDeclaraciones.h"
 #include "return_core/LlenadoActividades.h"
 #include "return_core/SituacionPeriodo.h"
-#include "platform/RegionalSettings.h"
 #include "shell/Frm_Principal.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/GeneradorOficina.h"
@@ -276,6 +277,20 @@ void BM_LimpiezaProvisionales(benchmark::State& state, Base b) {
     }
 }
 
+// The login's opening of the file: the open with its key, then the checks that it holds only
+// what the program writes (its schema, then the length of every stored value: one read of the
+// whole file). Beside it the open alone, as the raw baseline.
+void BM_AbrirBase(benchmark::State& state, Base b) {
+    usar(b);
+    for (auto _ : state) benchmark::DoNotOptimize(AbrirBase(oficinas[b].ruta, clave()));
+    state.counters["MB"] = double(QFileInfo(oficinas[b].ruta).size()) / 1e6;
+}
+
+void BM_AbrirSinComprobar(benchmark::State& state, Base b) {
+    usar(b);
+    for (auto _ : state) benchmark::DoNotOptimize(Database::open(oficinas[b].ruta, clave()));
+}
+
 void BM_CopiaDeSeguridad(benchmark::State& state, Base b) {
     usar(b);
     const QString destino = carpeta->filePath(QStringLiteral("copia.db"));
@@ -332,7 +347,8 @@ class Resumen : public benchmark::ConsoleReporter {
             const double razon = sinHistoria > 0 ? firma / sinHistoria : 0;
             std::string meta;
             bool cumple = true;
-            if (nombre == "CopiaDeSeguridad") {
+            if (nombre == "CopiaDeSeguridad" || nombre == "AbrirBase") {
+                // Both read the whole file.
                 meta = "firm < 5000 ms";
                 cumple = f.firma.ms < 5000;
             } else {
@@ -399,6 +415,8 @@ int main(int argc, char** argv) {
     registrar("SituacionPeriodoAlAbrir", BM_SituacionPeriodoAlAbrir, kMillisecond);
     registrar("LimpiezaProvisionales", BM_LimpiezaProvisionales, kMicrosecond);
     registrar("CopiaDeSeguridad", BM_CopiaDeSeguridad, kMillisecond);
+    registrar("AbrirBase", BM_AbrirBase, kMillisecond);
+    registrar("AbrirSinComprobar", BM_AbrirSinComprobar, kMillisecond);
 
     Resumen resumen;
     benchmark::RunSpecifiedBenchmarks(&resumen);

@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "db/BasePropia.h"
 #include "db/BloqueoBase.h"
 #include "db/Columnas.h"
 #include "db/Esquema.h"
@@ -279,9 +280,9 @@ bool enModoWal(Database& db) {
     return st.step() && st.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
-// What a copy must be besides sound: the program's tables, of a version this program reads.
+// What a copy must be besides sound, read from its schema alone: of a version this program
+// reads, holding exactly what the program writes at it.
 void comprobarFormato(Database& db) {
-    comprobarTablas(db);
     const int version = LeerVersionEsquema(db);
     if (version < 1)
         rechazar(Motivo::NoEsDelPrograma,
@@ -290,13 +291,32 @@ void comprobarFormato(Database& db) {
         rechazar(Motivo::Posterior, db.path() + QStringLiteral(": schema version %1, newer than %2")
                                                     .arg(version)
                                                     .arg(VersionEsquema()));
+    try {
+        ComprobarEsquemaPropio(db, version);
+    } catch (const BaseAjena& e) {
+        rechazar(Motivo::NoEsDelPrograma, QString::fromUtf8(e.what()));
+    }
+    comprobarTablas(db);
+}
+
+void comprobarTextos(Database& db) {
+    try {
+        ComprobarTextosPropios(db);
+    } catch (const BaseAjena& e) {
+        rechazar(Motivo::TextoLargo, QString::fromUtf8(e.what()));
+    } catch (const DbError& e) {
+        rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace
 
+// The cheap checks first: a copy made to be refused (a text of a hundred MB) is refused after one
+// read of its values, before the integrity check reads its every page several times.
 void ComprobarCopia(Database& db) {
-    comprobarIntegridad(db);
     comprobarFormato(db);
+    comprobarTextos(db);
+    comprobarIntegridad(db);
 }
 
 QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {

@@ -14,7 +14,8 @@ namespace orve::copias {
 enum class Motivo {
     EsLaBaseAbierta,  // the file is the open database itself, or one of its own files
     Vacia,            // an empty file
-    NoEsDelPrograma,  // not encrypted, or without this program's tables
+    NoEsDelPrograma,  // not encrypted, or not the schema this program writes at its version
+    TextoLargo,       // a text longer than the program lets anyone type
     Clave,            // does not open with the key given (or is not a database at all)
     Danada,           // fails the integrity check
     Posterior,        // written by a newer program
@@ -32,16 +33,18 @@ class CopiaRechazada : public DbError {
     Motivo motivo_;
 };
 
-// Checks an open database as a copy of this program's: the engine's integrity check over every
-// page, each of the program's tables, and a schema version this program can read (not newer).
-// Throws CopiaRechazada (Danada, NoEsDelPrograma, Posterior).
+// Checks an open database as a copy of this program's, before anything runs on it: a schema
+// version this program can read (not newer) and exactly the schema the program writes at it
+// (ComprobarEsquemaPropio), no text longer than the program lets anyone type, and the engine's
+// integrity check over every page. Throws CopiaRechazada (NoEsDelPrograma, Posterior,
+// TextoLargo, Danada).
 void ComprobarCopia(Database& db);
 
 // Writes a copy of the database file `rutaBase` to `destino`, under the same key: the file's own
 // bytes, read through a connection of its own under its read lock (so only saved rows are
 // copied, whatever the program holds open, and no save changes the file meanwhile). It is
 // written under a hidden temporary name beside `destino` (mode 0600), synced, read back and
-// compared with the database, opened anew with the key and checked for the program's tables
+// compared with the database, opened anew with the key and checked for the program's schema
 // and version (and, for a file of up to 50 MB, the engine's integrity check, which takes
 // seconds on larger ones), and only then renamed to `destino`, replacing a file there. (A file in
 // WAL mode is copied with the engine's online backup and checked with ComprobarCopia.) Throws

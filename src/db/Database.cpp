@@ -314,6 +314,16 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
     return std::unique_ptr<Database>(new Database(db, path));
 }
 
+std::unique_ptr<Database> Database::openInMemory() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        throw DbError("open failed");
+    }
+    return std::unique_ptr<Database>(new Database(db, QStringLiteral(":memory:")));
+}
+
 void Database::exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {

@@ -100,6 +100,9 @@ class Database {
     // Creates a new, empty, encrypted database readable by its owner only (mode 0600); throws
     // if the path already exists.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);
+    // A new, empty database in memory, with the same functions and collations as a file's
+    // connection; gone when closed.
+    static std::unique_ptr<Database> openInMemory();
 
     Statement prepare(const char* sql) { return Statement(db_, sql); }
     Statement prepare(const QString& sql) { return Statement(db_, sql.toUtf8().constData()); }

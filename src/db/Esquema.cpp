@@ -36,6 +36,7 @@
 #include <QStringList>
 #include <initializer_list>
 
+#include "db/BasePropia.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
 
@@ -360,6 +361,12 @@ void CrearEsquema(Database& db, int version) {
     aplicarPasos(db, pasosDelPrograma(), 1, version);
 }
 
+void AplicarPasosEsquema(Database& db, int desde, int hasta) {
+    if (desde < 1 || hasta < desde || hasta > VersionEsquema())
+        throw DbError("no such schema version");
+    aplicarPasos(db, pasosDelPrograma(), desde, hasta);
+}
+
 int LeerVersionEsquema(Database& db) {
     Statement st = db.prepare("PRAGMA user_version");
     return st.step() ? int(st.integer(0)) : 0;
@@ -388,6 +395,7 @@ std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key) {
     std::unique_ptr<Database> db = Database::open(path, key);
     const int version = LeerVersionEsquema(*db);
     if (version != VersionEsquema()) comprobarVersion(version, VersionEsquema(), path);
+    ComprobarBasePropia(*db);
     return db;
 }
 

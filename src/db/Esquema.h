@@ -21,6 +21,10 @@ int VersionEsquema();
 // upgraded one end alike. Runs inside the caller's transaction, if any. Throws DbError.
 void CrearEsquema(Database& db, int version = VersionEsquema());
 
+// Takes a database of version `desde` to `hasta` through the upgrade steps, as an upgrade does,
+// and records `hasta`. Runs inside the caller's transaction, if any. Throws DbError.
+void AplicarPasosEsquema(Database& db, int desde, int hasta);
+
 // The version a file records in PRAGMA user_version (0 for a database this program never
 // wrote).
 int LeerVersionEsquema(Database& db);
@@ -34,9 +38,10 @@ void ActualizarEsquema(Database& db);
 void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos);
 
 // Opens a database file of this program (Database::open) and checks that this program can use
-// its version: a file newer than the program, or one it never wrote, is refused with DbError.
-// Nothing is written, so the file can be read before the user is checked; an older file is
-// upgraded only when it is taken into use (EstablecerBaseDatos), under its lock.
+// its version: a file newer than the program, or one it never wrote, is refused with DbError;
+// one that holds what this program never writes at its version (ComprobarBasePropia) with
+// BaseAjena. Nothing is written, so the file can be read before the user is checked; an older file
+// is upgraded only when it is taken into use (EstablecerBaseDatos), under its lock.
 std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key);
 
 }  // namespace orve

@@ -83,4 +83,12 @@ bool EsFinDeSemana(const QDate& fecha) {
     return fecha.dayOfWeek() >= 6;
 }
 
+QString TextoParaMostrar(const QString& texto, qsizetype largo) {
+    if (texto.size() <= largo) return texto;
+    if (largo <= 0) return QString();
+    qsizetype corte = largo - 1;
+    if (corte > 0 && texto.at(corte - 1).isHighSurrogate()) --corte;
+    return texto.left(corte) + QChar(0x2026);
+}
+
 }  // namespace orve

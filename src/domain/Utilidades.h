@@ -32,6 +32,13 @@ QString GenerarNumComp(std::uint32_t tickCount, int hora, int dia);
 // hold).
 QString ConvertirFechaAAAAMMDD(const QString& fecha);
 
+// A stored text as a question or a list shows it: at most `largo` characters, the cut marked
+// with "…" (the mark counts as one of them); a shorter text unchanged. A pair of UTF-16 halves
+// is never split.
+QString TextoParaMostrar(const QString& texto, qsizetype largo);
+// How much of a stored name a question or a label shows.
+inline constexpr qsizetype kLargoMostrado = 60;
+
 // Saturday or Sunday.
 bool EsFinDeSemana(const QDate& fecha);
 

@@ -6,6 +6,7 @@
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
 #include "db/Esquema.h"
+#include "domain/Utilidades.h"
 #include "platform/Clock.h"
 #include "platform/Configuracion.h"
 #include "widgets/Dialogs.h"
@@ -31,6 +32,10 @@ QString textoMotivo(Motivo motivo) {
         case Motivo::NoEsDelPrograma:
             return QStringLiteral(
                 "El archivo elegido no es una copia de la base de datos de este programa.");
+        case Motivo::TextoLargo:
+            return QStringLiteral(
+                "El archivo elegido tiene un texto más largo de lo que el programa permite "
+                "escribir: no es una copia de la base de datos de este programa.");
         case Motivo::Clave:
             return QStringLiteral("La copia no se abre con esa clave.");
         case Motivo::Danada:
@@ -50,7 +55,9 @@ QString fechaHora(const QDateTime& momento) {
 }
 
 QString confirmacion(const copias::ResumenCopia& r) {
-    QStringList nombres = r.contribuyentes.mid(0, kNombresMostrados);
+    QStringList nombres;
+    for (const QString& nombre : r.contribuyentes.mid(0, kNombresMostrados))
+        nombres << TextoParaMostrar(nombre, kLargoMostrado);
     if (r.contribuyentes.size() > kNombresMostrados)
         nombres << QStringLiteral("y %1 más").arg(r.contribuyentes.size() - kNombresMostrados);
     QString texto = QStringLiteral("Copia del %1.\r\n").arg(fechaHora(r.fecha));

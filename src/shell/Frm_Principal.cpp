@@ -459,7 +459,8 @@ void Frm_Principal::Cmd_ModifContrib_Click() {
 
 void Frm_Principal::Cmd_BajaContrib_Click() {
     if (Lvlist->cantidadFilas() > 0) {
-        const QString nombre = Lvlist->valor(kIdentificacion).trimmed();
+        const QString nombre =
+            TextoParaMostrar(Lvlist->valor(kIdentificacion).trimmed(), kLargoMostrado);
         const QString pregunta = kPreguntaBorrar1 + nombre + QStringLiteral("\r\n") +
                                  kPreguntaBorrar2 + QStringLiteral("\r\n") + kPreguntaBorrar3;
         if (Dialogs::instancia().mensaje(pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno) ==

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 
 #include "db/BaseDatos.h"
+#include "db/BasePropia.h"
 #include "db/BloqueoBase.h"
 #include "db/Clave.h"
 #include "db/Esquema.h"
@@ -108,9 +109,20 @@ void frmlogin::cmdExaminar_Click() {
 
 bool frmlogin::Conectar_Base() {
     abierta_.reset();
+    rechazo_.clear();
     try {
         abierta_ = AbrirBase(txtBase->text(), Configuracion::claveBase());
         return true;
+    } catch (const BaseAjena& e) {
+        registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
+        rechazo_ = e.motivo() == BaseAjena::Motivo::Texto
+                       ? QStringLiteral(
+                             "Base Incorrecta: tiene un texto más largo de lo que el "
+                             "programa permite escribir.")
+                       : QStringLiteral(
+                             "Base Incorrecta: tiene tablas, columnas u otros objetos "
+                             "que este programa no escribe.");
+        return false;
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
         return false;
@@ -166,7 +178,7 @@ bool frmlogin::usarBase() {
 
 void frmlogin::cmdAceptar_Click() {
     if (!Conectar_Base()) {
-        mensajeError(QStringLiteral("Base Incorrecta"));
+        mensajeError(rechazo_.isEmpty() ? QStringLiteral("Base Incorrecta") : rechazo_);
         return;
     }
     bool aceptado = false;

@@ -21,8 +21,9 @@ class frmlogin : public QDialog {
     explicit frmlogin(QWidget* parent = nullptr);
 
     // Opens the file named in txtBase for the user check, writing nothing to it; false on any
-    // failure (a file newer than the program among them), with nothing shown. The shared
-    // connection does not change until the password has been accepted.
+    // failure (a file newer than the program among them, or one holding what the program never
+    // writes), with nothing shown. The shared connection does not change until the password
+    // has been accepted.
     bool Conectar_Base();
 
     // The main window loaded by a successful login (owned by the caller from then on).
@@ -52,6 +53,7 @@ class frmlogin : public QDialog {
     bool usarBase();
 
     std::unique_ptr<Database> abierta_;  // opened by Conectar_Base, not yet in use
+    QString rechazo_;                    // why Conectar_Base refused the file, when it can be told
     std::unique_ptr<Frm_Principal> principal_;
 };
 

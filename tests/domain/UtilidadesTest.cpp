@@ -125,5 +125,30 @@ TEST(EsFinDeSemanaTest, SaturdayAndSundayOnly) {
     EXPECT_FALSE(EsFinDeSemana(QDate()));
 }
 
+// A stored text as a question shows it: cut to its width, the cut marked, a character made of
+// two UTF-16 halves never split.
+TEST(TextoParaMostrarTest, CortaConUnaMarcaSinPartirUnCaracter) {
+    struct Caso {
+        QString texto;
+        qsizetype largo;
+        QString esperado;
+    };
+    const QString nota = QString::fromUtf8("\U0001D11E");  // two UTF-16 halves
+    const Caso casos[] = {
+        {QStringLiteral("PEREZ"), 5, QStringLiteral("PEREZ")},
+        {QStringLiteral("PEREZ ANA"), 6, QString::fromUtf8("PEREZ\u2026")},
+        {QStringLiteral("PEREZ"), 1, QString::fromUtf8("\u2026")},
+        {QStringLiteral("PEREZ"), 0, QString()},
+        {QString(), 3, QString()},
+        {QStringLiteral("AB") + nota + QStringLiteral("CD"), 4,
+         QStringLiteral("AB") + QString::fromUtf8("\u2026")},
+        {QStringLiteral("AB") + nota + QStringLiteral("CD"), 5,
+         QStringLiteral("AB") + nota + QString::fromUtf8("\u2026")},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoParaMostrar(c.texto, c.largo), c.esperado)
+            << c.texto.toStdString() << " " << c.largo;
+}
+
 }  // namespace
 }  // namespace orve

@@ -438,6 +438,18 @@ TEST_F(Principal, UnNombreLargoNoEnsanchaLaVentana) {
     EXPECT_EQ(ventana->width(), ancho);
 }
 
+// The delete question names the taxpayer as far as a question shows a name: a name as long as
+// its box lets anyone type is cut, the cut marked.
+TEST_F(Principal, LaPreguntaDeBorrarCortaUnNombreLargo) {
+    alta(QStringLiteral("ZETA ") + QString(300, QLatin1Char('W')), "20-12345678-6");
+    abrir();
+    dialogs().responder(Respuesta::No);
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    EXPECT_EQ(dialogs().preguntas().back().texto.section(QStringLiteral("\r\n"), 0, 0),
+              QStringLiteral("Está seguro que desea borrar a ZETA ") +
+                  QString(54, QLatin1Char('W')) + QChar(0x2026));
+}
+
 TEST(Splash, SeCierraSolaAlVencerSuTemporizador) {
     Inicia splash;
     splash.show();

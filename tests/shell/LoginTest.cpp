@@ -188,12 +188,15 @@ TEST_F(Login, ExaminarEligeUnArchivoYCancelarLoConserva) {
     EXPECT_EQ(login->txtBase->text(), "/tmp/otra.db");
 }
 
+// A file without the taxpayer table is not one the program wrote: refused at its opening.
 TEST_F(Login, UnaBaseSinContribuyentesLegiblesNoAbreLaVentana) {
     db().exec("DROP TABLE CMD");
     const QString separador = RegionalSettings::instance().dateSeparator();
     escribir("ADMIN", "admin");
     aceptar();
-    EXPECT_EQ(dialogs().mensajes(), QStringList{"Base Incorrecta"});
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"Base Incorrecta: tiene tablas, columnas u otros objetos que este "
+                          "programa no escribe."});
     EXPECT_NE(login->result(), QDialog::Accepted);
     EXPECT_FALSE(login->tomarVentanaPrincipal());
     EXPECT_EQ(RegionalSettings::instance().dateSeparator(), separador);

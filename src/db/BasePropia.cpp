@@ -1,0 +1,175 @@
+#include "db/BasePropia.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <tuple>
+#include <vector>
+
+#include "db/Columnas.h"
+#include "db/Esquema.h"
+
+namespace orve {
+namespace {
+
+// One row of sqlite_master; an automatic index has no SQL text (Null, told from an empty one).
+struct Objeto {
+    QString tipo, nombre, tabla, sql;
+    bool sinSql = false;
+
+    auto clave() const { return std::tie(tipo, nombre, tabla, sql, sinSql); }
+    bool operator<(const Objeto& o) const { return clave() < o.clave(); }
+    bool operator==(const Objeto& o) const { return clave() == o.clave(); }
+};
+
+using Esquema = std::vector<Objeto>;  // sorted
+
+constexpr char kSecuencia[] = "sqlite_sequence";
+
+Esquema leerEsquema(Database& db) {
+    Esquema objetos;
+    Statement st = db.prepare("SELECT type, name, tbl_name, sql FROM sqlite_master");
+    while (st.step())
+        objetos.push_back({st.text(0), st.text(1), st.text(2), st.text(3), st.isNull(3)});
+    std::sort(objetos.begin(), objetos.end());
+    return objetos;
+}
+
+// What the program writes at `version`, by each road a file can have come by: created at that
+// version, or created at an older one and upgraded step by step. Today's steps make the roads
+// alike; a later change to how a new file is made must not refuse the files upgraded before it.
+std::vector<Esquema> esquemasDeLaVersion(int version) {
+    std::vector<Esquema> caminos;
+    for (int creada = version; creada >= 1; --creada) {
+        const std::unique_ptr<Database> db = Database::openInMemory();
+        CrearEsquema(*db, creada);
+        if (creada < version) AplicarPasosEsquema(*db, creada, version);
+        Esquema e = leerEsquema(*db);
+        if (std::find(caminos.begin(), caminos.end(), e) == caminos.end())
+            caminos.push_back(std::move(e));
+    }
+    return caminos;
+}
+
+const std::vector<Esquema>& esquemasPropios(int version) {
+    static std::mutex cerrojo;
+    static std::map<int, std::vector<Esquema>> cache;
+    const std::lock_guard<std::mutex> guarda(cerrojo);
+    auto it = cache.find(version);
+    if (it == cache.end()) it = cache.emplace(version, esquemasDeLaVersion(version)).first;
+    return it->second;
+}
+
+// `esquema` without its sqlite_sequence row, which a file may lack (the engine makes it with
+// the first counter table) but never holds in another shape.
+Esquema sinSecuencia(const Esquema& esquema, const Esquema& referencia) {
+    Esquema resto;
+    for (const Objeto& o : esquema) {
+        const bool esSecuencia =
+            o.nombre == QLatin1String(kSecuencia) &&
+            std::find(referencia.begin(), referencia.end(), o) != referencia.end();
+        if (!esSecuencia) resto.push_back(o);
+    }
+    return resto;
+}
+
+// The first object that tells the file from the closest road, for standard error.
+QString diferencia(const Esquema& archivo, const Esquema& propio) {
+    for (const Objeto& o : archivo)
+        if (!std::binary_search(propio.begin(), propio.end(), o))
+            return QStringLiteral("%1 %2 (%3) is not written by this program: %4")
+                .arg(o.tipo, o.nombre, o.tabla, o.sql.left(200));
+    for (const Objeto& o : propio)
+        if (!std::binary_search(archivo.begin(), archivo.end(), o))
+            return QStringLiteral("%1 %2 is missing").arg(o.tipo, o.nombre);
+    return QStringLiteral("an object is there more than once");
+}
+
+[[noreturn]] void rechazar(BaseAjena::Motivo motivo, Database& db, const QString& detalle) {
+    throw BaseAjena(motivo, (db.path() + QStringLiteral(": ") + detalle).toStdString());
+}
+
+QString entreComillas(const QString& nombre) {
+    return QLatin1Char('"') + QString(nombre).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// Columns whose boxes (and every other writer: the import takes its fields at these widths)
+// hold fewer characters than kLargoTextoSinLimite. A name stands for its column in every table.
+struct LargoDeCaja {
+    const char* columna;
+    int largo;
+};
+
+}  // namespace
+
+int LargoMaximoTexto(const QString& columna) {
+    static const LargoDeCaja kLargos[] = {
+        {col::Zup_Anio, 4}, {col::Zup_Mes, 2},          {col::Per_Anio, 4},
+        {col::Per_Mes, 2},  {col::Per_Responsable, 50},
+    };
+    for (const LargoDeCaja& l : kLargos)
+        if (columna.compare(QString::fromUtf8(l.columna), Qt::CaseInsensitive) == 0) return l.largo;
+    return kLargoTextoSinLimite;
+}
+
+void ComprobarEsquemaPropio(Database& db, int version) {
+    {
+        // The program writes UTF-8 only; the length of a text is checked in bytes first.
+        Statement st = db.prepare("PRAGMA encoding");
+        const QString codificacion = st.step() ? st.text(0) : QString();
+        if (codificacion != QLatin1String("UTF-8"))
+            rechazar(BaseAjena::Motivo::Esquema, db, QStringLiteral("encoding ") + codificacion);
+    }
+    const Esquema archivo = leerEsquema(db);
+    const std::vector<Esquema>& propios = esquemasPropios(version);
+    for (const Esquema& propio : propios)
+        if (sinSecuencia(archivo, propio) == sinSecuencia(propio, propio)) return;
+    rechazar(BaseAjena::Motivo::Esquema, db,
+             diferencia(sinSecuencia(archivo, propios.front()),
+                        sinSecuencia(propios.front(), propios.front())));
+}
+
+void ComprobarTextosPropios(Database& db) {
+    QStringList tablas;
+    {
+        Statement st = db.prepare(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> "
+            "'sqlite_' "
+            "ORDER BY name");
+        while (st.step()) tablas << st.text(0);
+    }
+    for (const QString& t : tablas) {
+        QStringList columnas;
+        {
+            Statement st =
+                db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(entreComillas(t)));
+            // The text columns: a number column is read as a number wherever it is shown.
+            while (st.step())
+                if (st.text(2).contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+                    columnas << st.text(1);
+        }
+        // One statement per table, stopping at the first value too long: length() reads a
+        // blob's size without its bytes and counts a text's characters in one pass.
+        QStringList largas;
+        for (const QString& c : columnas)
+            largas
+                << QStringLiteral("length(%1) > %2").arg(entreComillas(c)).arg(LargoMaximoTexto(c));
+        if (largas.isEmpty()) continue;
+        Statement st = db.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
+                                      .arg(entreComillas(t), largas.join(QStringLiteral(" OR "))));
+        if (st.step())
+            rechazar(BaseAjena::Motivo::Texto, db,
+                     QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
+                         .arg(t)
+                         .arg(st.integer(0)));
+    }
+}
+
+void ComprobarBasePropia(Database& db) {
+    ComprobarEsquemaPropio(db, LeerVersionEsquema(db));
+    ComprobarTextosPropios(db);
+}
+
+}  // namespace orve
