@@ -8,6 +8,7 @@
 
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
+#include "shell/PrimerInicio.h"
 #include "shell/frmlogin.h"
 
 namespace orve {
@@ -33,6 +34,7 @@ std::unique_ptr<Frm_Principal> Arrancar() {
         splash.showMaximized();
         if (!splash.cerrado()) espera.exec();
     }
+    PrepararPrimerInicio();
     frmlogin login;
     if (login.exec() != QDialog::Accepted) return nullptr;
     return login.tomarVentanaPrincipal();

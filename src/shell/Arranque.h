@@ -11,9 +11,10 @@ class Frm_Principal;
 // when the translation is not there (the texts then stay in English).
 bool CargarTraduccionQt();
 
-// The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, then
-// the login. Returns the main window a successful login loaded (not shown yet), or nothing
-// when the login was cancelled: the program then ends.
+// The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, the
+// installed program's first start (PrepararPrimerInicio), then the login. Returns the main window
+// a successful login loaded (not shown yet), or nothing when the login was cancelled: the
+// program then ends.
 std::unique_ptr<Frm_Principal> Arrancar();
 
 }  // namespace orve
