@@ -21,7 +21,7 @@ install(FILES ${CMAKE_BINARY_DIR}/iconos/scalable/orve-tambrilo.svg
 install(FILES ${PAQUETE_DIR}/orve-tambrilo.1.gz ${PAQUETE_DIR}/orve-crear-base.1.gz
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/paquete/copyright ${PAQUETE_DIR}/changelog.gz
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orve-tambrilo)
 
 # The package is made from what the build already holds: packing never builds (the Makefile's
 # `package` and the package's test build what it needs first).

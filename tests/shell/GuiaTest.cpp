@@ -33,11 +33,11 @@ QStringList mensajesDelCatalogo(const QString& archivo) {
     EXPECT_FALSE(fuente.isEmpty()) << archivo.toStdString();
     QStringList mensajes;
     const QRegularExpression espacio(
-        QStringLiteral(R"(namespace orve::[\w:]+::msg \{(.*?)\}  // namespace)"),
+        QStringLiteral(R"re(namespace orve::[\w:]+::msg \{(.*?)\}  // namespace)re"),
         QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpression constante(QStringLiteral(
-        R"(inline const QString \w+\s*=\s*((?:\s*QStringLiteral\((?:\s*"(?:[^"\\]|\\.)*")+\s*\))+)\s*;)"));
-    const QRegularExpression literal(QStringLiteral(R"("((?:[^"\\]|\\.)*)")"));
+        R"re(inline const QString \w+\s*=\s*((?:\s*QStringLiteral\((?:\s*"(?:[^"\\]|\\.)*")+\s*\))+)\s*;)re"));
+    const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
     for (const auto& e : espacio.globalMatch(fuente)) {
         for (const auto& c : constante.globalMatch(e.captured(1))) {
             QString texto;
@@ -68,7 +68,7 @@ TEST(GuiaDelUsuario, CadaContextoDeAyudaLlevaASuSeccion) {
 
 TEST(GuiaDelUsuario, CadaImagenQueMuestraEstaASuLado) {
     const QString indice = leer(kGuia + QStringLiteral("/index.html"));
-    const QRegularExpression imagen(QStringLiteral(R"(<img [^>]*src="([^"]+)")"));
+    const QRegularExpression imagen(QStringLiteral(R"re(<img [^>]*src="([^"]+)")re"));
     QStringList vistas;
     for (const auto& m : imagen.globalMatch(indice)) vistas << m.captured(1);
     // The screenshots of the main window, the three tabs, the withholdings and the printed page.
