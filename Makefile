@@ -3,7 +3,7 @@ BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS := $(shell nproc)
 
-.PHONY: all deps configure build program run test stress bench sanitize format clean
+.PHONY: all deps configure build program run test package stress bench sanitize format clean
 
 all: build
 
@@ -26,6 +26,13 @@ run: program
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# The Debian package, $(BUILD)/orve-tambrilo_<version>_amd64.deb: what it carries is built
+# first, then packed (packing itself never builds).
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target orve-tambrilo orve-crear-base orve_font \
+		orve_guia orve_iconos orve_paquete_archivos
+	@cd $(BUILD) && cpack -G DEB
 
 # The suite as a busy machine meets it: while eight busy loops hold the cores, the whole suite
 # three times in a row with 24 tests at once, then every test program with its cases shuffled

@@ -1,14 +1,15 @@
 // ORVE-TAMBRILO: splash, login, then the main window until it closes. No arguments are read
 // (a non-empty command line only keeps some forms at their initial size).
 #include <QApplication>
+#include <QIcon>
 #include <QScreen>
 
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
 #include "monthly_return/AbrirDeclaraciones.h"
-#include "return_core/AlmacenDeclaracion.h"
 #include "monthly_return/frmSituacionPeriodo.h"
 #include "registration/AbrirCP01.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "shell/Arranque.h"
 #include "shell/Comandos.h"
 #include "shell/CopiasDeSeguridad.h"
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
+    // Every window belongs to the desktop entry and shows the program's icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("ar.orve.Tambrilo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orve-tambrilo"),
+                                                 QIcon(QStringLiteral(":/report/emblema.png"))));
     orve::EstablecerFuenteAplicacion();
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;

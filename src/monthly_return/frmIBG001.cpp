@@ -21,14 +21,15 @@
 #include "monthly_return/LiquidacionIBG001.h"
 #include "monthly_return/PagoIBG001.h"
 #include "monthly_return/SaldoIBG001.h"
+#include "platform/Clock.h"
+#include "platform/Instalacion.h"
+#include "printing/ImprimirDeclaracion.h"
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/CabeceraContribuyente.h"
 #include "return_core/ListaDeclaraciones.h"
 #include "return_core/LlenadoActividades.h"
 #include "return_core/Mensajes.h"
 #include "return_core/ReglasDeclaracion.h"
-#include "platform/Clock.h"
-#include "printing/ImprimirDeclaracion.h"
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
@@ -500,12 +501,17 @@ bool frmIBG001::eventFilter(QObject* objeto, QEvent* evento) {
 // ---- calculator -----------------------------------------------------------------------------
 
 QString frmIBG001::RutaCalculadora() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .absoluteFilePath(QStringLiteral("calculadora"));
+    if (Instalacion::instalado())
+        return Instalacion::primeraEjecutable(Instalacion::calculadorasDebian());
+    return QDir(Instalacion::carpetaEjecutable()).absoluteFilePath(QStringLiteral("calculadora"));
 }
 
 void frmIBG001::cmdUtilidades_Click() {
     const QString ruta = RutaCalculadora();
+    if (ruta.isEmpty()) {
+        Dialogs::instancia().mensaje(msg::SinCalculadora, Botones::Aceptar, Icono::Exclamacion);
+        return;
+    }
     const QFileInfo programa(ruta);
     // Started by its absolute path, never through a shell or PATH.
     if (!programa.isFile() || !programa.isExecutable() || !QProcess::startDetached(ruta, {}))

@@ -14,10 +14,10 @@
 #include <optional>
 
 #include "domain/Aviso.h"
+#include "printing/SimboloPDF417.h"
 #include "return_core/Declaracion.h"
 #include "return_core/EdicionDeclaracion.h"
 #include "return_core/ListaDeclaraciones.h"
-#include "printing/SimboloPDF417.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
@@ -125,7 +125,8 @@ class frmIBG001 : public QDialog {
     bool Form_QueryUnload();
     void cmdUtilidades_Click();
 
-    // The calculator the form starts: `calculadora` beside the executable.
+    // The calculator the form starts: `calculadora` beside the executable in the build tree;
+    // installed, the first desktop calculator found at Debian's paths, or none (empty).
     static QString RutaCalculadora();
 
   protected:

@@ -14,6 +14,7 @@
 #include "domain/Fecha.h"
 #include "domain/Importe.h"
 #include "platform/Configuracion.h"
+#include "platform/Instalacion.h"
 #include "platform/RegionalSettings.h"
 #include "printing/CodigoPago.h"
 
@@ -128,7 +129,7 @@ void ReportRenderer::setFontFolder(const QString& folder) {
 
 QString ReportRenderer::fontFolder() {
     const QString& elegida = carpetaFuenteElegida();
-    return elegida.isEmpty() ? QCoreApplication::applicationDirPath() : elegida;
+    return elegida.isEmpty() ? Instalacion::carpetaRecursos() : elegida;
 }
 
 bool ReportRenderer::prepareFonts() {

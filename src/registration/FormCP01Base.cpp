@@ -18,6 +18,7 @@
 #include "registration/BloqueoTamano.h"
 #include "registration/GrillaActividades.h"
 #include "registration/MensajesCP01.h"
+#include "shell/Ayuda.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -148,6 +149,7 @@ void FormCP01Base::construirSolapas() {
     // Leaving asks its own question only: no box being left holds the user in the form.
     chequeos_->formExit(Cmd_Aceptar);
     connect(Cmd_Aceptar, &QPushButton::clicked, this, &FormCP01Base::Cmd_Aceptar_Click);
+    connect(Com_Help, &QPushButton::clicked, this, [] { MostrarAyuda(kContextoAyudaCP01); });
     connect(cmdCopiar, &QPushButton::clicked, this, &FormCP01Base::cmdCopiar_Click);
 }
 

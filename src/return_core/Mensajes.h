@@ -118,5 +118,9 @@ inline const QString PreguntaImprimir = QStringLiteral("Desea Imprimir el Formul
 inline const QString TituloImprimir = QStringLiteral("Formulario");
 // %1: the calculator's path.
 inline const QString ErrorCalculadora = QStringLiteral("No se pudo iniciar la calculadora \"%1\".");
+// Installed, when none of the desktop calculators Debian ships is there.
+inline const QString SinCalculadora = QStringLiteral(
+    "No hay una calculadora instalada. Instale una, por ejemplo gnome-calculator, kcalc o "
+    "galculator.");
 
 }  // namespace orve::ibg001::msg

@@ -10,6 +10,7 @@
 #include "platform/RegionalSettings.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
+#include "shell/PrimerInicio.h"
 #include "shell/frmlogin.h"
 #include "widgets/Dialogs.h"
 
@@ -48,6 +49,7 @@ std::unique_ptr<Frm_Principal> Arrancar() {
         if (!splash.cerrado()) espera.exec();
     }
     AvisarSeparadoresRechazados();
+    PrepararPrimerInicio();
     frmlogin login;
     if (login.exec() != QDialog::Accepted) return nullptr;
     return login.tomarVentanaPrincipal();

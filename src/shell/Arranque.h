@@ -16,8 +16,9 @@ bool CargarTraduccionQt();
 void AvisarSeparadoresRechazados();
 
 // The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, the
-// message on refused regional separators, then the login. Returns the main window a successful
-// login loaded (not shown yet), or nothing when the login was cancelled: the program then ends.
+// message on refused regional separators, the installed program's first start
+// (PrepararPrimerInicio), then the login. Returns the main window a successful login loaded (not
+// shown yet), or nothing when the login was cancelled: the program then ends.
 std::unique_ptr<Frm_Principal> Arrancar();
 
 }  // namespace orve

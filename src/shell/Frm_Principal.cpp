@@ -14,11 +14,13 @@
 #include "db/Esquema.h"
 #include "domain/Utilidades.h"
 #include "platform/Configuracion.h"
+#include "shell/Ayuda.h"
 #include "shell/Comandos.h"
 #include "shell/Contribuyentes.h"
 #include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Id_Contrib.h"
 #include "shell/Imagenes.h"
+#include "shell/PrimerInicio.h"
 #include "shell/configrg.h"
 #include "shell/frmContrasena.h"
 #include "shell/frmlogin.h"
@@ -118,6 +120,7 @@ void Frm_Principal::construir() {
     mnuRestaurar = accion("mnuRestaurar", QStringLiteral("&Restaurar copia..."));
     mnuSituacion = accion("mnuSituacion", QStringLiteral("Situación del &período..."));
     mnuSituacion->setEnabled(bool(comandos().abrirSituacion));
+    mnuClaveBase = accion("mnuClaveBase", QStringLiteral("Clave de la base de datos..."));
     archivo->addSeparator();
     mnuSalir = accion("mnuSalir", QStringLiteral("&Salir"));
     raiz->setMenuBar(mnuPrincipal);
@@ -292,6 +295,7 @@ void Frm_Principal::conectar() {
     connect(mnuCopia, &QAction::triggered, this, &Frm_Principal::mnuCopia_Click);
     connect(mnuRestaurar, &QAction::triggered, this, &Frm_Principal::mnuRestaurar_Click);
     connect(mnuSituacion, &QAction::triggered, this, &Frm_Principal::mnuSituacion_Click);
+    connect(mnuClaveBase, &QAction::triggered, this, [this] { MostrarClaveBase(this); });
     connect(mnuSalir, &QAction::triggered, this, &Frm_Principal::Salir_Click);
 }
 
@@ -463,8 +467,9 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
             TextoParaMostrar(Lvlist->valor(kIdentificacion).trimmed(), kLargoMostrado);
         const QString pregunta = kPreguntaBorrar1 + nombre + QStringLiteral("\r\n") +
                                  kPreguntaBorrar2 + QStringLiteral("\r\n") + kPreguntaBorrar3;
-        if (Dialogs::instancia().mensaje(pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno) ==
-            Respuesta::Si) {
+        if (Dialogs::instancia().mensajeConAyuda(
+                pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno, {},
+                [] { MostrarAyuda(kContextoAyudaBorrarContribuyente); }) == Respuesta::Si) {
             try {
                 BorrarContribuyente(Lvlist->valor(kId).toLongLong());
             } catch (const std::exception& e) {

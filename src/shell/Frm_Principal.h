@@ -67,6 +67,7 @@ class Frm_Principal : public QWidget {
     QAction* mnuCopia;
     QAction* mnuRestaurar;
     QAction* mnuSituacion;
+    QAction* mnuClaveBase;
     QAction* mnuSalir;
 
   protected:

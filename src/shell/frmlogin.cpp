@@ -12,6 +12,7 @@
 #include "db/Clave.h"
 #include "db/Esquema.h"
 #include "platform/Configuracion.h"
+#include "platform/Instalacion.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmContrasena.h"
 #include "widgets/CajaTexto.h"
@@ -22,7 +23,7 @@
 namespace orve {
 
 QString CarpetaPrograma() {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    return QDir::toNativeSeparators(Instalacion::carpetaDeTrabajo() + QLatin1Char('/'));
 }
 
 frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {

@@ -57,7 +57,8 @@ class frmlogin : public QDialog {
     std::unique_ptr<Frm_Principal> principal_;
 };
 
-// The folder that holds the executable, with a trailing separator.
+// The folder of the default database, with a trailing separator: the executable's in the build
+// tree, the user's data folder when installed.
 QString CarpetaPrograma();
 
 }  // namespace orve

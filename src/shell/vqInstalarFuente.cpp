@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 
 #include "platform/Configuracion.h"
+#include "platform/Instalacion.h"
 
 namespace orve {
 namespace {
@@ -128,7 +129,7 @@ void InstalarFuenteCodigoBarras(const QString& carpetaPrograma, const QString& c
 }
 
 void InstalarFuenteCodigoBarras() {
-    InstalarFuenteCodigoBarras(QCoreApplication::applicationDirPath(), directorioFuentesUsuario());
+    InstalarFuenteCodigoBarras(Instalacion::carpetaRecursos(), directorioFuentesUsuario());
 }
 
 }  // namespace orve

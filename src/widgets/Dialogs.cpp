@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "widgets/CajaTexto.h"
 
@@ -51,6 +52,11 @@ Dialogs* Dialogs::instalar(Dialogs* dialogs) {
 
 Respuesta QtDialogs::mensaje(const QString& texto, Botones botones, Icono icono,
                              const Titulo& titulo) {
+    return mensajeConAyuda(texto, botones, icono, titulo, {});
+}
+
+Respuesta QtDialogs::mensajeConAyuda(const QString& texto, Botones botones, Icono icono,
+                                     const Titulo& titulo, const std::function<void()>& ayuda) {
     QMessageBox box(iconoQt(icono), tituloVisible(titulo), texto, QMessageBox::NoButton,
                     QApplication::activeWindow());
     switch (botones) {
@@ -68,7 +74,20 @@ Respuesta QtDialogs::mensaje(const QString& texto, Botones botones, Icono icono,
             box.setDefaultButton(QMessageBox::No);
             break;
     }
-    switch (box.exec()) {
+    QPushButton* botonAyuda = nullptr;
+    if (ayuda) {
+        botonAyuda = box.addButton(QMessageBox::Help);
+        botonAyuda->setText(QStringLiteral("Ayuda"));
+    }
+    QAbstractButton* predeterminado = box.defaultButton();
+    int elegido = box.exec();
+    // Every click closes a message box: after the help, the same box asks again.
+    while (botonAyuda && box.clickedButton() == botonAyuda) {
+        ayuda();
+        if (predeterminado) box.setDefaultButton(qobject_cast<QPushButton*>(predeterminado));
+        elegido = box.exec();
+    }
+    switch (elegido) {
         case QMessageBox::Yes:
             return Respuesta::Si;
         case QMessageBox::No:

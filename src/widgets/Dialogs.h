@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "domain/Aviso.h"
@@ -21,6 +22,13 @@ class Dialogs {
 
     virtual Respuesta mensaje(const QString& texto, Botones botones = Botones::Aceptar,
                               Icono icono = Icono::Ninguno, const Titulo& titulo = {}) = 0;
+    // The same box with an "Ayuda" button too, which runs `ayuda` and leaves the box open for
+    // the answer. A service without such a button asks the plain box.
+    virtual Respuesta mensajeConAyuda(const QString& texto, Botones botones, Icono icono,
+                                      const Titulo& titulo, const std::function<void()>& ayuda) {
+        (void)ayuda;
+        return mensaje(texto, botones, icono, titulo);
+    }
     // An input box; cancel gives an empty text, as the desktop's own input box does.
     virtual QString entrada(const QString& texto, const Titulo& titulo = {},
                             const QString& inicial = {}) = 0;
@@ -55,6 +63,8 @@ class QtDialogs : public Dialogs {
   public:
     Respuesta mensaje(const QString& texto, Botones botones, Icono icono,
                       const Titulo& titulo) override;
+    Respuesta mensajeConAyuda(const QString& texto, Botones botones, Icono icono,
+                              const Titulo& titulo, const std::function<void()>& ayuda) override;
     QString entrada(const QString& texto, const Titulo& titulo, const QString& inicial) override;
     QString entradaClave(const QString& texto, const Titulo& titulo) override;
     std::optional<QString> abrirArchivo(const QString& titulo, const QString& filtro,

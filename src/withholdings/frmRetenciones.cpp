@@ -12,6 +12,7 @@
 
 #include "db/BaseDatos.h"
 #include "domain/Fecha.h"
+#include "platform/Instalacion.h"
 #include "widgets/Aviso.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
@@ -442,9 +443,9 @@ void frmRetenciones::cmdImportar_Click() {
 void frmRetenciones::Command1_Click() {
     // Told to standard error only: the export is the developers' and never shown.
     const QString noSeExporto = QStringLiteral("No se escribió la exportación de prueba");
-    const QString ruta = rutaPrueba.isEmpty() ? QCoreApplication::applicationDirPath() +
-                                                    QStringLiteral("/Prueba.txt")
-                                              : rutaPrueba;
+    const QString ruta = rutaPrueba.isEmpty()
+                             ? Instalacion::carpetaDeTrabajo() + QStringLiteral("/Prueba.txt")
+                             : rutaPrueba;
     try {
         if (!ExportarPrueba(BaseAbierta(), ruta)) registrarFalla(noSeExporto, ruta);
     } catch (const std::exception& e) {

@@ -103,9 +103,39 @@ TEST(CrearBaseHerramienta, RefusesAnExistingFile) {
     EXPECT_EQ(f.readAll(), antes);
 }
 
-TEST(CrearBaseHerramienta, RequiresExactlyOnePath) {
-    EXPECT_NE(ejecutar({}).codigo, 0);
-    EXPECT_NE(ejecutar({QStringLiteral("a.db"), QStringLiteral("b.db")}).codigo, 0);
+TEST(CrearBaseHerramienta, TakesOnePathAtMost) {
+    EXPECT_EQ(ejecutar({QStringLiteral("a.db"), QStringLiteral("b.db")}).codigo, 2);
+    EXPECT_EQ(ejecutar({QString()}).codigo, 2);
+}
+
+// Without a path, the installed tool (a copy of it in a tree laid out as the package's) creates
+// the program's default database in the user's data folder, which only the user can open, and
+// never a second time.
+TEST(CrearBaseHerramienta, WithoutAPathCreatesTheDefaultDatabaseInTheUsersDataFolder) {
+    QTemporaryDir arbol;
+    QDir(arbol.path()).mkpath(QStringLiteral("bin"));
+    QDir(arbol.path()).mkpath(QStringLiteral("share/orve-tambrilo"));
+    const QString copia = arbol.filePath(QStringLiteral("bin/orve-crear-base"));
+    ASSERT_TRUE(QFile::copy(kHerramienta, copia));
+    const QString datos = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/orve-tambrilo");
+    QDir(datos).removeRecursively();
+    auto correr = [&copia] {
+        QProcess p;
+        p.start(copia, {});
+        EXPECT_TRUE(p.waitForFinished(60000));
+        return p.exitCode();
+    };
+    ASSERT_EQ(correr(), 0);
+    const QString base = datos + QStringLiteral("/impuest.db");
+    EXPECT_EQ(QFile::permissions(datos) & QFileDevice::Permissions(0x0777),
+              QFileDevice::Permissions(0x0700));
+    EXPECT_EQ(QFile::permissions(base) & QFileDevice::Permissions(0x0777),
+              QFileDevice::Permissions(0x0600));
+    EXPECT_NO_THROW(Database::open(base, QString::fromLatin1(test::kClavePrueba)));
+    EXPECT_EQ(correr(), 1);
+    EXPECT_EQ(QDir(arbol.filePath(QStringLiteral("bin"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("orve-crear-base")});
+    QDir(datos).removeRecursively();
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTabBar>
 
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/FormularioAbierto.h"
 #include "monthly_return/frmIBG001.h"
+#include "platform/Instalacion.h"
 #include "support/Harness.h"
+#include "support/Instalado.h"
 #include "widgets/Grilla.h"
 
 namespace orve {
@@ -674,6 +677,25 @@ TEST_F(FormularioTest, SinCalculadoraAvisaYElFormularioSigue) {
     f.SSTab1->setCurrentIndex(0);
     tipear(f.txtMinComp, "7");
     EXPECT_EQ(f.txtMinComp->text(), "7");
+}
+
+// Installed, the button looks only at the desktop calculators Debian ships, never beside the
+// executable, and says so when none is there.
+TEST_F(FormularioTest, InstaladoSinCalculadoraDelEscritorioLoDice) {
+    if (!Instalacion::primeraEjecutable(Instalacion::calculadorasDebian()).isEmpty())
+        GTEST_SKIP() << "a desktop calculator is installed here";
+    test::ComoInstalado instalado;
+    QFile puesta(instalado.bin() + QStringLiteral("/calculadora"));
+    ASSERT_TRUE(puesta.open(QIODevice::WriteOnly));
+    puesta.close();
+    puesta.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(frmIBG001::RutaCalculadora(), QString());
+    auto& f = confirmado();
+    QTest::mouseClick(f.cmdUtilidades, Qt::LeftButton);
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{QStringLiteral("No hay una calculadora instalada. Instale una, por "
+                                         "ejemplo gnome-calculator, kcalc o galculator.")});
+    EXPECT_TRUE(f.isVisible());
 }
 
 }  // namespace

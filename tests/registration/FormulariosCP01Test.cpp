@@ -13,6 +13,7 @@
 #include "registration/BaseCP01.h"
 #include "registration/Frm_CP01_Fisica.h"
 #include "registration/Frm_CP01_Juridica.h"
+#include "support/AbridorDeAyuda.h"
 #include "support/ContribuyenteDePrueba.h"
 #include "support/Drivers.h"
 #include "support/FixedClock.h"
@@ -121,6 +122,25 @@ QString comoTexto(const Valor& v) {
     if (auto* t = std::get_if<QString>(&v)) return *t;
     if (auto* n = std::get_if<std::int64_t>(&v)) return QString::number(*n);
     return QStringLiteral("NULL");
+}
+
+// "&Ayuda" opens the guide at the registration's section, on either form, and the form stays.
+TEST_F(FormulariosCP01, AyudaAbreLaGuiaEnLaInscripcion) {
+    const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
+    const QString pagina = QStringLiteral(ORVE_TEST_BIN_DIR "/guia/seccion-cp01.html");
+    {
+        test::AbridorDeAyuda abridor;
+        auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);
+        QTest::mouseClick(f->Com_Help, Qt::LeftButton);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_EQ(abridor.abiertas, QList<QUrl>{QUrl::fromLocalFile(pagina)});
+        f->close();
+    }
+    test::AbridorDeAyuda abridor;
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    QTest::mouseClick(f->Com_Help, Qt::LeftButton);
+    EXPECT_EQ(abridor.abiertas, QList<QUrl>{QUrl::fromLocalFile(pagina)});
+    EXPECT_TRUE(dialogs().preguntas().empty());
 }
 
 TEST_F(FormulariosCP01, PersonaFisicaSeRegistraReabreYCambia) {

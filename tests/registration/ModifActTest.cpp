@@ -2,6 +2,7 @@
 #include <QPushButton>
 
 #include "registration/ModifAct.h"
+#include "support/AbridorDeAyuda.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
 
@@ -193,7 +194,8 @@ TEST_F(ModifActDialogo, DobleClicAceptaYListaVaciaNoHaceNada) {
     EXPECT_TRUE(destino.valor(1, 1).contains(QStringLiteral("trigo"), Qt::CaseInsensitive));
 }
 
-TEST_F(ModifActDialogo, AyudaSinArchivoConfiguradoNoHaceNada) {
+TEST_F(ModifActDialogo, AyudaAbreLaGuiaEnLaEleccionDeActividades) {
+    test::AbridorDeAyuda abridor;
     abrir([](ModifAct& p) {
         QPushButton* ayuda = p.Com_Help(0);
         ASSERT_TRUE(ayuda);
@@ -203,6 +205,9 @@ TEST_F(ModifActDialogo, AyudaSinArchivoConfiguradoNoHaceNada) {
         EXPECT_TRUE(p.isVisible());
     });
     EXPECT_TRUE(dialogs().preguntas().empty());
+    ASSERT_EQ(abridor.abiertas.size(), 1);
+    EXPECT_EQ(abridor.abiertas.front().toLocalFile(),
+              QStringLiteral(ORVE_TEST_BIN_DIR "/guia/seccion-elegir-actividad.html"));
 }
 
 TEST(ModifActTamano, ConLineaDeComandosNoCreceMasQueAlCrearse) {

@@ -1,26 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QUrl>
 
 #include "platform/Configuracion.h"
 #include "shell/Ayuda.h"
+#include "support/AbridorDeAyuda.h"
+#include "support/Instalado.h"
 
 namespace orve {
 namespace {
 
-// Catches the URLs MostrarAyuda hands to the desktop.
-class AbridorDeAyuda : public QObject {
-    Q_OBJECT
-  public:
-    AbridorDeAyuda() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abrir"); }
-    ~AbridorDeAyuda() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> abiertas;
-  public slots:
-    void abrir(const QUrl& url) { abiertas.push_back(url); }
-};
+using test::AbridorDeAyuda;
 
 void configurarAyuda(const QString& archivo) {
     QSettings settings(Configuracion::archivo(), QSettings::IniFormat);
@@ -40,7 +33,39 @@ TEST(MostrarAyudaTest, OpensTheConfiguredHelpFile) {
     EXPECT_EQ(abridor.abiertas.front().toLocalFile(), archivo);
 }
 
-TEST(MostrarAyudaTest, DoesNothingWithoutAHelpFile) {
+// Without a help file of the user's, each context opens the guide's page that leads to its
+// section: the build tree's guide beside the executable, the installed one in the program's
+// shared folder.
+TEST(MostrarAyudaTest, EachContextOpensTheGuideAtItsSection) {
+    const struct {
+        int contexto;
+        const char* pagina;
+    } casos[] = {{680, "seccion-borrar-contribuyente.html"},
+                 {1000, "seccion-elegir-actividad.html"},
+                 {kContextoAyudaCP01, "seccion-cp01.html"},
+                 {4242, "index.html"}};
+    configurarAyuda(QString());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.contexto);
+        AbridorDeAyuda abridor;
+        MostrarAyuda(c.contexto);
+        ASSERT_EQ(abridor.abiertas.size(), 1);
+        EXPECT_EQ(abridor.abiertas.front().toLocalFile(),
+                  QStringLiteral(ORVE_TEST_BIN_DIR "/guia/") + QLatin1String(c.pagina));
+    }
+    test::ComoInstalado instalado;
+    QDir().mkpath(instalado.share() + QStringLiteral("/guia"));
+    QFile pagina(instalado.share() + QStringLiteral("/guia/seccion-cp01.html"));
+    ASSERT_TRUE(pagina.open(QIODevice::WriteOnly));
+    pagina.close();
+    AbridorDeAyuda abridor;
+    MostrarAyuda(kContextoAyudaCP01);
+    ASSERT_EQ(abridor.abiertas.size(), 1);
+    EXPECT_EQ(abridor.abiertas.front().toLocalFile(), pagina.fileName());
+}
+
+TEST(MostrarAyudaTest, DoesNothingWithoutAGuide) {
+    test::ComoInstalado instalado;  // installed without its guide
     AbridorDeAyuda abridor;
     configurarAyuda(QString());
     MostrarAyuda(680);
@@ -49,5 +74,3 @@ TEST(MostrarAyudaTest, DoesNothingWithoutAHelpFile) {
 
 }  // namespace
 }  // namespace orve
-
-#include "AyudaTest.moc"

@@ -67,9 +67,10 @@ TEST_F(MenuArchivo, ArchivoTieneSusComandosSobreLosPaneles) {
     for (QAction* a : menus[0]->menu()->actions())
         if (!a->isSeparator()) textos << a->text();
     EXPECT_EQ(textos,
-              (QStringList{QStringLiteral("&Copia de seguridad..."),
-                           QStringLiteral("&Restaurar copia..."),
-                           QStringLiteral("Situación del &período..."), QStringLiteral("&Salir")}));
+              (QStringList{
+                  QStringLiteral("&Copia de seguridad..."), QStringLiteral("&Restaurar copia..."),
+                  QStringLiteral("Situación del &período..."),
+                  QStringLiteral("Clave de la base de datos..."), QStringLiteral("&Salir")}));
     EXPECT_TRUE(ventana->mnuCopia->isEnabled());
     EXPECT_TRUE(ventana->mnuRestaurar->isEnabled());
     EXPECT_FALSE(ventana->mnuSituacion->isEnabled());

@@ -1,8 +1,11 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "datos/Seleccion.h"
 #include "db/Columnas.h"
@@ -13,6 +16,7 @@
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/frmlogin.h"
+#include "support/AbridorDeAyuda.h"
 #include "support/Harness.h"
 #include "support/VentanaPrincipal.h"
 
@@ -209,6 +213,50 @@ TEST_F(Principal, BorrarPreguntaYBorraTodoLoDelContribuyente) {
     dialogs().limpiar();
     QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
     EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+// The delete question's "Ayuda" (the real box) opens the guide at the deletion's section and
+// leaves the question open: its "No" then keeps the taxpayer.
+TEST_F(Principal, LaAyudaDeLaPreguntaDeBorrarAbreSuSeccionYLaPreguntaSigue) {
+    alta("ANA", "27-22333444-5");
+    abrir();
+    QtDialogs qt;
+    Dialogs* guion = Dialogs::instalar(&qt);
+    AbridorDeAyuda abridor;
+    QStringList botones;
+    bool ayudaPulsada = false, preguntaDeNuevo = false;
+    auto* sondeo = new QTimer;
+    QObject::connect(sondeo, &QTimer::timeout, [&, sondeo] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        if (!ayudaPulsada) {
+            ayudaPulsada = true;
+            for (QAbstractButton* b : box->buttons()) botones << b->text().remove(QLatin1Char('&'));
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("Ayuda")) return b->click();
+            // No help button: the question is answered, the checks below fail.
+            sondeo->stop();
+            sondeo->deleteLater();
+            box->button(QMessageBox::No)->click();
+            return;
+        }
+        if (abridor.abiertas.isEmpty()) return;
+        // The help is open and the question is asked again.
+        sondeo->stop();
+        sondeo->deleteLater();
+        preguntaDeNuevo = true;
+        box->button(QMessageBox::No)->click();
+    });
+    sondeo->start(10);
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    Dialogs::instalar(guion);
+    // Yes and No are Qt's own (in Spanish once its translation is loaded), beside "Ayuda".
+    EXPECT_EQ(botones.size(), 3);
+    EXPECT_TRUE(botones.contains(QStringLiteral("Ayuda")));
+    EXPECT_TRUE(preguntaDeNuevo);
+    EXPECT_EQ(abridor.abiertas, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral(
+                                    ORVE_TEST_BIN_DIR "/guia/seccion-borrar-contribuyente.html"))});
+    EXPECT_EQ(nombres(), QStringList{"ANA"});
 }
 
 TEST_F(Principal, UnBorradoFallidoAvisaYNoBorraNada) {

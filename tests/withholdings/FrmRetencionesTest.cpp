@@ -1,6 +1,7 @@
 // The withholdings and perceptions dialog driven through its widgets.
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -12,7 +13,9 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/Instalacion.h"
 #include "support/Drivers.h"
+#include "support/Instalado.h"
 #include "widgets/Grilla.h"
 #include "withholdings/Declaracion.h"
 #include "withholdings/frmRetenciones.h"
@@ -641,6 +644,20 @@ TEST_F(FrmRetenciones, ExportacionDePruebaOculta) {
                                             "AGENTE SA\xAC"
                                             "30-50001091-2\xAC\r\n"));
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
+}
+
+// Installed, the hidden export writes into the user's data folder, never beside the executable.
+TEST_F(FrmRetenciones, ExportacionDePruebaInstaladaVaALaCarpetaDeDatos) {
+    guardar(Tipo::Retencion, "  FAC 1", "45.5", QStringLiteral("201000016 "));
+    test::ComoInstalado instalado;
+    ASSERT_TRUE(Instalacion::prepararCarpetaDatosUsuario());
+    const QString ruta = Instalacion::carpetaDatosUsuario() + QStringLiteral("/Prueba.txt");
+    QFile::remove(ruta);
+    auto f = abrir(Tipo::Retencion);
+    f->Command1->click();
+    EXPECT_TRUE(QFile::exists(ruta));
+    EXPECT_TRUE(QDir(instalado.bin()).isEmpty());
+    QFile::remove(ruta);
 }
 
 }  // namespace
