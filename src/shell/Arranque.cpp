@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/frmlogin.h"
@@ -26,6 +27,7 @@ bool CargarTraduccionQt() {
 
 std::unique_ptr<Frm_Principal> Arrancar() {
     CargarTraduccionQt();
+    QuitarCopiasCortadas();
     {
         Inicia splash;
         QEventLoop espera;

@@ -11,7 +11,8 @@ class Frm_Principal;
 // when the translation is not there (the texts then stay in English).
 bool CargarTraduccionQt();
 
-// The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, then
+// The start-up: Qt's Spanish texts, the tidying of what a backup killed midway left
+// (QuitarCopiasCortadas), the splash until it closes by itself, a click or a key, then
 // the login. Returns the main window a successful login loaded (not shown yet), or nothing
 // when the login was cancelled: the program then ends.
 std::unique_ptr<Frm_Principal> Arrancar();

@@ -324,7 +324,7 @@ TEST_F(Login, UnUsuarioOUnaClaveIncorrectosNoTocanLaBase) {
         }
     }
     EXPECT_EQ(filasDeLaDeclaracionEnCurso(rutaBase()), 4);
-    EXPECT_FALSE(QFile::exists(BloqueoBase::rutaBloqueo(anterior))) << "not even locked";
+    EXPECT_NO_THROW(BloqueoBase{anterior}) << "not even locked";
 }
 
 TEST_F(Login, UnaBaseEnUsoPorOtraCopiaSeRehusaSinTocarla) {
