@@ -11,6 +11,7 @@
 
 #include "db/BloqueoBase.h"
 #include "db/Esquema.h"
+#include "db/IdentidadBase.h"
 
 namespace orve {
 namespace {
@@ -56,18 +57,21 @@ Database& BaseAbierta() {
     return *db;
 }
 
-void EstablecerBaseDatos(std::unique_ptr<Database> db) {
+void EstablecerBaseDatos(std::unique_ptr<Database> db, std::unique_ptr<BloqueoBase> bloqueo) {
     BaseCompartida& actual = compartida();
     if (!db) {
         actual.db.reset();
         actual.bloqueo.reset();
         return;
     }
-    std::unique_ptr<BloqueoBase> bloqueo;
-    if (!actual.bloqueo || !actual.bloqueo->esDe(db->path()))
+    if (bloqueo && !bloqueo->esDe(db->path())) bloqueo.reset();
+    // The lock held already is kept: a second descriptor of the file opened and closed here would
+    // drop the engine's locks on it.
+    if (!bloqueo && (!actual.bloqueo || !actual.bloqueo->esDe(db->path())))
         bloqueo = std::make_unique<BloqueoBase>(db->path());
     comprobarEscritura(*db);
     ActualizarEsquema(*db);
+    AsignarIdentidad(*db);
     const std::vector<TareaDeApertura*> registradas = tareas();
     for (TareaDeApertura* tarea : registradas) {
         try {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -13,36 +14,36 @@
 namespace orve {
 namespace {
 
-QString canonica(const QString& ruta) {
-    const QFileInfo info(ruta);
-    const QString c = info.canonicalFilePath();
-    return c.isEmpty() ? info.absoluteFilePath() : c;
-}
-
 std::string detalle(const QString& ruta, int error) {
     return (ruta + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)))
         .toStdString();
 }
 
+// Removes the earlier versions' lock file beside `rutaBase` when it is what they left: an empty
+// regular file. A copy of one of them still running on the file holds a lock this version does
+// not see either way.
+void quitarBloqueoAntiguo(const QString& rutaBase) {
+    const QByteArray ruta = QFile::encodeName(BloqueoBase::rutaBloqueoAntiguo(rutaBase));
+    struct stat st {};
+    if (::lstat(ruta.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+        ::unlink(ruta.constData());
+}
+
 }  // namespace
 
-QString BloqueoBase::rutaBloqueo(const QString& rutaBase) {
-    const QFileInfo base(canonica(rutaBase));
+QString BloqueoBase::rutaBloqueoAntiguo(const QString& rutaBase) {
+    const QFileInfo info(rutaBase);
+    const QString canonica = info.canonicalFilePath();
+    const QFileInfo base(canonica.isEmpty() ? info.absoluteFilePath() : canonica);
     return base.dir().filePath(QLatin1Char('.') + base.fileName() + QStringLiteral(".bloqueo"));
 }
 
-BloqueoBase::BloqueoBase(const QString& rutaBase) : rutaBase_(canonica(rutaBase)) {
-    const QString ruta = rutaBloqueo(rutaBase_);
+BloqueoBase::BloqueoBase(const QString& rutaBase) {
+    // Read-only is enough for flock, and the file is never written through this descriptor.
     // Close-on-exec: a program started from here (the calculator) must not keep the lock after
     // this one ends.
-    fd_ = ::open(QFile::encodeName(ruta).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW,
-                 0600);
-    if (fd_ < 0) {
-        const int error = errno;
-        if (error == EACCES || error == EROFS || error == EPERM)
-            throw BaseSoloLectura(detalle(ruta, error));
-        throw DbError(detalle(ruta, error));
-    }
+    fd_ = ::open(QFile::encodeName(rutaBase).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) throw DbError(detalle(rutaBase, errno));
     int resultado;
     do {
         resultado = ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -52,9 +53,10 @@ BloqueoBase::BloqueoBase(const QString& rutaBase) : rutaBase_(canonica(rutaBase)
         ::close(fd_);
         fd_ = -1;
         if (error == EWOULDBLOCK)
-            throw BaseEnUso(ruta.toStdString() + ": held by another copy of the program");
-        throw DbError(detalle(ruta, error));
+            throw BaseEnUso(rutaBase.toStdString() + ": held by another copy of the program");
+        throw DbError(detalle(rutaBase, error));
     }
+    quitarBloqueoAntiguo(rutaBase);
 }
 
 BloqueoBase::~BloqueoBase() {
@@ -62,7 +64,11 @@ BloqueoBase::~BloqueoBase() {
 }
 
 bool BloqueoBase::esDe(const QString& rutaBase) const {
-    return canonica(rutaBase) == rutaBase_;
+    struct stat propio {
+    }, otro{};
+    if (::fstat(fd_, &propio) != 0 || ::stat(QFile::encodeName(rutaBase).constData(), &otro) != 0)
+        return false;
+    return propio.st_dev == otro.st_dev && propio.st_ino == otro.st_ino;
 }
 
 }  // namespace orve

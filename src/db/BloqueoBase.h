@@ -12,40 +12,43 @@ class BaseEnUso : public DbError {
     using DbError::DbError;
 };
 
-// The program cannot write the database file (the file, or the folder its journal and lock
-// file go in, is read-only for this user).
+// The program cannot write the database file (the file, or the folder its journal goes in, is
+// read-only for this user).
 class BaseSoloLectura : public DbError {
   public:
     using DbError::DbError;
 };
 
-// One running program per database file: an exclusive flock on a hidden lock file beside the
-// database (".impuest.db.bloqueo"), held for as long as this object lives. The system releases
-// it when the process ends, however it ends, so a killed program never blocks the next start.
-// The lock is not taken on the database file itself: POSIX record locks there would disturb the
-// engine's own. It is not tied to one connection either, so the file can be replaced under it.
+// One running program per database file: an exclusive flock on a descriptor of the database
+// file itself, held for as long as this object lives. It belongs to the file (its device and
+// inode), not to a name: a hard link, a symbolic link or another path to the file meets the same
+// lock. The system releases it when the process ends, however it ends, so a killed program never
+// blocks the next start.
+//
+// flock locks do not touch the engine's own (POSIX record locks, which belong to the process and
+// are all dropped when the process closes any descriptor of the file). So the descriptor is
+// opened once and closed only when the lock is given up, after every connection to the file has
+// been closed; a lock refused at once closes its descriptor before the file is taken into use.
 class BloqueoBase {
   public:
-    // Takes the lock of the database file `rutaBase`, creating the lock file (mode 0600) when
-    // there is none. Throws BaseEnUso when another open of it holds the lock (another copy of
-    // the program, or another BloqueoBase in this one), BaseSoloLectura when the lock file cannot
-    // be made because its folder is read-only, DbError on any other failure.
+    // Takes the lock of the database file `rutaBase` (links followed). Throws BaseEnUso when
+    // another open of the file holds it (another copy of the program, or another BloqueoBase in
+    // this one), DbError when the file cannot be opened or locked.
     explicit BloqueoBase(const QString& rutaBase);
-    // Releases the lock. The lock file stays: removing it could let a copy that has just opened
-    // it and one that makes a new one both hold "the" lock.
+    // Releases the lock.
     ~BloqueoBase();
     BloqueoBase(const BloqueoBase&) = delete;
     BloqueoBase& operator=(const BloqueoBase&) = delete;
 
-    // Whether this is the lock of the database file `rutaBase` (links resolved).
+    // Whether this is the lock of the file `rutaBase` names now (the same device and inode).
     bool esDe(const QString& rutaBase) const;
 
-    // The lock file of the database file `rutaBase`: ".<name>.bloqueo" in the same folder, links
-    // resolved so that every path to one file names one lock.
-    static QString rutaBloqueo(const QString& rutaBase);
+    // The hidden lock file ".<name>.bloqueo" that earlier versions kept beside the database:
+    // removed while the lock is held, when it is still an empty regular file (nothing else is
+    // ever left under that name by the program).
+    static QString rutaBloqueoAntiguo(const QString& rutaBase);
 
   private:
-    QString rutaBase_;  // canonical
     int fd_ = -1;
 };
 

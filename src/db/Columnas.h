@@ -31,6 +31,7 @@ inline constexpr char Form_Zup3[] = "Form_Zup3";
 inline constexpr char Form_Zup3_Act[] = "Form_Zup3_Act";
 inline constexpr char Retenciones[] = "Retenciones";
 inline constexpr char Percepciones[] = "Percepciones";
+inline constexpr char Identidad[] = "Identidad";  // ours (version 5)
 }  // namespace tabla
 
 namespace col {
@@ -201,6 +202,13 @@ inline constexpr char Per_Monto1[] = "Per_Monto1";
 inline constexpr char Per_Responsable[] = "Per_Responsable";
 inline constexpr char Per_CUIT[] = "Per_CUIT";
 inline constexpr char Per_NumAgenteRet[] = "Per_NumAgenteRet";
+
+// Identidad, the database's own name for itself (one row) and where the file was when it was
+// last taken into use
+inline constexpr char Ide_Codigo[] = "Ide_Codigo";
+inline constexpr char Ide_Ruta[] = "Ide_Ruta";
+inline constexpr char Ide_Dispositivo[] = "Ide_Dispositivo";
+inline constexpr char Ide_Nodo[] = "Ide_Nodo";
 
 }  // namespace col
 // Each table's columns in the schema's order: what a whole-row read selects. A column added by

@@ -96,13 +96,12 @@ QString enCarpetaCanonica(const QString& ruta) {
 }
 
 // Whether `destino` names one of the open database's own files: the database, the engine's
-// journals beside it, the program's lock file, a restore's hidden files. A copy renamed over
-// one of them would take its place (over the lock file, a second program could open the
-// database).
+// journals beside it, a restore's hidden files. A copy renamed over one of them would take its
+// place.
 bool esDeLaBase(const QString& rutaBase, const QString& destino) {
     if (mismoArchivo(rutaBase, destino)) return true;
     const QString canonica = QFileInfo(rutaBase).canonicalFilePath();
-    QStringList propios{BloqueoBase::rutaBloqueo(rutaBase)};
+    QStringList propios;
     for (const QString& base : {QFileInfo(rutaBase).absoluteFilePath(), canonica}) {
         if (base.isEmpty()) continue;
         propios << base << base + QStringLiteral("-journal") << base + QStringLiteral("-wal")
@@ -324,11 +323,13 @@ QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
            momento.toString(QStringLiteral("yyyyMMdd-HHmm")) + QStringLiteral(".db");
 }
 
-void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino) {
+void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino,
+                const std::function<void(const QString& temporal)>& anotarTemporal) {
     if (esDeLaBase(rutaBase, destino))
         rechazar(Motivo::EsLaBaseAbierta,
                  destino + QStringLiteral(": the database itself or one of its files"));
     const QString temporal = nombreTemporal(destino, "copia");
+    if (anotarTemporal) anotarTemporal(temporal);
     try {
         // A connection of its own: it reads only what has been saved. The file's own bytes are
         // the copy, taken under its read lock and compared with it once synced, so the copy of a
@@ -379,6 +380,22 @@ QString CarpetaCopiasAutomaticas() {
            QStringLiteral("/orve-tambrilo/copias");
 }
 
+QString NombreCopiaAutomatica(const QString& rutaBase, const QString& identidad,
+                              const QDateTime& momento) {
+    return QFileInfo(rutaBase).completeBaseName() + QLatin1Char('-') +
+           momento.toString(QStringLiteral("yyyyMMdd-HHmm")) + QLatin1Char('-') + identidad +
+           QStringLiteral(".db");
+}
+
+QDateTime MomentoDeCopiaAutomatica(const QString& identidad, const QString& nombre) {
+    if (identidad.isEmpty()) return {};
+    const QRegularExpression forma(
+        QStringLiteral("^.+-(\\d{8}-\\d{4})-%1\\.db$").arg(QRegularExpression::escape(identidad)));
+    const QRegularExpressionMatch m = forma.match(nombre);
+    if (!m.hasMatch()) return {};
+    return QDateTime::fromString(m.captured(1), QStringLiteral("yyyyMMdd-HHmm"));
+}
+
 QDateTime MomentoDeCopia(const QString& rutaBase, const QString& nombre) {
     const QRegularExpression forma(
         QStringLiteral("^%1-(\\d{8}-\\d{4})\\.db$")
@@ -420,37 +437,46 @@ std::vector<QString> CopiasAPodar(const std::vector<CopiaFechada>& copias, int d
     return borrar;
 }
 
-ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& clave,
-                                    const QString& carpeta, const QDateTime& ahora, int diarias,
-                                    int semanales) {
+ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& identidad,
+                                    const QString& clave, const QString& carpeta,
+                                    const QDateTime& ahora, int diarias, int semanales) {
     ResultadoAutomatica resultado;
     if (diarias <= 0 && semanales <= 0) return resultado;
+    if (identidad.isEmpty())
+        rechazar(Motivo::Escritura, rutaBase + QStringLiteral(": the database has no identity"));
     if (!QDir().mkpath(carpeta))
         rechazar(Motivo::Escritura, carpeta + QStringLiteral(": cannot make the folder"));
     QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QDir dir(carpeta);
     // What a copy of this database cut short (the program killed, the machine down) left: its
     // hidden temporary file, as large as the database, never given a copy's name. Only this
-    // program, under the database's lock, writes those names.
+    // program, under the database's lock, writes those names; one an earlier version left is
+    // known by the database file's name alone.
     const QRegularExpression cortada(
-        QStringLiteral("^\\.%1-\\d{8}-\\d{4}\\.db\\.[0-9a-z]+\\.copia(-journal|-wal|-shm)?$")
-            .arg(QRegularExpression::escape(QFileInfo(rutaBase).completeBaseName())));
+        QStringLiteral("^\\.(.+-\\d{8}-\\d{4}-%1|%2-\\d{8}-\\d{4})\\.db\\.[0-9a-z]+\\.copia"
+                       "(-journal|-wal|-shm)?$")
+            .arg(QRegularExpression::escape(identidad),
+                 QRegularExpression::escape(QFileInfo(rutaBase).completeBaseName())));
     for (const QString& nombre : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (cortada.match(nombre).hasMatch()) QFile::remove(dir.filePath(nombre));
+    // This database's copies, and those named after its file by earlier versions: the rule ages
+    // those out among the new ones. Only this database's own say whether today has one.
     auto leer = [&] {
         std::vector<CopiaFechada> copias;
         for (const QString& nombre : dir.entryList(QDir::Files)) {
-            const QDateTime momento = MomentoDeCopia(rutaBase, nombre);
+            QDateTime momento = MomentoDeCopiaAutomatica(identidad, nombre);
+            if (!momento.isValid()) momento = MomentoDeCopia(rutaBase, nombre);
             if (momento.isValid()) copias.push_back({nombre, momento});
         }
         return copias;
     };
     std::vector<CopiaFechada> copias = leer();
     const bool hayDeHoy = std::any_of(copias.begin(), copias.end(), [&](const CopiaFechada& c) {
-        return c.momento.date() == ahora.date();
+        return c.momento.date() == ahora.date() &&
+               MomentoDeCopiaAutomatica(identidad, c.nombre).isValid();
     });
     if (!hayDeHoy) {
-        resultado.creada = dir.filePath(NombreCopia(rutaBase, ahora));
+        resultado.creada = dir.filePath(NombreCopiaAutomatica(rutaBase, identidad, ahora));
         CrearCopia(rutaBase, clave, resultado.creada);
         copias = leer();
     }
@@ -597,6 +623,17 @@ QString Restauracion::aplicar(const QDateTime& ahora) {
         rechazar(Motivo::Escritura, error);
     }
     sincronizarCarpeta(guardada);
+    // The lock goes with the file: taken on the checked copy before it takes the working file's
+    // name, so no second program can open the restored file between the rename and the reopening.
+    // Nothing of this program holds the checked copy open: its descriptor can be closed again.
+    std::unique_ptr<BloqueoBase> bloqueo;
+    try {
+        bloqueo = std::make_unique<BloqueoBase>(temporal_);
+    } catch (const DbError& e) {
+        QFile::remove(guardada);
+        QFile::remove(diario);
+        rechazar(Motivo::Escritura, QString::fromUtf8(e.what()));
+    }
     if (!renombrar(temporal_, rutaBase_)) {
         const QString error = errorSistema(rutaBase_);
         QFile::remove(guardada);
@@ -604,10 +641,17 @@ QString Restauracion::aplicar(const QDateTime& ahora) {
         rechazar(Motivo::Escritura, error);
     }
     aplicada_ = true;
+    bloqueo_ = std::move(bloqueo);
     sincronizarCarpeta(rutaBase_);
     QFile::remove(diario);
     sincronizarCarpeta(rutaBase_);
     return guardada;
+}
+
+int NombresDelArchivo(const QString& ruta) {
+    struct stat st {};
+    if (::stat(nativo(ruta).constData(), &st) != 0) return 0;
+    return int(st.st_nlink);
 }
 
 void TerminarRestauracion(const QString& rutaBase) {

@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "db/BloqueoBase.h"
 #include "db/Database.h"
 
 namespace orve::copias {
@@ -49,9 +51,12 @@ void ComprobarCopia(Database& db);
 // seconds on larger ones), and only then renamed to `destino`, replacing a file there. (A file in
 // WAL mode is copied with the engine's online backup and checked with ComprobarCopia.) Throws
 // CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path) or
-// one of its own files beside it (journals, the lock file, a restore's hidden files),
-// Escritura or the check's reason otherwise; nothing is left under `destino` then.
-void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino);
+// one of its own files beside it (journals, a restore's hidden files), Escritura or the check's
+// reason otherwise; nothing is left under `destino` then. `anotarTemporal`, when given, is told
+// the hidden temporary name before anything is written under it (a copy killed midway leaves
+// that file, as large as the database, and the engine's journal beside it).
+void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino,
+                const std::function<void(const QString& temporal)>& anotarTemporal = {});
 
 // The proposed name of a copy taken at `momento`: "impuest-AAAAMMDD-HHMM.db" for impuest.db.
 QString NombreCopia(const QString& rutaBase, const QDateTime& momento);
@@ -66,9 +71,18 @@ struct CopiaFechada {
     QDateTime momento;
 };
 
-// The moment an automatic copy of the database file `rutaBase` was taken, read from its name
-// (NombreCopia); invalid when `nombre` is not such a copy (another database's, or any other
-// file).
+// The name of the automatic copy of the database `identidad` (IdentidadBase.h) taken at
+// `momento`: "impuest-AAAAMMDD-HHMM-<identidad>.db" for impuest.db.
+QString NombreCopiaAutomatica(const QString& rutaBase, const QString& identidad,
+                              const QDateTime& momento);
+
+// The moment an automatic copy of the database `identidad` was taken, read from its name
+// (NombreCopiaAutomatica, whatever the database file was called then); invalid when `nombre` is
+// not such a copy (another database's, or any other file).
+QDateTime MomentoDeCopiaAutomatica(const QString& identidad, const QString& nombre);
+
+// The same for a copy named as earlier versions named them, after the database file alone
+// (NombreCopia): those are told apart by the file's name only.
 QDateTime MomentoDeCopia(const QString& rutaBase, const QString& nombre);
 
 // The copies the rule deletes: kept are the newest copy of each of the `diarias` latest days
@@ -83,14 +97,15 @@ struct ResultadoAutomatica {
     std::vector<QString> borradas;  // the copies pruned
 };
 
-// At start: unless `diarias` and `semanales` are both zero, removes what a copy of `rutaBase`
-// cut short left in `carpeta` (its hidden temporary file), takes a copy of `rutaBase` into
-// `carpeta` (made when missing, mode 0700) when none of the program's date `hoy` is there, then
-// prunes the copies of that database file only (CopiasAPodar). Throws CopiaRechazada or DbError
-// on failure.
-ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& clave,
-                                    const QString& carpeta, const QDateTime& ahora, int diarias,
-                                    int semanales);
+// At start: unless `diarias` and `semanales` are both zero, removes what a copy of the
+// database `identidad` cut short left in `carpeta` (its hidden temporary file), takes a copy of
+// `rutaBase` into `carpeta` (made when missing, mode 0700) when none of that database of the
+// program's date `ahora` is there, then prunes that database's copies only (CopiasAPodar). Copies
+// named as earlier versions named them, after the file alone, are pruned with them, so they
+// age out by the same rule. Throws CopiaRechazada or DbError on failure.
+ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& identidad,
+                                    const QString& clave, const QString& carpeta,
+                                    const QDateTime& ahora, int diarias, int semanales);
 
 // ---- Restore ------------------------------------------------------------------------------
 
@@ -120,12 +135,17 @@ class Restauracion {
     const ResumenCopia& resumen() const { return resumen_; }
 
     // Puts the checked copy in place of the working file: the current file is kept beside it
-    // as "impuest-AAAAMMDD-HHMMSS.antes.db" (`ahora`), a journal names the step, and the copy
-    // is renamed over the working file (atomic), the folder synced. Call it under the file's
-    // lock, with no transaction open on it; reopen the file afterwards. Returns the name kept
-    // for the previous file. Throws CopiaRechazada (Escritura) when it could not: the working
-    // file is then the one it was.
+    // as "impuest-AAAAMMDD-HHMMSS.antes.db" (`ahora`), a journal names the step, the checked
+    // copy is locked (BloqueoBase on its own descriptor, so the lock is on the file the moment it
+    // takes the working file's name) and renamed over the working file (atomic), the folder
+    // synced. Call it under the file's lock, with no transaction open on it; reopen the file
+    // afterwards, with the lock tomarBloqueo() gives. Returns the name kept for the previous file.
+    // Throws CopiaRechazada (Escritura) when it could not: the working file is then the one it
+    // was.
     QString aplicar(const QDateTime& ahora);
+
+    // The lock aplicar() took on the restored file, for EstablecerBaseDatos.
+    std::unique_ptr<BloqueoBase> tomarBloqueo() { return std::move(bloqueo_); }
 
     // The hidden names beside `rutaBase` the restore works with.
     static QString rutaTemporal(const QString& rutaBase);
@@ -136,7 +156,11 @@ class Restauracion {
     QString temporal_;
     ResumenCopia resumen_;
     bool aplicada_ = false;
+    std::unique_ptr<BloqueoBase> bloqueo_;
 };
+
+// How many names (hard links) the file `ruta` has; 0 when there is none.
+int NombresDelArchivo(const QString& ruta);
 
 // What a restore interrupted (the program killed, the machine down) left beside `rutaBase`: the
 // rename is the step that decides, so a restore stopped before it is undone (its hidden copy and

@@ -30,6 +30,8 @@
 // - No foreign keys: deleting a taxpayer or a return removes its dependent rows in code.
 // - Form_Zup3.Zup_Provisional (ours, version 3) is 1 while a new return's row is provisional:
 //   stored when its header is confirmed and not yet saved. Such a row is not a filed return.
+// - Identidad (ours, version 5) holds at most one row: the database's identity and the real
+//   path, device and inode of its file when it was last taken into use (IdentidadBase.h).
 
 #include "db/Esquema.h"
 
@@ -313,11 +315,25 @@ void v4IndicesDeUnaOficinaConHistoria(Database& db) {
                 .constData());
 }
 
+// Version 5: each database names itself, so that two databases with the same file name keep
+// apart their automatic copies. The table starts empty, in a new file too: the identity is made
+// when the file is first taken into use, so a file copied from another (a template) never
+// carries the other's.
+void v5Identidad(Database& db) {
+    db.exec(QStringLiteral("CREATE TABLE %1 (%2 TEXT, %3 TEXT, %4 INTEGER, %5 INTEGER)")
+                .arg(nombreSql(tabla::Identidad), nombreSql(col::Ide_Codigo),
+                     nombreSql(col::Ide_Ruta), nombreSql(col::Ide_Dispositivo),
+                     nombreSql(col::Ide_Nodo))
+                .toUtf8()
+                .constData());
+}
+
 // kPasos[i] takes version i + 1 to i + 2.
 constexpr std::initializer_list<PasoEsquema> kPasos = {
     v2CuitUnico,
     v3DeclaracionProvisional,
     v4IndicesDeUnaOficinaConHistoria,
+    v5Identidad,
 };
 
 std::span<const PasoEsquema> pasosDelPrograma() {

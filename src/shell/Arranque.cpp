@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "platform/RegionalSettings.h"
+#include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
 #include "shell/PrimerInicio.h"
@@ -41,6 +42,7 @@ void AvisarSeparadoresRechazados() {
 
 std::unique_ptr<Frm_Principal> Arrancar() {
     CargarTraduccionQt();
+    QuitarCopiasCortadas();
     {
         Inicia splash;
         QEventLoop espera;

@@ -15,10 +15,11 @@ bool CargarTraduccionQt();
 // separators are used meanwhile; nothing otherwise.
 void AvisarSeparadoresRechazados();
 
-// The start-up: Qt's Spanish texts, the splash until it closes by itself, a click or a key, the
-// message on refused regional separators, the installed program's first start
-// (PrepararPrimerInicio), then the login. Returns the main window a successful login loaded (not
-// shown yet), or nothing when the login was cancelled: the program then ends.
+// The start-up: Qt's Spanish texts, the tidying of what a backup killed midway left
+// (QuitarCopiasCortadas), the splash until it closes by itself, a click or a key, the message on
+// refused regional separators, the installed program's first start (PrepararPrimerInicio), then
+// the login. Returns the main window a successful login loaded (not shown yet), or nothing when
+// the login was cancelled: the program then ends.
 std::unique_ptr<Frm_Principal> Arrancar();
 
 }  // namespace orve

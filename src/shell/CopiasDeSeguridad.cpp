@@ -1,14 +1,22 @@
 #include "shell/CopiasDeSeguridad.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
 #include "db/Esquema.h"
 #include "domain/Utilidades.h"
+#include "db/IdentidadBase.h"
 #include "platform/Clock.h"
 #include "platform/Configuracion.h"
+#include "shell/RegistryKey.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Hourglass.h"
@@ -54,7 +62,85 @@ QString fechaHora(const QDateTime& momento) {
     return momento.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QString confirmacion(const copias::ResumenCopia& r) {
+// The user's registry key that notes the hidden temporary file of each backup being written:
+// value name the file's path, value the writer's process id. A backup killed midway leaves its
+// note, and a later start removes the file (on a USB stick, as large as the database).
+const QString kCopiasSinTerminar = QStringLiteral("Software\\ORVE-TAMBRILO\\Copias sin terminar");
+
+// What the engine may leave beside a copy's temporary file.
+constexpr const char* kSufijosDelMotor[] = {"", "-journal", "-wal", "-shm"};
+
+void abrirNotas(RegistryKey& clave) {
+    clave.CreateKey(HKEY_CURRENT_USER, kCopiasSinTerminar, QString(), REG_OPTION_NON_VOLATILE,
+                    KEY_ALL_ACCESS);
+}
+
+// Notes `temporal` before the backup writes it; a note that cannot be written is only reported:
+// the backup matters more than the tidying after a kill.
+void anotarTemporal(const QString& temporal) {
+    try {
+        RegistryKey clave;
+        abrirNotas(clave);
+        clave.setValue(temporal, QString::number(::getpid()));
+    } catch (const RegistryError& e) {
+        registrarFalla(QStringLiteral("Copia de seguridad"), e);
+    }
+}
+
+void olvidarTemporal(const QString& temporal) {
+    try {
+        RegistryKey clave;
+        abrirNotas(clave);
+        clave.DeleteValue(temporal);
+    } catch (const RegistryError& e) {
+        registrarFalla(QStringLiteral("Copia de seguridad"), e);
+    }
+}
+
+// Whether the process that wrote a note still runs (it may be writing that backup now).
+bool sigueCorriendo(const QString& pid) {
+    bool ok = false;
+    const long numero = pid.toLong(&ok);
+    if (!ok || numero <= 0 || pid_t(numero) == ::getpid()) return false;
+    return ::kill(pid_t(numero), 0) == 0 || errno == EPERM;
+}
+
+enum class Estado { Ausente, Regular, Otro, CarpetaAusente };
+
+Estado estadoDe(const QString& ruta) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) == 0)
+        return S_ISREG(st.st_mode) ? Estado::Regular : Estado::Otro;
+    return QFileInfo(QFileInfo(ruta).absolutePath()).isDir() ? Estado::Ausente
+                                                             : Estado::CarpetaAusente;
+}
+
+// Removes what a backup killed midway left under the noted name `temporal`, each file only while
+// it is still a regular file of that name; true when nothing of it is left to watch for. While
+// its folder is not there (a USB stick not plugged in) the note stays.
+bool quitarTemporal(const QString& temporal) {
+    bool terminado = true;
+    for (const char* sufijo : kSufijosDelMotor) {
+        const QString ruta = temporal + QLatin1String(sufijo);
+        switch (estadoDe(ruta)) {
+            case Estado::Regular:
+                if (::unlink(QFile::encodeName(ruta).constData()) != 0 && errno != ENOENT)
+                    terminado = false;
+                break;
+            case Estado::CarpetaAusente:
+                terminado = false;
+                break;
+            case Estado::Ausente:
+            case Estado::Otro:  // not the backup's any more: left alone
+                break;
+        }
+    }
+    return terminado;
+}
+
+// The question before a restore: what the copy holds, and what the restore does to `base`, a
+// file with `vinculos` names.
+QString confirmacion(const copias::ResumenCopia& r, const QString& base, int vinculos) {
     QStringList nombres;
     for (const QString& nombre : r.contribuyentes.mid(0, kNombresMostrados))
         nombres << TextoParaMostrar(nombre, kLargoMostrado);
@@ -71,8 +157,18 @@ QString confirmacion(const copias::ResumenCopia& r) {
                  : QStringLiteral("Último período: %1.\r\n").arg(r.ultimoPeriodo);
     texto += QStringLiteral(
         "\r\nLa copia reemplazará a la base de datos actual, que se guarda con la fecha de hoy "
-        "junto a ella. El usuario del programa y su contraseña pasan a ser los de la copia.\r\n\r\n"
-        "¿Desea restaurar la copia?");
+        "junto a ella. El usuario del programa y su contraseña pasan a ser los de la copia.\r\n");
+    // Another name of the file is not replaced: opened by it, the program would find the data
+    // as it is now.
+    if (vinculos > 1)
+        texto +=
+            QStringLiteral(
+                "\r\nEl archivo de la base de datos tiene %1 nombres en el disco (vínculos "
+                "duros). La copia toma solo el nombre %2; por los otros se seguirá abriendo la "
+                "base de datos actual.\r\n")
+                .arg(vinculos)
+                .arg(QDir::toNativeSeparators(base));
+    texto += QStringLiteral("\r\n¿Desea restaurar la copia?");
     return texto;
 }
 
@@ -85,9 +181,19 @@ void HacerCopiaDeSeguridad() {
     const std::optional<QString> destino = Dialogs::instancia().guardarArchivo(
         QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
     if (!destino || destino->isEmpty()) return;
+    QString temporal;
+    struct Olvido {
+        QString& temporal;
+        ~Olvido() {
+            if (!temporal.isEmpty()) olvidarTemporal(temporal);
+        }
+    } olvido{temporal};
     try {
         Hourglass reloj;
-        copias::CrearCopia(base, Configuracion::claveBase(), *destino);
+        copias::CrearCopia(base, Configuracion::claveBase(), *destino, [&](const QString& t) {
+            anotarTemporal(t);
+            temporal = t;
+        });
     } catch (const CopiaRechazada& e) {
         // The copy holds the database's own bytes: a damaged copy is a damaged database.
         const QString motivo =
@@ -147,10 +253,10 @@ std::unique_ptr<copias::Restauracion> LeerCopia(const QString& base, const QStri
 
 // Opens the restored file as the program's database. On failure nothing more may be written
 // through the old connection, which still reads the previous file under its kept name.
-bool ReabrirBase(const QString& base, const QString& clave) {
+bool ReabrirBase(const QString& base, const QString& clave, std::unique_ptr<BloqueoBase> bloqueo) {
     try {
         Hourglass reloj;
-        EstablecerBaseDatos(AbrirBase(base, clave));
+        EstablecerBaseDatos(AbrirBase(base, clave), std::move(bloqueo));
         return true;
     } catch (const std::exception& e) {
         EstablecerBaseDatos(nullptr);
@@ -171,9 +277,10 @@ bool RestaurarCopia() {
     const QString clave = Configuracion::claveBase();
     const std::unique_ptr<copias::Restauracion> restauracion = LeerCopia(base, *copia, clave);
     if (!restauracion) return false;
-    if (Dialogs::instancia().mensaje(confirmacion(restauracion->resumen()),
-                                     Botones::SiNoPorDefectoNo, Icono::Exclamacion,
-                                     QStringLiteral("Restaurar copia")) != Respuesta::Si)
+    if (Dialogs::instancia().mensaje(
+            confirmacion(restauracion->resumen(), base, copias::NombresDelArchivo(base)),
+            Botones::SiNoPorDefectoNo, Icono::Exclamacion,
+            QStringLiteral("Restaurar copia")) != Respuesta::Si)
         return false;
     QString guardada;
     try {
@@ -185,7 +292,7 @@ bool RestaurarCopia() {
         mensajeFalla(QStringLiteral("No se pudo reemplazar la base de datos.") + kNoSeRestauro, e);
         return false;
     }
-    if (!ReabrirBase(base, clave)) return true;
+    if (!ReabrirBase(base, clave, restauracion->tomarBloqueo())) return true;
     Dialogs::instancia().mensaje(
         QStringLiteral("La copia se restauró. La base de datos anterior se guardó como %1.")
             .arg(QDir::toNativeSeparators(guardada)),
@@ -196,13 +303,27 @@ bool RestaurarCopia() {
 void CopiaAutomaticaAlIniciar(Database& db) {
     try {
         Hourglass reloj;
-        copias::CopiaAutomatica(db.path(), Configuracion::claveBase(),
+        copias::CopiaAutomatica(db.path(), LeerIdentidad(db), Configuracion::claveBase(),
                                 copias::CarpetaCopiasAutomaticas(), Clock::instance().now(),
                                 Configuracion::copiasDiarias(), Configuracion::copiasSemanales());
     } catch (const std::exception& e) {
         mensajeFalla(QStringLiteral("No se pudo hacer la copia automática de la base de datos. "
                                     "El programa sigue sin ella."),
                      e, Descripcion::Oculta, Icono::Exclamacion);
+    }
+}
+
+void QuitarCopiasCortadas() {
+    try {
+        RegistryKey clave;
+        clave.OpenKey(HKEY_CURRENT_USER, kCopiasSinTerminar, KEY_ALL_ACCESS);
+        if (clave.Handle() == 0) return;  // no backup was ever noted
+        for (const QString& temporal : clave.ValueNames()) {
+            if (temporal.isEmpty() || sigueCorriendo(clave.Value(temporal))) continue;
+            if (quitarTemporal(temporal)) clave.DeleteValue(temporal);
+        }
+    } catch (const RegistryError& e) {
+        registrarFalla(QStringLiteral("Copias sin terminar"), e);
     }
 }
 

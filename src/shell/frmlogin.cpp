@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -112,7 +113,10 @@ bool frmlogin::Conectar_Base() {
     abierta_.reset();
     rechazo_.clear();
     try {
-        abierta_ = AbrirBase(txtBase->text(), Configuracion::claveBase());
+        // The file's real path, resolved once: the lock, a restore and the copies work on the
+        // file itself, never on a link to it that could change meanwhile.
+        const QString real = QFileInfo(txtBase->text()).canonicalFilePath();
+        abierta_ = AbrirBase(real.isEmpty() ? txtBase->text() : real, Configuracion::claveBase());
         return true;
     } catch (const BaseAjena& e) {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);

@@ -20,10 +20,10 @@ class frmlogin : public QDialog {
   public:
     explicit frmlogin(QWidget* parent = nullptr);
 
-    // Opens the file named in txtBase for the user check, writing nothing to it; false on any
-    // failure (a file newer than the program among them, or one holding what the program never
-    // writes), with nothing shown. The shared connection does not change until the password
-    // has been accepted.
+    // Opens the file named in txtBase, at its real path (links resolved), for the user check,
+    // writing nothing to it; false on any failure (a file newer than the program among them, or
+    // one holding what the program never writes), with nothing shown. The shared connection does
+    // not change until the password has been accepted.
     bool Conectar_Base();
 
     // The main window loaded by a successful login (owned by the caller from then on).

@@ -9,13 +9,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <vector>
 
 #include "db/BaseDatos.h"
 #include "db/BloqueoBase.h"
+#include "db/Copias.h"
 #include "db/Esquema.h"
+#include "db/IdentidadBase.h"
 #include "db/Semilla.h"
 #include "support/Harness.h"
 #include "support/SoloLectura.h"
@@ -38,45 +41,133 @@ class Bloqueo : public ::testing::Test {
     QTemporaryDir dir;
 };
 
+// Every other path to the file: a symbolic link, a hard link, the path through a linked folder.
+QStringList otrosCaminos(const QTemporaryDir& dir, const QString& ruta) {
+    const QString simbolico = dir.filePath(QStringLiteral("enlace.db"));
+    const QString duro = dir.filePath(QStringLiteral("otro-nombre.db"));
+    const QString carpeta = dir.filePath(QStringLiteral("carpeta-enlazada"));
+    EXPECT_TRUE(QFile::link(ruta, simbolico));
+    EXPECT_EQ(::link(QFile::encodeName(ruta).constData(), QFile::encodeName(duro).constData()), 0);
+    EXPECT_TRUE(QFile::link(dir.path(), carpeta));
+    return {ruta, simbolico, duro, carpeta + QLatin1Char('/') + QFileInfo(ruta).fileName()};
+}
+
 // flock locks belong to each open of the file, so a second lock in the same process is refused
-// like one of another process would be.
+// like one of another process would be, by any path to the file.
 TEST_F(Bloqueo, SoloUnoALaVezPorArchivoAunqueSeaDelMismoProceso) {
-    const QString enlace = dir.filePath(QStringLiteral("otro-nombre.db"));
-    ASSERT_TRUE(QFile::link(ruta(), enlace));
+    const QStringList caminos = otrosCaminos(dir, ruta());
     const QString otraBase = dir.filePath(QStringLiteral("otra.db"));
     QFile(otraBase).open(QIODevice::WriteOnly);
     {
         BloqueoBase primero(ruta());
-        EXPECT_THROW(BloqueoBase{ruta()}, BaseEnUso);
-        EXPECT_THROW(BloqueoBase{enlace}, BaseEnUso) << "another path to the same file";
+        for (const QString& camino : caminos) {
+            EXPECT_THROW(BloqueoBase{camino}, BaseEnUso) << camino.toStdString();
+            EXPECT_TRUE(primero.esDe(camino)) << camino.toStdString();
+        }
         EXPECT_NO_THROW(BloqueoBase{otraBase});
-        EXPECT_TRUE(primero.esDe(enlace));
         EXPECT_FALSE(primero.esDe(otraBase));
     }
-    EXPECT_NO_THROW(BloqueoBase{ruta()}) << "released with its object";
+    for (const QString& camino : caminos)
+        EXPECT_NO_THROW(BloqueoBase{camino}) << "released with its object";
 }
 
-TEST_F(Bloqueo, ElArchivoDeBloqueoEstaOcultoJuntoALaBaseYSoloParaSuDueno) {
-    const QString bloqueo = dir.filePath(QStringLiteral(".impuest.db.bloqueo"));
-    EXPECT_EQ(BloqueoBase::rutaBloqueo(ruta()), bloqueo);
+// The lock is the database file's own: no file is made beside it, and the hidden lock file that
+// earlier versions kept there is removed once the lock is held, when it is what they left (an
+// empty regular file). Anything else under that name is not theirs and stays.
+TEST_F(Bloqueo, NoHayArchivoDeBloqueoYElDeVersionesAnterioresSeQuita) {
+    const QString antiguo = dir.filePath(QStringLiteral(".impuest.db.bloqueo"));
+    EXPECT_EQ(BloqueoBase::rutaBloqueoAntiguo(ruta()), antiguo);
+    const auto ocultos = [&] {
+        return QDir(dir.path())
+            .entryList({QStringLiteral(".*")},
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    };
     { BloqueoBase b(ruta()); }
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(bloqueo).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_NO_THROW(BloqueoBase{ruta()}) << "an existing lock file is used again";
+    EXPECT_EQ(ocultos(), QStringList{});
+
+    QFile(antiguo).open(QIODevice::WriteOnly);
+    { BloqueoBase b(ruta()); }
+    EXPECT_FALSE(QFileInfo::exists(antiguo)) << "an earlier version's lock file";
+
+    // Through a link the lock file beside the real file is the earlier versions' one.
+    QFile(antiguo).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(ruta(), dir.filePath(QStringLiteral("enlace.db"))));
+    { BloqueoBase b(dir.filePath(QStringLiteral("enlace.db"))); }
+    EXPECT_FALSE(QFileInfo::exists(antiguo));
+
+    {
+        QFile conDatos(antiguo);
+        ASSERT_TRUE(conDatos.open(QIODevice::WriteOnly));
+        conDatos.write("no es un bloqueo");
+    }
+    { BloqueoBase b(ruta()); }
+    EXPECT_EQ(contenidoArchivo(antiguo), QByteArray("no es un bloqueo"));
+    QFile::remove(antiguo);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral(".impuest.db.bloqueo")));
+    { BloqueoBase b(ruta()); }
+    EXPECT_TRUE(QFileInfo(antiguo).isDir());
+}
+
+// Whether another process can take the program's lock of the file `ruta` names (as another copy
+// of the program would), and lets it go at once.
+bool otroProcesoPuedeBloquear(const QString& ruta) {
+    const QByteArray r = QFile::encodeName(ruta);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls here: the test process has other threads.
+        const int fd = ::open(r.constData(), O_RDONLY);
+        if (fd < 0) ::_exit(2);
+        ::_exit(::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
+    }
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) != 2) << "cannot open " << r.constData();
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// Whether a process holds one of the engine's locks on the file `ruta` (a read or write lock on
+// its shared bytes), as seen from another process: the engine's own guard against a writer.
+bool elMotorTieneCerrojo(const QString& ruta) {
+    const QByteArray r = QFile::encodeName(ruta);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int fd = ::open(r.constData(), O_RDONLY);
+        if (fd < 0) ::_exit(2);
+        struct flock consulta {};
+        consulta.l_type = F_WRLCK;
+        consulta.l_whence = SEEK_SET;
+        consulta.l_start = 0x40000002;  // the engine's shared bytes, after its pending byte
+        consulta.l_len = 510;
+        if (::fcntl(fd, F_GETLK, &consulta) != 0) ::_exit(2);
+        ::_exit(consulta.l_type != F_UNLCK ? 0 : 1);
+    }
+    int estado = 0;
+    ::waitpid(pid, &estado, 0);
+    EXPECT_TRUE(WIFEXITED(estado) && WEXITSTATUS(estado) != 2);
+    return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// Another copy of the program meets the lock by every path to the file.
+TEST_F(Bloqueo, OtroProcesoNoLoTomaPorNingunCamino) {
+    const QStringList caminos = otrosCaminos(dir, ruta());
+    auto bloqueo = std::make_unique<BloqueoBase>(dir.filePath(QStringLiteral("otro-nombre.db")));
+    for (const QString& camino : caminos)
+        EXPECT_FALSE(otroProcesoPuedeBloquear(camino)) << camino.toStdString();
+    bloqueo.reset();
+    EXPECT_TRUE(otroProcesoPuedeBloquear(ruta()));
 }
 
 // A process that holds the lock until it is killed.
 class ProcesoConBloqueo {
   public:
     explicit ProcesoConBloqueo(const QString& rutaBase) {
-        const QByteArray ruta = QFile::encodeName(BloqueoBase::rutaBloqueo(rutaBase));
+        const QByteArray ruta = QFile::encodeName(rutaBase);
         int tubo[2];
         if (::pipe(tubo) != 0) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             // Only async-signal-safe calls here: the test process has other threads.
-            const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT, 0600);
+            const int fd = ::open(ruta.constData(), O_RDONLY);
             if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
             const char listo = 'x';
             if (::write(tubo[1], &listo, 1) != 1) ::_exit(1);
@@ -106,9 +197,11 @@ class ProcesoConBloqueo {
 };
 
 TEST_F(Bloqueo, OtroProcesoLoTieneHastaQueMuere) {
-    ProcesoConBloqueo otro(ruta());
+    const QStringList caminos = otrosCaminos(dir, ruta());
+    ProcesoConBloqueo otro(dir.filePath(QStringLiteral("otro-nombre.db")));
     ASSERT_TRUE(otro.listo());
-    EXPECT_THROW(BloqueoBase{ruta()}, BaseEnUso);
+    for (const QString& camino : caminos)
+        EXPECT_THROW(BloqueoBase{camino}, BaseEnUso) << camino.toStdString();
     otro.matar();
     EXPECT_NO_THROW(BloqueoBase{ruta()}) << "a killed program never blocks the next start";
 }
@@ -204,6 +297,45 @@ TEST_F(BaseCompartida, ElBloqueoDuraLoQueLaConexionYSigueAlArchivo) {
     EXPECT_TRUE(libre(b));
 }
 
+// The file taken into use again by another of its names (a hard link) keeps the lock it has:
+// taking a second one would open and close another descriptor of the file, and that drops the
+// engine's own locks on it.
+TEST_F(BaseCompartida, OtroNombreDelMismoArchivoConservaSuBloqueo) {
+    const QString a = base("a.db");
+    const QString duro = dir.filePath(QStringLiteral("otro-nombre.db"));
+    ASSERT_EQ(::link(QFile::encodeName(a).constData(), QFile::encodeName(duro).constData()), 0);
+    EstablecerBaseDatos(abrir(a));
+    Database* anterior = BaseDatos();
+    EXPECT_NO_THROW(EstablecerBaseDatos(abrir(duro)));
+    EXPECT_NE(BaseDatos(), anterior);
+    EXPECT_FALSE(otroProcesoPuedeBloquear(a));
+    EXPECT_FALSE(otroProcesoPuedeBloquear(duro));
+}
+
+// A backup while the program holds its file, in the middle of a read: the copy is made, a second
+// copy of the program is still refused, and the engine's own locks are where they were (a
+// descriptor of the file closed on the way would have dropped them, and a writer of another
+// process could then change the file under the read).
+TEST_F(BaseCompartida, UnaCopiaBajoElBloqueoNoSueltaNingunCerrojo) {
+    const QString a = base("a.db");
+    EstablecerBaseDatos(abrir(a));
+    Database& db = BaseAbierta();
+    db.exec("BEGIN");
+    {
+        Statement st = db.prepare("SELECT count(*) FROM CMD");
+        st.step();
+    }
+    ASSERT_TRUE(elMotorTieneCerrojo(a));
+    const QString destino = dir.filePath(QStringLiteral("copia.db"));
+    copias::CrearCopia(a, clave, destino);
+    EXPECT_TRUE(QFileInfo::exists(destino));
+    EXPECT_TRUE(elMotorTieneCerrojo(a)) << "the engine's read lock dropped by the backup";
+    EXPECT_FALSE(otroProcesoPuedeBloquear(a));
+    db.exec("ROLLBACK");
+    EXPECT_FALSE(elMotorTieneCerrojo(a));
+    EXPECT_FALSE(otroProcesoPuedeBloquear(a)) << "held for the rest of the run";
+}
+
 // A file of an older version is read as it is and upgraded only when taken into use: the
 // upgrade is the first write, and it happens under the lock.
 TEST_F(BaseCompartida, LaActualizacionEsperaAlBloqueo) {
@@ -214,7 +346,7 @@ TEST_F(BaseCompartida, LaActualizacionEsperaAlBloqueo) {
         EXPECT_EQ(LeerVersionEsquema(*db), 1);
     }
     EXPECT_EQ(contenidoArchivo(ruta), antes);
-    EXPECT_FALSE(QFile::exists(BloqueoBase::rutaBloqueo(ruta)));
+    EXPECT_TRUE(libre(ruta));
     EstablecerBaseDatos(abrir(ruta));
     EXPECT_EQ(LeerVersionEsquema(BaseAbierta()), VersionEsquema());
 }

@@ -153,17 +153,17 @@ TEST_F(Copias, LaBaseAbiertaNoEsDestinoPorNingunCamino) {
     EXPECT_EQ(contenidoArchivo(base()), antes);
 }
 
-// The database's own files beside it are no destination either: a copy renamed over the lock
-// file would let a second program open the database; over a journal or a restore's hidden file
-// the engine or the next start would take it for theirs.
+// The database's own files beside it are no destination either: over a journal or a restore's
+// hidden file the engine or the next start would take it for theirs. All of it while the program
+// holds the file's lock, which the copies leave held.
 TEST_F(Copias, LosArchivosPropiosDeLaBaseNoSonDestino) {
     const BloqueoBase bloqueo(base());
     ASSERT_TRUE(QFile::link(dir.path(), ruta("enlace-carpeta")));
-    const QString bloqueoEnlazado = ruta("enlace-carpeta/.impuest.db.bloqueo");
     for (const char* nombre :
-         {".impuest.db.bloqueo", "impuest.db-journal", "impuest.db-wal", "impuest.db-shm",
-          ".impuest.db.restaurar", ".impuest.db.restauracion", ".impuest.db.restauracion.nuevo"}) {
-        for (const QString& destino : {ruta(nombre), bloqueoEnlazado}) {
+         {"impuest.db-journal", "impuest.db-wal", "impuest.db-shm", ".impuest.db.restaurar",
+          ".impuest.db.restauracion", ".impuest.db.restauracion.nuevo"}) {
+        for (const QString& destino :
+             {ruta(nombre), ruta("enlace-carpeta/") + QString::fromUtf8(nombre)}) {
             try {
                 CrearCopia(base(), kClave, destino);
                 ADD_FAILURE() << "accepted " << destino.toStdString();
@@ -173,9 +173,9 @@ TEST_F(Copias, LosArchivosPropiosDeLaBaseNoSonDestino) {
         }
     }
     // (the link to the folder is no file)
-    EXPECT_EQ(archivos(),
-              (QStringList{QStringLiteral(".impuest.db.bloqueo"), QStringLiteral("impuest.db")}));
-    EXPECT_EQ(QFileInfo(ruta(".impuest.db.bloqueo")).size(), 0) << "the lock file untouched";
+    EXPECT_EQ(archivos(), QStringList{QStringLiteral("impuest.db")});
+    CrearCopia(base(), kClave, ruta("copia.db"));
+    EXPECT_TRUE(QFileInfo::exists(ruta("copia.db"))) << "a copy under the lock";
     EXPECT_THROW(BloqueoBase{base()}, BaseEnUso) << "the lock still holds";
 }
 
@@ -211,6 +211,9 @@ TEST_F(Copias, UnaBaseChicaDanadaNoSeCopia) {
     EXPECT_EQ(archivos(), QStringList{QStringLiteral("impuest.db")});
 }
 
+const QString kIdentidad = QStringLiteral("0123456789abcdef");
+const QString kOtraIdentidad = QStringLiteral("fedcba9876543210");
+
 TEST(NombreCopia, LlevaLaBaseLaFechaYLaHora) {
     EXPECT_EQ(
         NombreCopia(QStringLiteral("/x/impuest.db"), QDateTime(QDate(2024, 3, 5), QTime(7, 9, 30))),
@@ -224,6 +227,29 @@ TEST(NombreCopia, LlevaLaBaseLaFechaYLaHora) {
         EXPECT_FALSE(
             MomentoDeCopia(QStringLiteral("/x/impuest.db"), QString::fromUtf8(otro)).isValid())
             << otro;
+}
+
+// An automatic copy carries its database's identity: it is that database's by it, whatever the
+// file was called when it was taken.
+TEST(NombreCopia, LaAutomaticaLlevaLaIdentidadDeSuBase) {
+    const QDateTime momento(QDate(2024, 3, 5), QTime(7, 9, 30));
+    EXPECT_EQ(NombreCopiaAutomatica(QStringLiteral("/x/impuest.db"), kIdentidad, momento),
+              QStringLiteral("impuest-20240305-0709-0123456789abcdef.db"));
+    for (const char* suya : {"impuest-20240305-0709-0123456789abcdef.db",
+                             "renombrada-20240305-0709-0123456789abcdef.db"})
+        EXPECT_EQ(MomentoDeCopiaAutomatica(kIdentidad, QString::fromUtf8(suya)),
+                  QDateTime(QDate(2024, 3, 5), QTime(7, 9)))
+            << suya;
+    for (const char* otra :
+         {"impuest-20240305-0709-fedcba9876543210.db", "impuest-20240305-0709.db",
+          "impuest-20240305-0709-0123456789abcdef.db.tmp", "-20240305-0709-0123456789abcdef.db",
+          "impuest-20241305-0709-0123456789abcdef.db"})
+        EXPECT_FALSE(MomentoDeCopiaAutomatica(kIdentidad, QString::fromUtf8(otra)).isValid())
+            << otra;
+    EXPECT_FALSE(MomentoDeCopia(QStringLiteral("/x/impuest.db"),
+                                QStringLiteral("impuest-20240305-0709-0123456789abcdef.db"))
+                     .isValid())
+        << "not a copy named as earlier versions did";
 }
 
 // ---- Pruning --------------------------------------------------------------------------------
@@ -316,48 +342,93 @@ TEST(CopiasAPodar, ConservaLoQueLaReglaNombra) {
 }
 
 // Starts over simulated dates: one copy a day at most, the rule applied each time, other
-// databases' copies and other files left alone.
+// databases' copies (one of a database with the same file name among them) and other files left
+// alone.
 TEST_F(Copias, LasCopiasAutomaticasSiguenLosDiasDelPrograma) {
     const QString carpeta = ruta("copias");
     QDir().mkpath(carpeta);
-    for (const char* ajeno : {"otra-20200101-1200.db", "notas.txt"}) {
+    for (const char* ajeno :
+         {"otra-20200101-1200.db", "notas.txt", "impuest-20240201-0930-fedcba9876543210.db"}) {
         QFile f(carpeta + QLatin1Char('/') + QLatin1String(ajeno));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     const QDate inicio(2024, 1, 26);
     for (int d = 0; d < 45; ++d) {
         const QDateTime ahora(inicio.addDays(d), QTime(9, 30));
-        const ResultadoAutomatica r = CopiaAutomatica(base(), kClave, carpeta, ahora, 7, 4);
-        EXPECT_EQ(QFileInfo(r.creada).fileName(), NombreCopia(base(), ahora));
+        const ResultadoAutomatica r =
+            CopiaAutomatica(base(), kIdentidad, kClave, carpeta, ahora, 7, 4);
+        EXPECT_EQ(QFileInfo(r.creada).fileName(), NombreCopiaAutomatica(base(), kIdentidad, ahora));
         // A second start the same day makes nothing.
-        EXPECT_TRUE(
-            CopiaAutomatica(base(), kClave, carpeta, ahora.addSecs(3600), 7, 4).creada.isEmpty());
+        EXPECT_TRUE(CopiaAutomatica(base(), kIdentidad, kClave, carpeta, ahora.addSecs(3600), 7, 4)
+                        .creada.isEmpty());
     }
-    QStringList esperadas = {QStringLiteral("notas.txt"), QStringLiteral("otra-20200101-1200.db")};
+    QStringList esperadas = {QStringLiteral("notas.txt"), QStringLiteral("otra-20200101-1200.db"),
+                             QStringLiteral("impuest-20240201-0930-fedcba9876543210.db")};
     // The last start was on 10 March 2024 (a Sunday, week 10): 4..10 March, then the newest of
     // weeks 9, 8, 7 and 6: 3 March, 25, 18 and 11 February.
     for (const QDate& d :
          {QDate(2024, 3, 10), QDate(2024, 3, 9), QDate(2024, 3, 8), QDate(2024, 3, 7),
           QDate(2024, 3, 6), QDate(2024, 3, 5), QDate(2024, 3, 4), QDate(2024, 3, 3),
           QDate(2024, 2, 25), QDate(2024, 2, 18), QDate(2024, 2, 11)})
-        esperadas << NombreCopia(base(), QDateTime(d, QTime(9, 30)));
+        esperadas << NombreCopiaAutomatica(base(), kIdentidad, QDateTime(d, QTime(9, 30)));
     esperadas.sort();
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files | QDir::Hidden, QDir::Name), esperadas);
     EXPECT_EQ(modo(carpeta), 0700u);
     auto copia =
-        abrir(carpeta + QLatin1Char('/') + NombreCopia(base(), dia(2024, 2, 11, 9).addSecs(1800)));
+        abrir(carpeta + QLatin1Char('/') +
+              NombreCopiaAutomatica(base(), kIdentidad, dia(2024, 2, 11, 9).addSecs(1800)));
     EXPECT_NO_THROW(ComprobarCopia(*copia));
+}
+
+// Copies named as earlier versions named them (after the database file alone) keep their names
+// and go by the same rule, among the database's new ones: none of them counts as today's, and
+// once the new ones fill the days and weeks the rule keeps, they are gone.
+TEST_F(Copias, LasCopiasDeVersionesAnterioresSeVanPorLaMismaRegla) {
+    const QString carpeta = ruta("copias");
+    QDir().mkpath(carpeta);
+    QStringList anteriores;
+    for (int d = 0; d < 10; ++d)
+        anteriores << NombreCopia(base(), QDateTime(QDate(2024, 1, 17).addDays(d), QTime(8, 0)));
+    const QString deOtroNombre = QStringLiteral("otra-20240120-0800.db");
+    for (const QString& nombre : anteriores + QStringList{deOtroNombre})
+        QFile(carpeta + QLatin1Char('/') + nombre).open(QIODevice::WriteOnly);
+    const auto quedan = [&] {
+        QStringList q;
+        for (const QString& nombre : anteriores)
+            if (QFileInfo::exists(carpeta + QLatin1Char('/') + nombre)) q << nombre;
+        return q;
+    };
+
+    // 26 January: the earlier copy of that morning is not this database's copy of the day.
+    const QDateTime primero(QDate(2024, 1, 26), QTime(9, 30));
+    EXPECT_FALSE(
+        CopiaAutomatica(base(), kIdentidad, kClave, carpeta, primero, 7, 4).creada.isEmpty());
+    // The 7 days kept: 26 January (the new copy, the newest of that day) and the earlier copies
+    // of 20..25 January; then the newest of ISO week 3 before those days (19 January).
+    EXPECT_EQ(quedan(), (QStringList{anteriores[2], anteriores[3], anteriores[4], anteriores[5],
+                                     anteriores[6], anteriores[7], anteriores[8]}));
+    for (int d = 1; d < 40; ++d)
+        CopiaAutomatica(base(), kIdentidad, kClave, carpeta, primero.addDays(d), 7, 4);
+    EXPECT_EQ(quedan(), QStringList{});
+    EXPECT_TRUE(QFileInfo::exists(carpeta + QLatin1Char('/') + deOtroNombre));
 }
 
 // A copy killed in its middle leaves its hidden temporary file, as large as the database: the
 // next start's automatic copy removes those of this database, and no other file.
+// (Its own by its identity, and those an earlier version left by the database file's name; not
+// those of a database with the same file name.)
 TEST_F(Copias, LaCopiaAutomaticaQuitaLoQueDejoUnaCopiaCortada) {
     const QString carpeta = ruta("copias");
     QDir().mkpath(carpeta);
-    const QStringList cortadas = {QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia"),
-                                  QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia-journal")};
-    const QStringList ajenas = {QStringLiteral(".otra-20240611-0930.db.k3j4h5.copia"),
-                                QStringLiteral(".impuest-notas.copia"), QStringLiteral(".oculto")};
+    const QStringList cortadas = {
+        QStringLiteral(".impuest-20240611-0930-0123456789abcdef.db.k3j4h5.copia"),
+        QStringLiteral(".impuest-20240611-0930-0123456789abcdef.db.k3j4h5.copia-journal"),
+        QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia"),
+        QStringLiteral(".impuest-20240611-0930.db.k3j4h5.copia-journal")};
+    const QStringList ajenas = {
+        QStringLiteral(".impuest-20240611-0930-fedcba9876543210.db.k3j4h5.copia"),
+        QStringLiteral(".otra-20240611-0930.db.k3j4h5.copia"),
+        QStringLiteral(".impuest-notas.copia"), QStringLiteral(".oculto")};
     for (const QString& nombre : cortadas + ajenas) {
         QFile f(carpeta + QLatin1Char('/') + nombre);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -368,17 +439,17 @@ TEST_F(Copias, LaCopiaAutomaticaQuitaLoQueDejoUnaCopiaCortada) {
         return v;
     };
     // With no automatic copies nothing is deleted, those files either.
-    CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 0, 0);
+    CopiaAutomatica(base(), kIdentidad, kClave, carpeta, dia(2024, 6, 12), 0, 0);
     QStringList todas = cortadas + ajenas;
     todas.sort();
     EXPECT_EQ(ocultos(), todas);
 
-    CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 7, 4);
+    CopiaAutomatica(base(), kIdentidad, kClave, carpeta, dia(2024, 6, 12), 7, 4);
     QStringList quedan = ajenas;
     quedan.sort();
     EXPECT_EQ(ocultos(), quedan);
-    EXPECT_TRUE(
-        QFileInfo::exists(carpeta + QLatin1Char('/') + NombreCopia(base(), dia(2024, 6, 12))));
+    EXPECT_TRUE(QFileInfo::exists(carpeta + QLatin1Char('/') +
+                                  NombreCopiaAutomatica(base(), kIdentidad, dia(2024, 6, 12))));
 }
 
 TEST_F(Copias, CeroDiariasYCeroSemanalesNoCopiaNiBorra) {
@@ -386,7 +457,8 @@ TEST_F(Copias, CeroDiariasYCeroSemanalesNoCopiaNiBorra) {
     QDir().mkpath(carpeta);
     const QString vieja = carpeta + QStringLiteral("/impuest-20200101-1200.db");
     QFile(vieja).open(QIODevice::WriteOnly);
-    const ResultadoAutomatica r = CopiaAutomatica(base(), kClave, carpeta, dia(2024, 6, 12), 0, 0);
+    const ResultadoAutomatica r =
+        CopiaAutomatica(base(), kIdentidad, kClave, carpeta, dia(2024, 6, 12), 0, 0);
     EXPECT_TRUE(r.creada.isEmpty());
     EXPECT_TRUE(r.borradas.empty());
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{QFileInfo(vieja).fileName()});
@@ -430,6 +502,30 @@ TEST_F(Copias, RestaurarReemplazaLaBaseYGuardaLaAnterior) {
     EXPECT_EQ(archivos(), (QStringList{QStringLiteral("copia.db"),
                                        QStringLiteral("impuest-20240612-101112.antes.db"),
                                        QStringLiteral("impuest.db")}));
+}
+
+// The lock goes with the file: taken on the checked copy before it takes the working file's name,
+// it holds the restored file by every path; the previous file, under its kept name, is let go
+// with the previous lock.
+TEST_F(Copias, ElBloqueoSigueAlArchivoRestaurado) {
+    const QString copia = copiaCon("copia.db", 2);
+    auto anterior = std::make_unique<BloqueoBase>(base());
+    Restauracion r(base(), copia, kClave, kClave);
+    const QString guardada = r.aplicar(dia(2024, 6, 12));
+    std::unique_ptr<BloqueoBase> nuevo = r.tomarBloqueo();
+    ASSERT_TRUE(nuevo);
+    EXPECT_TRUE(nuevo->esDe(base()));
+    EXPECT_FALSE(anterior->esDe(base()));
+    EXPECT_TRUE(anterior->esDe(guardada));
+    ASSERT_TRUE(QFile::link(base(), ruta("enlace.db")));
+    ASSERT_EQ(::link(QFile::encodeName(base()).constData(),
+                     QFile::encodeName(ruta("otro-nombre.db")).constData()),
+              0);
+    for (const QString& camino : {base(), ruta("enlace.db"), ruta("otro-nombre.db")})
+        EXPECT_THROW(BloqueoBase{camino}, BaseEnUso) << camino.toStdString();
+    anterior.reset();
+    EXPECT_NO_THROW(BloqueoBase{guardada});
+    EXPECT_THROW(BloqueoBase{base()}, BaseEnUso);
 }
 
 TEST_F(Copias, UnaCopiaConOtraClaveSeRestauraConLaClaveQueSeEscribe) {

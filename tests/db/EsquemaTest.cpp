@@ -147,6 +147,7 @@ const std::vector<TablaEsperada>& tablasEsperadas() {
         {tabla::Percepciones,
          {Per_ID, Zup_ID, Per_Concepto, Per_Fecha, Per_Mes, Per_Anio, Per_Monto, Per_Monto1,
           Per_Responsable, Per_CUIT, Per_NumAgenteRet}},
+        {tabla::Identidad, {Ide_Codigo, Ide_Ruta, Ide_Dispositivo, Ide_Nodo}},
     };
     return t;
 }

@@ -1,4 +1,8 @@
 // The start-up sequence, Qt's own texts in Spanish, and what the first `make run` builds.
+#include <signal.h>
+
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -13,6 +17,8 @@
 #include "shell/Arranque.h"
 #include "shell/Frm_Principal.h"
 #include "shell/Inicia.h"
+#include "shell/OtraCopia.h"
+#include "shell/RegistryKey.h"
 #include "shell/frmlogin.h"
 #include "support/Harness.h"
 
@@ -158,6 +164,51 @@ TEST_F(Arranque, SeparadoresInserviblesSeAvisanAlIniciar) {
     }
     // What stands meanwhile: an amount reads back as the number it shows.
     EXPECT_EQ(Importe::leer(Importe::entero(150000).formatear(2)), Importe::entero(150000));
+}
+
+// A backup killed midway leaves its hidden temporary file, as large as the database, in the
+// folder the user chose (a USB stick): the next start removes it, and nothing else there.
+TEST_F(Arranque, AlArrancarSeQuitaLoQueDejoUnaCopiaDeSeguridadCortada) {
+    QTemporaryDir trabajo;
+    const QString base = trabajo.filePath(QStringLiteral("impuest.db"));
+    ASSERT_TRUE(QFile::copy(test::plantillaSembrada(), base));
+    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+    const QString usb = trabajo.filePath(QStringLiteral("usb"));
+    ASSERT_TRUE(QDir().mkpath(usb));
+    const auto ocultos = [&] {
+        return QDir(usb).entryList({QStringLiteral(".*")},
+                                   QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    // Killed while its temporary file is there (a round killed just after the rename leaves
+    // nothing, and another is run).
+    for (int vuelta = 0; vuelta < 20 && ocultos().isEmpty(); ++vuelta) {
+        QProcess hijo;
+        test::iniciarHijo(
+            hijo, QStringLiteral("CopiaDeSeguridadHijo.CopiaSinFin"),
+            {{QStringLiteral("ORVE_COPIA_HIJO"), base},
+             {QStringLiteral("ORVE_COPIA_HIJO_DESTINO"), usb + QStringLiteral("/copia.db")},
+             {QStringLiteral("ORVE_COPIA_HIJO_CONFIG"), qEnvironmentVariable("XDG_CONFIG_HOME")}});
+        ASSERT_TRUE(hijo.waitForStarted(test::kPlazoMs));
+        const QDeadlineTimer plazo(test::kPlazoMs);
+        while (ocultos().isEmpty() && !hijo.waitForFinished(0) && !plazo.hasExpired()) {
+        }
+        ASSERT_EQ(hijo.state(), QProcess::Running) << hijo.readAllStandardError().toStdString();
+        ::kill(pid_t(hijo.processId()), SIGKILL);
+        hijo.waitForFinished(test::kPlazoMs);
+    }
+    ASSERT_FALSE(ocultos().isEmpty()) << "no backup was cut short";
+    // A file of that shape the program never noted is someone else's.
+    const QString ajeno = QStringLiteral(".otra.db.k3j4h5.copia");
+    QFile(usb + QLatin1Char('/') + ajeno).open(QIODevice::WriteOnly);
+
+    jugar([](frmlogin* login) { login->reject(); });
+    EXPECT_FALSE(Arrancar());
+    EXPECT_EQ(ocultos(), QStringList{ajeno});
+    RegistryKey notas;
+    notas.OpenKey(HKEY_CURRENT_USER, QStringLiteral("Software\\ORVE-TAMBRILO\\Copias sin terminar"),
+                  KEY_READ);
+    EXPECT_TRUE(notas.Handle() == 0 || notas.ValueNames().isEmpty())
+        << notas.ValueNames().join(QLatin1Char(' ')).toStdString();
 }
 
 // The message boxes' own buttons and the input boxes speak Spanish, as the program does.

@@ -1,15 +1,23 @@
 // The main window's "&Archivo" menu: copies of the open database and their restore, and the
 // start's automatic copy.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "db/BloqueoBase.h"
 #include "db/Copias.h"
+#include "db/IdentidadBase.h"
 #include "db/Semilla.h"
 #include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Principal.h"
+#include "shell/OtraCopia.h"
+#include "shell/RegistryKey.h"
+#include "shell/frmlogin.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
 #include "support/VentanaPrincipal.h"
@@ -212,7 +220,7 @@ TEST_F(MenuArchivo, LaCopiaAutomaticaSeHaceUnaVezPorDiaYSuFallaSoloSeAvisa) {
     QDir(carpeta).removeRecursively();
     CopiaAutomaticaAlIniciar(db());
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files),
-              QStringList{QStringLiteral("impuest-20240612-1200.db")});
+              QStringList{QStringLiteral("impuest-20240612-1200-%1.db").arg(LeerIdentidad(db()))});
     reloj.setHora(QTime(18, 0));
     CopiaAutomaticaAlIniciar(db());
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), 1) << "one a day";
@@ -229,6 +237,219 @@ TEST_F(MenuArchivo, LaCopiaAutomaticaSeHaceUnaVezPorDiaYSuFallaSoloSeAvisa) {
               QStringLiteral("No se pudo hacer la copia automática de la base de datos. El "
                              "programa sigue sin ella."));
     QFile::remove(carpeta);
+}
+
+// The lock moved with the file through the restore: a second copy of the program is refused by
+// the same path, by a hard link and by a symbolic link to the restored file.
+TEST_F(MenuArchivo, TrasRestaurarUnaSegundaCopiaNoEntraPorNingunCamino) {
+    const QString c = copia();
+    abrir();
+    dialogs().responderArchivo(c);
+    dialogs().responder(Respuesta::Si);
+    ventana->mnuRestaurar->trigger();
+    ASSERT_EQ(nombres(), (QStringList{QStringLiteral("GOMEZ SA"), QStringLiteral("PEREZ ANA")}));
+    const QString simbolico = otra.filePath(QStringLiteral("enlace.db"));
+    const QString duro = QFileInfo(rutaBase()).dir().filePath(QStringLiteral("otro-nombre.db"));
+    ASSERT_TRUE(QFile::link(rutaBase(), simbolico));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(rutaBase()).constData(), QFile::encodeName(duro).constData()), 0);
+    for (const QString& camino : {rutaBase(), duro, simbolico})
+        EXPECT_EQ(loginDeOtraCopia(camino),
+                  QStringList{"La base de datos está en uso por otra copia del programa."})
+            << camino.toStdString();
+}
+
+// A database opened through a symbolic link is restored in the file the link names: the link
+// stays a link, and the previous file is kept beside the real one.
+TEST_F(MenuArchivo, RestaurarUnaBaseAbiertaPorUnEnlaceDejaElEnlace) {
+    FixedClock reloj(QDate(2024, 6, 12));
+    const QString c = copia();
+    EstablecerBaseDatos(nullptr);
+    ASSERT_TRUE(QDir(otra.path()).mkpath(QStringLiteral("real")));
+    ASSERT_TRUE(QDir(otra.path()).mkpath(QStringLiteral("enlaces")));
+    const QString real = otra.filePath(QStringLiteral("real/impuest.db"));
+    const QString enlace = otra.filePath(QStringLiteral("enlaces/impuest.db"));
+    ASSERT_TRUE(QFile::copy(plantillaSembrada(), real));
+    QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(QFile::link(real, enlace));
+    {
+        frmlogin login;
+        login.show();
+        login.txtBase->setText(enlace);
+        login.txtUsuario->setText(QStringLiteral("ADMIN"));
+        login.txtContrasena->setText(QStringLiteral("admin"));
+        QTest::mouseClick(login.cmdAceptar, Qt::LeftButton);
+        ASSERT_EQ(login.result(), QDialog::Accepted) << dialogs().ultimoMensaje().toStdString();
+        if (auto p = login.tomarVentanaPrincipal()) p->close();
+    }
+    dialogs().limpiar();
+    dialogs().responderArchivo(c);
+    dialogs().responder(Respuesta::Si);
+    ASSERT_TRUE(RestaurarCopia());
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("La copia se restauró. La base de datos anterior se guardó como %1.")
+                  .arg(otra.filePath(QStringLiteral("real/impuest-20240612-120000.antes.db"))));
+    EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+    EXPECT_EQ(QFileInfo(enlace).symLinkTarget(), real);
+    EXPECT_EQ(QDir(otra.filePath(QStringLiteral("enlaces")))
+                  .entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("impuest.db")});
+    auto restaurada = Database::open(enlace, kClave);
+    Statement st = restaurada->prepare("SELECT count(*) FROM CMD");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 2);
+}
+
+// A restore replaces one name of the file: when the file has others, the question says so.
+TEST_F(MenuArchivo, RestaurarUnArchivoConOtrosNombresLoDiceAntesDelSi) {
+    FixedClock reloj(QDate(2024, 6, 12));
+    const QString c = copia();
+    {
+        QFile f(c);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2024, 5, 1), QTime(8, 0)),
+                                  QFileDevice::FileModificationTime));
+    }
+    const QString duro = otra.filePath(QStringLiteral("otro-nombre.db"));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(rutaBase()).constData(), QFile::encodeName(duro).constData()), 0);
+    abrir();
+    dialogs().responderArchivo(c);
+    dialogs().responder(Respuesta::No);
+    ventana->mnuRestaurar->trigger();
+    ASSERT_EQ(dialogs().preguntas().size(), 2u);
+    EXPECT_EQ(
+        dialogs().preguntas()[1].texto,
+        QStringLiteral(
+            "Copia del 01/05/2024 08:00.\r\n"
+            "Contribuyentes (2): GOMEZ SA, PEREZ ANA.\r\n"
+            "Declaraciones: 1.\r\n"
+            "Último período: 04/2024.\r\n"
+            "\r\nLa copia reemplazará a la base de datos actual, que se guarda con la fecha "
+            "de hoy junto a ella. El usuario del programa y su contraseña pasan a ser los de "
+            "la copia.\r\n"
+            "\r\nEl archivo de la base de datos tiene 2 nombres en el disco (vínculos duros). La "
+            "copia toma solo el nombre %1; por los otros se seguirá abriendo la base de datos "
+            "actual.\r\n\r\n¿Desea restaurar la copia?")
+            .arg(rutaBase()));
+}
+
+// Two databases with the same file name, in two folders: each makes its own copy of the day, and
+// the starts of one never prune the other's.
+TEST_F(MenuArchivo, DosBasesDelMismoNombreTienenCadaUnaSusCopias) {
+    FixedClock reloj(QDate(2024, 6, 12));
+    const QDir carpeta(copias::CarpetaCopiasAutomaticas());
+    QDir(carpeta).removeRecursively();
+    CopiaAutomaticaAlIniciar(db());
+    const QStringList deLaPrimera = carpeta.entryList(QDir::Files);
+    ASSERT_EQ(deLaPrimera.size(), 1);
+
+    const QString segunda = otra.filePath(QStringLiteral("impuest.db"));
+    ASSERT_TRUE(QFile::copy(plantillaSembrada(), segunda));
+    QFile::setPermissions(segunda, QFile::ReadOwner | QFile::WriteOwner);
+    EstablecerBaseDatos(Database::open(segunda, kClave));
+    for (int d = 0; d < 40; ++d) {
+        reloj.setToday(QDate(2024, 6, 12).addDays(d));
+        CopiaAutomaticaAlIniciar(BaseAbierta());
+        if (d == 0) {
+            EXPECT_EQ(carpeta.entryList(QDir::Files).size(), 2) << "its own copy of the day";
+        }
+    }
+    EXPECT_TRUE(carpeta.exists(deLaPrimera[0])) << "the first one's only copy was pruned";
+    EXPECT_EQ(carpeta.entryList(QDir::Files).size(), 1 + 7 + 4);
+    EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+// What a backup killed midway left is noted in the user's registry; a start removes each noted
+// file only while it is still a regular file of that name and nobody is writing it, and keeps the
+// note until the file is gone.
+TEST_F(MenuArchivo, LoQueDejoUnaCopiaCortadaSeQuitaSoloSiSigueSiendoSuyo) {
+    const QString clave = QStringLiteral("Software\\ORVE-TAMBRILO\\Copias sin terminar");
+    const QString precioso = otra.filePath(QStringLiteral("precioso.db"));
+    const QString muerto = QStringLiteral("2147483647");  // no process has that id
+    const QString vivo = QStringLiteral("1");             // the system's first process
+    const struct Caso {
+        const char* caso;
+        std::function<void(const QString& temporal)> preparar;
+        QString pid;
+        bool quitado;  // nothing left under the name
+        bool notaQueda;
+    } casos[] = {
+        {"un archivo común, con el diario del motor",
+         [](const QString& t) {
+             QFile(t).open(QIODevice::WriteOnly);
+             QFile(t + QStringLiteral("-journal")).open(QIODevice::WriteOnly);
+         },
+         muerto, true, false},
+        {"un enlace simbólico", [&](const QString& t) { QFile::link(precioso, t); }, muerto, false,
+         false},
+        {"una carpeta", [](const QString& t) { QDir().mkpath(t); }, muerto, false, false},
+        {"ya no está", [](const QString&) {}, muerto, true, false},
+        {"lo escribe un programa que sigue corriendo",
+         [](const QString& t) { QFile(t).open(QIODevice::WriteOnly); }, vivo, false, true},
+    };
+    QFile(precioso).open(QIODevice::WriteOnly);
+    int n = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString carpeta = otra.filePath(QStringLiteral("usb%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(carpeta));
+        const QString temporal = carpeta + QStringLiteral("/.copia.db.k3j4h5.copia");
+        c.preparar(temporal);
+        {
+            RegistryKey notas;
+            notas.CreateKey(HKEY_CURRENT_USER, clave, QString(), REG_OPTION_NON_VOLATILE,
+                            KEY_ALL_ACCESS);
+            notas.setValue(temporal, c.pid);
+        }
+        QuitarCopiasCortadas();
+        struct stat st {};
+        EXPECT_EQ(::lstat(QFile::encodeName(temporal).constData(), &st) != 0, c.quitado);
+        EXPECT_FALSE(QFileInfo::exists(temporal + QStringLiteral("-journal")));
+        RegistryKey notas;
+        notas.OpenKey(HKEY_CURRENT_USER, clave, KEY_ALL_ACCESS);
+        EXPECT_EQ(notas.ValueNames().contains(temporal), c.notaQueda);
+        if (c.notaQueda) notas.DeleteValue(temporal);
+    }
+    EXPECT_TRUE(QFileInfo::exists(precioso));
+
+    // A USB stick not plugged in: the note waits for it.
+    const QString enElUsb = otra.filePath(QStringLiteral("usb-ausente/.copia.db.k3j4h5.copia"));
+    {
+        RegistryKey notas;
+        notas.CreateKey(HKEY_CURRENT_USER, clave, QString(), REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS);
+        notas.setValue(enElUsb, muerto);
+    }
+    QuitarCopiasCortadas();
+    {
+        RegistryKey notas;
+        notas.OpenKey(HKEY_CURRENT_USER, clave, KEY_ALL_ACCESS);
+        EXPECT_EQ(notas.ValueNames(), QStringList{enElUsb});
+    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(enElUsb).absolutePath()));
+    QFile(enElUsb).open(QIODevice::WriteOnly);
+    QuitarCopiasCortadas();
+    EXPECT_FALSE(QFileInfo::exists(enElUsb));
+    RegistryKey notas;
+    notas.OpenKey(HKEY_CURRENT_USER, clave, KEY_ALL_ACCESS);
+    EXPECT_EQ(notas.ValueNames(), QStringList{});
+}
+
+// Run by the start's test in a process of its own (ORVE_COPIA_HIJO names the database): backups
+// to ORVE_COPIA_HIJO_DESTINO, one after another, until it is killed; the user's registry is the
+// one ORVE_COPIA_HIJO_CONFIG holds.
+TEST(CopiaDeSeguridadHijo, CopiaSinFin) {
+    const QString base = qEnvironmentVariable("ORVE_COPIA_HIJO");
+    if (base.isEmpty()) GTEST_SKIP() << "run by the start's test only";
+    qputenv("XDG_CONFIG_HOME", qgetenv("ORVE_COPIA_HIJO_CONFIG"));
+    EstablecerBaseDatos(Database::open(base, kClave));
+    dialogos().setEstricto(false);
+    for (;;) {
+        dialogos().limpiar();
+        dialogos().responderArchivo(qEnvironmentVariable("ORVE_COPIA_HIJO_DESTINO"));
+        HacerCopiaDeSeguridad();
+    }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include <unistd.h>
+
 #include <QSignalSpy>
 #include <QStyle>
+#include <iostream>
 
 #include "db/BloqueoBase.h"
 #include "db/Clave.h"
@@ -7,6 +10,7 @@
 #include "db/Esquema.h"
 #include "db/Semilla.h"
 #include "shell/Frm_Principal.h"
+#include "shell/OtraCopia.h"
 #include "shell/frmlogin.h"
 #include "support/FilasDePrueba.h"
 #include "support/Harness.h"
@@ -327,7 +331,7 @@ TEST_F(Login, UnUsuarioOUnaClaveIncorrectosNoTocanLaBase) {
         }
     }
     EXPECT_EQ(filasDeLaDeclaracionEnCurso(rutaBase()), 4);
-    EXPECT_FALSE(QFile::exists(BloqueoBase::rutaBloqueo(anterior))) << "not even locked";
+    EXPECT_NO_THROW(BloqueoBase{anterior}) << "not even locked";
 }
 
 TEST_F(Login, UnaBaseEnUsoPorOtraCopiaSeRehusaSinTocarla) {
@@ -387,6 +391,50 @@ TEST_F(Login, CancelarCierraSinMensaje) {
     QTest::mouseClick(login->cmdCancelar, Qt::LeftButton);
     EXPECT_EQ(login->result(), QDialog::Rejected);
     EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Run by loginDeOtraCopia in a process of its own (ORVE_OTRA_COPIA names the file): the login of
+// a second copy of the program, which prints what it was told.
+TEST(OtraCopia, EntraALaBase) {
+    const QString ruta = qEnvironmentVariable("ORVE_OTRA_COPIA");
+    if (ruta.isEmpty()) GTEST_SKIP() << "run by the tests of a second copy only";
+    dialogos().setEstricto(false);
+    const TareaDeApertura limpieza = limpiezaDelPrograma();
+    frmlogin login;
+    login.show();
+    login.txtBase->setText(ruta);
+    login.txtUsuario->setText(QStringLiteral("ADMIN"));
+    login.txtContrasena->setText(QStringLiteral("admin"));
+    QTest::mouseClick(login.cmdAceptar, Qt::LeftButton);
+    for (const QString& m : dialogos().mensajes())
+        std::cout << kMarcaOtraCopia << m.toStdString() << std::endl;
+    if (login.result() == QDialog::Accepted) {
+        std::cout << kMarcaOtraCopia << "aceptada" << std::endl;
+        if (auto p = login.tomarVentanaPrincipal()) p->close();
+    }
+    EstablecerBaseDatos(nullptr);
+}
+
+// A second copy of the program that names the file by another path (a hard link, a symbolic
+// link) meets the same lock: it gets nothing, and its start's clean-up never reaches the return
+// this copy has typed and not saved.
+TEST_F(Login, UnaSegundaCopiaNoEntraPorNingunCaminoAlArchivo) {
+    escribirDeclaracionEnCurso(db());
+    const QString simbolico = rutaBase() + QStringLiteral(".enlace.db");
+    const QString duro = QFileInfo(rutaBase()).dir().filePath(QStringLiteral("otro-nombre.db"));
+    ASSERT_TRUE(QFile::link(rutaBase(), simbolico));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(rutaBase()).constData(), QFile::encodeName(duro).constData()), 0);
+    for (const QString& camino : {rutaBase(), simbolico, duro}) {
+        EXPECT_EQ(loginDeOtraCopia(camino),
+                  QStringList{"La base de datos está en uso por otra copia del programa."})
+            << camino.toStdString();
+        EXPECT_EQ(filasDeLaDeclaracionEnCurso(rutaBase()), 4) << camino.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,94 @@
+#include "db/IdentidadBase.h"
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <cstdint>
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+
+namespace orve {
+namespace {
+
+struct Lugar {
+    QString ruta;
+    std::int64_t dispositivo = 0;
+    std::int64_t nodo = 0;
+};
+
+// The device and inode `ruta` names (links followed); false when nothing is there.
+bool lugarDe(const QString& ruta, Lugar& lugar) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(ruta).constData(), &st) != 0) return false;
+    lugar.ruta = ruta;
+    lugar.dispositivo = std::int64_t(st.st_dev);
+    lugar.nodo = std::int64_t(st.st_ino);
+    return true;
+}
+
+bool mismoArchivo(const Lugar& a, const Lugar& b) {
+    return a.dispositivo == b.dispositivo && a.nodo == b.nodo;
+}
+
+// Sixteen hexadecimal digits from the system's random source: unique among a user's databases,
+// and short enough to stand in a copy's name.
+QString identidadNueva() {
+    return QStringLiteral("%1").arg(QRandomGenerator::system()->generate64(), 16, 16,
+                                    QLatin1Char('0'));
+}
+
+void grabar(Database& db, const QString& identidad, const Lugar& lugar) {
+    Transaction tx(db);
+    db.exec(QStringLiteral("DELETE FROM %1").arg(nombreSql(tabla::Identidad)).toUtf8().constData());
+    db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?1, ?2, ?3, ?4)")
+                   .arg(nombreSql(tabla::Identidad), nombreSql(col::Ide_Codigo),
+                        nombreSql(col::Ide_Ruta), nombreSql(col::Ide_Dispositivo),
+                        nombreSql(col::Ide_Nodo)))
+        .bindAll(identidad, lugar.ruta, lugar.dispositivo, lugar.nodo)
+        .run();
+    tx.commit();
+}
+
+}  // namespace
+
+QString LeerIdentidad(Database& db) {
+    Statement hay = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    hay.bind(1, nombreSql(tabla::Identidad));
+    if (!hay.step()) return {};
+    Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid LIMIT 1")
+                                  .arg(nombreSql(col::Ide_Codigo), nombreSql(tabla::Identidad)));
+    return st.step() ? st.text(0) : QString();
+}
+
+QString AsignarIdentidad(Database& db) {
+    Lugar aqui;
+    if (!lugarDe(db.path(), aqui))
+        throw DbError(db.path().toStdString() + ": the database file is not there");
+    QString identidad;
+    Lugar registrado;
+    {
+        Statement st = db.prepare(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 ORDER BY rowid "
+                                                 "LIMIT 1")
+                                      .arg(nombreSql(col::Ide_Codigo), nombreSql(col::Ide_Ruta),
+                                           nombreSql(col::Ide_Dispositivo),
+                                           nombreSql(col::Ide_Nodo), nombreSql(tabla::Identidad)));
+        if (st.step()) {
+            identidad = st.text(0);
+            registrado.ruta = st.text(1);
+            registrado.dispositivo = st.integer(2);
+            registrado.nodo = st.integer(3);
+        }
+    }
+    if (!identidad.isEmpty() && registrado.ruta == aqui.ruta && mismoArchivo(registrado, aqui))
+        return identidad;
+    Lugar enLaRutaRegistrada;
+    if (identidad.isEmpty() ||
+        (lugarDe(registrado.ruta, enLaRutaRegistrada) && !mismoArchivo(enLaRutaRegistrada, aqui)))
+        identidad = identidadNueva();
+    grabar(db, identidad, aqui);
+    return identidad;
+}
+
+}  // namespace orve
