@@ -53,5 +53,8 @@ int main(int argc, char** argv) {
     normal.moveCenter(pantalla.center());
     principal->setGeometry(normal);
     principal->showMaximized();
-    return app.exec();
+    const int salida = app.exec();
+    // The file is left as the program wrote it: noted, so the next start skips reading its texts.
+    orve::EstablecerBaseDatos(nullptr);
+    return salida;
 }

@@ -9,6 +9,7 @@
 #include <exception>
 #include <vector>
 
+#include "db/BasesComprobadas.h"
 #include "db/BloqueoBase.h"
 #include "db/Esquema.h"
 #include "db/IdentidadBase.h"
@@ -45,6 +46,14 @@ void comprobarEscritura(const Database& db) {
         throw BaseSoloLectura(carpeta.toStdString() + ": the folder is read-only");
 }
 
+// Closes the connection `db` and notes its file as the program leaves it, still under its lock.
+void soltar(std::unique_ptr<Database>& db) {
+    if (!db) return;
+    const QString ruta = db->path();
+    db.reset();
+    RecordarBaseComprobada(ruta);
+}
+
 }  // namespace
 
 Database* BaseDatos() {
@@ -60,7 +69,7 @@ Database& BaseAbierta() {
 void EstablecerBaseDatos(std::unique_ptr<Database> db, std::unique_ptr<BloqueoBase> bloqueo) {
     BaseCompartida& actual = compartida();
     if (!db) {
-        actual.db.reset();
+        soltar(actual.db);
         actual.bloqueo.reset();
         return;
     }
@@ -80,6 +89,7 @@ void EstablecerBaseDatos(std::unique_ptr<Database> db, std::unique_ptr<BloqueoBa
             std::fprintf(stderr, "orve-tambrilo: opening the database: %s\n", e.what());
         }
     }
+    soltar(actual.db);
     actual.db = std::move(db);
     if (bloqueo) actual.bloqueo = std::move(bloqueo);
 }

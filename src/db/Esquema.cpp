@@ -39,6 +39,7 @@
 #include <initializer_list>
 
 #include "db/BasePropia.h"
+#include "db/BasesComprobadas.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
 
@@ -411,7 +412,9 @@ std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key) {
     std::unique_ptr<Database> db = Database::open(path, key);
     const int version = LeerVersionEsquema(*db);
     if (version != VersionEsquema()) comprobarVersion(version, VersionEsquema(), path);
-    ComprobarBasePropia(*db);
+    ComprobarEsquemaPropio(*db, version);
+    // A file as the program left it holds no text longer than its box.
+    if (!TextosYaComprobados(path)) ComprobarTextosPropios(*db);
     return db;
 }
 

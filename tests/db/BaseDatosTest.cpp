@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "db/BaseDatos.h"
+#include "db/BasePropia.h"
+#include "db/BasesComprobadas.h"
 #include "db/BloqueoBase.h"
 #include "db/Copias.h"
 #include "db/Esquema.h"
@@ -278,6 +280,35 @@ TEST_F(BaseCompartida, UnaTareaDeAperturaQueFallaNoImpideAbrir) {
     }
     EstablecerBaseDatos(abrir(ruta));
     EXPECT_EQ(corridas.size(), 2u) << "a task whose object has gone is no longer registered";
+}
+
+// A large office's texts are read whole only when the file is not exactly as the program left
+// it: anything else that writes it afterwards, even with its modification time set back, has it
+// read whole again at the next opening.
+TEST_F(BaseCompartida, SoloUnArchivoComoLoDejoElProgramaSeAbreSinLeerSusTextos) {
+    const QString ruta = base("a.db");
+    EXPECT_FALSE(TextosYaComprobados(ruta)) << "a file never left by the program";
+    EstablecerBaseDatos(abrir(ruta));
+    BaseDatos()->exec("INSERT INTO CMD (CMD_Contribuyente) VALUES ('ABIERTA')");
+    EstablecerBaseDatos(nullptr);
+    EXPECT_TRUE(TextosYaComprobados(ruta));
+    EXPECT_NO_THROW(abrir(ruta));
+
+    struct stat antes {};
+    ASSERT_EQ(::stat(QFile::encodeName(ruta).constData(), &antes), 0);
+    {
+        std::unique_ptr<Database> ajena = Database::open(ruta, clave);
+        ajena->exec("UPDATE CMD SET CMD_Contribuyente = printf('%.2000c', 'X')");
+    }
+    const timespec tiempos[2] = {antes.st_atim, antes.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(ruta).constData(), tiempos, 0), 0);
+    EXPECT_FALSE(TextosYaComprobados(ruta));
+    try {
+        abrir(ruta);
+        ADD_FAILURE() << "a file written by another program was opened unread";
+    } catch (const BaseAjena& e) {
+        EXPECT_EQ(e.motivo(), BaseAjena::Motivo::Texto);
+    }
 }
 
 TEST_F(BaseCompartida, ElBloqueoDuraLoQueLaConexionYSigueAlArchivo) {
