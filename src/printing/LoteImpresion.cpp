@@ -162,13 +162,6 @@ ResultadoLote LoteImpresion::recorrer(const PasoLote& enHilo, const PasoLote& en
     std::atomic<bool> detener{false};
     QThreadPool pool;
     pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    // However the batch ends, no thread of the pool outlives its data.
-    const auto esperarAlPool = qScopeGuard([&] {
-        detener = true;
-        pool.clear();
-        pool.waitForDone();
-    });
-
     const auto trabajar = [&](int i) {
         Tarea& t = tareas[std::size_t(i)];
         if (!detener) {
@@ -207,6 +200,12 @@ ResultadoLote LoteImpresion::recorrer(const PasoLote& enHilo, const PasoLote& en
         const QMutexLocker lock(&mutex);
         return tareas[std::size_t(i)].listo;
     };
+    // However the batch ends, no thread of the pool outlives the data and steps it uses.
+    const auto esperarAlPool = qScopeGuard([&] {
+        detener = true;
+        pool.clear();
+        pool.waitForDone();
+    });
 
     constexpr int kAvisoCadaMs = 100;
     QElapsedTimer desdeAviso;
