@@ -1,6 +1,9 @@
 // A period's 200 returns printed to PDF in one go, one file per return and all in one file,
 // beside the raw cost of the same 200 returns through the single print (read, PDF417 data and
-// working picture, the report's start and a PDF export each). Goal: 200 returns under 10 s.
+// working picture, the report's start and a PDF export each), in the same run. Times are wall
+// times; "CPU" is the whole process's, every thread's. Goals: the batch's CPU per return at most
+// half of the single print's, and its wall time (one file per return) at most a quarter of the
+// 200 single prints' when the load average is under 2.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -8,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <ctime>
 
 #include "db/BaseDatos.h"
 #include "platform/RegionalSettings.h"
@@ -24,6 +28,21 @@ namespace {
 using namespace orve;
 
 constexpr int kDeclaraciones = 200;
+
+double cpuProcesoMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The process's CPU per return, in ms, over the benchmark's iterations.
+struct CpuPorDeclaracion {
+    double desde = cpuProcesoMs();
+    void informar(benchmark::State& state) const {
+        state.counters["cpu_ms_por_decl"] =
+            (cpuProcesoMs() - desde) / double(state.iterations() * kDeclaraciones);
+    }
+};
 
 // One taxpayer's 200 returns of a period (its advance and 199 corrections), each with its own
 // voucher number, so no two PDF417 symbols are the same.
@@ -53,6 +72,7 @@ Escenario& escenario() {
 void BM_LoteUnArchivoPorDeclaracion(benchmark::State& state) {
     Escenario& e = escenario();
     QTemporaryDir salida;
+    const CpuPorDeclaracion cpu;
     for (auto _ : state) {
         LoteImpresion lote(*BaseDatos(), e.ids);
         if (lote.aCarpeta(salida.path()).hechas != kDeclaraciones) {
@@ -62,15 +82,21 @@ void BM_LoteUnArchivoPorDeclaracion(benchmark::State& state) {
     }
     qint64 bytes = 0;
     for (const QFileInfo& f : QDir(salida.path()).entryInfoList(QDir::Files)) bytes += f.size();
+    cpu.informar(state);
     state.counters["archivos"] = QDir(salida.path()).entryList(QDir::Files).size();
     state.counters["total_KB"] = double(bytes) / 1024.0;
 }
-BENCHMARK(BM_LoteUnArchivoPorDeclaracion)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoteUnArchivoPorDeclaracion)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 void BM_LoteUnSoloArchivo(benchmark::State& state) {
     Escenario& e = escenario();
     QTemporaryDir salida;
     const QString pdf = salida.filePath(QStringLiteral("todas.pdf"));
+    const CpuPorDeclaracion cpu;
     for (auto _ : state) {
         LoteImpresion lote(*BaseDatos(), e.ids);
         if (lote.aArchivo(pdf).hechas != kDeclaraciones) {
@@ -78,15 +104,21 @@ void BM_LoteUnSoloArchivo(benchmark::State& state) {
             break;
         }
     }
+    cpu.informar(state);
     state.counters["pdf_KB"] = double(QFileInfo(pdf).size()) / 1024.0;
 }
-BENCHMARK(BM_LoteUnSoloArchivo)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoteUnSoloArchivo)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 // Raw: the single print's own steps, 200 times.
 void BM_CrudoImpresionSola(benchmark::State& state) {
     Escenario& e = escenario();
     QTemporaryDir salida;
     ControlPDF417 control;
+    const CpuPorDeclaracion cpu;
     for (auto _ : state) {
         for (std::int64_t id : e.ids) {
             if (!PrepararImpresion(std::int32_t(id), control).isEmpty() ||
@@ -98,8 +130,13 @@ void BM_CrudoImpresionSola(benchmark::State& state) {
         }
         BorrarImagenTrabajo();
     }
+    cpu.informar(state);
 }
-BENCHMARK(BM_CrudoImpresionSola)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CrudoImpresionSola)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 
 }  // namespace
 

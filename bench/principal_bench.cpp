@@ -1,7 +1,10 @@
-// The main window with a roster of 10,000 taxpayers: filling its grid and running a search.
+// The main window with a roster of 10,000 taxpayers: filling its grid and running a search,
+// beside the raw read and sort of the same rows in the same run. Goal: the fill within twice
+// the raw read and sort.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QCollator>
 #include <QTemporaryDir>
 
 #include "db/BaseDatos.h"
@@ -56,6 +59,28 @@ void BM_LlenarGrilla(benchmark::State& state) {
     state.counters["filas"] = v.Lvlist->cantidadFilas();
 }
 BENCHMARK(BM_LlenarGrilla)->Unit(benchmark::kMillisecond);
+
+// Raw: the same five columns of every taxpayer read with one statement and sorted by name
+// with the locale's collation keys.
+void BM_CrudoLeerYOrdenar(benchmark::State& state) {
+    entorno();
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (auto _ : state) {
+        orve::Statement st = orve::BaseDatos()->prepare(QStringLiteral(
+            "SELECT CMD_ID, CMD_Contribuyente, CMD_Domicilio, CMD_Te, CMD_NumRef FROM CMD"));
+        std::vector<std::pair<QCollatorSortKey, QStringList>> filas;
+        while (st.step())
+            filas.emplace_back(collator.sortKey(st.text(1)),
+                               QStringList{QString::number(st.integer(0)), st.text(1), st.text(4),
+                                           st.text(3), st.text(2)});
+        std::sort(filas.begin(), filas.end(),
+                  [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
+        benchmark::DoNotOptimize(filas.data());
+        state.counters["filas"] = double(filas.size());
+    }
+}
+BENCHMARK(BM_CrudoLeerYOrdenar)->Unit(benchmark::kMillisecond);
 
 void BM_Buscar(benchmark::State& state) {
     auto& v = *entorno().ventana;

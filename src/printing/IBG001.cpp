@@ -11,12 +11,12 @@
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Filas.h"
-#include "return_core/Descriptores.h"
-#include "return_core/Saldo.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/NumeroALetras.h"
 #include "printing/VistaPrevia.h"
+#include "return_core/Descriptores.h"
+#include "return_core/Saldo.h"
 #include "widgets/Dialogs.h"
 
 namespace orve {
@@ -61,14 +61,26 @@ IBG001& IBG001::instance() {
 bool IBG001::ActiveReport_ReportStart(Database& db, const ibg001::Declaracion& d) {
     datos_ = ReportData();
     codigoPago_.reset();
+    if (!LlenarDatos(db, d, datos_, &codigoPago_)) return false;
+    datos_.pdf417 = Anx4171.simbolo(AreaPDF417());
+    return true;
+}
 
+QSizeF IBG001::AreaPDF417() {
+    const ReportItem* area = ReportTemplate::IBG001().item(QStringLiteral("Anx4171"));
+    return area ? QSizeF(area->rect.size()) : QSizeF();
+}
+
+bool IBG001::LlenarDatos(Database& db, const ibg001::Declaracion& d, ReportData& datos,
+                         std::optional<QString>* codigoPago) {
+    datos = ReportData();
     // 1-2. The data source: the return's own rows.
     Statement st = db.prepare(consultaReporte());
     st.bind(1, d.idCP01).bind(2, d.idDeclaracion);
-    while (st.step()) datos_.rows.push_back(ReportRow::fromStatement(st));
-    if (datos_.rows.empty()) return false;
+    while (st.step()) datos.rows.push_back(ReportRow::fromStatement(st));
+    if (datos.rows.empty()) return false;
 
-    QHash<QString, Valor>& c = datos_.computed;
+    QHash<QString, Valor>& c = datos.computed;
     // 3-4. The balance's subtotal and resulting balance; an empty column counts as 0.
     const ColumnasBalance balance = d.balance();
     c.insert(QStringLiteral("txtsubtotalCont"), Valor(SubtotalContribuyente(balance).unidades()));
@@ -92,18 +104,16 @@ bool IBG001::ActiveReport_ReportStart(Database& db, const ibg001::Declaracion& d
     c.insert(QStringLiteral("Field79"), Valor(DescripcionOrden(d.orden)));
     // 11. The "&PDF" tool is the preview's (VistaPrevia).
     // 12. The payment code, in digits and as the stacked barcode rows.
-    codigoPago_ = CodigoPago(d);
-    if (codigoPago_) {
-        const QString barras = CodificarI2of5(*codigoPago_);
+    const std::optional<QString> codigo = CodigoPago(d);
+    if (codigo) {
+        const QString barras = CodificarI2of5(*codigo);
         c.insert(QStringLiteral("lblbarcode"), Valor(barras));
         for (int i = 1; i <= 6; ++i) c.insert(QStringLiteral("lblbarcode%1").arg(i), Valor(barras));
-        c.insert(QStringLiteral("lblcod"), Valor(*codigoPago_));
+        c.insert(QStringLiteral("lblcod"), Valor(*codigo));
     }
+    if (codigoPago) *codigoPago = codigo;
     // 13. The voucher number.
     c.insert(QStringLiteral("lblNroIns"), Valor(d.numComp.right(7)));
-
-    const ReportItem* area = ReportTemplate::IBG001().item(QStringLiteral("Anx4171"));
-    if (area) datos_.pdf417 = Anx4171.simbolo(area->rect.size());
     return true;
 }
 

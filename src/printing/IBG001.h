@@ -1,12 +1,13 @@
 #pragma once
 
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
-#include "return_core/Declaracion.h"
 #include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
+#include "return_core/Declaracion.h"
 
 class QAction;
 class QPagedPaintDevice;
@@ -31,6 +32,13 @@ class IBG001 {
     // False when those rows are gone (there is nothing to print). Database failures throw
     // DbError.
     bool ActiveReport_ReportStart(Database& db, const ibg001::Declaracion& declaracion);
+    // The same filling of a report's data of one's own, all but its PDF417 symbol, touching no
+    // report object: a batch reads many returns so and draws them on other threads.
+    // `codigoPago` gets the payment code, when the return has one.
+    static bool LlenarDatos(Database& db, const ibg001::Declaracion& declaracion, ReportData& datos,
+                            std::optional<QString>* codigoPago = nullptr);
+    // The PDF417 symbol's area on the page (twips).
+    static QSizeF AreaPDF417();
 
     // Draws the report's pages on a device whose origin is the paper's corner; returns the
     // number of pages.

@@ -1,24 +1,41 @@
 #include "printing/LoteImpresion.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QSet>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 
 #include "db/Columnas.h"
 #include "db/Database.h"
+#include "platform/RegionalSettings.h"
+#include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
-#include "printing/ImprimirDeclaracion.h"
 #include "printing/ReportRenderer.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "widgets/Fallas.h"
 
 namespace orve {
 namespace {
+
+// Told when a return of the batch cannot be read, as the single print tells it.
+const QString kErrorLectura = QStringLiteral("No se pudo leer la declaración para imprimirla.");
 
 QString n(const char* nombre) {
     return nombreSql(nombre);
@@ -118,25 +135,115 @@ QStringList LoteImpresion::existentes(const QString& carpeta) const {
     return hay;
 }
 
-ResultadoLote LoteImpresion::recorrer(const std::function<QString(int)>& escribir) {
-    // Each return's working picture replaces the one before; the last goes whatever happens.
-    const auto borrar = qScopeGuard(BorrarImagenTrabajo);
+ResultadoLote LoteImpresion::recorrer(const PasoLote& enHilo, const PasoLote& enOrden) {
+    // What the threads of the pool share: set up here, once, before any of them starts.
     ReportRenderer::prepareFonts();
+    RegionalSettings::instance();
+    const QSizeF areaPDF417 = IBG001::AreaPDF417();
+
+    const int n = cantidad();
     ResultadoLote r;
-    for (int i = 0; i < cantidad(); ++i) {
-        if (avance_ && !avance_(i)) {
-            r.fin = FinLote::Cancelado;
-            return r;
+    if (avance_ && !avance_(0)) {
+        r.fin = FinLote::Cancelado;
+        return r;
+    }
+
+    // Each return's data and outcome; the pool's thread that takes a return is the only one to
+    // touch its entry until it is marked listo under the mutex.
+    struct Tarea {
+        ReportData datos;
+        QString textoPDF417;
+        QString error, detalle;
+        bool listo = false;
+    };
+    std::vector<Tarea> tareas(static_cast<std::size_t>(n));
+    QMutex mutex;
+    QWaitCondition terminada;
+    std::atomic<bool> detener{false};
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    const auto trabajar = [&](int i) {
+        Tarea& t = tareas[std::size_t(i)];
+        if (!detener) {
+            try {
+                t.datos.pdf417 = SimboloPDF417::ajustado(t.textoPDF417, areaPDF417);
+                t.error = enHilo(i, t.datos);
+            } catch (const std::exception& e) {
+                t.error = kErrorImprimir;
+                t.detalle = QString::fromLocal8Bit(e.what());
+            }
         }
-        QString error =
-            PrepararImpresion(db_, std::int32_t(declaraciones_[std::size_t(i)].id), control_);
-        if (error.isEmpty()) error = escribir(i);
-        if (!error.isEmpty()) {
-            r.fin = FinLote::Fallido;
-            r.error = error;
-            return r;
+        const QMutexLocker lock(&mutex);
+        t.listo = true;
+        terminada.wakeAll();
+    };
+    // Read on this thread, the connection's; a return that cannot be read ends the reading.
+    const auto leer = [&](int i) {
+        Tarea& t = tareas[std::size_t(i)];
+        try {
+            const std::optional<ibg001::Declaracion> d =
+                ibg001::LeerDeclaracion(db_, declaraciones_[std::size_t(i)].id);
+            if (d && IBG001::LlenarDatos(db_, *d, t.datos)) {
+                t.textoPDF417 = DatosPDF417(*d);
+                pool.start([&trabajar, i] { trabajar(i); });
+                return true;
+            }
+        } catch (const std::exception& e) {
+            t.detalle = QString::fromLocal8Bit(e.what());
         }
-        ++r.hechas;
+        t.error = kErrorLectura;
+        const QMutexLocker lock(&mutex);
+        t.listo = true;
+        return false;
+    };
+    const auto lista = [&](int i) {
+        const QMutexLocker lock(&mutex);
+        return tareas[std::size_t(i)].listo;
+    };
+    // However the batch ends, no thread of the pool outlives the data and steps it uses.
+    const auto esperarAlPool = qScopeGuard([&] {
+        detener = true;
+        pool.clear();
+        pool.waitForDone();
+    });
+
+    constexpr int kAvisoCadaMs = 100;
+    QElapsedTimer desdeAviso;
+    desdeAviso.start();
+    int leidas = 0;
+    bool leyendo = true;
+    while (r.hechas < n) {
+        if (leyendo && leidas < n) {
+            leyendo = leer(leidas++);
+        } else {
+            const QMutexLocker lock(&mutex);
+            if (!tareas[std::size_t(r.hechas)].listo) terminada.wait(&mutex, 20);
+        }
+        // Put out, in order, every return done.
+        while (r.hechas < leidas && lista(r.hechas)) {
+            Tarea& t = tareas[std::size_t(r.hechas)];
+            if (t.error.isEmpty()) t.error = enOrden(r.hechas, t.datos);
+            if (!t.error.isEmpty()) {
+                if (!t.detalle.isEmpty()) registrarFalla(t.error, t.detalle);
+                r.fin = FinLote::Fallido;
+                r.error = t.error;
+                return r;
+            }
+            t = Tarea{{}, {}, {}, {}, true};
+            ++r.hechas;
+            if (r.hechas < n && avance_ && !avance_(r.hechas)) {
+                r.fin = FinLote::Cancelado;
+                return r;
+            }
+            desdeAviso.restart();
+        }
+        if (r.hechas < n && desdeAviso.elapsed() >= kAvisoCadaMs) {
+            if (avance_ && !avance_(r.hechas)) {
+                r.fin = FinLote::Cancelado;
+                return r;
+            }
+            desdeAviso.restart();
+        }
     }
     return r;
 }
@@ -144,11 +251,80 @@ ResultadoLote LoteImpresion::recorrer(const std::function<QString(int)>& escribi
 ResultadoLote LoteImpresion::aCarpeta(const QString& carpeta) {
     const QStringList nombres = nombresArchivo();
     const QDir dir(carpeta);
-    return recorrer([&](int i) {
-        return escribirPdf(dir.filePath(nombres[i]), [](QPainter& painter, QPdfWriter& pdf) {
-            return IBG001::instance().renderizar(painter, pdf) > 0;
+    // Each return's hidden file, written by the thread that drew it.
+    std::vector<QString> aparte(static_cast<std::size_t>(cantidad()));
+    ResultadoLote r = recorrer(
+        [&](int i, const ReportData& datos) {
+            const QString archivo = dir.filePath(nombres[i]);
+            const QString oculto = dir.filePath(
+                QStringLiteral(".%1.%2.parcial")
+                    .arg(nombres[i])
+                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+            QFile salida(oculto);
+            bool dibujado = false;
+            if (salida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                aparte[std::size_t(i)] = oculto;
+                {
+                    QPdfWriter pdf(&salida);
+                    IBG001::ajustarPdf(pdf);
+                    QPainter painter;
+                    if (painter.begin(&pdf)) {
+                        dibujado =
+                            ReportRenderer(ReportTemplate::IBG001()).render(painter, pdf, datos) >
+                            0;
+                        dibujado = painter.end() && dibujado;
+                    }
+                }
+                salida.close();
+                dibujado = dibujado && salida.error() == QFileDevice::NoError;
+            }
+            if (dibujado) return QString();
+            const QString error = kErrorGrabarPdf.arg(QDir::toNativeSeparators(archivo));
+            registrarFalla(error, salida.errorString());
+            return error;
+        },
+        [](int, const ReportData&) { return QString(); });
+
+    // The files put out are synced, then given their names in order; the rest go.
+    const int hechas = r.hechas;
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
+    std::vector<char> sincronizado(std::size_t(hechas), 0);
+    for (int i = 0; i < hechas; ++i) {
+        pool.start([&, i] {
+            const int fd =
+                ::open(QFile::encodeName(aparte[std::size_t(i)]).constData(), O_RDONLY | O_CLOEXEC);
+            sincronizado[std::size_t(i)] = fd >= 0 && ::fsync(fd) == 0;
+            if (fd >= 0) ::close(fd);
         });
-    });
+    }
+    pool.waitForDone();
+    r.hechas = 0;
+    for (int i = 0; i < hechas; ++i) {
+        const QString archivo = dir.filePath(nombres[i]);
+        if (sincronizado[std::size_t(i)] &&
+            std::rename(QFile::encodeName(aparte[std::size_t(i)]).constData(),
+                        QFile::encodeName(archivo).constData()) == 0) {
+            aparte[std::size_t(i)].clear();
+            ++r.hechas;
+            continue;
+        }
+        r.fin = FinLote::Fallido;
+        r.error = kErrorGrabarPdf.arg(QDir::toNativeSeparators(archivo));
+        registrarFalla(r.error, QString::fromLocal8Bit(std::strerror(errno)));
+        break;
+    }
+    for (const QString& oculto : aparte)
+        if (!oculto.isEmpty()) QFile::remove(oculto);
+    if (r.hechas > 0) {
+        const int fd = ::open(QFile::encodeName(dir.absolutePath()).constData(),
+                              O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
+    }
+    return r;
 }
 
 ResultadoLote LoteImpresion::aArchivo(const QString& archivo) {
@@ -158,10 +334,13 @@ ResultadoLote LoteImpresion::aArchivo(const QString& archivo) {
     const QString error = escribirPdf(
         archivo,
         [&](QPainter& painter, QPdfWriter& pdf) {
-            r = recorrer([&](int i) {
-                if (i > 0) pdf.newPage();
-                return IBG001::instance().renderizar(painter, pdf) > 0 ? QString() : kErrorImprimir;
-            });
+            const ReportRenderer renderer(ReportTemplate::IBG001());
+            r = recorrer([](int, const ReportData&) { return QString(); },
+                         [&](int i, const ReportData& datos) {
+                             if (i > 0) pdf.newPage();
+                             return renderer.render(painter, pdf, datos) > 0 ? QString()
+                                                                             : kErrorImprimir;
+                         });
             detenido = r.fin != FinLote::Completo;
             return true;
         },
@@ -182,10 +361,13 @@ ResultadoLote LoteImpresion::aImpresora(QPrinter& impresora) {
         registrarFalla(kErrorImprimir, QStringLiteral("the printer could not be started"));
         return {FinLote::Fallido, 0, kErrorImprimir};
     }
-    ResultadoLote r = recorrer([&](int i) {
-        if (i > 0 && !impresora.newPage()) return kErrorImprimir;
-        return IBG001::instance().renderizar(painter, impresora) > 0 ? QString() : kErrorImprimir;
-    });
+    const ReportRenderer renderer(ReportTemplate::IBG001());
+    ResultadoLote r = recorrer(
+        [](int, const ReportData&) { return QString(); },
+        [&](int i, const ReportData& datos) {
+            if (i > 0 && !impresora.newPage()) return kErrorImprimir;
+            return renderer.render(painter, impresora, datos) > 0 ? QString() : kErrorImprimir;
+        });
     if (r.fin != FinLote::Completo) impresora.abort();
     painter.end();
     return r;

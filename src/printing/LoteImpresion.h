@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "domain/Periodo.h"
-#include "printing/SimboloPDF417.h"
+#include "printing/ReportRenderer.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -45,7 +45,9 @@ struct ResultadoLote {
     QString error;   // what the user is told when Fallido; the details went to standard error
 };
 
-// Asked before each return with how many are done; false stops the batch there.
+// Asked with how many returns are done, in the batch's order: once before each return is put
+// out, and again at least every tenth of a second while it is awaited; false stops the batch
+// there, keeping the returns done.
 using AvanceLote = std::function<bool(int hechas)>;
 
 class LoteImpresion {
@@ -65,12 +67,15 @@ class LoteImpresion {
 
     void setAvance(AvanceLote avance) { avance_ = std::move(avance); }
 
-    // In every mode the working picture of each return's PDF417 is written as the single print
-    // writes it and removed once the batch ends, however it ends. A failure stops the batch.
+    // In every mode the returns are read on the calling thread, the database's, and their
+    // symbols fitted on a pool of threads that touch no database and no report object; no
+    // working picture is written. A failure stops the batch.
 
     // One PDF per return in `carpeta`, named by nombresArchivo, replacing files of those
-    // names. Each is written aside in the same folder and renamed into place when whole, so a
-    // stop or a failure keeps the files finished and leaves no partial one.
+    // names, each drawn on a thread of the pool. Each is written aside under a hidden name in
+    // the same folder; at the end those whole are synced, renamed into place in order and the
+    // folder synced, so a stop or a failure keeps the files finished before it and leaves no
+    // partial one.
     ResultadoLote aCarpeta(const QString& carpeta);
     // Every return's pages in one PDF, in order, written aside and renamed into place only when
     // the batch is complete: a stop or a failure leaves no file (nor touches one of that name).
@@ -82,14 +87,17 @@ class LoteImpresion {
     static void PrepararImpresora(QPrinter& impresora);
 
   private:
-    // Prepares each return in turn and has `escribir` put it out (its index; "" when done, else
-    // the failure to tell), asking the progress first.
-    ResultadoLote recorrer(const std::function<QString(int)>& escribir);
+    // What a mode does with a return's report data: on a thread of the pool, after its symbol is
+    // fitted; then on the calling thread, in the batch's order. Each answers "" when done, else
+    // the failure to tell.
+    using PasoLote = std::function<QString(int indice, const ReportData& datos)>;
+    // Reads each return, has the pool run `enHilo` and the calling thread `enOrden`, asking the
+    // progress as returns are done. `hechas` of the result counts the returns put out in order.
+    ResultadoLote recorrer(const PasoLote& enHilo, const PasoLote& enOrden);
 
     Database& db_;
     std::vector<DeclaracionDelLote> declaraciones_;
     AvanceLote avance_;
-    ControlPDF417 control_;
 };
 
 inline const QString kErrorGrabarPdf = QStringLiteral("No se pudo grabar el archivo PDF \"%1\".");

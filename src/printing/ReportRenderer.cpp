@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QMutex>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -226,8 +227,11 @@ QString conPuntosSuspensivos(QString linea, const QFontMetricsF& fm, qreal ancho
     return linea + puntos;
 }
 
-const QImage& imagenRecurso(const QString& ruta) {
+// Shared by the renderers of a batch's threads; a copy of a QImage shares its pixels.
+QImage imagenRecurso(const QString& ruta) {
+    static QMutex mutex;
     static QHash<QString, QImage> cache;
+    const QMutexLocker lock(&mutex);
     auto it = cache.find(ruta);
     if (it == cache.end()) it = cache.insert(ruta, QImage(ruta));
     return *it;
@@ -239,7 +243,7 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
                               const ReportRow& row, const ReportData& data) const {
     switch (item.kind) {
         case ItemKind::Image: {
-            const QImage& img = imagenRecurso(item.source);
+            const QImage img = imagenRecurso(item.source);
             if (!img.isNull()) p.drawImage(r, img);
             return;
         }

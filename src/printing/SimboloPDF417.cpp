@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 #include "printing/ReportTemplate.h"
@@ -16,8 +18,15 @@ struct ZintDeleter {
     void operator()(zint_symbol* s) const { ZBarcode_Delete(s); }
 };
 
-// The widest data column count zint accepts for PDF417.
+// The widest data column count zint accepts for PDF417, and the rows a symbol has.
 constexpr int kColumnasMaximas = 30;
+constexpr int kFilasMinimas = 3;
+constexpr int kFilasMaximas = 90;
+// Each data column adds 17 modules to the 69 of the start, stop and row indicators.
+constexpr int kModulosPorColumna = 17;
+constexpr int anchoModulos(int columnas) {
+    return kModulosPorColumna * columnas + 69;
+}
 
 using Zint = std::unique_ptr<zint_symbol, ZintDeleter>;
 
@@ -48,6 +57,8 @@ std::optional<SimboloPDF417> SimboloPDF417::desdeZint(zint_symbol* z) {
     // zint's vector units are a fixed multiple of the module; bring them back to modules.
     const double unidad = z->vector->width / z->width;
     s.modulos_ = QSizeF(z->width, z->vector->height / unidad);
+    s.columnas_ = (z->width - anchoModulos(0)) / kModulosPorColumna;
+    s.filas_ = z->rows;
     for (const zint_vector_rect* r = z->vector->rectangles; r; r = r->next)
         s.barras_.emplace_back(r->x / unidad, r->y / unidad, r->width / unidad, r->height / unidad);
     return s;
@@ -60,28 +71,14 @@ std::optional<SimboloPDF417> SimboloPDF417::codificar(const QString& datos, int 
     return desdeZint(z.get());
 }
 
-std::optional<SimboloPDF417> SimboloPDF417::ajustado(const QString& datos, const QSizeF& area,
-                                                     int nivelSeguridad) {
-    // The calling form's picture and the report draw the same data in the same area.
-    struct Ultimo {
-        QString datos;
-        QSizeF area;
-        int nivel = 0;
-        std::optional<SimboloPDF417> simbolo;
-    };
-    static Ultimo ultimo;
-    if (ultimo.simbolo && ultimo.datos == datos && ultimo.area == area &&
-        ultimo.nivel == nivelSeguridad)
-        return ultimo.simbolo;
-
-    // Encoding is cheap, drawing is not: measure every column count, draw only the best.
+std::optional<SimboloPDF417> SimboloPDF417::ajustadoProbandoTodas(const QString& datos,
+                                                                  const QSizeF& area,
+                                                                  int nivelSeguridad) {
     const QByteArray bytes = datos.toLatin1();
     Zint mejor;
     double mejorModulo = 0;
     for (int c = 1; c <= kColumnasMaximas; ++c) {
-        // Each data column adds 17 modules to the 69 of the start, stop and row indicators;
-        // once the width alone allows no wider module than the best, no wider symbol wins.
-        if (area.width() / (17.0 * c + 69) <= mejorModulo) break;
+        if (area.width() / anchoModulos(c) <= mejorModulo) break;
         Zint z = encode(bytes, c, nivelSeguridad);
         if (!z) continue;
         const double m = moduloPara(z->width, z->height, area);
@@ -91,8 +88,62 @@ std::optional<SimboloPDF417> SimboloPDF417::ajustado(const QString& datos, const
         }
     }
     if (!mejor) return std::nullopt;
-    ultimo = {datos, area, nivelSeguridad, desdeZint(mejor.get())};
-    return ultimo.simbolo;
+    return desdeZint(mejor.get());
+}
+
+std::optional<SimboloPDF417> SimboloPDF417::ajustado(const QString& datos, const QSizeF& area,
+                                                     int nivelSeguridad) {
+    // A symbol's shape depends only on its codeword count: c columns take ceil(n / c) rows (3
+    // at least, 90 at most), each row a fixed number of modules high. One encoding at the
+    // column count of the last fit tells the count within one row's worth; the best column
+    // count of every count in that range is worked out, and only those are encoded.
+    static std::atomic<int> ultimaColumnas{12};
+    const QByteArray bytes = datos.toLatin1();
+    const int c0 = ultimaColumnas.load(std::memory_order_relaxed);
+    Zint prueba = encode(bytes, c0, nivelSeguridad);
+    if (!prueba || prueba->rows <= 0 || prueba->width != anchoModulos(c0))
+        return ajustadoProbandoTodas(datos, area, nivelSeguridad);
+    const int filas0 = prueba->rows;
+    const double altoFila = double(prueba->height) / filas0;
+    const int desde = filas0 > kFilasMinimas ? c0 * (filas0 - 1) + 1 : 1;
+    const int hasta = c0 * filas0;
+
+    std::vector<int> candidatas;
+    for (int n = desde; n <= hasta; ++n) {
+        int mejor = 0;
+        double mejorModulo = 0;
+        for (int c = 1; c <= kColumnasMaximas; ++c) {
+            if (area.width() / anchoModulos(c) <= mejorModulo) break;
+            const int filas = std::max(kFilasMinimas, (n + c - 1) / c);
+            if (filas > kFilasMaximas) continue;
+            const double m = moduloPara(anchoModulos(c), altoFila * filas, area);
+            if (m > mejorModulo) {
+                mejorModulo = m;
+                mejor = c;
+            }
+        }
+        if (mejor > 0 && std::find(candidatas.begin(), candidatas.end(), mejor) == candidatas.end())
+            candidatas.push_back(mejor);
+    }
+    std::sort(candidatas.begin(), candidatas.end());
+
+    Zint mejor;
+    double mejorModulo = 0;
+    for (int c : candidatas) {
+        Zint z = c == c0 ? std::move(prueba) : encode(bytes, c, nivelSeguridad);
+        // The shape is not the one foreseen: leave it to the full search.
+        if (!z || z->width != anchoModulos(c))
+            return ajustadoProbandoTodas(datos, area, nivelSeguridad);
+        const double m = moduloPara(z->width, z->height, area);
+        if (m > mejorModulo) {
+            mejorModulo = m;
+            mejor = std::move(z);
+        }
+    }
+    if (!mejor) return ajustadoProbandoTodas(datos, area, nivelSeguridad);
+    ultimaColumnas.store((mejor->width - anchoModulos(0)) / kModulosPorColumna,
+                         std::memory_order_relaxed);
+    return desdeZint(mejor.get());
 }
 
 double SimboloPDF417::modulo(const QSizeF& area) const {

@@ -24,9 +24,18 @@ class SimboloPDF417 {
     static std::optional<SimboloPDF417> codificar(const QString& datos, int columnas,
                                                   int nivelSeguridad = kNivelSeguridad);
     // Encodes the data with the column count whose symbol fills the area (twips) with the
-    // widest module; nullopt when zint refuses the data.
+    // widest module (of equals, the fewest columns); nullopt when zint refuses the data.
+    // Safe to call from several threads at once.
     static std::optional<SimboloPDF417> ajustado(const QString& datos, const QSizeF& area,
                                                  int nivelSeguridad = kNivelSeguridad);
+    // The same found by encoding every column count; what ajustado must agree with.
+    static std::optional<SimboloPDF417> ajustadoProbandoTodas(const QString& datos,
+                                                              const QSizeF& area,
+                                                              int nivelSeguridad = kNivelSeguridad);
+
+    // The symbol's data columns and rows.
+    int columnas() const { return columnas_; }
+    int filas() const { return filas_; }
 
     // The module width (in the area's units) at which the symbol fits the area.
     double modulo(const QSizeF& area) const;
@@ -40,6 +49,7 @@ class SimboloPDF417 {
 
     QSizeF modulos_;
     std::vector<QRectF> barras_;
+    int columnas_ = 0, filas_ = 0;
 };
 
 // The PDF417 control of a form or of the report: the data text and the symbol's settings

@@ -516,9 +516,7 @@ void Grilla::aplicarColumna(int col) {
     setColumnHidden(col, !c.visible);
     if (c.ancho > 0 || !c.muestra.isEmpty() || c.alContenido) {
         int ancho = std::max(c.ancho * logicalDpiX() / 1440, anchoNecesario(col, c.muestra));
-        if (c.alContenido)
-            for (int f = 0; f < cantidadFilas(); ++f)
-                ancho = std::max(ancho, anchoNecesario(col, texto(f, col)));
+        if (c.alContenido) ancho = std::max(ancho, anchoContenido(col, 0));
         setColumnWidth(col, ancho);
     }
     if (fijas_) {
@@ -543,13 +541,37 @@ int Grilla::anchoNecesario(int col, const QString& texto) const {
     return ancho;
 }
 
+// The width the column needs for its rows from `desdeFila` on. Shaping every cell's text
+// would cost more than reading the rows: only the longest texts by characters are measured.
+int Grilla::anchoContenido(int col, int desdeFila) const {
+    constexpr int kMedidos = 20;
+    std::vector<std::pair<qsizetype, int>> largos;  // length, row
+    largos.reserve(std::size_t(std::max(0, cantidadFilas() - desdeFila)));
+    for (int f = desdeFila; f < cantidadFilas(); ++f) largos.emplace_back(texto(f, col).size(), f);
+    if (largos.size() > std::size_t(kMedidos)) {
+        std::nth_element(largos.begin(), largos.begin() + kMedidos, largos.end(),
+                         [](const auto& a, const auto& b) { return a.first > b.first; });
+        largos.resize(kMedidos);
+    }
+    const QFontMetricsF medidas(font());
+    QString masAncho;
+    qreal maximo = -1;
+    for (const auto& [largo, f] : largos) {
+        const QString t = texto(f, col);
+        const qreal ancho = medidas.horizontalAdvance(t);
+        if (ancho > maximo) {
+            maximo = ancho;
+            masAncho = t;
+        }
+    }
+    return maximo < 0 ? 0 : anchoNecesario(col, masAncho);
+}
+
 // Widens the columns that follow their content to the rows from `desdeFila` on.
 void Grilla::ajustarAlContenido(int desdeFila) {
     for (int col = 0; col < cantidadColumnas(); ++col) {
         if (!modelo_->columnas[col].alContenido) continue;
-        int ancho = columnWidth(col);
-        for (int f = desdeFila; f < cantidadFilas(); ++f)
-            ancho = std::max(ancho, anchoNecesario(col, texto(f, col)));
+        const int ancho = std::max(columnWidth(col), anchoContenido(col, desdeFila));
         if (ancho != columnWidth(col)) setColumnWidth(col, ancho);
     }
 }

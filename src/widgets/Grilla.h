@@ -192,6 +192,7 @@ class Grilla : public QTableView {
     void editorCambiado();
     void aplicarColumna(int col);
     int anchoNecesario(int col, const QString& texto) const;
+    int anchoContenido(int col, int desdeFila) const;
     void ajustarAlContenido(int desdeFila);
     int anchoFijas() const;
     void ubicarFijas();

@@ -6,12 +6,12 @@
 #include <QPrinter>
 
 #include "datos/Seleccion.h"
-#include "return_core/AlmacenDeclaracion.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/LoteImpresion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
 #include "support/PaginaPdf.h"
@@ -84,7 +84,8 @@ class LoteImpresionTest : public test::BaseTemporal {
 };
 
 // One file per return, named after its CUIT, period and order, each page the return's own.
-// While the batch runs the working picture is the return's being printed; none is left.
+// The progress is asked with each count done, in order (again while one is awaited); no
+// working picture is written.
 TEST_F(LoteImpresionTest, UnArchivoPorDeclaracionConSusCodigos) {
     LoteImpresion lote(db(), {bruma0_, tambrilo0_, tambrilo1_});
     const QStringList nombres = {"33-33333333-3-202405-0.pdf", "30-71234567-1-202405-0.pdf",
@@ -92,14 +93,10 @@ TEST_F(LoteImpresionTest, UnArchivoPorDeclaracionConSusCodigos) {
     EXPECT_EQ(lote.nombresArchivo(), nombres);
 
     std::vector<int> pedidos;
-    std::vector<QString> enImagen;
+    bool huboImagen = false;
     lote.setAvance([&](int hechas) {
-        pedidos.push_back(hechas);
-        if (hechas > 0) {
-            const auto leidos = test::leerCodigos(QImage(
-                QDir(CarpetaTrabajoImpresion()).filePath(QStringLiteral("mancha.man")), "BMP"));
-            enImagen.push_back(leidos.empty() ? QString() : leidos.front().texto);
-        }
+        if (pedidos.empty() || pedidos.back() != hechas) pedidos.push_back(hechas);
+        huboImagen = huboImagen || hayImagenTrabajo();
         return true;
     });
     const ResultadoLote r = lote.aCarpeta(salida_.path());
@@ -107,7 +104,7 @@ TEST_F(LoteImpresionTest, UnArchivoPorDeclaracionConSusCodigos) {
     EXPECT_EQ(r.hechas, 3);
     EXPECT_EQ(r.error, QString());
     EXPECT_EQ(pedidos, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(enImagen, (std::vector<QString>{codigos(bruma0_).first, codigos(tambrilo0_).first}));
+    EXPECT_FALSE(huboImagen);
     EXPECT_FALSE(hayImagenTrabajo());
 
     QStringList ordenados = nombres;
@@ -121,23 +118,29 @@ TEST_F(LoteImpresionTest, UnArchivoPorDeclaracionConSusCodigos) {
     }
 }
 
-// A batch's page is the single print's page: same text, same picture.
+// A batch's page is the single print's page: same text, same picture, so the same PDF417
+// symbol, columns and rows, though the batch fits its symbols on other threads, several at once.
 TEST_F(LoteImpresionTest, LaPaginaEsLaDeLaImpresionSola) {
-    LoteImpresion lote(db(), {tambrilo1_});
+    const std::vector<std::int64_t> zups = {tambrilo1_, bruma0_, tambrilo0_};
+    LoteImpresion lote(db(), zups);
+    const QStringList nombres = lote.nombresArchivo();
     ASSERT_EQ(lote.aCarpeta(salida_.path()).fin, FinLote::Completo);
-    const QString delLote = salida_.filePath(QStringLiteral("30-71234567-1-202405-1.pdf"));
 
     QTemporaryDir otra;
-    const QString sola = otra.filePath(QStringLiteral("sola.pdf"));
-    ControlPDF417 control;
-    ASSERT_EQ(PrepararImpresion(std::int32_t(tambrilo1_), control), QString());
-    ASSERT_TRUE(IBG001::instance().exportarPDF(sola));
-    BorrarImagenTrabajo();
+    for (std::size_t i = 0; i < zups.size(); ++i) {
+        SCOPED_TRACE(nombres[int(i)].toStdString());
+        const QString delLote = salida_.filePath(nombres[int(i)]);
+        const QString sola = otra.filePath(QStringLiteral("sola%1.pdf").arg(i));
+        ControlPDF417 control;
+        ASSERT_EQ(PrepararImpresion(std::int32_t(zups[i]), control), QString());
+        ASSERT_TRUE(IBG001::instance().exportarPDF(sola));
+        BorrarImagenTrabajo();
 
-    EXPECT_EQ(test::textoPdf(delLote), test::textoPdf(sola));
-    const QImage a = test::imagenPagina(delLote, 1, 100), b = test::imagenPagina(sola, 1, 100);
-    ASSERT_FALSE(a.isNull());
-    EXPECT_TRUE(a == b);
+        EXPECT_EQ(test::textoPdf(delLote), test::textoPdf(sola));
+        const QImage a = test::imagenPagina(delLote, 1, 100), b = test::imagenPagina(sola, 1, 100);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_TRUE(a == b);
+    }
 }
 
 // One PDF, and one print job, holding every return's pages in the batch's order.

@@ -61,6 +61,24 @@ TEST_F(GrillaColumnasTest, CadaColumnaMuestraSuTituloSuMuestraYSusFilas) {
     EXPECT_EQ(test::columnasAngostas(grilla, {}), QStringList());
 }
 
+// Many rows given at once: the column is as wide as its widest text, wherever that row is,
+// though only the longest texts are measured; a wide text among many of nearly its length.
+TEST_F(GrillaColumnasTest, MuchasFilasLaColumnaMuestraLaMasAncha) {
+    QList<QStringList> filas;
+    for (int i = 0; i < 600; ++i) {
+        QString agente = QStringLiteral("agente %1").arg(i);
+        if (i % 20 == 0) agente = QString(34, QLatin1Char('i')) + QString::number(i);
+        if (i == 417) agente = QStringLiteral("AGENTE DE RETENCIÓN DEL NORTE Y SUR 417");
+        filas.append({QString::number(i), "A", "", agente});
+    }
+    grilla->agregarFilas(filas);
+    test::procesarEventos();
+    EXPECT_EQ(test::columnasAngostas(grilla, {}), QStringList());
+    const QFontMetricsF medidas(grilla->font());
+    EXPECT_GE(grilla->columnWidth(kAgente),
+              medidas.horizontalAdvance(QStringLiteral("AGENTE DE RETENCIÓN DEL NORTE Y SUR 417")));
+}
+
 TEST_F(GrillaColumnasTest, LosBlancosFinalesSeGuardanPeroNoSeVen) {
     grilla->agregarFila({"1", "A", "", "AGENTE UNO S.A.   "});
     test::procesarEventos();
