@@ -241,63 +241,6 @@ frmSituacionPeriodo::frmSituacionPeriodo(std::function<void(QWidget*)> abrirDecl
 
 frmSituacionPeriodo::~frmSituacionPeriodo() = default;
 
-namespace {
-
-// The period's table: its totals row sits inside its frame, under the rows, as wide as the
-// rows' viewport, so each total stands under its column whichever way the table scrolls.
-class TablaConTotales : public QTableView {
-  public:
-    explicit TablaConTotales(QWidget* padre) : QTableView(padre) {
-        totales_ = new QTableView(this);
-        totales_->horizontalHeader()->hide();
-        totales_->verticalHeader()->hide();
-        totales_->setFrameShape(QFrame::NoFrame);
-        totales_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        totales_->setSelectionMode(QAbstractItemView::NoSelection);
-        totales_->setFocusPolicy(Qt::NoFocus);
-        totales_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        totales_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        totales_->setWordWrap(false);
-        QFont negrita = totales_->font();
-        negrita.setBold(true);
-        totales_->setFont(negrita);
-        // Both ways: keys moving the current cell scroll the table, a wheel over the totals
-        // scrolls them; the ranges are the same, the widths being the same.
-        connect(horizontalScrollBar(), &QScrollBar::valueChanged, totales_->horizontalScrollBar(),
-                &QScrollBar::setValue);
-        connect(totales_->horizontalScrollBar(), &QScrollBar::valueChanged, horizontalScrollBar(),
-                &QScrollBar::setValue);
-        connect(horizontalHeader(), &QHeaderView::sectionResized, this,
-                [this](int columna, int, int ancho) { totales_->setColumnWidth(columna, ancho); });
-    }
-    QTableView* totales() const { return totales_; }
-
-    // The totals row's height: one line of its bold font, as high as a row of the table.
-    void setAltoTotales(int alto) {
-        totales_->verticalHeader()->setMinimumSectionSize(0);
-        totales_->verticalHeader()->setDefaultSectionSize(alto);
-        altoTotales_ = alto + 1;
-        updateGeometries();
-    }
-
-  protected:
-    void updateGeometries() override {
-        QTableView::updateGeometries();
-        // The header's place above the rows comes from QTableView; the totals' below them.
-        const QMargins m = viewportMargins();
-        if (m.bottom() != altoTotales_)
-            setViewportMargins(m.left(), m.top(), m.right(), altoTotales_);
-        const QRect v = viewport()->geometry();
-        totales_->setGeometry(v.left(), v.bottom() + 1, v.width(), altoTotales_);
-    }
-
-  private:
-    QTableView* totales_;
-    int altoTotales_ = 0;
-};
-
-}  // namespace
-
 void frmSituacionPeriodo::construir() {
     auto* raiz = new QVBoxLayout(this);
 
@@ -349,8 +292,11 @@ void frmSituacionPeriodo::construir() {
 
     modelo_ = new ModeloSituacion(this);
     vista_ = new VistaSituacion(modelo_, this);
-    auto* tabla = new TablaConTotales(tabSituacion);
-    grdSituacion = tabla;
+    auto* paginaTabla = new QWidget(tabSituacion);
+    auto* columnaTabla = new QVBoxLayout(paginaTabla);
+    columnaTabla->setContentsMargins(0, 0, 0, 0);
+    columnaTabla->setSpacing(0);
+    grdSituacion = new QTableView(paginaTabla);
     grdSituacion->setObjectName(QStringLiteral("grdSituacion"));
     grdSituacion->setModel(vista_);
     grdSituacion->setSortingEnabled(true);
@@ -367,15 +313,37 @@ void frmSituacionPeriodo::construir() {
     grdSituacion->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grdSituacion->setMinimumSize(400, 240);
     PrepararTablaSoloLectura(grdSituacion);
-    grdTotales = tabla->totales();
-    grdTotales->setObjectName(QStringLiteral("grdTotales"));
+    columnaTabla->addWidget(grdSituacion, 1);
+
+    // The totals: a one-row table under the rows, as wide as their viewport (see eventFilter),
+    // at the same column widths and sideways scroll.
     totales_ = new QStandardItemModel(1, kColumnasSituacion, this);
+    grdTotales = new QTableView(paginaTabla);
+    grdTotales->setObjectName(QStringLiteral("grdTotales"));
     grdTotales->setModel(totales_);
-    tabla->setAltoTotales(AltoDeFila(grdTotales));
-    // Its width decides the name's: the columns are fitted again whenever it changes.
+    grdTotales->horizontalHeader()->hide();
+    grdTotales->verticalHeader()->hide();
+    grdTotales->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grdTotales->setSelectionMode(QAbstractItemView::NoSelection);
+    grdTotales->setFocusPolicy(Qt::NoFocus);
+    grdTotales->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdTotales->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdTotales->setWordWrap(false);
+    QFont negrita = grdTotales->font();
+    negrita.setBold(true);
+    grdTotales->setFont(negrita);
+    PrepararTablaSoloLectura(grdTotales);
+    grdTotales->setFixedHeight(grdTotales->verticalHeader()->defaultSectionSize() +
+                               2 * grdTotales->frameWidth());
+    auto* filaTotales = new QHBoxLayout;
+    filaTotales->setContentsMargins(0, 0, 0, 0);
+    filaTotales->addWidget(grdTotales);
+    filaTotales->addStretch(1);
+    columnaTabla->addLayout(filaTotales);
+    // Its width decides the name's and the totals': both follow whenever it changes.
     grdSituacion->viewport()->installEventFilter(this);
     grdSituacion->installEventFilter(this);
-    tabSituacion->addTab(grdSituacion, QStringLiteral("Tabla"));
+    tabSituacion->addTab(paginaTabla, QStringLiteral("Tabla"));
 
     auto* paginaGrafico = new QWidget(tabSituacion);
     auto* columnaGrafico = new QVBoxLayout(paginaGrafico);
@@ -418,6 +386,14 @@ void frmSituacionPeriodo::construir() {
 }
 
 void frmSituacionPeriodo::conectar() {
+    // The totals follow the table's widths and sideways scroll, whatever moves them: keys moving
+    // the current cell, the table's scroll bar, a wheel over the totals.
+    connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
+    connect(grdSituacion->horizontalScrollBar(), &QScrollBar::valueChanged,
+            grdTotales->horizontalScrollBar(), &QScrollBar::setValue);
+    connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
+            grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
     connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { Cargar(); });
     connect(txtPeriodo, &QLineEdit::returnPressed, this, [this] { RevisarPeriodo(); });
     chequeos_->holding(txtPeriodo, [this] { return RevisarPeriodo(); });
@@ -457,6 +433,8 @@ void frmSituacionPeriodo::conectar() {
 
 bool frmSituacionPeriodo::eventFilter(QObject* objeto, QEvent* evento) {
     if (objeto == grdSituacion->viewport() && evento->type() == QEvent::Resize) {
+        // The totals' viewport as wide as the rows', so both scroll alike.
+        grdTotales->setFixedWidth(grdSituacion->viewport()->width() + 2 * grdTotales->frameWidth());
         ajustarColumnas();
     } else if (objeto == grdSituacion && evento->type() == QEvent::KeyPress) {
         // Enter opens the row's returns, as a double click does.

@@ -61,8 +61,8 @@ class frmSituacionPeriodo : public QDialog {
     QCheckBox* chkDescendente;
     QTabWidget* tabSituacion;  // "Tabla" and "Gráfico"
     QTableView* grdSituacion;
-    // One row inside the table's frame, under its rows: the same columns at the same widths,
-    // scrolled sideways with it whatever scrolls it.
+    // One row under the table's rows: the same columns at the same widths, scrolled sideways
+    // with it whatever scrolls it.
     QTableView* grdTotales;
     QLabel* lblCantidad;
     // The current row's taxpayer: per period, its total tax and amount to deposit as its row
