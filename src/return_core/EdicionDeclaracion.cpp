@@ -19,11 +19,6 @@ QString exacto(const std::optional<ImporteExacto>& valor) {
     return valor ? valor->texto(RegionalSettings::instance().decimalSeparator()) : QString();
 }
 
-std::optional<ImporteExacto> leerExacto(const QString& texto) {
-    if (texto.trimmed().isEmpty()) return std::nullopt;
-    return ImporteExacto::leerMonto(texto.trimmed());
-}
-
 // Two checks run one after the other: the messages of both in order; the user goes back when
 // either says so, to where the second sends, else to where the first does.
 Resultado seguido(Resultado primero, const Resultado& segundo) {
