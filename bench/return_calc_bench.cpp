@@ -7,8 +7,9 @@
 // of texts), as the raw cost of the arithmetic. The goal for the whole edit, form included, is
 // a median under 150 µs.
 // Last, the same keys, Tab and tab switch on a copy of the form made of the toolkit's plain
-// widgets (BM_EdicionEnQtLlano): what the toolkit spends on them whatever the program does. The
-// form's figure less that one is the program's own share.
+// widgets (BM_EdicionEnQtLlano): what the toolkit spends on them whatever the program does, its
+// Tab making the next cell current without opening it as the form's grid does. The form's figure
+// less that one is the program's own share.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -33,6 +34,8 @@
 #include <vector>
 
 #include "datos/Seleccion.h"
+#include "monthly_return/frmIBG001.h"
+#include "platform/RegionalSettings.h"
 #include "return_core/CodigosFormulario.h"
 #include "return_core/EdicionDeclaracion.h"
 #include "return_core/LineaActividad.h"
@@ -40,8 +43,6 @@
 #include "return_core/Pago.h"
 #include "return_core/SaldoPantalla.h"
 #include "return_core/TotalesDeclarados.h"
-#include "monthly_return/frmIBG001.h"
-#include "platform/RegionalSettings.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -88,7 +89,7 @@ void BM_CadenaDelNucleo(benchmark::State& state) {
     e.tomarFechaPago(QStringLiteral("21/03/2024"));
     int n = 0;
     for (auto _ : state) {
-        const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
+        const QString base = QString::number(5000 + (n++ % 100));  // four digits
         const ResultadoEdicionCelda r =
             e.editarCelda(4, kColBaseImp, base, e.lineas()[4].base.texto(), false);
         e.dejarGrilla();
@@ -154,21 +155,23 @@ struct FormularioConGrilla {
         form = std::make_unique<frmIBG001>();
         if (!form->Form_Load({.modo = kNuevoAnticipo, .idCP01 = cp01, .ids = {}, .fila = {}}))
             std::abort();
-        form->txtPeriodo->setText(QStringLiteral("202402"));
-        form->txtFechaVto->setText(QStringLiteral("11/03/2024"));
+        // The values are set on the model, which the form redraws.
+        EdicionDeclaracion& m = form->modelo();
+        m.setPeriodo(QStringLiteral("202402"));
+        m.tomarFechaVto(QStringLiteral("11/03/2024"));
         if (!form->cmdConfirmar_Click()) std::abort();
-        Grilla* g = form->SSDBGrid1;
         const Grilla10 datos;
-        if (g->cantidadFilas() != kLineas) std::abort();
+        if (int(m.lineas().size()) != kLineas) std::abort();
         const QChar decimal = RegionalSettings::instance().decimalSeparator();
         for (int i = 0; i < kLineas; ++i) {
             const QStringList celdas = TextosFila(datos.lineas[std::size_t(i)], decimal);
-            for (int c : {kColAlicuota, kColBaseImp, kColBonificacion})
-                g->setValor(i, c, celdas[c]);
+            for (int c : {kColAlicuota, kColBaseImp, kColBonificacion}) {
+                const QString anterior = m.lineas()[std::size_t(i)].celda(c);
+                if (!m.editarCelda(i, c, celdas[c], anterior, false).veredicto.ok()) std::abort();
+            }
         }
-        for (const auto& [i, texto] : kSaldoInicial)
-            form->txtdato(i)->setText(QString::fromUtf8(texto));
-        form->txtfecha1->setText(QStringLiteral("21/03/2024"));
+        for (const auto& [i, texto] : kSaldoInicial) m.tomarSaldo(i, QString::fromUtf8(texto));
+        m.tomarFechaPago(QStringLiteral("21/03/2024"));
         form->show();
         QApplication::setActiveWindow(form.get());
         if (!QTest::qWaitForWindowActive(form.get())) std::abort();
@@ -206,18 +209,40 @@ void BM_EdicionEnElFormulario(benchmark::State& state) {
     frmIBG001& f = *e.form;
     int n = 0;
     for (auto _ : state) {
-        const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
+        const QString base = QString::number(5000 + (n++ % 100));  // four digits
         TeclearEdicion(f, base);
         state.PauseTiming();
-        if (f.txtDato1(2)->text().isEmpty() || f.SSDBGrid1->valor(4, kColBaseImp) != base)
+        if (f.modelo().caja(Caja::Total).vacio() || f.modelo().lineas()[4].base.texto() != base) {
             state.SkipWithError("the chain did not run");
+            break;
+        }
         VolverALaGrilla(f);
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_EdicionEnElFormulario)->Unit(benchmark::kMicrosecond);
+// A fixed number of edits, for counting instructions under callgrind (bench/callgrind-edicion).
+BENCHMARK(BM_EdicionEnElFormulario)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 // ---- The same keys on plain Qt widgets -----------------------------------------------------
+
+// A plain table whose Tab takes the edit and makes the next cell current without opening it, as
+// the form's grid does (QTableView's own Tab would open an editor there too).
+class TablaLlana : public QTableView {
+  public:
+    using QTableView::QTableView;
+
+  protected:
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override {
+        const bool siguiente = hint == QAbstractItemDelegate::EditNextItem;
+        const bool anterior = hint == QAbstractItemDelegate::EditPreviousItem;
+        QTableView::closeEditor(editor,
+                                siguiente || anterior ? QAbstractItemDelegate::NoHint : hint);
+        if (!siguiente && !anterior) return;
+        const QModelIndex i = moveCursor(siguiente ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (i.isValid()) selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    }
+};
 
 // The form's widgets copied as the toolkit's own classes (a QTableView over a QStandardItemModel
 // of the grid's size and texts for the grid, QLineEdit for every box, the same tabs, group boxes,
@@ -324,7 +349,7 @@ class FormularioLlano {
             for (int f = 0; f < m.rowCount(); ++f)
                 modelo->setItem(f, c, new QStandardItem(m.index(f, c).data().toString()));
         }
-        auto* t = new QTableView(padre);
+        auto* t = new TablaLlana(padre);
         t->setModel(modelo);
         t->setEditTriggers(v.editTriggers());
         t->setSelectionMode(v.selectionMode());
@@ -359,17 +384,20 @@ void BM_EdicionEnQtLlano(benchmark::State& state) {
     FormularioLlano f(*e.form);
     int n = 0;
     for (auto _ : state) {
-        const QString base = QStringLiteral("%1,25").arg(20000 + (n++ % 100));
+        const QString base = QString::number(5000 + (n++ % 100));  // four digits
         TeclearEnLlano(f, base);
         state.PauseTiming();
-        if (f.tabla->model()->index(4, kColBaseImp).data().toString() != base)
+        if (f.tabla->model()->index(4, kColBaseImp).data().toString() != base) {
             state.SkipWithError("the cell did not take the keys");
+            break;
+        }
         f.solapas->setCurrentIndex(kLiquidacion);
         QApplication::processEvents();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_EdicionEnQtLlano)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EdicionEnQtLlano)->Iterations(20)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

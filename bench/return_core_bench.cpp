@@ -157,7 +157,7 @@ void BM_FormularioGrabar(benchmark::State& state) {
     Dialogs* antes = Dialogs::instalar(&no);
     for (auto _ : state) form->cmdAceptar_Click();
     Dialogs::instalar(antes);
-    if (!form->Grabado || form->ModoDeclaracion != kModificar) state.SkipWithError("not saved");
+    if (!form->Grabado || form->ModoDeclaracion() != kModificar) state.SkipWithError("not saved");
 }
 BENCHMARK(BM_FormularioGrabar)->Unit(benchmark::kMicrosecond);
 

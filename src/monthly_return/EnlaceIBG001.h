@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <type_traits>
+#include <utility>
 
 #include "domain/Aviso.h"
 #include "return_core/EdicionDeclaracion.h"
@@ -40,35 +42,23 @@ auto calculando(F&& f) -> decltype(f()) {
     }
 }
 
-// The return form's boxes and grid bound to the return being edited: each box drawn from the
-// model, what others wrote taken back, and a step of the model run from an event between the
-// two. Shared by the form and the controllers of its tabs.
+// The return form's boxes and grid bound to the return being edited, one way each: a user's
+// edit reaches the model when the box is left or the cell committed; each value the model says
+// has changed is redrawn, and nothing else. Shared by the form and the controllers of its tabs;
+// the only class that reaches the form's widgets.
 class EnlaceIBG001 {
   public:
     EnlaceIBG001(frmIBG001& form, ibg001::EdicionDeclaracion& modelo, LeaveChecks& chequeos);
 
     ibg001::EdicionDeclaracion& modelo() { return modelo_; }
     QLineEdit* cajaDe(ibg001::Caja c) const;
+    // Every value drawn anew (the opening).
     void dibujar();
-    void dibujarLinea(int fila);
-    // What another part of the program wrote into a box or the grid without the user leaving it
-    // reaches the model before a command acts on it.
-    void tomarCambiosAjenos();
 
-    // A step of the model from an event: what others wrote taken first, the boxes redrawn after.
+    // A step of the model from an event; the boxes it changes redraw as it goes.
     template <typename F>
     auto paso(F&& f) -> decltype(f()) {
-        return calculando([&] {
-            tomarCambiosAjenos();
-            if constexpr (std::is_void_v<decltype(f())>) {
-                f();
-                dibujar();
-            } else {
-                auto r = f();
-                dibujar();
-                return r;
-            }
-        });
+        return calculando(std::forward<F>(f));
     }
 
     // The box's text goes to the model through `regla` as it is left; its verdict is shown, the
@@ -79,9 +69,19 @@ class EnlaceIBG001 {
     void comando(QPushButton* boton, std::function<void()> accion);
 
   private:
+    void conectarModelo();
+    void dibujarCaja(ibg001::Caja c);
+    void dibujarSaldo(int i);
+    void dibujarLinea(int fila);
+    void dibujarLineas();
+    void dibujarCabecera();
+    void dibujarPago();
+
     frmIBG001& form_;
     ibg001::EdicionDeclaracion& modelo_;
     LeaveChecks& chequeos_;
+    // The connections this link made end with it.
+    QObject contexto_;
 };
 
 }  // namespace orve

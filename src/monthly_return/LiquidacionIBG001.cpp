@@ -2,10 +2,10 @@
 
 #include "db/BaseDatos.h"
 #include "monthly_return/EnlaceIBG001.h"
+#include "monthly_return/frmIBG001.h"
 #include "return_core/LlenadoActividades.h"
 #include "return_core/Mensajes.h"
 #include "return_core/ReglasDeclaracion.h"
-#include "monthly_return/frmIBG001.h"
 #include "widgets/Aviso.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
@@ -38,15 +38,6 @@ void LiquidacionIBG001::cargar(int modo, const QString& cuit, std::int32_t idDec
         ibg001::CargarGrillaActividades(BaseAbierta(), modo, cuit, idDeclaracion, periodo);
     if (!lineas) return;
     enlace_.modelo().cargarLineas(*lineas);
-    QList<QStringList> filas;
-    for (const LineaEdicion& l : enlace_.modelo().lineas()) {
-        QStringList celdas;
-        for (int c = 0; c <= kColExento; ++c) celdas << l.celda(c);
-        filas << celdas;
-    }
-    f_.SSDBGrid1->quitarTodas();
-    f_.SSDBGrid1->agregarFilas(filas);
-    f_.SSDBGrid1->primeraFila();
 }
 
 void LiquidacionIBG001::conectarGrilla() {
@@ -106,12 +97,14 @@ void LiquidacionIBG001::antesDeActualizarCelda(int columna, const QString& anter
     if (!esImporte(columna)) return;
     Grilla* grilla = f_.SSDBGrid1;
     const int fila = grilla->filaPendiente();
+    if (fila < 0 || fila >= int(enlace_.modelo().lineas().size())) return;
     const QString texto = grilla->valor(fila, columna);
-    const QString codigo = grilla->valor(fila, kColCodigo);
+    const QString codigo = enlace_.modelo().lineas()[std::size_t(fila)].codigo;
     bool exenta = false;
     if (columna == kColAlicuota && !texto.isEmpty() && !codigo.isEmpty()) {
         try {
-            exenta = EsActividadExenta(BaseAbierta(), f_.txtCuit->text().trimmed(), codigo);
+            exenta = EsActividadExenta(BaseAbierta(), enlace_.modelo().cabecera().cuit.trimmed(),
+                                       codigo);
         } catch (const std::exception& e) {
             // Without the registration a rate cannot be known to be allowed: the cell keeps
             // what it had.
@@ -120,39 +113,35 @@ void LiquidacionIBG001::antesDeActualizarCelda(int columna, const QString& anter
             return;
         }
     }
+    // The line redraws from the model as it changes, the cell being taken included: a refused
+    // one keeps what its rule left in it.
     const ResultadoEdicionCelda r =
         enlace_.modelo().editarCelda(fila, columna, texto, anterior, exenta);
     for (const Aviso& a : r.veredicto.avisos) mostrarAviso(a);
-    if (!r.veredicto.ok()) {
-        cancelar = true;
-        grilla->setValor(fila, columna, r.valor);
-    }
-    enlace_.dibujarLinea(fila);
+    if (!r.veredicto.ok()) cancelar = true;
 }
 
-// The tax and net of a line whose cell is being typed, as they would be with that text.
+// The tax and net of a line whose cell is being typed, as they would be with that text: drawn
+// only, the line keeps its own until the cell's value is taken.
 void LiquidacionIBG001::verLineaEnEdicion(int fila, int columna) {
     Grilla* grilla = f_.SSDBGrid1;
+    if (!grilla->editando()) return;
     const ImpuestoLinea l =
         enlace_.modelo().impuestoCon(fila, columna, grilla->valor(fila, columna));
-    grilla->setValor(fila, kColImpuesto, l.celdaImpuesto);
-    grilla->setValor(fila, kColImpNeto, l.celdaNeto);
+    grilla->mostrarPrevia(fila, kColImpuesto, l.celdaImpuesto);
+    grilla->mostrarPrevia(fila, kColImpNeto, l.celdaNeto);
 }
 
 void LiquidacionIBG001::borrarActividad() {
     if (f_.SSTab1->currentIndex() != kLiquidacion) return;
     if (!preguntaSiNo(msg::PreguntaBorrarActividad)) return;
-    enlace_.paso([] {});
     const int fila = f_.SSDBGrid1->filaActual();
-    if (!f_.SSDBGrid1->quitarFilaActual()) {
+    if (fila < 0 || fila >= int(enlace_.modelo().lineas().size())) {
         Dialogs::instancia().mensaje(msg::SeleccionarActividad);
         return;
     }
-    // The grid has one line less already: the model drops the same one before anything else.
-    calculando([this, fila] {
-        enlace_.modelo().quitarLinea(fila);
-        enlace_.dibujar();
-    });
+    // The model drops the line; the grid follows.
+    enlace_.paso([this, fila] { enlace_.modelo().quitarLinea(fila); });
     f_.MarcarCambios();
 }
 

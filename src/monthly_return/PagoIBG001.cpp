@@ -16,10 +16,10 @@ PagoIBG001::PagoIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter)
     : QObject(&form), f_(form), enlace_(enlace) {
     conectarCajas(enter);
     connect(f_.Option4, &QRadioButton::toggled, this, [this](bool elegida) {
-        if (elegida) efectivo();
+        if (elegida) elegirFormaPago(kEfectivo);
     });
     connect(f_.Option5, &QRadioButton::toggled, this, [this](bool elegida) {
-        if (elegida) cheque();
+        if (elegida) elegirFormaPago(kCheque);
     });
     enlace_.comando(f_.cmdRecalcular, [this] { recalcular(); });
 }
@@ -52,42 +52,17 @@ void PagoIBG001::conectarCajas(EnterMueve& enter) {
 }
 
 void PagoIBG001::escribir(const Declaracion& d) {
-    elegirFormaPago(d.formaPago);
-    const QString* cheque[] = {&d.chequeNro, &d.chequeBanco, &d.chequeSucursal};
-    for (int i = 0; i < 3; ++i)
-        if (!cheque[i]->isEmpty()) f_.txtDato1(3 + i)->setText(*cheque[i]);
+    enlace_.modelo().cargarPago(d);
+    f_.MarcarCambios();
 }
 
 void PagoIBG001::recalcular() {
     enlace_.paso([this] { enlace_.modelo().recalcular(); });
 }
 
-void PagoIBG001::elegirFormaPago(int formaPago) {
-    QRadioButton* opcion = formaPago == kEfectivo ? f_.Option4 : f_.Option5;
-    {
-        const QSignalBlocker bloqueo(opcion);
-        opcion->setChecked(true);
-    }
-    if (opcion == f_.Option4)
-        efectivo();
-    else
-        cheque();
-}
-
-void PagoIBG001::efectivo() {
-    chequeNro_ = f_.txtDato1(3)->text();
-    chequeBanco_ = f_.txtDato1(4)->text();
-    chequeSucursal_ = f_.txtDato1(5)->text();
-    for (int i = 3; i < 6; ++i) f_.txtDato1(i)->clear();
-    f_.HabilitarControles();
-    f_.MarcarCambios();
-}
-
-void PagoIBG001::cheque() {
-    f_.txtDato1(3)->setText(chequeNro_);
-    f_.txtDato1(4)->setText(chequeBanco_);
-    f_.txtDato1(5)->setText(chequeSucursal_);
-    f_.HabilitarControles();
+// The option chosen by the user: the model keeps the cheque aside or puts it back.
+void PagoIBG001::elegirFormaPago(FormaPago forma) {
+    enlace_.modelo().elegirFormaPago(forma);
     f_.MarcarCambios();
 }
 

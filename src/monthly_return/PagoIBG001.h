@@ -3,14 +3,13 @@
 #include <QObject>
 #include <QString>
 
+#include "return_core/Declaracion.h"
+
 namespace orve {
 
 class frmIBG001;
 class EnlaceIBG001;
 class EnterMueve;
-namespace ibg001 {
-struct Declaracion;
-}
 
 // The return form's third tab, "Determinación del importe a ingresar": the payment date, the
 // capital, the interest and the total, the amount deposited and its split, "Recalcular", and
@@ -28,14 +27,11 @@ class PagoIBG001 : public QObject {
 
   private:
     void conectarCajas(EnterMueve& enter);
-    void elegirFormaPago(int formaPago);
     // "Efectivo" keeps the cheque aside and empties its boxes; "Cheque" puts it back.
-    void efectivo();
-    void cheque();
+    void elegirFormaPago(ibg001::FormaPago forma);
 
     frmIBG001& f_;
     EnlaceIBG001& enlace_;
-    QString chequeNro_, chequeBanco_, chequeSucursal_;
 };
 
 }  // namespace orve

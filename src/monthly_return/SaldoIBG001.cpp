@@ -28,10 +28,10 @@ SaldoIBG001::SaldoIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& ente
 // The dialog hands back its count and total at every close; they flow into the balance at
 // once, and the return counts as changed whatever was done there.
 void SaldoIBG001::abrirRetenciones(retenciones::Tipo tipo) {
-    const QString periodo = f_.txtPeriodo->text();
+    const EdicionDeclaracion::Cabecera& c = enlace_.modelo().cabecera();
+    const QString periodo = c.periodo;
     frmRetenciones dialogo(
-        tipo, {f_.IdDeclaracion, f_.txtCuit->text().trimmed(), periodo.left(4), periodo.right(2)},
-        &f_);
+        tipo, {f_.IdDeclaracion, c.cuit.trimmed(), periodo.left(4), periodo.right(2)}, &f_);
     const bool retencion = tipo == retenciones::Tipo::Retencion;
     connect(&dialogo, &frmRetenciones::PasarTotales, this,
             [this, retencion](const retenciones::Totales& t) {

@@ -91,10 +91,12 @@ void frmIBG001::conectarCabecera() {
     for (QWidget* w : std::initializer_list<QWidget*>{txtPeriodo, txtFechaVto, cbTipoTram})
         w->installEventFilter(this);
     connect(txtFechaVto, &QLineEdit::textEdited, this, [this] { MarcarCambios(); });
-
-    connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { HabilitarControles(); });
-    connect(txtFechaVto, &QLineEdit::textChanged, this, [this] { HabilitarControles(); });
-    connect(cbTipoTram, &QComboBox::activated, this, [this] { cbTipoTram_Click(); });
+    // The period and the due date reach the model at every key (EnlaceIBG001), which redraws
+    // the enabled states.
+    connect(cbTipoTram, &QComboBox::activated, this, [this](int indice) {
+        modelo_.setTramite(Tramite(indice));
+        cbTipoTram_Click();
+    });
     chequearAlSalir(txtPeriodo, [this] { return chequearPeriodo(); });
     chequearAlSalir(txtFechaVto, [this] { return chequearFechaVto(); });
     // Enter in the period goes to the due date; in the due date to "&Confimar" when it can
@@ -153,13 +155,13 @@ void frmIBG001::conectar() {
 // ---- opening --------------------------------------------------------------------------------
 
 bool frmIBG001::Form_Load(const Apertura& apertura) {
-    ModoDeclaracion = modoApertura_ = apertura.modo;
+    modoApertura_ = apertura.modo;
+    modelo_.setModo(apertura.modo);
     IdCP01 = apertura.idCP01;
     IdDeclaracion = apertura.ids.idDeclaracion;
     IdDeclaracionBase = apertura.ids.idDeclaracionBase;
     IdDeclaracionDatos = apertura.ids.idDeclaracionDatos;
     IdDeclaracionImportes = apertura.ids.idDeclaracionImportes;
-    modelo_.setModo(ModoDeclaracion);
     HabilitarControles();
     mostrarSolapas(false);
     seleccionarSolapa(kImporte);
@@ -171,28 +173,28 @@ bool frmIBG001::Form_Load(const Apertura& apertura) {
     }
     // A stored return opens confirmed: a consulted one as it is, the others from their base.
     const FilaLista& fila = apertura.fila;
-    if (ModoDeclaracion != kNuevoAnticipo &&
-        !CargarDeclaracion(ModoDeclaracion == kConsultar ? fila.idDeclaracion : IdDeclaracionBase,
+    if (modo() != kNuevoAnticipo &&
+        !CargarDeclaracion(modo() == kConsultar ? fila.idDeclaracion : IdDeclaracionBase,
                            fila.idCP01))
         return false;
     Grabado = false;
     modelo_.setImporteEditado(false);
-    HuboCambios = false;
+    modelo_.setHuboCambios(false);
     SSDBGrid1->primeraFila();
     // The type of filing follows from the mode (a stored return's was loaded with it).
-    if (ModoDeclaracion == kNuevoAnticipo)
+    if (modo() == kNuevoAnticipo)
         SeleccionarTipoTramite(kAnticipo);
-    else if (ModoDeclaracion == kNuevaRectificativa)
+    else if (modo() == kNuevaRectificativa)
         SeleccionarTipoTramite(kRectificativa);
     // A new advance starts where the user types first.
-    if (ModoDeclaracion == kNuevoAnticipo && txtPeriodo->isEnabled()) txtPeriodo->setFocus();
+    if (modo() == kNuevoAnticipo && txtPeriodo->isEnabled()) txtPeriodo->setFocus();
     return true;
 }
 
 void frmIBG001::CargarContribuyente(std::int64_t idCmd) {
     const CabeceraContribuyente c = LeerCabeceraContribuyente(BaseAbierta(), idCmd);
     if (c.nombre) txtApelNom->setText(*c.nombre);
-    if (c.cuit) txtCuit->setText(*c.cuit);
+    if (c.cuit) modelo_.setCuit(*c.cuit);
     if (c.nroInscripcion) txtNroInsc->setText(*c.nroInscripcion);
     if (c.numEmpleados) txtNumEmp->setText(*c.numEmpleados);
 }
@@ -232,15 +234,13 @@ void escribirFecha(MaskedEdit* caja, const CampoFecha& fecha) {
 // empty.
 void frmIBG001::escribirDatos(const Declaracion& d) {
     modelo_.cargar(d);
-    if (!d.cuit.isEmpty()) txtCuit->setText(d.cuit);
-    SeleccionarTipoTramite(d.tramite);
-    txtPeriodo->setText(d.periodo());
+    cbTipoTram_Click();
     escribirFecha(txtfecha1, modelo_.fechaPago());
     elegirOperacion(modelo_.operacion());
     escribirFecha(txtFechaVto, modelo_.fechaVto());
     enlace_->dibujar();
-    if (ModoDeclaracion == kModificar || ModoDeclaracion == kConsultar) pago_->escribir(d);
-    if (ModoDeclaracion == kNuevaRectificativa) SeleccionarTipoTramite(kRectificativa);
+    if (modo() == kModificar || modo() == kConsultar) pago_->escribir(d);
+    if (modo() == kNuevaRectificativa) SeleccionarTipoTramite(kRectificativa);
 }
 
 // Choosing an option runs its handler also when it was already chosen.
@@ -254,34 +254,16 @@ void frmIBG001::elegirOperacion(int operacion) {
     Option1_Click(i);
 }
 
-EdicionDeclaracion::Cabecera frmIBG001::cabecera() const {
-    EdicionDeclaracion::Cabecera c;
-    c.cuit = txtCuit->text().trimmed();
-    c.tramite = Tramite(std::max(0, cbTipoTram->currentIndex()));
-    c.periodo = txtPeriodo->text();
-    c.numEmpleados = NumEmpleados;
-    c.formaPago = Option4->isChecked() ? kEfectivo : kCheque;
-    c.chequeNro = txtDato1(3)->text();
-    c.chequeBanco = txtDato1(4)->text();
-    c.chequeSucursal = txtDato1(5)->text();
-    return c;
-}
-
-Declaracion frmIBG001::leerDatos() {
-    enlace_->tomarCambiosAjenos();
-    return modelo_.declaracion(cabecera());
-}
-
 void frmIBG001::SeleccionarTipoTramite(int indice) {
-    cbTipoTram->setCurrentIndex(indice);
+    modelo_.setTramite(Tramite(indice));
     cbTipoTram_Click();
 }
 
 // ---- header ---------------------------------------------------------------------------------
 
 bool frmIBG001::DatosCabeceraCompletos() const {
-    return CabeceraCompleta(!cbTipoTram->currentText().isEmpty(), txtPeriodo->text(),
-                            txtFechaVto->text());
+    const EdicionDeclaracion::Cabecera& c = modelo_.cabecera();
+    return CabeceraCompleta(c.tramiteElegido, c.periodo, modelo_.fechaVto().texto());
 }
 
 void frmIBG001::cbTipoTram_Click() {
@@ -294,21 +276,21 @@ bool frmIBG001::cmdConfirmar_Click() {
     HabilitarControles();
     mostrarSolapaDeOperacion();
     try {
-        liquidacion_->cargar(ModoDeclaracion, ObtenerCuit(BaseAbierta(), IdContribuyente()),
-                             IdDeclaracionBase, txtPeriodo->text());
+        liquidacion_->cargar(modo(), ObtenerCuit(BaseAbierta(), IdContribuyente()),
+                             IdDeclaracionBase, modelo_.cabecera().periodo);
     } catch (const std::exception& e) {
         mensajeFalla(msg::ErrorActividades, e);
         mostrarSolapas(false);
         return false;
     }
-    if (ModoDeclaracion != kModificar && ModoDeclaracion != kConsultar && !GrabarProvisoria()) {
-        SSDBGrid1->quitarTodas();
+    if (modo() != kModificar && modo() != kConsultar && !GrabarProvisoria()) {
+        modelo_.cargarLineas({});
         mostrarSolapas(false);
         return false;
     }
     Confirmado = true;
     HabilitarControles();
-    HuboCambios = false;
+    modelo_.setHuboCambios(false);
     return true;
 }
 
@@ -364,8 +346,8 @@ void frmIBG001::chequearAlSalir(QWidget* caja, std::function<Resultado()> regla)
 Resultado frmIBG001::chequearPeriodo() {
     try {
         const QDate inicio = ObtenerFechaInicioActiv(BaseAbierta(), IdContribuyente());
-        return RevisarPeriodo(BaseAbierta(), txtPeriodo->text(), txtCuit->text().trimmed(),
-                              Clock::instance().today(), inicio);
+        return RevisarPeriodo(BaseAbierta(), modelo_.cabecera().periodo,
+                              modelo_.cabecera().cuit.trimmed(), Clock::instance().today(), inicio);
     } catch (const std::exception& e) {
         // Told by the leaving check, with the box's other messages.
         registrarFalla(msg::ErrorLectura, e);
@@ -374,20 +356,18 @@ Resultado frmIBG001::chequearPeriodo() {
 }
 
 Resultado frmIBG001::chequearFechaVto() {
-    const QString periodo = txtPeriodo->text();
-    const QString fecha = txtFechaVto->text();
+    const QString periodo = modelo_.cabecera().periodo;
+    const QString fecha = modelo_.fechaVto().texto();
     // A due date is not kept without its period.
     if (ChequearFechaVto(periodo, fecha) == FallaVencimiento::PeriodoVacio)
-        txtFechaVto->setText(QString());
+        modelo_.tomarFechaVto(QString());
     return RevisarFechaVto(periodo, fecha);
 }
 
 // ---- tabs, options and the consult view -----------------------------------------------------
 
 int frmIBG001::operacionElegida() const {
-    for (int i = 0; i < 3; ++i)
-        if (Option1(i)->isChecked()) return i;
-    return kDeclaracionJuradaYPago;
+    return modelo_.operacion();
 }
 
 void frmIBG001::HabilitarControles() {
@@ -412,7 +392,7 @@ void frmIBG001::HabilitarControles() {
         seleccionPropia_ = antes;
     }
     cmdAceptar1->setEnabled(operacion == kDeclaracionJurada);
-    for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(Option5->isChecked());
+    for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(modelo_.cabecera().formaPago == kCheque);
     if (modoApertura_ == kConsultar) bloquearParaConsulta();
 }
 
@@ -446,9 +426,9 @@ void frmIBG001::bloquearParaConsulta() {
 // ---- leaving --------------------------------------------------------------------------------
 
 bool frmIBG001::Form_QueryUnload() {
-    if (ModoDeclaracion != kConsultar && HuboCambios && !preguntaSiNo(msg::PreguntaSalirSinGrabar))
+    if (modo() != kConsultar && modelo_.huboCambios() && !preguntaSiNo(msg::PreguntaSalirSinGrabar))
         return false;
-    if (ModoDeclaracion != kModificar && !Grabado && Confirmado) EliminarProvisoria();
+    if (modo() != kModificar && !Grabado && Confirmado) EliminarProvisoria();
     return true;
 }
 
@@ -537,7 +517,7 @@ void frmIBG001::seleccionarSolapa(int solapa) {
 
 void frmIBG001::cmdAceptar_Click() {
     Grabado = true;
-    const Resultado chequeo = enlace_->paso([this] { return modelo_.chequearGrabar(cabecera()); });
+    const Resultado chequeo = enlace_->paso([this] { return modelo_.chequearGrabar(); });
     if (!mostrarResultado(chequeo, this, [this](int solapa) { seleccionarSolapa(solapa); })) {
         Grabado = false;
         return;
@@ -548,14 +528,13 @@ void frmIBG001::cmdAceptar_Click() {
     }
     if (preguntaSiNo(msg::PreguntaImprimir, msg::TituloImprimir))
         ImprimirDeclaracion(IdDeclaracion, Anx4171);
-    HuboCambios = false;
+    modelo_.setHuboCambios(false);
 }
 
 // The return as the boxes hold it, stored in one transaction as a return to modify from now on.
 // On a failure nothing is stored and the form is as it was, the mode included.
 bool frmIBG001::Grabar() {
-    const std::int16_t modo = ModoDeclaracion;
-    ModoDeclaracion = kModificar;
+    const int modo = modelo_.modo();
     modelo_.setModo(kModificar);
     try {
         const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase,
@@ -569,7 +548,6 @@ bool frmIBG001::Grabar() {
     } catch (const std::exception& e) {
         mensajeFalla(msg::ErrorGrabar, e);
     }
-    ModoDeclaracion = modo;
     modelo_.setModo(modo);
     return false;
 }

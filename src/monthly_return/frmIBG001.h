@@ -71,15 +71,16 @@ class frmIBG001 : public QDialog {
     std::int32_t IdDeclaracionDatos = 0;
     std::int32_t IdDeclaracionImportes = 0;
     std::int16_t NumEmpleados = 0;  // stored with the return; nothing assigns it
-    // The mode: the opening's, 2 (modify) once the return is saved. The list reads it after the
-    // form has closed.
-    std::int16_t ModoDeclaracion = ibg001::kNuevoAnticipo;
+    // The mode (the model's): the opening's, 2 (modify) once the return is saved. The list reads
+    // it after the form has closed.
+    std::int16_t ModoDeclaracion() const { return std::int16_t(modelo_.modo()); }
 
     // Form-level state.
     bool Grabado = false;
     // The header confirmed (by the user, or by the opening of a stored return).
     bool Confirmado = false;
-    bool HuboCambios = false;
+    // The model's dirty flag.
+    bool HuboCambios() const { return modelo_.huboCambios(); }
 
     // Control arrays by index (txtdato has no element 15).
     QLineEdit* txtdato(int i) const { return txtdato_.at(std::size_t(i)); }
@@ -120,7 +121,7 @@ class frmIBG001 : public QDialog {
     // Every enabled state of the form's controls, from the opening mode, the confirmation, the
     // operation and the payment method; run after each of them changes.
     void HabilitarControles();
-    void MarcarCambios() { HuboCambios = true; }
+    void MarcarCambios() { modelo_.marcarCambios(); }
     // The closing rules; false keeps the form open.
     bool Form_QueryUnload();
     void cmdUtilidades_Click();
@@ -135,8 +136,9 @@ class frmIBG001 : public QDialog {
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
   public:
-    // The return being edited, which every box is drawn from.
+    // The return being edited, which every box is drawn from; a value set here is redrawn.
     const ibg001::EdicionDeclaracion& modelo() const { return modelo_; }
+    ibg001::EdicionDeclaracion& modelo() { return modelo_; }
 
     // The recalculation of "Recalcular" (also run after every change that moves the balance).
     void cmdRecalcular_Click();
@@ -163,9 +165,8 @@ class frmIBG001 : public QDialog {
     bool CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP01);
     // The boxes, the options and the grid to and from the return's data.
     void escribirDatos(const ibg001::Declaracion& d);
-    ibg001::EdicionDeclaracion::Cabecera cabecera() const;
-    // The return as the model holds it, with what others wrote into the boxes.
-    ibg001::Declaracion leerDatos();
+    // The return as the model holds it.
+    ibg001::Declaracion leerDatos() const { return modelo_.declaracion(); }
     void elegirOperacion(int operacion);
     bool GrabarProvisoria();
     bool EliminarProvisoria();
@@ -192,7 +193,7 @@ class frmIBG001 : public QDialog {
     void RecalcularPorSolapa();
 
     // The opening mode as the core takes it.
-    ibg001::ModoDeclaracion modo() const { return ibg001::ModoDeclaracion(ModoDeclaracion); }
+    ibg001::ModoDeclaracion modo() const { return ibg001::ModoDeclaracion(modelo_.modo()); }
 
     bool Grabar();
 
@@ -209,7 +210,7 @@ class frmIBG001 : public QDialog {
     SaldoIBG001* saldo_ = nullptr;
     PagoIBG001* pago_ = nullptr;
     // The mode the form was opened in: what the header and the consult view follow (a save
-    // changes ModoDeclaracion, not them).
+    // changes the model's mode, not them).
     std::int16_t modoApertura_ = ibg001::kNuevoAnticipo;
     // The provisional row this form stored, removed by its own id when the form is left
     // without a save.

@@ -174,7 +174,7 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
     {
         frmIBG001 form(this);
         if (form.Form_Load(apertura)) form.exec();
-        ModoDeclaracion = form.ModoDeclaracion;
+        ModoDeclaracion = form.ModoDeclaracion();
     }
     Form_Activate();
     HabilitarNuevaRect();

@@ -2,11 +2,11 @@
 
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
+#include "platform/RegionalSettings.h"
 #include "return_core/ChequeosGrabar.h"
 #include "return_core/LineaActividad.h"
 #include "return_core/LlenadoActividades.h"
 #include "return_core/TotalesDeclarados.h"
-#include "platform/RegionalSettings.h"
 
 namespace orve::ibg001 {
 namespace {
@@ -17,11 +17,6 @@ Campo importe(const std::optional<Importe>& valor) {
 
 QString exacto(const std::optional<ImporteExacto>& valor) {
     return valor ? valor->texto(RegionalSettings::instance().decimalSeparator()) : QString();
-}
-
-std::optional<ImporteExacto> leerExacto(const QString& texto) {
-    if (texto.trimmed().isEmpty()) return std::nullopt;
-    return ImporteExacto::leerMonto(texto.trimmed());
 }
 
 // Two checks run one after the other: the messages of both in order; the user goes back when
@@ -60,46 +55,118 @@ QString LineaEdicion::celda(int columna) const {
     }
 }
 
-EdicionDeclaracion::EdicionDeclaracion() = default;
+EdicionDeclaracion::EdicionDeclaracion() : cambios_(std::make_unique<CambiosEdicion>()) {}
+EdicionDeclaracion::EdicionDeclaracion(EdicionDeclaracion&&) noexcept = default;
+EdicionDeclaracion& EdicionDeclaracion::operator=(EdicionDeclaracion&&) noexcept = default;
+EdicionDeclaracion::~EdicionDeclaracion() = default;
+
+// ---- values written and told ------------------------------------------------------------------
+
+void EdicionDeclaracion::poner(Caja c, Campo valor) {
+    Campo& actual = cajas_[std::size_t(c)];
+    if (actual.texto() == valor.texto()) return;
+    actual = std::move(valor);
+    emit cambios_->cajaCambiada(c);
+}
+
+void EdicionDeclaracion::ponerSaldo(int i, Campo valor) {
+    Campo& actual = saldo_[std::size_t(i)];
+    if (actual.texto() == valor.texto()) return;
+    actual = std::move(valor);
+    emit cambios_->saldoCambiado(i);
+}
+
+void EdicionDeclaracion::avisarSaldo(const TablaSaldo& antes) {
+    for (int i = 0; i < kCajasSaldo; ++i)
+        if (antes[std::size_t(i)].texto() != saldo_[std::size_t(i)].texto())
+            emit cambios_->saldoCambiado(i);
+}
+
+void EdicionDeclaracion::ponerFechaPago(CampoFecha valor) {
+    if (fechaPago_.texto() == valor.texto()) return;
+    fechaPago_ = std::move(valor);
+    emit cambios_->fechaPagoCambiada();
+}
+
+void EdicionDeclaracion::ponerFechaVto(CampoFecha valor) {
+    if (fechaVto_.texto() == valor.texto()) return;
+    fechaVto_ = std::move(valor);
+    emit cambios_->fechaVtoCambiada();
+}
+
+void EdicionDeclaracion::setOperacion(Operacion o) {
+    if (operacion_ == o) return;
+    operacion_ = o;
+    emit cambios_->pagoCambiado();
+}
+
+void EdicionDeclaracion::setCuit(const QString& cuit) {
+    if (cabecera_.cuit == cuit) return;
+    cabecera_.cuit = cuit;
+    emit cambios_->cabeceraCambiada();
+}
+
+void EdicionDeclaracion::setTramite(Tramite tramite) {
+    const bool elegido = tramite == kAnticipo || tramite == kRectificativa;
+    if (cabecera_.tramiteElegido == elegido && (!elegido || cabecera_.tramite == tramite)) return;
+    cabecera_.tramiteElegido = elegido;
+    cabecera_.tramite = elegido ? tramite : kAnticipo;
+    emit cambios_->cabeceraCambiada();
+}
+
+void EdicionDeclaracion::setPeriodo(const QString& periodo) {
+    if (cabecera_.periodo == periodo) return;
+    cabecera_.periodo = periodo;
+    emit cambios_->cabeceraCambiada();
+}
+
+void EdicionDeclaracion::elegirFormaPago(FormaPago forma) {
+    QString* cheque[] = {&cabecera_.chequeNro, &cabecera_.chequeBanco, &cabecera_.chequeSucursal};
+    cabecera_.formaPago = forma;
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (forma == kEfectivo) {
+            chequeAparte_[i] = *cheque[i];
+            cheque[i]->clear();
+        } else {
+            *cheque[i] = chequeAparte_[i];
+        }
+    }
+    emit cambios_->pagoCambiado();
+}
+
+void EdicionDeclaracion::tomarCheque(int i, const QString& texto) {
+    QString* cheque[] = {&cabecera_.chequeNro, &cabecera_.chequeBanco, &cabecera_.chequeSucursal};
+    QString& actual = *cheque[std::size_t(i)];
+    if (actual == texto) return;
+    actual = texto;
+    emit cambios_->pagoCambiado();
+}
+
+void EdicionDeclaracion::cargarPago(const Declaracion& d) {
+    elegirFormaPago(d.formaPago == kEfectivo ? kEfectivo : kCheque);
+    const QString* cheque[] = {&d.chequeNro, &d.chequeBanco, &d.chequeSucursal};
+    for (int i = 0; i < 3; ++i)
+        if (!cheque[i]->isEmpty()) tomarCheque(i, *cheque[i]);
+}
 
 // ---- texts handed over ----------------------------------------------------------------------
 
 void EdicionDeclaracion::tomar(Caja c, const QString& texto) {
-    if (caja(c).texto() != texto) campo(c) = Campo(texto);
+    if (caja(c).texto() != texto) poner(c, Campo(texto));
 }
 
 void EdicionDeclaracion::tomarSaldo(int i, const QString& texto) {
     if (saldo_[std::size_t(i)].texto() == texto) return;
-    saldo_[std::size_t(i)] = Campo(texto);
+    ponerSaldo(i, Campo(texto));
     seguirTabla();
 }
 
 void EdicionDeclaracion::tomarFechaPago(const QString& texto) {
-    if (fechaPago_.texto() != texto) fechaPago_ = CampoFecha(texto);
+    if (fechaPago_.texto() != texto) ponerFechaPago(CampoFecha(texto));
 }
 
 void EdicionDeclaracion::tomarFechaVto(const QString& texto) {
-    if (fechaVto_.texto() != texto) fechaVto_ = CampoFecha(texto);
-}
-
-void EdicionDeclaracion::tomarLinea(int fila, const QStringList& celdas) {
-    if (fila >= int(lineas_.size())) lineas_.resize(std::size_t(fila) + 1);
-    LineaEdicion& l = lineas_[std::size_t(fila)];
-    const auto celda = [&celdas](int c) { return c < celdas.size() ? celdas[c] : QString(); };
-    l.codigo = celda(kColCodigo);
-    l.actividad = celda(kColDescripcion);
-    l.unidades = celda(kColUnidades);
-    if (l.alicuota.texto() != celda(kColAlicuota)) l.alicuota = Campo(celda(kColAlicuota));
-    if (l.base.texto() != celda(kColBaseImp)) l.base = Campo(celda(kColBaseImp));
-    if (l.bonificacion.texto() != celda(kColBonificacion))
-        l.bonificacion = Campo(celda(kColBonificacion));
-    if (l.celda(kColImpuesto) != celda(kColImpuesto)) l.impuesto = leerExacto(celda(kColImpuesto));
-    if (l.celda(kColImpNeto) != celda(kColImpNeto)) l.neto = leerExacto(celda(kColImpNeto));
-    l.exento = celda(kColExento) == QLatin1String("1");
-}
-
-void EdicionDeclaracion::quitarLineasDesde(int fila) {
-    if (fila < int(lineas_.size())) lineas_.resize(std::size_t(fila));
+    if (fechaVto_.texto() != texto) ponerFechaVto(CampoFecha(texto));
 }
 
 // ---- loading --------------------------------------------------------------------------------
@@ -107,34 +174,37 @@ void EdicionDeclaracion::quitarLineasDesde(int fila) {
 // Every box the stored return has a value for; a count or a date with no value leaves its box
 // as it is. The balance table follows the boxes loaded into it.
 void EdicionDeclaracion::cargar(const Declaracion& d) {
-    campo(Caja::TotIngeGrav) = importe(d.totalGravado);
-    campo(Caja::TotalExt) = importe(d.totalExento);
-    campo(Caja::TotalIngrNGrav) = importe(d.totalNoGravado);
-    campo(Caja::TotalImp) = importe(d.totalImpuesto);
-    campo(Caja::MinComp) = importe(d.minimoComputable);
-    campo(Caja::BoniImpCalc) = importe(d.bonifImpuesto);
-    campo(Caja::BonMin) = importe(d.bonifMinimo);
-    if (d.fechaPago) fechaPago_ = CampoFecha::de(d.fechaPago);
-    if (d.fechaVto) fechaVto_ = CampoFecha::de(d.fechaVto);
-    campo(Caja::ImpDep) = importe(d.importeDepositado);
-    campo(Caja::Total) = importe(d.totalDepositar);
-    campo(Caja::Capital) = importe(d.capital);
-    campo(Caja::Interes) = importe(d.interes);
-    operacion_ = d.operacion == kDeclaracionJuradaYPago || d.operacion == kDeclaracionJurada
+    poner(Caja::TotIngeGrav, importe(d.totalGravado));
+    poner(Caja::TotalExt, importe(d.totalExento));
+    poner(Caja::TotalIngrNGrav, importe(d.totalNoGravado));
+    poner(Caja::TotalImp, importe(d.totalImpuesto));
+    poner(Caja::MinComp, importe(d.minimoComputable));
+    poner(Caja::BoniImpCalc, importe(d.bonifImpuesto));
+    poner(Caja::BonMin, importe(d.bonifMinimo));
+    if (d.fechaPago) ponerFechaPago(CampoFecha::de(d.fechaPago));
+    if (d.fechaVto) ponerFechaVto(CampoFecha::de(d.fechaVto));
+    poner(Caja::ImpDep, importe(d.importeDepositado));
+    poner(Caja::Total, importe(d.totalDepositar));
+    poner(Caja::Capital, importe(d.capital));
+    poner(Caja::Interes, importe(d.interes));
+    setOperacion(d.operacion == kDeclaracionJuradaYPago || d.operacion == kDeclaracionJurada
                      ? d.operacion
-                     : kPago;
+                     : kPago);
+    if (!d.cuit.isEmpty()) setCuit(d.cuit);
+    setTramite(d.tramite);
+    setPeriodo(d.periodo());
     bool cargado = false;
     for (int i : {18, 16, 10, 7, 1, 2, 4, 5}) {
-        saldo_[std::size_t(i)] = importe(d.txtdato[std::size_t(i)]);
+        ponerSaldo(i, importe(d.txtdato[std::size_t(i)]));
         cargado = cargado || d.txtdato[std::size_t(i)];
     }
     for (int i : {9, 6})
         if (const auto& v = d.txtdato[std::size_t(i)]) {
-            saldo_[std::size_t(i)] = Campo(QString::number(v->unidades() / Importe::kEscala));
+            ponerSaldo(i, Campo(QString::number(v->unidades() / Importe::kEscala)));
             cargado = true;
         }
     if (d.txtdato[13]) {
-        saldo_[13] = importe(d.txtdato[13]);
+        ponerSaldo(13, importe(d.txtdato[13]));
         cargado = true;
     }
     if (cargado) seguirTabla();
@@ -158,20 +228,17 @@ void EdicionDeclaracion::cargarLineas(const std::vector<FilaActividad>& lineas) 
         l.exento = f.exento;
         lineas_.push_back(std::move(l));
     }
+    emit cambios_->lineasCargadas();
 }
 
 // ---- the events of the form -----------------------------------------------------------------
 
 // The box takes its formatted text (its own when refused).
-Resultado EdicionDeclaracion::formatear(Campo& c) {
-    ImporteFormateado f = FormatearImporte(c);
-    c = std::move(f.caja);
-    return std::move(f.veredicto);
-}
-
 Resultado EdicionDeclaracion::salirImporte(Caja c, const QString& texto) {
     tomar(c, texto);
-    return formatear(campo(c));
+    ImporteFormateado f = FormatearImporte(caja(c));
+    poner(c, std::move(f.caja));
+    return std::move(f.veredicto);
 }
 
 Resultado EdicionDeclaracion::salirMinComp(const QString& texto) {
@@ -191,16 +258,13 @@ Resultado EdicionDeclaracion::salirBonMin(const QString& texto) {
 // Recalculated with the text as typed, then checked and formatted; the balance follows the
 // formatted number.
 Resultado EdicionDeclaracion::salirSaldo(int i, const QString& texto) {
-    Campo& c = saldo_[std::size_t(i)];
-    if (c.texto() != texto) {
-        c = Campo(texto);
-        seguirTabla();
-    }
+    tomarSaldo(i, texto);
     recalcular();
-    const QString antes = c.texto();
-    Resultado r = formatear(c);
-    if (c.texto() != antes) seguirTabla();
-    return r;
+    const QString antes = saldo(i).texto();
+    ImporteFormateado f = FormatearImporte(saldo(i));
+    ponerSaldo(i, std::move(f.caja));
+    if (saldo(i).texto() != antes) seguirTabla();
+    return std::move(f.veredicto);
 }
 
 Resultado EdicionDeclaracion::salirCapital(const QString& texto) {
@@ -249,6 +313,7 @@ ResultadoEdicionCelda EdicionDeclaracion::editarCelda(int fila, int columna, con
     *destino = r.veredicto.ok() ? editada : Campo(r.valor);
     if (r.bonificacion) l.bonificacion = Campo(*r.bonificacion);
     calcularLinea(l);
+    emit cambios_->lineaCambiada(fila);
     return r;
 }
 
@@ -275,10 +340,10 @@ void EdicionDeclaracion::sumarTotales() {
         lineas.push_back(
             {l.alicuota, l.base, l.impuesto.value_or(ImporteExacto()), l.bonificacion});
     const TotalesDeclarados t = SumarTotales(lineas);
-    campo(Caja::TotalImp) = Campo::importe(t.impuesto);
-    campo(Caja::BoniImpCalc) = Campo::importe(t.bonificacion);
-    campo(Caja::TotIngeGrav) = Campo::importe(t.gravados);
-    campo(Caja::TotalExt) = Campo::importe(t.exentos);
+    poner(Caja::TotalImp, Campo::importe(t.impuesto));
+    poner(Caja::BoniImpCalc, Campo::importe(t.bonificacion));
+    poner(Caja::TotIngeGrav, Campo::importe(t.gravados));
+    poner(Caja::TotalExt, Campo::importe(t.exentos));
 }
 
 void EdicionDeclaracion::dejarGrilla() {
@@ -295,9 +360,11 @@ void EdicionDeclaracion::cambiarSolapa() {
 // The period rows from the declared totals, the table after them, then the interest on the
 // capital they lead to.
 void EdicionDeclaracion::calcularSaldo() {
+    const TablaSaldo antes = saldo_;
     EscribirSaldoPeriodo(CalcularSaldo(caja(Caja::TotalImp), caja(Caja::MinComp),
                                        caja(Caja::BoniImpCalc), caja(Caja::BonMin)),
                          saldo_);
+    avisarSaldo(antes);
     seguirTabla();
     ponerPago(PasoInteresMora(cajasPago()));
 }
@@ -311,19 +378,22 @@ void EdicionDeclaracion::recalcular() {
 
 void EdicionDeclaracion::quitarLinea(int fila) {
     lineas_.erase(lineas_.begin() + fila);
+    emit cambios_->lineaQuitada(fila);
     sumarTotales();
 }
 
 void EdicionDeclaracion::ponerRetenciones(bool retencion, const QString& cantidad,
                                           const QString& total) {
-    saldo_[retencion ? 6 : 9] = Campo(cantidad);
-    saldo_[retencion ? 7 : 10] = Campo(total);
+    ponerSaldo(retencion ? 6 : 9, Campo(cantidad));
+    ponerSaldo(retencion ? 7 : 10, Campo(total));
     seguirTabla();
 }
 
 void EdicionDeclaracion::seguirTabla() {
+    const TablaSaldo antes = saldo_;
     RecalcularTabla(saldo_);
-    if (CapitalSigueSaldo(modo_, importeEditado_)) campo(Caja::Capital) = saldo_[kTotalFisco];
+    avisarSaldo(antes);
+    if (CapitalSigueSaldo(modo_, importeEditado_)) poner(Caja::Capital, saldo_[kTotalFisco]);
 }
 
 CajasPago EdicionDeclaracion::cajasPago() const {
@@ -332,23 +402,24 @@ CajasPago EdicionDeclaracion::cajasPago() const {
 }
 
 void EdicionDeclaracion::ponerPago(const CajasPago& pago) {
-    campo(Caja::Capital) = pago.capital;
-    campo(Caja::Interes) = pago.interes;
-    campo(Caja::Total) = pago.total;
-    campo(Caja::ImpDep) = pago.importeDepositado;
+    poner(Caja::Capital, pago.capital);
+    poner(Caja::Interes, pago.interes);
+    poner(Caja::Total, pago.total);
+    poner(Caja::ImpDep, pago.importeDepositado);
 }
 
 void EdicionDeclaracion::ponerTotales(const std::optional<Campo>& txtdato19,
                                       const std::optional<Campo>& txtdato12) {
-    if (txtdato19) saldo_[kTotalFisco] = *txtdato19;
-    if (txtdato12) saldo_[kTotalContrib] = *txtdato12;
+    if (txtdato19) ponerSaldo(kTotalFisco, *txtdato19);
+    if (txtdato12) ponerSaldo(kTotalContrib, *txtdato12);
 }
 
 // ---- saving ---------------------------------------------------------------------------------
 
-Declaracion EdicionDeclaracion::declaracion(const Cabecera& c) const {
+Declaracion EdicionDeclaracion::declaracion() const {
+    const Cabecera& c = cabecera_;
     Declaracion d;
-    d.cuit = c.cuit;
+    d.cuit = c.cuit.trimmed();
     d.tramite = c.tramite;
     d.anio = c.periodo.left(4);
     d.mes = c.periodo.right(2);
@@ -397,8 +468,8 @@ Declaracion EdicionDeclaracion::declaracion(const Cabecera& c) const {
     return d;
 }
 
-Resultado EdicionDeclaracion::chequearGrabar(const Cabecera& cabecera) const {
-    return ChequearGrabar(declaracion(cabecera));
+Resultado EdicionDeclaracion::chequearGrabar() const {
+    return ChequearGrabar(declaracion());
 }
 
 bool CabeceraCompleta(bool tramiteElegido, const QString& periodo, const QString& fechaVto) {

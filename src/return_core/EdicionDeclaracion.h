@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QObject>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,11 +15,13 @@
 #include "return_core/Pago.h"
 #include "return_core/SaldoPantalla.h"
 
-// The return being edited in the return form, free of widgets: every box a field (its text as
-// it shows and its reading), the activity lines with their exact tax, and the steps the form's
-// events start (a box or cell left, the grid left, a tab chosen, "Recalcular"), each running the
-// return's rules and calculations on those values and answering with its verdict. The form
-// hands a box's text over once, when the user leaves it, and redraws every box from here.
+// The return being edited in the return form, free of widgets and the only holder of its
+// values: every box a field (its text as it shows and its reading), the activity lines with
+// their exact tax, the header, the payment method with its cheque, the mode and the dirty flag,
+// and the steps the form's events start (a box or cell left, the grid left, a tab chosen,
+// "Recalcular"), each running the return's rules and calculations on those values and answering
+// with its verdict. The form hands a box's text over once, when the user leaves it; the model
+// says through its signals (cambios()) which values changed, and the form redraws only those.
 namespace orve::ibg001 {
 
 // The amount boxes of the first and the third tab (the balance boxes go by their index).
@@ -46,6 +50,25 @@ struct LineaEdicion {
     QString celda(int columna) const;
 };
 
+// What changed in the return being edited, told as it happens: whoever shows it redraws that.
+class CambiosEdicion : public QObject {
+    Q_OBJECT
+  signals:
+    void cajaCambiada(orve::ibg001::Caja caja);
+    void saldoCambiado(int indice);
+    void fechaPagoCambiada();
+    void fechaVtoCambiada();
+    // A line's cells (rate, base, tax, bonus, net).
+    void lineaCambiada(int fila);
+    void lineaQuitada(int fila);
+    // Every line anew (loaded or replaced).
+    void lineasCargadas();
+    // The header: period, type of filing, CUIT.
+    void cabeceraCambiada();
+    // The operation, the payment method or the cheque.
+    void pagoCambiado();
+};
+
 // What a cell about to take a value does: the verdict (refused: the cell keeps `valor`), the
 // bonus cell `bonificacion` when set.
 using ResultadoEdicionCelda = ResultadoCelda;
@@ -53,6 +76,12 @@ using ResultadoEdicionCelda = ResultadoCelda;
 class EdicionDeclaracion {
   public:
     EdicionDeclaracion();
+    EdicionDeclaracion(EdicionDeclaracion&&) noexcept;
+    EdicionDeclaracion& operator=(EdicionDeclaracion&&) noexcept;
+    ~EdicionDeclaracion();
+
+    // The signals of the changes (one object for the model's life, moves included).
+    CambiosEdicion* cambios() const { return cambios_.get(); }
 
     // ---- the boxes as they stand ----
     const Campo& caja(Caja c) const { return cajas_[std::size_t(c)]; }
@@ -63,32 +92,46 @@ class EdicionDeclaracion {
     const CampoFecha& fechaVto() const { return fechaVto_; }
     const std::vector<LineaEdicion>& lineas() const { return lineas_; }
 
+    // The mode: the opening's, kModificar once the return is saved.
     int modo() const { return modo_; }
     void setModo(int modo) { modo_ = modo; }
     Operacion operacion() const { return operacion_; }
-    void setOperacion(Operacion o) { operacion_ = o; }
+    void setOperacion(Operacion o);
     // The payment amounts the user split: the capital no longer follows the balance.
     bool importeEditado() const { return importeEditado_; }
     void setImporteEditado(bool editado) { importeEditado_ = editado; }
+    // The return changed since it was opened or saved (every key typed in a box counts).
+    bool huboCambios() const { return huboCambios_; }
+    void marcarCambios() { huboCambios_ = true; }
+    void setHuboCambios(bool hubo) { huboCambios_ = hubo; }
 
-    // The header and the cheque as the form holds them (texts nobody computes with).
+    // The header and the cheque (texts nobody computes with).
     struct Cabecera {
-        QString cuit;
+        QString cuit;  // as shown (the save trims it)
+        bool tramiteElegido = false;
         Tramite tramite = kAnticipo;
         QString periodo;  // "yyyymm"
         std::int64_t numEmpleados = 0;
         FormaPago formaPago = kEfectivo;
         QString chequeNro, chequeBanco, chequeSucursal;
     };
+    const Cabecera& cabecera() const { return cabecera_; }
+    void setCuit(const QString& cuit);
+    void setTramite(Tramite tramite);
+    void setPeriodo(const QString& periodo);
+    void setNumEmpleados(std::int64_t n) { cabecera_.numEmpleados = n; }
+    // "Efectivo" keeps the cheque aside and empties it; "Cheque" puts it back.
+    void elegirFormaPago(FormaPago forma);
+    // A cheque box, 0 number, 1 bank, 2 branch.
+    void tomarCheque(int i, const QString& texto);
+    // The stored payment method chosen, then the stored cheque's non-empty texts.
+    void cargarPago(const Declaracion& d);
 
     // ---- texts handed over, with no rule (a box the program or the user wrote) ----
     void tomar(Caja c, const QString& texto);
     void tomarSaldo(int i, const QString& texto);
     void tomarFechaPago(const QString& texto);
     void tomarFechaVto(const QString& texto);
-    // The grid's lines, as its cells hold them (a line the grid got from elsewhere).
-    void tomarLinea(int fila, const QStringList& celdas);
-    void quitarLineasDesde(int fila);
 
     // ---- loading ----
     // The stored return's values into the boxes, as the form opens it; the balance table
@@ -131,13 +174,19 @@ class EdicionDeclaracion {
     void ponerRetenciones(bool retencion, const QString& cantidad, const QString& total);
 
     // ---- saving ----
-    Declaracion declaracion(const Cabecera& cabecera) const;
+    Declaracion declaracion() const;
     // The checks "&Grabar" runs, in their order: the first that fails, with its tab, control
     // and grid row.
-    Resultado chequearGrabar(const Cabecera& cabecera) const;
+    Resultado chequearGrabar() const;
 
   private:
-    Campo& campo(Caja c) { return cajas_[std::size_t(c)]; }
+    // Each value written here and told when it changes.
+    void poner(Caja c, Campo valor);
+    void ponerSaldo(int i, Campo valor);
+    void ponerFechaPago(CampoFecha valor);
+    void ponerFechaVto(CampoFecha valor);
+    // The balance table after a rule rewrote it in place: each box that changed is told.
+    void avisarSaldo(const TablaSaldo& antes);
     CajasPago cajasPago() const;
     void ponerPago(const CajasPago& pago);
     void ponerTotales(const std::optional<Campo>& txtdato19, const std::optional<Campo>& txtdato12);
@@ -146,7 +195,6 @@ class EdicionDeclaracion {
     void sumarTotales();
     void calcularSaldo();
     void calcularLinea(LineaEdicion& l);
-    Resultado formatear(Campo& c);
 
     std::array<Campo, kCantidadCajas> cajas_{};
     TablaSaldo saldo_{};
@@ -155,6 +203,10 @@ class EdicionDeclaracion {
     int modo_ = kNuevoAnticipo;
     Operacion operacion_ = kDeclaracionJuradaYPago;
     bool importeEditado_ = false;
+    bool huboCambios_ = false;
+    Cabecera cabecera_;
+    std::array<QString, 3> chequeAparte_;  // the cheque "Efectivo" put aside
+    std::unique_ptr<CambiosEdicion> cambios_;
 };
 
 // Whether the header can be confirmed: a type of filing chosen, a due date that is a date and a

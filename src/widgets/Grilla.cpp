@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -53,7 +54,7 @@ class GrillaModelo : public QAbstractTableModel {
         switch (role) {
             case Qt::DisplayRole:
                 if (c.casilla) return {};
-                return textoMostrado(c, v);
+                return textoMostrado(c, mostrado(index.row(), index.column()));
             case Qt::EditRole:
                 return v;
             case Qt::CheckStateRole:
@@ -112,6 +113,13 @@ class GrillaModelo : public QAbstractTableModel {
         return n == v.size() ? v : v.left(n);
     }
 
+    // What the cell shows: its preview while its row is being edited, else its value.
+    const QString& mostrado(int fila, int col) const {
+        if (fila == filaPrevia)
+            if (const auto i = previa.constFind(col); i != previa.cend()) return *i;
+        return filas[std::size_t(fila)][col];
+    }
+
     void ajustarFila(QStringList& fila) const {
         const qsizetype n = columnas.size();
         if (fila.size() > n && n > 0) fila.resize(n);
@@ -131,6 +139,9 @@ class GrillaModelo : public QAbstractTableModel {
     std::vector<QStringList> filas;
     int avisadas = 0;  // rows the view knows about
     bool bloqueada = false;
+    // Texts shown over cells of the row being edited, never stored (see mostrarPrevia).
+    int filaPrevia = -1;
+    QHash<int, QString> previa;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -708,6 +719,7 @@ bool Grilla::quitarFila(int fila) {
     ++porCodigo_;
     const int actual = filaActual();
     const int col = columnaActual();
+    quitarPrevia();
     modelo_->beginRemoveRows({}, fila, fila);
     modelo_->filas.erase(modelo_->filas.begin() + fila);
     --modelo_->avisadas;
@@ -728,6 +740,8 @@ bool Grilla::quitarFilaActual() {
 void Grilla::quitarTodas() {
     ++porCodigo_;
     modelo_->beginResetModel();
+    modelo_->filaPrevia = -1;
+    modelo_->previa.clear();
     modelo_->filas.clear();
     modelo_->avisadas = 0;
     modelo_->endResetModel();
@@ -844,7 +858,7 @@ QString Grilla::texto(int fila, int col) const {
     const bool enEdicion = (pendiente_ && pendiente_->fila == fila && pendiente_->col == col) ||
                            delegado_->editando(fila, col);
     if (enEdicion) return valor(fila, col);
-    return GrillaModelo::textoMostrado(modelo_->columnas[col], modelo_->filas[fila][col]);
+    return GrillaModelo::textoMostrado(modelo_->columnas[col], modelo_->mostrado(fila, col));
 }
 
 void Grilla::setValor(int fila, int col, const QString& valor) {
@@ -865,6 +879,33 @@ void Grilla::setValor(int fila, int col, const QString& valor) {
 
 bool Grilla::editando() const {
     return delegado_->editor_ != nullptr;
+}
+
+void Grilla::mostrarPrevia(int fila, int col, const QString& valor) {
+    sincronizar();
+    const QModelIndex abierta = delegado_->indice_;
+    if (!delegado_->editor_ || !abierta.isValid() || abierta.row() != fila) return;
+    if (col < 0 || col >= cantidadColumnas() || col == abierta.column()) return;
+    if (modelo_->filaPrevia != fila) quitarPrevia();
+    modelo_->filaPrevia = fila;
+    QString& previa = modelo_->previa[col];
+    if (previa == valor && !previa.isNull()) return;
+    previa = valor;
+    const QModelIndex i = modelo_->index(fila, col);
+    emit modelo_->dataChanged(i, i, {Qt::DisplayRole});
+}
+
+void Grilla::quitarPrevia() {
+    const int fila = modelo_->filaPrevia;
+    if (fila < 0) return;
+    const QList<int> columnas = modelo_->previa.keys();
+    modelo_->filaPrevia = -1;
+    modelo_->previa.clear();
+    if (fila >= modelo_->avisadas) return;
+    for (int col : columnas) {
+        const QModelIndex i = modelo_->index(fila, col);
+        emit modelo_->dataChanged(i, i, {Qt::DisplayRole});
+    }
 }
 
 int Grilla::filaPendiente() const {
@@ -1079,6 +1120,7 @@ void Grilla::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hin
     const bool anterior = hint == QAbstractItemDelegate::EditPreviousItem;
     const bool rechazado = std::exchange(rechazado_, false);
     if (siguiente || anterior) hint = QAbstractItemDelegate::NoHint;
+    quitarPrevia();
     QTableView::closeEditor(editor, hint);
     if ((siguiente || anterior) && !rechazado) {
         const QModelIndex i = moveCursor(siguiente ? MoveNext : MovePrevious, Qt::NoModifier);

@@ -72,9 +72,45 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
         dejarGrilla();
         EXPECT_EQ(f.txtTotalImp->text(), local("2,01"));
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
-        f.HuboCambios = false;
+        f.modelo().setHuboCambios(false);
         f.close();
     }
+}
+
+// Esc drops a value being typed: the cell and its line are back exactly as they were, and the
+// tax shown while typing never reaches the totals or the save.
+TEST_F(CalculoFormularioTest, EscDevuelveLaCeldaYSuLinea) {
+    test::RegionalFijo regional;
+    auto& f = confirmado();
+    Grilla* g = f.SSDBGrid1;
+    celda(0, kBase, "1000");
+    ASSERT_EQ(g->texto(0, kImpuesto), "35,00");
+
+    g->setFilaActual(0);
+    g->setColumnaActual(kBase);
+    g->setFocus();
+    procesar();
+    for (QChar c : QStringLiteral("5000"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    ASSERT_TRUE(g->editando());
+    EXPECT_EQ(g->texto(0, kImpuesto), "175,00");  // drawn while typing
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    procesar();
+    EXPECT_FALSE(g->editando());
+    for (const auto& [col, texto] :
+         {std::pair{kBase, "1.000,00"}, std::pair{kImpuesto, "35,00"}, std::pair{kNeto, "35,00"}})
+        EXPECT_EQ(g->texto(0, col), texto) << col;
+    EXPECT_EQ(g->valor(0, kImpuesto), "35");
+
+    dejarGrilla();
+    EXPECT_EQ(f.txtTotalImp->text(), "35,00");
+    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.000,00");
+    // What "&Grabar" would store.
+    const ibg001::LineaEdicion& l = f.modelo().lineas().at(0);
+    EXPECT_EQ(l.base.texto(), "1000");
+    EXPECT_EQ(l.impuesto, ImporteExacto::leerMonto(QStringLiteral("35")));
+    EXPECT_EQ(l.neto, ImporteExacto::leerMonto(QStringLiteral("35")));
+    EXPECT_EQ(f.modelo().caja(ibg001::Caja::TotalImp).texto(), "35,00");
 }
 
 // A value about to be taken goes through the cell rules: the message, what the cell keeps, and
@@ -137,13 +173,13 @@ TEST_F(CalculoFormularioTest, TeclasYPegadoEnUnaCelda) {
     EXPECT_EQ(g->texto(0, kImpuesto), "0,44");  // 3,5 % of 12,5 = 0,4375
     EXPECT_EQ(g->columnaActual(), kImpuesto);   // Tab moved on
 
-    f.HuboCambios = false;
+    f.modelo().setHuboCambios(false);
     g->setFilaActual(0);
     g->setColumnaActual(kAlic);
     g->setFocus();
     procesar();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Minus);
-    EXPECT_TRUE(f.HuboCambios);  // a refused key counts too
+    EXPECT_TRUE(f.HuboCambios());  // a refused key counts too
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_2);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     procesar();
@@ -176,10 +212,10 @@ TEST_F(CalculoFormularioTest, TeclasYPegadoEnUnaCelda) {
 TEST_F(CalculoFormularioTest, CajasDeImporteAlSalir) {
     test::RegionalFijo regional;
     auto& f = confirmado();
-    f.HuboCambios = false;
+    f.modelo().setHuboCambios(false);
     tipear(f.txtTotalIngrNGrav, "x");
     EXPECT_EQ(f.txtTotalIngrNGrav->text(), "");
-    EXPECT_TRUE(f.HuboCambios);
+    EXPECT_TRUE(f.HuboCambios());
     QTest::keyClicks(f.txtTotalIngrNGrav, "1234.5");
     EXPECT_EQ(f.txtTotalIngrNGrav->text(), "1234,5");
     salir(f.txtTotalIngrNGrav);
@@ -275,7 +311,7 @@ TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
     EXPECT_EQ(f.txtdato(4)->text(), "700,00");
 
     for (QPushButton* boton : {f.cmdRetenciones, f.cmdPercepciones}) {
-        f.HuboCambios = false;
+        f.modelo().setHuboCambios(false);
         bool abierto = false;
         test::alAbrirModal<frmRetenciones>([&](frmRetenciones* d) {
             abierto = true;
@@ -285,7 +321,7 @@ TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
         });
         QTest::mouseClick(boton, Qt::LeftButton);
         EXPECT_TRUE(abierto);
-        EXPECT_TRUE(f.HuboCambios);
+        EXPECT_TRUE(f.HuboCambios());
         QApplication::setActiveWindow(&f);  // as the desktop gives it back
     }
     EXPECT_EQ(f.txtdato(6)->text(), "1");
@@ -343,7 +379,7 @@ TEST_F(CalculoFormularioTest, ElInteresSigueALaFechaDePago) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.fecha);
-        f.txtfecha1->setText(QString());  // a refused date of the case before is not left
+        f.modelo().tomarFechaPago(QString());  // a refused date of the case before is not left
         dialogs().limpiar();
         escribirYSalir(f.txtDato1(0), QString::fromLatin1(c.capital));
         tipear(f.txtfecha1, QString::fromLatin1(c.fecha));
@@ -425,7 +461,7 @@ TEST_F(CalculoFormularioTest, ElDepositoSeRepartePorCapitalEInteres) {
         EXPECT_EQ(f.txtImpDep->text(), c.total);
         EXPECT_TRUE(f.modelo().importeEditado());
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
-        f.HuboCambios = false;
+        f.modelo().setHuboCambios(false);
         f.close();
     }
 }
@@ -442,8 +478,13 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
     } casos[] = {
         {"11 líneas",
          [](frmIBG001& f) {
-             for (int i = 0; i < 8; ++i)
-                 f.SSDBGrid1->agregarFila({"T0002", "OTRA", "", "1", "", "", "", "", "0"});
+             std::vector<ibg001::FilaActividad> lineas(11);
+             for (ibg001::FilaActividad& l : lineas) {
+                 l.codigo = "T0002";
+                 l.actividad = "OTRA";
+                 l.alicuota = Importe::entero(1);
+             }
+             f.modelo().cargarLineas(lineas);
          },
          "El Número de Actividades no puede ser mayor a 10. \r\nverifique las actividades y "
          "borre las que no correspondan. ",
@@ -452,30 +493,30 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
          2, "txtfecha1"},
         {"total no gravado",
          [](frmIBG001& f) {
-             f.txtfecha1->setText("15/03/2024");
-             f.txtTotalIngrNGrav->setText("1,2,3");
+             f.modelo().tomarFechaPago("15/03/2024");
+             f.modelo().tomar(ibg001::Caja::TotalIngrNGrav, "1,2,3");
          },
          "Debe ingresar un número válido en Total Ing. no Gravados", -1, ""},
         {"saldo",
          [](frmIBG001& f) {
-             f.txtfecha1->setText("15/03/2024");
-             f.txtdato(7)->setText("abc");
+             f.modelo().tomarFechaPago("15/03/2024");
+             f.modelo().tomarSaldo(7, "abc");
          },
          "Debe ingresar un número válido en los campos de la solapa Deteminación del saldo a "
          "pagar ",
          -1, ""},
         {"cheque sin número",
          [](frmIBG001& f) {
-             f.txtfecha1->setText("15/03/2024");
+             f.modelo().tomarFechaPago("15/03/2024");
              f.Option5->click();
-             f.txtDato1(3)->setText("   ");
+             f.modelo().tomarCheque(0, "   ");
          },
          "Debe ingresar el número de cheque", 2, "txtDato1_3"},
         {"cheque sin banco",
          [](frmIBG001& f) {
-             f.txtfecha1->setText("15/03/2024");
+             f.modelo().tomarFechaPago("15/03/2024");
              f.Option5->click();
-             f.txtDato1(3)->setText("123");
+             f.modelo().tomarCheque(0, "123");
          },
          "Debe ingresar el Banco", 2, "txtDato1_4"},
     };
@@ -499,8 +540,8 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.foco));
         }
         EXPECT_FALSE(f.Grabado);
-        EXPECT_EQ(f.ModoDeclaracion, 0);
-        f.HuboCambios = false;
+        EXPECT_EQ(f.ModoDeclaracion(), 0);
+        f.modelo().setHuboCambios(false);
         f.close();
         EXPECT_FALSE(existe(f.IdDeclaracion));  // the provisional row still goes at closing
     }
@@ -512,8 +553,8 @@ TEST_F(CalculoFormularioTest, UnaModificacionSinVencimientoNoSeGraba) {
     const auto id =
         std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
     auto& f = abrir(2, id);
-    f.txtFechaVto->setText("31/02/2024");
-    f.txtfecha1->setText("__/__/____");
+    f.modelo().tomarFechaVto("31/02/2024");
+    f.modelo().tomarFechaPago("__/__/____");
     f.SSTab1->setCurrentIndex(2);
     QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
     procesar();
@@ -536,7 +577,7 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     escribirYSalir(f.txtfecha1, "15032024");
     const QString capital = f.txtDato1(0)->text();
     ASSERT_FALSE(capital.isEmpty());
-    f.HuboCambios = true;
+    f.modelo().setHuboCambios(true);
     const std::int32_t id = f.IdDeclaracion;
 
     auto leer = [&](const char* columna) {
@@ -565,8 +606,8 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{"No se pudo grabar la declaración; no se guardó ningún cambio."});
     EXPECT_FALSE(f.Grabado);
-    EXPECT_EQ(f.ModoDeclaracion, 0);
-    EXPECT_TRUE(f.HuboCambios);
+    EXPECT_EQ(f.ModoDeclaracion(), 0);
+    EXPECT_TRUE(f.HuboCambios());
     EXPECT_TRUE(f.isVisible());
     EXPECT_EQ(f.txtdato(13)->text(), "1.234,50");
     EXPECT_EQ(f.txtDato1(0)->text(), capital);
@@ -588,12 +629,12 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(p.icono, Icono::Pregunta);
     EXPECT_EQ(p.titulo, Titulo(QStringLiteral("Formulario")));
     EXPECT_TRUE(f.Grabado);
-    EXPECT_EQ(f.ModoDeclaracion, 2);
+    EXPECT_EQ(f.ModoDeclaracion(), 2);
     // The header stays as the new advance's confirmation left it, saved or not.
     f.HabilitarControles();
     EXPECT_FALSE(f.txtPeriodo->isEnabled());
     EXPECT_FALSE(f.txtFechaVto->isEnabled());
-    EXPECT_FALSE(f.HuboCambios);
+    EXPECT_FALSE(f.HuboCambios());
     EXPECT_EQ(f.SSDBGrid1->filaActual(), 0);  // the save leaves the grid on its first line
     EXPECT_EQ(f.IdDeclaracion, id);
     EXPECT_EQ(leer(col::Zup_Provisional), std::optional<std::int64_t>(0));
@@ -714,7 +755,7 @@ TEST_F(CalculoFormularioTest, ModificarYGrabarSinCambiosDejaLaDeclaracionIgual) 
 
     dialogs().limpiar();
     auto& m = abrir(2, id);
-    EXPECT_FALSE(m.HuboCambios);
+    EXPECT_FALSE(m.HuboCambios());
     m.SSTab1->setCurrentIndex(2);
     dialogs().responder(Respuesta::No);
     QTest::mouseClick(m.cmdAceptar, Qt::LeftButton);
@@ -785,7 +826,7 @@ TEST_F(CalculoFormularioTest, BorrarUnaActividad) {
     // A rate being typed when the mnemonic is pressed goes through its rule first; refused, the
     // command does not act.
     dialogs().limpiar();
-    f.HuboCambios = false;
+    f.modelo().setHuboCambios(false);
     f.SSDBGrid1->setFilaActual(0);
     f.SSDBGrid1->setColumnaActual(kAlic);
     f.SSDBGrid1->setFocus();
@@ -804,7 +845,7 @@ TEST_F(CalculoFormularioTest, BorrarUnaActividad) {
     EXPECT_EQ(f.SSDBGrid1->valor(0, 0), "T0002");
     EXPECT_EQ(f.txtTotalImp->text(), "5,00");
     EXPECT_EQ(f.txtTotIngeGrav->text(), "500,00");
-    EXPECT_TRUE(f.HuboCambios);
+    EXPECT_TRUE(f.HuboCambios());
 }
 
 }  // namespace

@@ -84,8 +84,8 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     EXPECT_TRUE(dialogs().preguntas()[1].texto.startsWith(
         QStringLiteral("Este reporte ha sido diseñado para ser impreso")));
     EXPECT_TRUE(f.Grabado);
-    EXPECT_FALSE(f.HuboCambios);
-    EXPECT_EQ(f.ModoDeclaracion, 2);
+    EXPECT_FALSE(f.HuboCambios());
+    EXPECT_EQ(f.ModoDeclaracion(), 2);
 
     // The printed page.
     ASSERT_TRUE(QFile::exists(pdf));

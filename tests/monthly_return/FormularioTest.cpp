@@ -163,13 +163,13 @@ TEST_F(FormularioTest, LasCajasConSusLimitesAlineacionYSolapa) {
 TEST_F(FormularioTest, UnImporteMasLargoQueSuCajaQuedaEnteroYSePuedeAcortar) {
     auto& f = confirmado();
     f.SSTab1->setCurrentIndex(0);
-    f.txtTotIngeGrav->setText("1.234.567,89");
+    f.modelo().tomar(ibg001::Caja::TotIngeGrav, "1.234.567,89");
     EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,89");
     tipear(f.txtTotIngeGrav, "5");
     EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,89");
     QTest::keyClick(f.txtTotIngeGrav, Qt::Key_Backspace);
     EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,8");
-    f.txtTotalImp->setText("12.345.678,90");
+    f.modelo().tomar(ibg001::Caja::TotalImp, "12.345.678,90");
     EXPECT_EQ(f.txtTotalImp->text(), "12.345.678,90");
 }
 
@@ -216,7 +216,7 @@ TEST_F(FormularioTest, UnAnticipoNuevoAbreSoloConSuCabecera) {
     EXPECT_FALSE(f.cbTipoTram->isEnabled());
     EXPECT_TRUE(f.txtPeriodo->isEnabled());
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
-    EXPECT_FALSE(f.HuboCambios || f.Grabado || f.Confirmado || f.modelo().importeEditado());
+    EXPECT_FALSE(f.HuboCambios() || f.Grabado || f.Confirmado || f.modelo().importeEditado());
     EXPECT_LT(f.height(), 400);
 }
 
@@ -243,8 +243,8 @@ TEST_F(FormularioTest, ConfimarSeHabilitaConLaCabeceraCompleta) {
     };
     for (const Caso& c : casos) {
         f.SeleccionarTipoTramite(c.tipo);
-        f.txtPeriodo->setText(QString::fromLatin1(c.periodo));
-        f.txtFechaVto->setText(QString::fromLatin1(c.vto));
+        f.modelo().setPeriodo(QString::fromLatin1(c.periodo));
+        f.modelo().tomarFechaVto(QString::fromLatin1(c.vto));
         EXPECT_EQ(f.cmdConfirmar->isEnabled(), c.habilitado) << c.tipo << c.periodo << c.vto;
     }
 }
@@ -257,9 +257,9 @@ TEST_F(FormularioTest, ElPeriodoSoloTomaDigitosYEnterPasaAlVencimiento) {
     procesar();
     EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
     EXPECT_EQ(f.txtPeriodo->text(), "200503");
-    EXPECT_FALSE(f.HuboCambios);  // keys in the period box do not count as changes
+    EXPECT_FALSE(f.HuboCambios());  // keys in the period box do not count as changes
     tipear(f.txtFechaVto, "11042005");
-    EXPECT_TRUE(f.HuboCambios);
+    EXPECT_TRUE(f.HuboCambios());
     QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
     procesar();
     EXPECT_EQ(QApplication::focusWidget(), f.cmdConfirmar);
@@ -285,20 +285,20 @@ TEST_F(FormularioTest, EnterEnElVencimientoSinConfimarNoHaceNada) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.tecleado);
-        f.txtPeriodo->setText(QString::fromLatin1(c.periodo));
-        f.txtFechaVto->setText(QString());
+        f.modelo().setPeriodo(QString::fromLatin1(c.periodo));
+        f.modelo().tomarFechaVto(QString());
         f.txtFechaVto->setCursorPosition(0);
         tipear(f.txtFechaVto, QString::fromLatin1(c.tecleado));
         ASSERT_FALSE(f.cmdConfirmar->isEnabled());
         dialogs().limpiar();
-        f.HuboCambios = false;
+        f.modelo().setHuboCambios(false);
         QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
         procesar();
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
         EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
         EXPECT_EQ(f.txtFechaVto->text(), QString::fromLatin1(c.mostrado));
         EXPECT_EQ(f.SSTab1->currentIndex(), 2);
-        EXPECT_TRUE(f.HuboCambios);  // the key still counts as a change
+        EXPECT_TRUE(f.HuboCambios());  // the key still counts as a change
     }
 }
 
@@ -336,7 +336,7 @@ TEST_F(FormularioTest, LaConfirmacionGuardaLaProvisoriaYNoSeRepite) {
     EXPECT_TRUE(existe(f.IdDeclaracion));
     EXPECT_EQ(test::filasDe(db(), tabla::Form_Zup3_Act, f.IdDeclaracion), 10);
     EXPECT_TRUE(f.Confirmado);
-    EXPECT_FALSE(f.HuboCambios);
+    EXPECT_FALSE(f.HuboCambios());
     EXPECT_FALSE(f.txtPeriodo->isEnabled());
     EXPECT_FALSE(f.txtFechaVto->isEnabled());
     EXPECT_FALSE(f.cmdConfirmar->isEnabled());
@@ -353,11 +353,11 @@ TEST_F(FormularioTest, ConfimarQuedaDeshabilitadoAlAbrirUnaDeclaracionGuardada) 
         EXPECT_FALSE(f.txtPeriodo->isEnabled()) << modo;
         EXPECT_FALSE(f.cbTipoTram->isEnabled()) << modo;
         ASSERT_TRUE(f.txtFechaVto->isEnabled()) << modo;
-        f.txtPeriodo->setText("200405");
-        f.txtFechaVto->setText("21/06/2004");
+        f.modelo().setPeriodo("200405");
+        f.modelo().tomarFechaVto("21/06/2004");
         EXPECT_FALSE(f.cmdConfirmar->isEnabled()) << modo;
         EXPECT_TRUE(f.Confirmado) << modo;  // its header came confirmed with it
-        f.HuboCambios = false;
+        f.modelo().setHuboCambios(false);
         f.close();
     }
 }
@@ -461,14 +461,14 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
         auto& f = c.confirmar ? confirmado() : abrir(c.modo, c.modo == 0 ? 0 : guardada);
         const std::int32_t provisoria = f.IdDeclaracion;
         if (*c.tipeoVencimiento) {
-            f.txtPeriodo->setText("200503");
+            f.modelo().setPeriodo("200503");
             tipear(f.txtFechaVto, QString::fromLatin1(c.tipeoVencimiento));
         }
         if (c.editarImporte) {
             f.SSTab1->setCurrentIndex(0);
             tipear(f.txtMinComp, "5");
         }
-        if (c.modo == 3) f.HuboCambios = true;  // the consult view never asks
+        if (c.modo == 3) f.modelo().setHuboCambios(true);  // the consult view never asks
         // A return stored after this form's provisional row must survive its removal.
         const auto posterior = test::guardarRetorno(db(), idCP01_, {.mes = "06"});
         const int antes = declaraciones();
@@ -566,7 +566,7 @@ TEST_F(FormularioTest, UnaDeclaracionGuardadaSeMuestraConSusValores) {
         EXPECT_EQ(f.SSDBGrid1->valor(0, 0), "11111") << modo;
         EXPECT_EQ(f.SSDBGrid1->texto(0, 5), "350,00") << modo;
         EXPECT_EQ(f.SSDBGrid1->valor(2, 0), "52100") << modo;
-        EXPECT_FALSE(f.HuboCambios) << modo;
+        EXPECT_FALSE(f.HuboCambios()) << modo;
         EXPECT_EQ(f.SSTab1->currentIndex(), 0) << modo;
         f.close();
         EXPECT_FALSE(f.isVisible()) << modo;
@@ -637,13 +637,13 @@ TEST_F(FormularioTest, LaOperacionHabilitaSusSolapas) {
                  // The balance tab's "&Grabar" goes with its tab.
                  {2, {false, false, true}, 2, false}};
     for (const Caso& c : casos) {
-        f.HuboCambios = false;
+        f.modelo().setHuboCambios(false);
         pulsar(f.Option1(c.opcion));
         for (int i = 0; i < 3; ++i)
             EXPECT_EQ(f.SSTab1->isTabEnabled(i), c.solapas[i]) << c.opcion << " " << i;
         EXPECT_EQ(f.SSTab1->currentIndex(), c.actual) << c.opcion;
         EXPECT_EQ(f.cmdAceptar1->isEnabled(), c.grabarDelSaldo) << c.opcion;
-        EXPECT_TRUE(f.HuboCambios) << c.opcion;
+        EXPECT_TRUE(f.HuboCambios()) << c.opcion;
     }
 }
 
@@ -662,7 +662,7 @@ TEST_F(FormularioTest, ElChequeSeGuardaAlElegirEfectivoYVuelve) {
     pulsar(f.Option5);
     EXPECT_EQ(f.txtDato1(3)->text(), "123456");
     EXPECT_EQ(f.txtDato1(4)->text(), "BANCO NACION");
-    EXPECT_TRUE(f.HuboCambios);
+    EXPECT_TRUE(f.HuboCambios());
 }
 
 TEST_F(FormularioTest, SinCalculadoraAvisaYElFormularioSigue) {

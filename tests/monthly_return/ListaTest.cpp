@@ -9,11 +9,11 @@
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/ExportarVistaPrevia.h"
-#include "return_core/AlmacenDeclaracion.h"
 #include "monthly_return/frmIBG001.h"
 #include "monthly_return/frm_IBG001_Elegir.h"
 #include "printing/DatosPDF417.h"
 #include "printing/VistaPrevia.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
 #include "support/Harness.h"
@@ -290,7 +290,7 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
         l.Lvlist->setFilaActual(c.fila);
         conFormulario([&] { QTest::mouseClick(c.boton, Qt::LeftButton); },
                       [&](frmIBG001& f) {
-                          EXPECT_EQ(f.ModoDeclaracion, c.modo) << c.nombre;
+                          EXPECT_EQ(f.ModoDeclaracion(), c.modo) << c.nombre;
                           EXPECT_EQ(l.ModoDeclaracion, c.modo) << c.nombre;
                           EXPECT_EQ(f.IdCP01, idCP01_) << c.nombre;
                           if (c.modo != 1) {

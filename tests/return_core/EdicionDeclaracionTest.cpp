@@ -68,7 +68,7 @@ TEST_P(EdicionTest, LaCascadaDeLaGrillaAlPago) {
     EXPECT_TRUE(e.salirSaldo(16, t("60")).ok());
     EXPECT_EQ(e.caja(Caja::Capital), t("1.940,00"));  // the recalculation still puts it back
 
-    const Declaracion d = e.declaracion({});
+    const Declaracion d = e.declaracion();
     EXPECT_EQ(d.totalImpuesto, Importe::de("3500"));
     EXPECT_EQ(d.txtdato[19], Importe::de("1940"));
     EXPECT_EQ(d.fechaPago, QDate(2024, 3, 15));
@@ -152,13 +152,13 @@ TEST_P(EdicionTest, CeldasRechazadas) {
 TEST_P(EdicionTest, GrabarJuzgaLoTipeado) {
     EdicionDeclaracion e = nueva();
     e.setOperacion(kDeclaracionJurada);
-    EXPECT_EQ(e.chequearGrabar({}), Aprobado());
+    EXPECT_EQ(e.chequearGrabar(), Aprobado());
     e.tomar(Caja::MinComp, QStringLiteral("abc"));
-    EXPECT_EQ(e.chequearGrabar({}),
+    EXPECT_EQ(e.chequearGrabar(),
               Rechazo(error("Debe ingresar un número válido en mínimo computable")));
     e.tomar(Caja::MinComp, t("1.000,5"));
     e.tomarSaldo(7, QStringLiteral("x"));
-    EXPECT_EQ(e.chequearGrabar({}).avisos,
+    EXPECT_EQ(e.chequearGrabar().avisos,
               std::vector<Aviso>{error("Debe ingresar un número válido en los campos de la solapa "
                                        "Deteminación del saldo a pagar ")});
 }
