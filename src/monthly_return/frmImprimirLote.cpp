@@ -94,6 +94,7 @@ frmImprimirLote::frmImprimirLote(const QString& alcance, QWidget* parent) : QDia
     cmdCancelar = BotonEnFila(botones, this, "cmdCancelar", QStringLiteral("&Cancelar"));
     raiz->addLayout(botones);
     // Enter on a button presses that button; anywhere else it accepts. Esc cancels.
+    for (QPushButton* b : {cmdAceptar, cmdCancelar}) b->setAutoDefault(true);
     cmdAceptar->setDefault(true);
     connect(cmdAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);

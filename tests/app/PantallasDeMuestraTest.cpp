@@ -194,12 +194,11 @@ TEST_F(PantallasDeMuestra, SituacionDelPeriodoConSuGrafico) {
         int orden;         // -1: not filed
         const char* pago;  // nullptr: unpaid
     } otros[] = {
-        {"ALVAREZ MARIA LUISA", "27-28456193-2", 0, "2024-06-10"},
-        {"EL ALGARROBO SRL", "30-70815432-2", 1, "2024-06-11"},
-        {"GOMEZ HNOS. S.H.", "33-69874125-8", -1, nullptr},
+        {"BARRIOS ANA MARIA", "27-30111222-4", 0, "2024-06-10"},
+        {"EL CEIBO SRL", "30-71112223-5", 1, "2024-06-11"},
+        {"GOMEZ Y CIA", "30-71445566-7", -1, nullptr},
         {"ÑANDUBAY MADERAS SA", "30-71598246-3", 0, nullptr},
     };
-    QStringList esperados;
     auto declarar = [this](std::int64_t idCP01, const QString& cuit, int anio, int mes, int orden,
                            std::int64_t impuesto, const char* pago) {
         const QDate vto = QDate(anio, mes, 1).addMonths(1).addDays(10);
@@ -246,9 +245,11 @@ TEST_F(PantallasDeMuestra, SituacionDelPeriodoConSuGrafico) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     ASSERT_EQ(f.txtPeriodo->text(), QStringLiteral("202405"));
     ASSERT_EQ(f.grdSituacion->model()->rowCount(), 5);
-    EXPECT_EQ(f.grdSituacion->model()->index(4, 0).data().toString(),
+    // Ñ after N, before O and T.
+    EXPECT_EQ(f.grdSituacion->model()->index(3, 0).data().toString(),
               QString::fromUtf8("ÑANDUBAY MADERAS SA"));
     f.grdSituacion->setFocus();
+    f.grdSituacion->setCurrentIndex(f.grdSituacion->model()->index(0, 0));
     for (int i = 0; i < 4; ++i) test::tecla(Qt::Key_Down);
     EXPECT_EQ(f.grdSituacion->currentIndex().data().toString(), QStringLiteral("TAMBRILO SA"));
     verVentana(&f, QStringLiteral("muestra_situacion_tabla"));

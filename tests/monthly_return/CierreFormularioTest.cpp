@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "monthly_return/FormularioAbierto.h"
-#include "return_core/CodigosFormulario.h"
 #include "monthly_return/frmIBG001.h"
+#include "return_core/CodigosFormulario.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
 

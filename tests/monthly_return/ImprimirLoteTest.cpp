@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "return_core/AlmacenDeclaracion.h"
 #include "monthly_return/frmImprimirLote.h"
 #include "monthly_return/frmSituacionPeriodo.h"
 #include "printing/DatosPDF417.h"
 #include "printing/ImprimirDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Drivers.h"
 #include "support/FixedClock.h"

@@ -472,7 +472,7 @@ TEST_F(SituacionPeriodoForm, LaTablaSeRecorreConFlechasTabLaDejaYEnterAbreLaFila
     QList<std::int32_t> abiertas;
     frmSituacionPeriodo& f = abrir([&](QWidget*) { abiertas << IdContribuyente(); });
     f.grdSituacion->setFocus();
-    QTest::keyClick(f.grdSituacion, Qt::Key_Down);
+    f.grdSituacion->setCurrentIndex(f.grdSituacion->model()->index(0, kContribuyente));
     QTest::keyClick(f.grdSituacion, Qt::Key_Down);
     EXPECT_EQ(f.grdSituacion->currentIndex().row(), 1);
     QTest::keyClick(f.grdSituacion, Qt::Key_Return);
@@ -575,9 +575,12 @@ TEST_F(SituacionPeriodoForm, LosNombresEnElOrdenDelDiccionarioEnLaVentanaPrincip
 // chart; its tool tip says which return each figure comes from.
 TEST_F(SituacionPeriodoForm, UnPagoPosteriorNoBorraElImpuestoDeclarado) {
     declaracion(tambrilo_.idCP01, test::kCuitDePrueba, 1,
-                {{col::Zup_operacion, Valor(std::int64_t(2))},
-                 {col::Zup_TotalImpuesto, imp("7")},
-                 {col::Zup_Total_Depositar, imp("300")}});
+                {{col::Zup_TotalImpuesto, imp("7")}, {col::Zup_Total_Depositar, imp("300")}});
+    db().prepare(QStringLiteral("UPDATE %1 SET %2 = 2 WHERE %3 = 1 AND %4 = ?1")
+                     .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_operacion),
+                          nombreSql(col::Zup_Orden), nombreSql(col::Zup_CUIT)))
+        .bindAll(QString::fromLatin1(test::kCuitDePrueba))
+        .run();
     frmSituacionPeriodo& f = abrir();
     EXPECT_EQ(celda(f.grdSituacion, 2, kContribuyente), QStringLiteral("TAMBRILO SA"));
     EXPECT_EQ(celda(f.grdSituacion, 2, kEstado), QStringLiteral("Rectificativa 1"));
