@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "return_core/Mensajes.h"
 #include "monthly_return/frmIBG001.h"
+#include "return_core/Mensajes.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Grilla.h"
 #include "widgets/Pantalla.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "return_core/ListaDeclaraciones.h"
 #include "printing/SimboloPDF417.h"
+#include "return_core/ListaDeclaraciones.h"
 
 namespace orve {
 

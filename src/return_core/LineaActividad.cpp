@@ -1,8 +1,8 @@
 #include "return_core/LineaActividad.h"
 
+#include "platform/RegionalSettings.h"
 #include "return_core/CodigosFormulario.h"
 #include "return_core/Mensajes.h"
-#include "platform/RegionalSettings.h"
 
 namespace orve::ibg001 {
 

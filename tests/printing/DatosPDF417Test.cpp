@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "db/Database.h"
-#include "return_core/AlmacenDeclaracion.h"
 #include "printing/DatosPDF417.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "support/Harness.h"
 
 namespace orve {

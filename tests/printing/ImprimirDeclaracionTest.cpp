@@ -10,7 +10,6 @@
 
 #include "datos/Seleccion.h"
 #include "db/Columnas.h"
-#include "return_core/AlmacenDeclaracion.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
@@ -18,6 +17,7 @@
 #include "printing/ReportRenderer.h"
 #include "printing/SimboloPDF417.h"
 #include "printing/VistaPrevia.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
 #include "support/PaginaPdf.h"
