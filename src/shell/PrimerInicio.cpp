@@ -7,7 +7,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "db/Semilla.h"
@@ -41,6 +44,15 @@ void PrepararPrimerInicio() {
                                  Botones::Aceptar, Icono::Informacion);
 }
 
+void ImprimirClaveBase(QPrinter& impresora, const QString& clave) {
+    QTextDocument hoja;
+    hoja.setHtml(QStringLiteral("<h2>%1</h2><p>%2</p><p style=\"font-family: monospace; "
+                                "font-size: 14pt\">%3</p>")
+                     .arg(kTituloClaveBase.toHtmlEscaped(), kExplicacionClaveBase.toHtmlEscaped(),
+                          clave.toHtmlEscaped()));
+    hoja.print(&impresora);
+}
+
 void MostrarClaveBase(QWidget* parent) {
     QDialog ventana(parent);
     ventana.setObjectName(QStringLiteral("frmClaveBase"));
@@ -59,6 +71,14 @@ void MostrarClaveBase(QWidget* parent) {
     copiar->setObjectName(QStringLiteral("cmdCopiar"));
     QObject::connect(copiar, &QPushButton::clicked, &ventana,
                      [clave] { QApplication::clipboard()->setText(clave->text()); });
+    auto* imprimir =
+        botones->addButton(QStringLiteral("&Imprimir..."), QDialogButtonBox::ActionRole);
+    imprimir->setObjectName(QStringLiteral("cmdImprimir"));
+    QObject::connect(imprimir, &QPushButton::clicked, &ventana, [&ventana, clave] {
+        QPrinter impresora;
+        QPrintDialog eleccion(&impresora, &ventana);
+        if (eleccion.exec() == QDialog::Accepted) ImprimirClaveBase(impresora, clave->text());
+    });
     QObject::connect(botones, &QDialogButtonBox::rejected, &ventana, &QDialog::reject);
     layout->addWidget(botones);
     ventana.exec();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 namespace orve {
@@ -14,6 +15,8 @@ void PrepararPrimerInicio();
 
 // "Clave de la base de datos...": shows the configured key to copy or print.
 void MostrarClaveBase(QWidget* parent);
+// The sheet "&Imprimir..." prints: the title, the advice and the key.
+void ImprimirClaveBase(QPrinter& impresora, const QString& clave);
 
 // %1 the database's path, %2 the user, %3 the password.
 inline const QString kBaseCreada = QStringLiteral(

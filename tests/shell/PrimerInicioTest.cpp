@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "db/Database.h"
@@ -22,6 +24,7 @@
 #include "shell/frmlogin.h"
 #include "support/Harness.h"
 #include "support/Instalado.h"
+#include "support/PaginaPdf.h"
 #include "support/VentanaPrincipal.h"
 
 namespace orve {
@@ -159,6 +162,8 @@ TEST_F(PrimerInicio, ElMenuMuestraLaClaveParaCopiarla) {
         for (QLabel* l : dialogo->findChildren<QLabel*>()) explicacion += l->text();
         QTest::mouseClick(test::hijo<QPushButton>(dialogo, QStringLiteral("cmdCopiar")),
                           Qt::LeftButton);
+        EXPECT_EQ(test::hijo<QPushButton>(dialogo, QStringLiteral("cmdImprimir"))->text(),
+                  QStringLiteral("&Imprimir..."));
         dialogo->reject();
     });
     menu->trigger();
@@ -166,6 +171,24 @@ TEST_F(PrimerInicio, ElMenuMuestraLaClaveParaCopiarla) {
     EXPECT_TRUE(explicacion.contains(QStringLiteral("aparte de las copias de seguridad")));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("clave-del-usuario-1234"));
     ventana->close();
+}
+
+// The printed sheet carries the key whole, with the advice to keep it apart from the copies.
+TEST(ClaveImpresa, LaHojaLlevaLaClaveYElConsejo) {
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("clave.pdf"));
+    {
+        QPrinter impresora;
+        impresora.setOutputFormat(QPrinter::PdfFormat);
+        impresora.setOutputFileName(pdf);
+        ImprimirClaveBase(impresora, QStringLiteral("0f3a9c<&>clave-larga-del-usuario-5678"));
+    }
+    const QString texto = test::textoPdf(pdf).simplified();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Clave de la base de datos"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("0f3a9c<&>clave-larga-del-usuario-5678")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("aparte de las copias de seguridad")))
+        << texto.toStdString();
 }
 
 }  // namespace
