@@ -36,23 +36,15 @@ class ImprimirLoteForm : public test::BaseTemporal {
 
     void SetUp() override {
         BaseTemporal::SetUp();
-        const auto tambrilo = test::guardarContribuyenteConCP01(db());
-        tambriloCP01_ = tambrilo.idCP01;
-        test::ContribuyenteDePrueba a;
-        a.nombre = QStringLiteral("ANCLA SRL");
-        a.cuit = QStringLiteral("30-22222222-2");
-        test::guardarContribuyenteConCP01(db(), a);
-        test::ContribuyenteDePrueba b;
-        b.nombre = QStringLiteral("BRUMA SA");
-        b.cuit = QStringLiteral("33-33333333-3");
-        const auto bruma = test::guardarContribuyenteConCP01(db(), b);
+        const test::OficinaDePrueba oficina = test::guardarOficinaDePrueba(db());
+        tambriloCP01_ = oficina.tambrilo.idCP01;
         const QString cuit = QString::fromLatin1(test::kCuitDePrueba);
-        tambrilo0_ =
-            test::guardarDeclaracion(db(), tambrilo.idCP01, cuit, 0, QStringLiteral("5000001"));
-        tambrilo1_ =
-            test::guardarDeclaracion(db(), tambrilo.idCP01, cuit, 1, QStringLiteral("5000002"));
-        bruma0_ =
-            test::guardarDeclaracion(db(), bruma.idCP01, b.cuit, 0, QStringLiteral("5000003"));
+        tambrilo0_ = test::guardarDeclaracion(db(), oficina.tambrilo.idCP01, cuit, 0,
+                                              QStringLiteral("5000001"));
+        tambrilo1_ = test::guardarDeclaracion(db(), oficina.tambrilo.idCP01, cuit, 1,
+                                              QStringLiteral("5000002"));
+        bruma0_ = test::guardarDeclaracion(db(), oficina.bruma.idCP01, oficina.cuitBruma, 0,
+                                           QStringLiteral("5000003"));
         QDir(CarpetaTrabajoImpresion()).removeRecursively();
     }
     void TearDown() override {

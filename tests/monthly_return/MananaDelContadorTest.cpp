@@ -58,20 +58,13 @@ class MananaDelContador : public test::BaseTemporal {
   protected:
     void SetUp() override {
         BaseTemporal::SetUp();
-        const auto tambrilo = test::guardarContribuyenteConCP01(db());
-        tambrilo_ = tambrilo.idCmd;
-        test::ContribuyenteDePrueba a;
-        a.nombre = QStringLiteral("ANCLA SRL");
-        a.cuit = QStringLiteral("30-22222222-2");
-        test::guardarContribuyenteConCP01(db(), a);
-        test::ContribuyenteDePrueba b;
-        b.nombre = QStringLiteral("BRUMA SA");
-        b.cuit = QStringLiteral("33-33333333-3");
-        const auto bruma = test::guardarContribuyenteConCP01(db(), b);
-        test::guardarDeclaracion(db(), tambrilo.idCP01, QString::fromLatin1(test::kCuitDePrueba), 0,
+        const test::OficinaDePrueba oficina = test::guardarOficinaDePrueba(db());
+        tambrilo_ = oficina.tambrilo.idCmd;
+        test::guardarDeclaracion(db(), oficina.tambrilo.idCP01,
+                                 QString::fromLatin1(test::kCuitDePrueba), 0,
                                  QStringLiteral("5000001"));
-        const auto zup =
-            test::guardarDeclaracion(db(), bruma.idCP01, b.cuit, 0, QStringLiteral("5000003"));
+        const auto zup = test::guardarDeclaracion(db(), oficina.bruma.idCP01, oficina.cuitBruma, 0,
+                                                  QStringLiteral("5000003"));
         // BRUMA deposits more than TAMBRILO.
         db().prepare(QStringLiteral("UPDATE %1 SET %2 = %2 * 3 WHERE %3 = ?1")
                          .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Total_Depositar),

@@ -44,15 +44,10 @@ class SituacionPeriodoForm : public test::BaseTemporal {
   protected:
     void SetUp() override {
         BaseTemporal::SetUp();
-        tambrilo_ = test::guardarContribuyenteConCP01(db());
-        test::ContribuyenteDePrueba ancla;
-        ancla.nombre = QStringLiteral("ANCLA SRL");
-        ancla.cuit = QStringLiteral("30-22222222-2");
-        ancla_ = test::guardarContribuyenteConCP01(db(), ancla);
-        test::ContribuyenteDePrueba bruma;
-        bruma.nombre = QStringLiteral("BRUMA SA");
-        bruma.cuit = QStringLiteral("33-33333333-3");
-        bruma_ = test::guardarContribuyenteConCP01(db(), bruma);
+        const test::OficinaDePrueba oficina = test::guardarOficinaDePrueba(db());
+        tambrilo_ = oficina.tambrilo;
+        ancla_ = oficina.ancla;
+        bruma_ = oficina.bruma;
         declaracion(tambrilo_.idCP01, test::kCuitDePrueba, 0,
                     {{col::Zup_TotalImpuesto, imp("1000.50")},
                      {col::Zup_Total_Depositar, imp("1000.50")},

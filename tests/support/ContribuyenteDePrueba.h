@@ -83,4 +83,25 @@ inline ContribuyenteGuardado guardarContribuyenteConCP01(Database& db,
     return g;
 }
 
+// The small office the overview's tests share: TAMBRILO SA (the default taxpayer), ANCLA SRL
+// and BRUMA SA, each with its CP01, in that order of roster ids.
+struct OficinaDePrueba {
+    ContribuyenteGuardado tambrilo, ancla, bruma;
+    QString cuitBruma = QStringLiteral("33-33333333-3");
+};
+
+inline OficinaDePrueba guardarOficinaDePrueba(Database& db) {
+    OficinaDePrueba o;
+    o.tambrilo = guardarContribuyenteConCP01(db);
+    ContribuyenteDePrueba a;
+    a.nombre = QStringLiteral("ANCLA SRL");
+    a.cuit = QStringLiteral("30-22222222-2");
+    o.ancla = guardarContribuyenteConCP01(db, a);
+    ContribuyenteDePrueba b;
+    b.nombre = QStringLiteral("BRUMA SA");
+    b.cuit = o.cuitBruma;
+    o.bruma = guardarContribuyenteConCP01(db, b);
+    return o;
+}
+
 }  // namespace orve::test
