@@ -59,14 +59,17 @@ bench: build
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer (leak checks
 # included), in its own folder; the first fault ends its test. The leaks of system libraries
-# that tests/support/lsan.supp names, each with its reason, are not reported. Not run by CI.
+# that tests/support/lsan.supp names, each with its reason, are not reported. The sanitizer's
+# tracking of dynamic thread-local blocks is off (intercept_tls_get_addr=0): with the system's
+# font and PDF libraries loaded it records a bogus block, and the leak check then crashes in its
+# own tracer ("Tracer caught signal 11") instead of reporting. Not run by CI.
 SANITIZE_BUILD ?= build-asan
 sanitize: deps
 	@[ -f $(SANITIZE_BUILD)/build.ninja ] || cmake -S . -B $(SANITIZE_BUILD) -G Ninja \
 		-DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVE_SANITIZE=ON
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	@cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
-		ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
+		ASAN_OPTIONS=halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/support/lsan.supp:print_suppressions=0 \
 		ctest --output-on-failure -j $(JOBS)
