@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "datos/Seleccion.h"
 #include "monthly_return/frmImprimirLote.h"
@@ -46,6 +47,25 @@ void pulsar(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
 void tabHasta(QWidget* destino) {
     for (int i = 0; i < 6 && QApplication::focusWidget() != destino; ++i) pulsar(Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), destino);
+}
+
+// Back in `ventana` once the dialog over it has closed. The window manager gives it the
+// activation back, and with it its focus; the offscreen platform has none, so the test does.
+void volverA(QWidget* ventana) {
+    if (!QApplication::activeWindow()) ventana->activateWindow();
+    ASSERT_TRUE(esperarHasta([ventana] { return ventana->isActiveWindow(); }));
+}
+
+// Drives a modal dialog with `pasos`, which should close it. One that stopped halfway (a failed
+// assertion returns at once) leaves it open: it is closed so the code waiting on it returns and
+// the test ends instead of hanging.
+template <typename T>
+void recorrer(T* dialogo, const std::function<void(T*)>& pasos) {
+    pasos(dialogo);
+    if (dialogo->isVisible()) {
+        ADD_FAILURE() << dialogo->objectName().toStdString() << " was left open";
+        dialogo->reject();
+    }
 }
 
 QStringList columna(QTableView* t, int c) {
@@ -83,7 +103,7 @@ class MananaDelContador : public test::BaseTemporal {
     std::int64_t tambrilo_ = 0;
 };
 
-TEST_F(MananaDelContador, DISABLED_LaSituacionDelPeriodoPorTecladoDeLaVentanaPrincipalYDeVuelta) {
+TEST_F(MananaDelContador, LaSituacionDelPeriodoPorTecladoDeLaVentanaPrincipalYDeVuelta) {
     QTemporaryDir salida;
     const QString csv = salida.filePath(QStringLiteral("mayo.csv"));
     const QString pdfs = salida.filePath(QStringLiteral("pdf"));
@@ -109,78 +129,90 @@ TEST_F(MananaDelContador, DISABLED_LaSituacionDelPeriodoPorTecladoDeLaVentanaPri
     procesarEventos();
 
     bool visto = false;
-    test::alAbrirModal<frmSituacionPeriodo>([&](frmSituacionPeriodo* f) {
-        visto = true;
-        ASSERT_TRUE(esperarHasta([f] { return QApplication::activeModalWidget() == f; }));
-        // The period, typed over the one proposed.
-        pulsar(Qt::Key_P, Qt::AltModifier);
-        ASSERT_EQ(QApplication::focusWidget(), f->txtPeriodo);
-        pulsar(Qt::Key_A, Qt::ControlModifier);
-        test::tipear(QStringLiteral("202404"));
-        EXPECT_EQ(columna(f->grdSituacion, 2),
-                  (QStringList{"No presentada", "No presentada", "No presentada"}));
-        pulsar(Qt::Key_A, Qt::ControlModifier);
-        test::tipear(QStringLiteral("202405"));
-        pulsar(Qt::Key_Return);
+    test::alAbrirModal<frmSituacionPeriodo>([&](frmSituacionPeriodo* situacion) {
+        recorrer<frmSituacionPeriodo>(situacion, [&](frmSituacionPeriodo* f) {
+            visto = true;
+            ASSERT_TRUE(esperarHasta([f] { return QApplication::activeModalWidget() == f; }));
+            // The period, typed over the one proposed.
+            pulsar(Qt::Key_P, Qt::AltModifier);
+            ASSERT_EQ(QApplication::focusWidget(), f->txtPeriodo);
+            pulsar(Qt::Key_A, Qt::ControlModifier);
+            test::tipear(QStringLiteral("202404"));
+            EXPECT_EQ(columna(f->grdSituacion, 2),
+                      (QStringList{"No presentada", "No presentada", "No presentada"}));
+            pulsar(Qt::Key_A, Qt::ControlModifier);
+            test::tipear(QStringLiteral("202405"));
+            pulsar(Qt::Key_Return);
 
-        // Only the filed ones.
-        pulsar(Qt::Key_S, Qt::AltModifier);
-        ASSERT_EQ(QApplication::focusWidget(), f->cboEstado);
-        for (int i = 0; i < 4; ++i) pulsar(Qt::Key_Down);
-        EXPECT_EQ(f->cboEstado->currentText(), QStringLiteral("Presentadas"));
-        EXPECT_EQ(columna(f->grdSituacion, 0), (QStringList{"BRUMA SA", "TAMBRILO SA"}));
+            // Only the filed ones.
+            pulsar(Qt::Key_S, Qt::AltModifier);
+            ASSERT_EQ(QApplication::focusWidget(), f->cboEstado);
+            for (int i = 0; i < 4; ++i) pulsar(Qt::Key_Down);
+            EXPECT_EQ(f->cboEstado->currentText(), QStringLiteral("Presentadas"));
+            EXPECT_EQ(columna(f->grdSituacion, 0), (QStringList{"BRUMA SA", "TAMBRILO SA"}));
 
-        // By "Total a depositar", highest first.
-        pulsar(Qt::Key_O, Qt::AltModifier);
-        ASSERT_EQ(QApplication::focusWidget(), f->cboOrden);
-        for (int i = 0; i < 5; ++i) pulsar(Qt::Key_Down);
-        EXPECT_EQ(f->cboOrden->currentText(), QStringLiteral("Total a depositar"));
-        test::mnemonico(QApplication::focusWidget(), Qt::Key_D);
-        EXPECT_TRUE(f->chkDescendente->isChecked());
-        EXPECT_EQ(columna(f->grdSituacion, 0), (QStringList{"BRUMA SA", "TAMBRILO SA"}));
+            // By "Total a depositar", highest first.
+            pulsar(Qt::Key_O, Qt::AltModifier);
+            ASSERT_EQ(QApplication::focusWidget(), f->cboOrden);
+            for (int i = 0; i < 5; ++i) pulsar(Qt::Key_Down);
+            EXPECT_EQ(f->cboOrden->currentText(), QStringLiteral("Total a depositar"));
+            test::mnemonico(QApplication::focusWidget(), Qt::Key_D);
+            EXPECT_TRUE(f->chkDescendente->isChecked());
+            EXPECT_EQ(columna(f->grdSituacion, 0), (QStringList{"BRUMA SA", "TAMBRILO SA"}));
 
-        // Into the table, down to TAMBRILO SA, and its returns with Enter; Esc comes back.
-        tabHasta(f->grdSituacion);
-        pulsar(Qt::Key_Down);
-        if (f->grdSituacion->currentIndex().row() != 1) pulsar(Qt::Key_Down);
-        ASSERT_EQ(f->grdSituacion->currentIndex().row(), 1);
-        bool lista = false;
-        test::alAbrirModal([&](QWidget* w) {
-            lista = true;
-            EXPECT_EQ(w->objectName(), QStringLiteral("lista"));
+            // Into the table, down to TAMBRILO SA, and its returns with Enter; Esc comes back.
+            tabHasta(f->grdSituacion);
+            pulsar(Qt::Key_Down);
+            if (f->grdSituacion->currentIndex().row() != 1) pulsar(Qt::Key_Down);
+            ASSERT_EQ(f->grdSituacion->currentIndex().row(), 1);
+            bool lista = false;
+            test::alAbrirModal<QDialog>([&](QDialog* d) {
+                recorrer<QDialog>(d, [&](QDialog* w) {
+                    lista = true;
+                    EXPECT_EQ(w->objectName(), QStringLiteral("lista"));
+                    pulsar(Qt::Key_Escape);
+                });
+            });
+            pulsar(Qt::Key_Return);
+            EXPECT_TRUE(lista);
+            volverA(f);
+            // The table keeps the focus it had, on the row that was opened.
+            ASSERT_EQ(QApplication::focusWidget(), f->grdSituacion);
+            EXPECT_EQ(f->grdSituacion->currentIndex().row(), 1);
+            EXPECT_EQ(abiertas.size(), 1);
+            EXPECT_EQ(QApplication::activeModalWidget(), f);
+            EXPECT_EQ(columna(f->grdSituacion, 0), (QStringList{"BRUMA SA", "TAMBRILO SA"}));
+
+            // The CSV of the rows shown.
+            dialogs().responderArchivo(csv);
+            test::mnemonico(QApplication::focusWidget(), Qt::Key_E);
+            EXPECT_EQ(
+                dialogs().ultimoMensaje(),
+                QStringLiteral("Se exportaron 2 filas a %1.").arg(QDir::toNativeSeparators(csv)));
+            EXPECT_TRUE(QFile::exists(csv));
+
+            // The chosen row's return, to a folder, with Enter on the destination dialog.
+            bool destino = false;
+            test::alAbrirModal<frmImprimirLote>([&](frmImprimirLote* lote) {
+                recorrer<frmImprimirLote>(lote, [&](frmImprimirLote* d) {
+                    destino = true;
+                    EXPECT_TRUE(d->optCarpeta->isChecked());
+                    EXPECT_TRUE(d->cmdAceptar->isDefault());
+                    pulsar(Qt::Key_Return);
+                });
+            });
+            dialogs().responderCarpeta(pdfs);
+            test::mnemonico(QApplication::focusWidget(), Qt::Key_I);
+            EXPECT_TRUE(destino);
+            EXPECT_EQ(QDir(pdfs).entryList(QDir::Files), QStringList{"30-71234567-1-202405-0.pdf"});
+            EXPECT_EQ(dialogs().ultimoMensaje(),
+                      QStringLiteral("Archivos PDF grabados en la carpeta %1: 1.")
+                          .arg(QDir::toNativeSeparators(pdfs)));
+
+            // And out.
+            volverA(f);
             pulsar(Qt::Key_Escape);
         });
-        pulsar(Qt::Key_Return);
-        EXPECT_TRUE(lista);
-        EXPECT_EQ(abiertas.size(), 1);
-        EXPECT_EQ(QApplication::activeModalWidget(), f);
-        EXPECT_EQ(columna(f->grdSituacion, 0), (QStringList{"BRUMA SA", "TAMBRILO SA"}));
-
-        // The CSV of the rows shown.
-        dialogs().responderArchivo(csv);
-        test::mnemonico(QApplication::focusWidget(), Qt::Key_E);
-        EXPECT_EQ(dialogs().ultimoMensaje(),
-                  QStringLiteral("Se exportaron 2 filas a %1.").arg(QDir::toNativeSeparators(csv)));
-        EXPECT_TRUE(QFile::exists(csv));
-
-        // The chosen row's return, to a folder, with Enter on the destination dialog.
-        bool destino = false;
-        test::alAbrirModal<frmImprimirLote>([&](frmImprimirLote* d) {
-            destino = true;
-            EXPECT_TRUE(d->optCarpeta->isChecked());
-            EXPECT_TRUE(d->cmdAceptar->isDefault());
-            pulsar(Qt::Key_Return);
-        });
-        dialogs().responderCarpeta(pdfs);
-        test::mnemonico(QApplication::focusWidget(), Qt::Key_I);
-        EXPECT_TRUE(destino);
-        EXPECT_EQ(QDir(pdfs).entryList(QDir::Files), QStringList{"30-71234567-1-202405-0.pdf"});
-        EXPECT_EQ(dialogs().ultimoMensaje(),
-                  QStringLiteral("Archivos PDF grabados en la carpeta %1: 1.")
-                      .arg(QDir::toNativeSeparators(pdfs)));
-
-        // And out.
-        pulsar(Qt::Key_Escape);
     });
     pulsar(Qt::Key_A, Qt::AltModifier);
     auto* archivo = principal.findChild<QMenu*>(QStringLiteral("mnuArchivo"));
