@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "domain/Importe.h"
+#include "domain/Orden.h"
 
 namespace orve {
 namespace {
@@ -104,22 +105,11 @@ void sqlLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_result_int(ctx, likeJet(QString::fromUtf8(texto), QString::fromUtf8(patron)) ? 1 : 0);
 }
 
-// Sort key of a text: without accents and case, so "Bélgica" sorts before "Bulgaria"; the
-// exact text breaks ties so distinct texts never compare equal.
-QString sinAcentos(const QString& s) {
-    const QString d = s.normalized(QString::NormalizationForm_D);
-    QString out;
-    out.reserve(d.size());
-    for (QChar c : d)
-        if (c.category() != QChar::Mark_NonSpacing) out += c;
-    return out.toCaseFolded();
-}
-
+// The dictionary order (domain/Orden.h), so ORDER BY ... COLLATE UNICODE_NOCASE files the
+// rows as the roster and the period overview do; distinct texts never compare equal.
 int compareFolded(void*, int n1, const void* s1, int n2, const void* s2) {
-    const QString a = QString::fromUtf8(static_cast<const char*>(s1), n1);
-    const QString b = QString::fromUtf8(static_cast<const char*>(s2), n2);
-    const int plegado = sinAcentos(a).compare(sinAcentos(b));
-    return plegado != 0 ? plegado : a.compare(b);
+    return compararTextos(QString::fromUtf8(static_cast<const char*>(s1), n1),
+                          QString::fromUtf8(static_cast<const char*>(s2), n2));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@
 #include <optional>
 
 #include "db/BaseDatos.h"
-#include "return_core/Mensajes.h"
 #include "printing/IBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/LoteImpresion.h"
 #include "printing/ReportRenderer.h"
+#include "return_core/Mensajes.h"
 #include "widgets/Botones.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
@@ -93,6 +93,8 @@ frmImprimirLote::frmImprimirLote(const QString& alcance, QWidget* parent) : QDia
     cmdAceptar = BotonEnFila(botones, this, "cmdAceptar", QStringLiteral("&Aceptar"));
     cmdCancelar = BotonEnFila(botones, this, "cmdCancelar", QStringLiteral("&Cancelar"));
     raiz->addLayout(botones);
+    // Enter on a button presses that button; anywhere else it accepts. Esc cancels.
+    cmdAceptar->setDefault(true);
     connect(cmdAceptar, &QPushButton::clicked, this, &QDialog::accept);
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     MantenerEnPantalla(this);

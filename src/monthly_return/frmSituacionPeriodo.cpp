@@ -1,18 +1,22 @@
 #include "monthly_return/frmSituacionPeriodo.h"
 
 #include <QAbstractTableModel>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
-#include <QSplitter>
 #include <QStandardItemModel>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtCharts/QBarCategoryAxis>
@@ -25,15 +29,18 @@
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
-#include "return_core/Mensajes.h"
 #include "monthly_return/frmImprimirLote.h"
 #include "platform/Clock.h"
 #include "platform/RegionalSettings.h"
+#include "return_core/Mensajes.h"
 #include "widgets/Botones.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/FiltroNumerico.h"
+#include "widgets/LeaveChecks.h"
 #include "widgets/Pantalla.h"
+#include "widgets/TablaSoloLectura.h"
+#include "widgets/TeclasSolapas.h"
 
 namespace orve {
 
@@ -47,6 +54,11 @@ QString textoImporte(const std::optional<Importe>& i) {
 QString textoFecha(const std::optional<QDate>& d) {
     return d && d->isValid() ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
+
+// The columns a row shows without scrolling at 1024 x 768; the name takes what they leave.
+constexpr ColumnaSituacion kSiempreVisibles[] = {
+    ColumnaSituacion::Cuit,     ColumnaSituacion::Estado,    ColumnaSituacion::Vencimiento,
+    ColumnaSituacion::Impuesto, ColumnaSituacion::Depositar, ColumnaSituacion::Vencida};
 
 bool esImporte(ColumnaSituacion c) {
     switch (c) {
@@ -106,6 +118,37 @@ QString textoPeriodo(Periodo p) {
         .arg(p.mes, 2, 10, QLatin1Char('0'));
 }
 
+// "mm/aaaa", as the chart names a period.
+QString textoMesAnio(Periodo p) {
+    return QStringLiteral("%1/%2")
+        .arg(p.mes, 2, 10, QLatin1Char('0'))
+        .arg(p.anio, 4, 10, QLatin1Char('0'));
+}
+
+// The totals row's text of each column.
+QString textoTotal(const TotalesSituacion& t, ColumnaSituacion c) {
+    switch (c) {
+        case ColumnaSituacion::Contribuyente:
+            return ibg001::msg::CsvTotales;
+        case ColumnaSituacion::Estado:
+            return QStringLiteral("No presentadas: %1").arg(t.noPresentadas);
+        case ColumnaSituacion::Impuesto:
+            return t.impuesto.formatear(2);
+        case ColumnaSituacion::SaldoContribuyente:
+            return t.saldoContribuyente.formatear(2);
+        case ColumnaSituacion::SaldoXar:
+            return t.saldoXar.formatear(2);
+        case ColumnaSituacion::Depositar:
+            return t.depositar.formatear(2);
+        case ColumnaSituacion::Interes:
+            return t.interes.formatear(2);
+        case ColumnaSituacion::Vencida:
+            return t.vencidas ? QString::number(t.vencidas) : QString();
+        default:
+            return QString();
+    }
+}
+
 }  // namespace
 
 // The period's rows as the table shows them.
@@ -129,7 +172,14 @@ class ModeloSituacion : public QAbstractTableModel {
     QVariant data(const QModelIndex& i, int rol) const override {
         if (!i.isValid() || std::size_t(i.row()) >= filas_.size()) return {};
         const auto c = ColumnaSituacion(i.column());
-        if (rol == Qt::DisplayRole) return textoCelda(filas_[std::size_t(i.row())], c);
+        const FilaSituacion& f = filas_[std::size_t(i.row())];
+        if (rol == Qt::DisplayRole) return textoCelda(f, c);
+        if (rol == Qt::ToolTipRole) {
+            // The whole name, which its column may elide, and where the figures come from.
+            const QString origenes = TextoOrigenes(f);
+            return origenes.isEmpty() ? f.contribuyente
+                                      : f.contribuyente + QLatin1Char('\n') + origenes;
+        }
         if (rol == Qt::TextAlignmentRole && esImporte(c))
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
@@ -173,7 +223,9 @@ class VistaSituacion : public QSortFilterProxyModel {
 
 frmSituacionPeriodo::frmSituacionPeriodo(std::function<void(QWidget*)> abrirDeclaraciones,
                                          QWidget* parent)
-    : QDialog(parent), abrirDeclaraciones_(std::move(abrirDeclaraciones)) {
+    : QDialog(parent),
+      abrirDeclaraciones_(std::move(abrirDeclaraciones)),
+      chequeos_(std::make_unique<LeaveChecks>(this)) {
     setObjectName(QStringLiteral("frmSituacionPeriodo"));
     setWindowTitle(QStringLiteral("Situación del período"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -182,8 +234,8 @@ frmSituacionPeriodo::frmSituacionPeriodo(std::function<void(QWidget*)> abrirDecl
     construir();
     conectar();
     txtPeriodo->setText(textoPeriodo(PeriodoAnterior(Periodo::de(Clock::instance().today()))));
-    // Room for the table and a readable chart beside it, inside the screen.
-    AjustarAPantalla(this, sizeHint().expandedTo(QSize(1000, 640)));
+    // The whole width of a 1024 x 768 screen, for the columns a row shows without scrolling.
+    AjustarAPantalla(this, sizeHint().expandedTo(QSize(1024, 700)));
     MantenerEnPantalla(this);
 }
 
@@ -209,6 +261,15 @@ void frmSituacionPeriodo::construir() {
                          QStringLiteral("Anticipos"), QStringLiteral("Rectificativas"),
                          QStringLiteral("Presentadas"), QStringLiteral("Vencidas")});
     lblEstado->setBuddy(cboEstado);
+    auto* lblOrden = new QLabel(QStringLiteral("&Ordenar por:"), this);
+    cboOrden = new QComboBox(this);
+    cboOrden->setObjectName(QStringLiteral("cboOrden"));
+    // In the columns' order: the index is the column.
+    for (int c = 0; c < kColumnasSituacion; ++c)
+        cboOrden->addItem(TituloColumna(ColumnaSituacion(c)));
+    lblOrden->setBuddy(cboOrden);
+    chkDescendente = new QCheckBox(QStringLiteral("&Descendente"), this);
+    chkDescendente->setObjectName(QStringLiteral("chkDescendente"));
     lblCantidad = new QLabel(this);
     lblCantidad->setObjectName(QStringLiteral("lblCantidad"));
     arriba->addWidget(lblPeriodo);
@@ -216,21 +277,26 @@ void frmSituacionPeriodo::construir() {
     arriba->addSpacing(12);
     arriba->addWidget(lblEstado);
     arriba->addWidget(cboEstado);
+    arriba->addSpacing(12);
+    arriba->addWidget(lblOrden);
+    arriba->addWidget(cboOrden);
+    arriba->addWidget(chkDescendente);
     arriba->addStretch(1);
     arriba->addWidget(lblCantidad);
     raiz->addLayout(arriba);
 
-    // The table with its totals on the left, the chart on the right; the user moves the divide.
-    splSituacion = new QSplitter(Qt::Horizontal, this);
-    splSituacion->setObjectName(QStringLiteral("splSituacion"));
-    splSituacion->setChildrenCollapsible(false);
-    auto* tabla = new QWidget(splSituacion);
-    auto* columnaTabla = new QVBoxLayout(tabla);
-    columnaTabla->setContentsMargins(0, 0, 0, 0);
+    // The table on the first page, the chart on the second: each gets the whole width.
+    tabSituacion = new QTabWidget(this);
+    tabSituacion->setObjectName(QStringLiteral("tabSituacion"));
+    new TeclasSolapas(this, tabSituacion);
 
     modelo_ = new ModeloSituacion(this);
     vista_ = new VistaSituacion(modelo_, this);
-    grdSituacion = new QTableView(tabla);
+    auto* paginaTabla = new QWidget(tabSituacion);
+    auto* columnaTabla = new QVBoxLayout(paginaTabla);
+    columnaTabla->setContentsMargins(0, 0, 0, 0);
+    columnaTabla->setSpacing(0);
+    grdSituacion = new QTableView(paginaTabla);
     grdSituacion->setObjectName(QStringLiteral("grdSituacion"));
     grdSituacion->setModel(vista_);
     grdSituacion->setSortingEnabled(true);
@@ -240,13 +306,19 @@ void frmSituacionPeriodo::construir() {
     grdSituacion->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grdSituacion->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdSituacion->verticalHeader()->hide();
-    grdSituacion->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grdSituacion->setWordWrap(false);
+    grdSituacion->setTextElideMode(Qt::ElideRight);
+    // Always there, so the room the columns share never changes with the rows a filter leaves.
+    grdSituacion->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grdSituacion->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grdSituacion->setMinimumSize(400, 240);
+    PrepararTablaSoloLectura(grdSituacion);
     columnaTabla->addWidget(grdSituacion, 1);
 
-    // The totals: a one-row table sharing the columns' widths and the sideways scroll.
+    // The totals: a one-row table under the rows, as wide as their viewport (see eventFilter),
+    // at the same column widths and sideways scroll.
     totales_ = new QStandardItemModel(1, kColumnasSituacion, this);
-    grdTotales = new QTableView(tabla);
+    grdTotales = new QTableView(paginaTabla);
     grdTotales->setObjectName(QStringLiteral("grdTotales"));
     grdTotales->setModel(totales_);
     grdTotales->horizontalHeader()->hide();
@@ -254,16 +326,27 @@ void frmSituacionPeriodo::construir() {
     grdTotales->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdTotales->setSelectionMode(QAbstractItemView::NoSelection);
     grdTotales->setFocusPolicy(Qt::NoFocus);
+    grdTotales->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grdTotales->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    grdTotales->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grdTotales->setFixedHeight(grdTotales->verticalHeader()->defaultSectionSize() +
-                               grdTotales->horizontalScrollBar()->sizeHint().height() +
-                               2 * grdTotales->frameWidth());
+    grdTotales->setWordWrap(false);
     QFont negrita = grdTotales->font();
     negrita.setBold(true);
     grdTotales->setFont(negrita);
-    columnaTabla->addWidget(grdTotales);
+    PrepararTablaSoloLectura(grdTotales);
+    grdTotales->setFixedHeight(grdTotales->verticalHeader()->defaultSectionSize() +
+                               2 * grdTotales->frameWidth());
+    auto* filaTotales = new QHBoxLayout;
+    filaTotales->setContentsMargins(0, 0, 0, 0);
+    filaTotales->addWidget(grdTotales);
+    filaTotales->addStretch(1);
+    columnaTabla->addLayout(filaTotales);
+    // Its width decides the name's and the totals': both follow whenever it changes.
+    grdSituacion->viewport()->installEventFilter(this);
+    grdSituacion->installEventFilter(this);
+    tabSituacion->addTab(paginaTabla, QStringLiteral("Tabla"));
 
+    auto* paginaGrafico = new QWidget(tabSituacion);
+    auto* columnaGrafico = new QVBoxLayout(paginaGrafico);
     auto* grafico = new QChart;
     grafico->setBackgroundRoundness(0);
     grafico->setMargins(QMargins(4, 4, 4, 4));
@@ -273,17 +356,18 @@ void frmSituacionPeriodo::construir() {
     QFont titulo = font();
     titulo.setBold(true);
     grafico->setTitleFont(titulo);
-    chtPeriodos = new QChartView(grafico, splSituacion);
+    lblGrafico = new QLabel(paginaGrafico);
+    lblGrafico->setObjectName(QStringLiteral("lblGrafico"));
+    lblGrafico->setAlignment(Qt::AlignHCenter);
+    chtPeriodos = new QChartView(grafico, paginaGrafico);
     chtPeriodos->setObjectName(QStringLiteral("chtPeriodos"));
     chtPeriodos->setRenderHint(QPainter::Antialiasing);
     chtPeriodos->setFocusPolicy(Qt::NoFocus);  // nothing to do there from the keyboard
-    // Wide enough for the periods' names standing upright under their bars.
     chtPeriodos->setMinimumSize(460, 300);
-    splSituacion->addWidget(tabla);
-    splSituacion->addWidget(chtPeriodos);
-    splSituacion->setStretchFactor(0, 1);
-    splSituacion->setStretchFactor(1, 1);
-    raiz->addWidget(splSituacion, 1);
+    columnaGrafico->addWidget(lblGrafico);
+    columnaGrafico->addWidget(chtPeriodos, 1);
+    tabSituacion->addTab(paginaGrafico, QStringLiteral("Gráfico"));
+    raiz->addWidget(tabSituacion, 1);
 
     auto* botones = new QHBoxLayout;
     auto boton = [this, botones](const char* nombre, const QString& texto) {
@@ -302,17 +386,37 @@ void frmSituacionPeriodo::construir() {
 }
 
 void frmSituacionPeriodo::conectar() {
-    // The totals row follows the table's column widths and sideways scroll.
+    // The totals follow the table's widths and sideways scroll, whatever moves them: keys moving
+    // the current cell, the table's scroll bar, a wheel over the totals.
     connect(grdSituacion->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int columna, int, int ancho) { grdTotales->setColumnWidth(columna, ancho); });
+    connect(grdSituacion->horizontalScrollBar(), &QScrollBar::valueChanged,
+            grdTotales->horizontalScrollBar(), &QScrollBar::setValue);
     connect(grdTotales->horizontalScrollBar(), &QScrollBar::valueChanged,
             grdSituacion->horizontalScrollBar(), &QScrollBar::setValue);
     connect(txtPeriodo, &QLineEdit::textChanged, this, [this] { Cargar(); });
+    connect(txtPeriodo, &QLineEdit::returnPressed, this, [this] { RevisarPeriodo(); });
+    chequeos_->holding(txtPeriodo, [this] { return RevisarPeriodo(); });
+    chequeos_->formExit(cmdCerrar);
     connect(cboEstado, &QComboBox::currentIndexChanged, this, [this](int i) {
         vista_->setFiltro(FiltroEstado(i));
         volverAlElegido();
         actualizarTotales();
     });
+    // The keyboard's sort and the titles' clicks are one choice, shown in both places.
+    const auto ordenar = [this] {
+        grdSituacion->sortByColumn(cboOrden->currentIndex(), chkDescendente->isChecked()
+                                                                 ? Qt::DescendingOrder
+                                                                 : Qt::AscendingOrder);
+    };
+    connect(cboOrden, &QComboBox::currentIndexChanged, this, ordenar);
+    connect(chkDescendente, &QCheckBox::toggled, this, ordenar);
+    connect(grdSituacion->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+            [this](int columna, Qt::SortOrder orden) {
+                const QSignalBlocker b1(cboOrden), b2(chkDescendente);
+                cboOrden->setCurrentIndex(columna);
+                chkDescendente->setChecked(orden == Qt::DescendingOrder);
+            });
     connect(grdSituacion, &QTableView::doubleClicked, this, [this] { cmdAbrir_Click(); });
     connect(grdSituacion->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         const FilaSituacion* fila = filaActual();
@@ -327,23 +431,86 @@ void frmSituacionPeriodo::conectar() {
     connect(cmdCerrar, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void frmSituacionPeriodo::Cargar() {
-    const std::optional<Periodo> p = leerPeriodo(txtPeriodo->text());
-    std::vector<FilaSituacion> filas;
-    if (p) {
-        try {
-            filas = SituacionPeriodo(BaseAbierta(), *p, Clock::instance().today()).filas;
-            periodo_ = *p;
-        } catch (const std::exception& e) {
-            filas.clear();
-            mensajeFalla(ibg001::msg::ErrorLectura, e);
+bool frmSituacionPeriodo::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == grdSituacion->viewport() && evento->type() == QEvent::Resize) {
+        // The totals' viewport as wide as the rows', so both scroll alike.
+        grdTotales->setFixedWidth(grdSituacion->viewport()->width() + 2 * grdTotales->frameWidth());
+        ajustarColumnas();
+    } else if (objeto == grdSituacion && evento->type() == QEvent::KeyPress) {
+        // Enter opens the row's returns, as a double click does.
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+            !(tecla->modifiers() & ~Qt::KeypadModifier)) {
+            cmdAbrir_Click();
+            return true;
         }
     }
+    return QDialog::eventFilter(objeto, evento);
+}
+
+void frmSituacionPeriodo::Cargar() {
+    // A period half typed, or one that names no month, leaves the table as it is; leaving the
+    // box with it says so (RevisarPeriodo).
+    const std::optional<Periodo> p = leerPeriodo(txtPeriodo->text());
+    if (!p) return;
+    std::vector<FilaSituacion> filas;
+    try {
+        filas = SituacionPeriodo(BaseAbierta(), *p, Clock::instance().today()).filas;
+    } catch (const std::exception& e) {
+        mensajeFalla(ibg001::msg::ErrorLectura, e);
+        return;
+    }
+    periodo_ = *p;
     // A reload leaves no row current, and says nothing of it.
     modelo_->poner(std::move(filas));
-    grdSituacion->resizeColumnsToContents();
+    ajustarColumnas();
     if (!volverAlElegido()) actualizarGrafico();
     actualizarTotales();
+}
+
+bool frmSituacionPeriodo::RevisarPeriodo() {
+    const std::optional<Periodo> p = leerPeriodo(txtPeriodo->text());
+    if (p && *p == periodo_) return true;
+    if (p) {
+        Cargar();
+        return true;
+    }
+    mensajeError(ibg001::msg::PeriodoErroneo);
+    txtPeriodo->selectAll();
+    return false;
+}
+
+// Every column as wide as its longest value among the period's rows (whatever the filter shows)
+// and its title; the name takes the width the columns always shown leave, and no less than
+// kCaracteresNombre characters.
+void frmSituacionPeriodo::ajustarColumnas() {
+    const QFontMetrics fm(grdSituacion->font());
+    const QFontMetrics negrita(grdTotales->font());
+    // A cell's text margins, as the item delegate draws them, and the grid's line.
+    const int margen = 2 * (grdSituacion->style()->pixelMetric(QStyle::PM_FocusFrameHMargin,
+                                                               nullptr, grdSituacion) +
+                            1) +
+                       2;
+    const TotalesSituacion todos = Totalizar(modelo_->filas());
+    std::array<int, kColumnasSituacion> anchos{};
+    for (int c = 0; c < kColumnasSituacion; ++c) {
+        const auto columna = ColumnaSituacion(c);
+        int ancho = std::max(grdSituacion->horizontalHeader()->sectionSizeHint(c),
+                             negrita.horizontalAdvance(textoTotal(todos, columna)) + margen);
+        if (columna != ColumnaSituacion::Contribuyente)
+            for (const FilaSituacion& f : modelo_->filas())
+                ancho = std::max(ancho, fm.horizontalAdvance(textoCelda(f, columna)) + margen);
+        anchos[std::size_t(c)] = ancho;
+    }
+    int otras = 0;
+    for (ColumnaSituacion c : kSiempreVisibles) otras += anchos[std::size_t(c)];
+    const auto nombre = std::size_t(ColumnaSituacion::Contribuyente);
+    anchos[nombre] = std::max({anchos[nombre], kCaracteresNombre * fm.averageCharWidth() + margen,
+                               grdSituacion->viewport()->width() - otras});
+    for (int c = 0; c < kColumnasSituacion; ++c) {
+        grdSituacion->setColumnWidth(c, anchos[std::size_t(c)]);
+        grdTotales->setColumnWidth(c, anchos[std::size_t(c)]);
+    }
 }
 
 std::vector<FilaSituacion> frmSituacionPeriodo::filasVisibles() const {
@@ -359,47 +526,10 @@ void frmSituacionPeriodo::actualizarTotales() {
     const std::vector<FilaSituacion> filas = filasVisibles();
     const TotalesSituacion t = Totalizar(filas);
     for (int c = 0; c < kColumnasSituacion; ++c) {
-        QString texto;
-        switch (ColumnaSituacion(c)) {
-            case ColumnaSituacion::Contribuyente:
-                texto = ibg001::msg::CsvTotales;
-                break;
-            case ColumnaSituacion::Estado:
-                texto = QStringLiteral("No presentadas: %1").arg(t.noPresentadas);
-                break;
-            case ColumnaSituacion::Impuesto:
-                texto = t.impuesto.formatear(2);
-                break;
-            case ColumnaSituacion::SaldoContribuyente:
-                texto = t.saldoContribuyente.formatear(2);
-                break;
-            case ColumnaSituacion::SaldoXar:
-                texto = t.saldoXar.formatear(2);
-                break;
-            case ColumnaSituacion::Depositar:
-                texto = t.depositar.formatear(2);
-                break;
-            case ColumnaSituacion::Interes:
-                texto = t.interes.formatear(2);
-                break;
-            case ColumnaSituacion::Vencida:
-                texto = t.vencidas ? QString::number(t.vencidas) : QString();
-                break;
-            default:
-                break;
-        }
-        auto* celda = new QStandardItem(texto);
+        auto* celda = new QStandardItem(textoTotal(t, ColumnaSituacion(c)));
         if (esImporte(ColumnaSituacion(c)))
             celda->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         totales_->setItem(0, c, celda);
-    }
-    // A total wider than its column (in bold) widens the table's column, which the totals follow.
-    for (int c = 0; c < kColumnasSituacion; ++c) {
-        const int ancho =
-            std::max(grdSituacion->columnWidth(c),
-                     static_cast<QAbstractItemView*>(grdTotales)->sizeHintForColumn(c));
-        grdSituacion->setColumnWidth(c, ancho);
-        grdTotales->setColumnWidth(c, ancho);
     }
     lblCantidad->setText(
         QStringLiteral("%1 de %2 contribuyentes").arg(filas.size()).arg(modelo_->filas().size()));
@@ -435,9 +565,12 @@ void frmSituacionPeriodo::actualizarGrafico() {
     const FilaSituacion* fila = filaActual();
     if (!fila) {
         grafico->setTitle(QStringLiteral("Elija un contribuyente en la tabla"));
+        lblGrafico->clear();
         return;
     }
     grafico->setTitle(fila->contribuyente);
+    lblGrafico->setText(
+        QStringLiteral("%1 períodos hasta %2").arg(kPeriodosGrafico).arg(textoMesAnio(periodo_)));
     std::vector<PuntoSerie> serie;
     try {
         serie = SeriePeriodos(BaseAbierta(), fila->cuit, periodo_, kPeriodosGrafico);
@@ -447,10 +580,10 @@ void frmSituacionPeriodo::actualizarGrafico() {
     }
 
     auto* impuesto = new QBarSet(QStringLiteral("Impuesto"));
-    auto* depositar = new QBarSet(QStringLiteral("Importe a depositar"));
+    auto* depositar = new QBarSet(ibg001::msg::ColDepositar);
     QStringList periodos;
     for (const PuntoSerie& p : serie) {
-        periodos << textoPeriodo(p.periodo);
+        periodos << textoMesAnio(p.periodo);
         *impuesto << ValorParaGrafico(p.impuesto);
         *depositar << ValorParaGrafico(p.depositar);
     }
@@ -477,6 +610,9 @@ void frmSituacionPeriodo::actualizarGrafico() {
         grafico->addAxis(eje, eje == ejePeriodos ? Qt::AlignBottom : Qt::AlignLeft);
         barras->attachAxis(eje);
         eje->setLabelsFont(font());
+        eje->setTitleFont(font());
+        eje->setTitleText(eje == ejePeriodos ? QStringLiteral("Período")
+                                             : QStringLiteral("Importe"));
         // Whole: the chart would cut an upright period's name to dots, and an amount is read
         // whole or not at all.
         eje->setTruncateLabels(false);
@@ -520,7 +656,15 @@ void frmSituacionPeriodo::cmdExportar_Click() {
         !archivo.commit()) {
         registrarFalla(QStringLiteral("No se pudo exportar %1").arg(*ruta), archivo.errorString());
         mensajeError(kErrorEscritura);
+        return;
     }
+    // The taxpayers' rows; the titles and the totals are not counted.
+    const QString destino = QDir::toNativeSeparators(*ruta);
+    Dialogs::instancia().mensaje(
+        filas.size() == 1
+            ? QStringLiteral("Se exportó 1 fila a %1.").arg(destino)
+            : QStringLiteral("Se exportaron %1 filas a %2.").arg(filas.size()).arg(destino),
+        Botones::Aceptar, Icono::Informacion);
 }
 
 void frmSituacionPeriodo::cmdImprimirLote_Click() {

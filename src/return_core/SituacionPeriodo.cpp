@@ -6,6 +6,9 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Fecha.h"
+#include "domain/Orden.h"
+#include "return_core/CodigosFormulario.h"
+#include "return_core/Descriptores.h"
 #include "return_core/Mensajes.h"
 #include "return_core/Saldo.h"
 
@@ -26,13 +29,24 @@ QString textoMes(Periodo p) {
 
 // The latest filed return of a CUIT's period: one seek on Form_Zup3_PorPeriodo_idx (year,
 // month, CUIT), whose entries of one period lie together, and a sort of that period's few rows.
-// `cuit` is the SQL expression of the CUIT; ?1 and ?2 are the year and month texts.
-QString ultimaDelPeriodo(const QString& cuit) {
+// `cuit` is the SQL expression of the CUIT; ?1 and ?2 are the year and month texts. With
+// `declara`, the latest that declares (any operation but payment only).
+QString ultimaDelPeriodo(const QString& cuit, bool declara = false) {
     return QStringLiteral(
                "(SELECT u.%1 FROM %2 u WHERE u.%3 = %4 AND u.%5 = ?1 AND u.%6 = ?2 "
-               "AND u.%7 IS NOT 1 ORDER BY u.%8 DESC, u.%1 DESC LIMIT 1)")
+               "AND u.%7 IS NOT 1%9 ORDER BY u.%8 DESC, u.%1 DESC LIMIT 1)")
         .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_CUIT), cuit, n(col::Zup_Anio),
-             n(col::Zup_Mes), n(col::Zup_Provisional), n(col::Zup_Orden));
+             n(col::Zup_Mes), n(col::Zup_Provisional), n(col::Zup_Orden),
+             declara ? QStringLiteral(" AND u.%1 IS NOT %2")
+                           .arg(n(col::Zup_operacion))
+                           .arg(int(ibg001::kPago))
+                     : QString());
+}
+
+// The join of the latest return that declares, as alias d, for the CUIT expression `cuit`.
+QString juntarDeclarante(const QString& cuit) {
+    return QStringLiteral("LEFT JOIN %1 d ON d.%2 = %3")
+        .arg(n(tabla::Form_Zup3), n(col::Zup_ID), ultimaDelPeriodo(cuit, true));
 }
 
 // The return columns both queries read, from alias z, starting at select position `base`.
@@ -52,6 +66,11 @@ enum ColumnaZ {
     zDepositar,
     zInteres,
     zFechaPago,
+    // from alias d, the latest return that declares
+    dId,
+    dOrden,
+    dOperacion,
+    dImpuesto,
 };
 QString columnasZ() {
     QStringList c;
@@ -61,14 +80,17 @@ QString columnasZ() {
           col::Zup_Saldo_Contrib, col::Zup_Otros, col::Zup_SubTotal_QIV, col::Zup_Total_Depositar,
           col::Zup_Interes, col::Zup_Fecha_Pago})
         c << QStringLiteral("z.") + n(nombre);
+    for (const char* nombre :
+         {col::Zup_ID, col::Zup_Orden, col::Zup_operacion, col::Zup_TotalImpuesto})
+        c << QStringLiteral("d.") + n(nombre);
     return c.join(QStringLiteral(", "));
 }
 
 bool declara(const std::optional<std::int64_t>& operacion) {
-    return operacion != 2;
+    return operacion != ibg001::kPago;
 }
 bool paga(const std::optional<std::int64_t>& operacion) {
-    return operacion != 1;
+    return operacion != ibg001::kDeclaracionJurada;
 }
 
 // The return's figures into `f`, from the columns read at `base`.
@@ -80,8 +102,12 @@ void leerDeclaracion(const Statement& s, int base, FilaSituacion& f) {
     f.estado = f.orden == 0 ? EstadoPeriodo::Anticipo : EstadoPeriodo::Rectificativa;
     f.operacion = s.optInteger(at(zOperacion));
     f.vencimiento = Fecha::leerISO(s.text(at(zVto)));
+    if (!s.isNull(at(dId))) {
+        f.origenImpuesto = OrigenCifras{s.integer(at(dId)), s.optInteger(at(dOrden)).value_or(0),
+                                        s.optInteger(at(dOperacion))};
+        f.impuesto = s.optImporte(at(dImpuesto));
+    }
     if (declara(f.operacion)) {
-        f.impuesto = s.optImporte(at(zImpuesto));
         ColumnasBalance b;
         b.contribuyente = {s.optImporte(at(zAntContr)),     s.optImporte(at(zBonCont)),
                            s.optImporte(at(zRetenciones)),  s.optImporte(at(zPercepciones)),
@@ -133,13 +159,13 @@ QString SqlSituacionPeriodo() {
     return QStringLiteral(
                "SELECT c.%1, cp.%2, c.%3, %4, cp.%5, %6 FROM %7 c "
                "JOIN %8 cp ON cp.%2 = (SELECT MIN(p.%2) FROM %8 p WHERE p.%9 = c.%1) "
-               "LEFT JOIN %10 z ON z.%11 = %12 "
+               "LEFT JOIN %10 z ON z.%11 = %12 %14 "
                "WHERE cp.%13 IS NOT 'REG. SIMP.' "
                "ORDER BY c.%3, c.%1")
         .arg(n(col::CMD_ID), n(col::CP01_ID), n(col::CMD_Contribuyente), cuit,
              n(col::CP01_Activ_FhInicio), columnasZ(), n(tabla::CMD), n(tabla::Form_Cp01),
              n(col::Cmd_ID), n(tabla::Form_Zup3), n(col::Zup_ID), ultimaDelPeriodo(cuit),
-             n(col::CP01_RegPubCom_CondIVA));
+             n(col::CP01_RegPubCom_CondIVA), juntarDeclarante(cuit));
 }
 
 SituacionDelPeriodo SituacionPeriodo(Database& db, Periodo periodo, const QDate& hoy) {
@@ -163,6 +189,11 @@ SituacionDelPeriodo SituacionPeriodo(Database& db, Periodo periodo, const QDate&
             f.idDeclaracion && f.vencimiento && *f.vencimiento < hoy && !f.fechaPago.has_value();
         situacion.filas.push_back(std::move(f));
     }
+    // By name in dictionary order; the statement's ORDER BY only makes the read repeatable.
+    std::stable_sort(situacion.filas.begin(), situacion.filas.end(),
+                     [](const FilaSituacion& a, const FilaSituacion& b) {
+                         return CompararSituacion(a, b, ColumnaSituacion::Contribuyente) < 0;
+                     });
     situacion.totales = Totalizar(situacion.filas);
     return situacion;
 }
@@ -192,6 +223,23 @@ QString TextoEstado(const FilaSituacion& f) {
             return ibg001::msg::Rectificativa + QLatin1Char(' ') + QString::number(f.orden);
     }
     return QString();
+}
+
+QString TextoOrigenes(const FilaSituacion& f) {
+    if (!f.idDeclaracion) return QString();
+    const auto nombre = [](std::int64_t orden, const std::optional<std::int64_t>& operacion) {
+        QString t = orden == 0
+                        ? ibg001::msg::Anticipo
+                        : ibg001::msg::Rectificativa + QLatin1Char(' ') + QString::number(orden);
+        const QString op = DescripcionOperacion(operacion.value_or(ibg001::kSinOperacion));
+        return op.isEmpty() ? t : t + QStringLiteral(", ") + op;
+    };
+    const QString ultima = nombre(f.orden, f.operacion);
+    const QString impuesto = f.origenImpuesto
+                                 ? nombre(f.origenImpuesto->orden, f.origenImpuesto->operacion)
+                                 : QStringLiteral("ninguna declaración la declara");
+    return QStringLiteral("%1: %2\nLas demás cifras: %3")
+        .arg(ibg001::msg::ColImpuesto, impuesto, ultima);
 }
 
 bool PasaFiltro(const FilaSituacion& f, FiltroEstado filtro) {
@@ -243,9 +291,9 @@ QString TituloColumna(ColumnaSituacion c) {
 int CompararSituacion(const FilaSituacion& a, const FilaSituacion& b, ColumnaSituacion c) {
     switch (c) {
         case ColumnaSituacion::Contribuyente:
-            return a.contribuyente.compare(b.contribuyente, Qt::CaseInsensitive);
+            return compararTextos(a.contribuyente, b.contribuyente);
         case ColumnaSituacion::Cuit:
-            return a.cuit.compare(b.cuit, Qt::CaseInsensitive);
+            return compararTextos(a.cuit, b.cuit);
         case ColumnaSituacion::Estado: {
             // Not filed sorts first, then the advance (order 0), then corrections by number.
             auto clave = [](const FilaSituacion& f) {
@@ -280,9 +328,10 @@ std::vector<PuntoSerie> SeriePeriodos(Database& db, const QString& cuit, Periodo
     Periodo p = hasta;
     for (int i = 1; i < cantidad; ++i) p = PeriodoAnterior(p);
     // One seek per period, the same statement rebound.
-    Statement s = db.prepare(QStringLiteral("SELECT %1 FROM %2 z WHERE z.%3 = %4")
+    const QString cuitSql = QStringLiteral("?3");
+    Statement s = db.prepare(QStringLiteral("SELECT %1 FROM %2 z %5 WHERE z.%3 = %4")
                                  .arg(columnasZ(), n(tabla::Form_Zup3), n(col::Zup_ID),
-                                      ultimaDelPeriodo(QStringLiteral("?3"))));
+                                      ultimaDelPeriodo(cuitSql), juntarDeclarante(cuitSql)));
     for (int i = 0; i < cantidad; ++i, p = PeriodoSiguiente(p)) {
         s.reset();
         s.bind(1, textoAnio(p));
@@ -338,25 +387,24 @@ QByteArray CsvSituacion(const std::vector<FilaSituacion>& filas, const TotalesSi
                        CeldaCsv{TextoEstado(f)},
                        CeldaCsv{textoFecha(f.vencimiento)},
                        numero(f.impuesto),
+                       numero(f.depositar),
+                       CeldaCsv{f.vencida ? ibg001::msg::CsvVencida : QString()},
                        numero(f.saldoContribuyente),
                        numero(f.saldoXar),
-                       numero(f.depositar),
                        numero(f.interes),
-                       CeldaCsv{textoFecha(f.fechaPago)},
-                       CeldaCsv{f.vencida ? ibg001::msg::CsvVencida : QString()}};
+                       CeldaCsv{textoFecha(f.fechaPago)}};
     }
-    csv << FilaCsv{
-        CeldaCsv{ibg001::msg::CsvTotales},
-        CeldaCsv{},
-        CeldaCsv{},
-        CeldaCsv{},
-        numero(totales.impuesto),
-        numero(totales.saldoContribuyente),
-        numero(totales.saldoXar),
-        numero(totales.depositar),
-        numero(totales.interes),
-        CeldaCsv{},
-        CeldaCsv{totales.vencidas ? QString::number(totales.vencidas) : QString(), true}};
+    csv << FilaCsv{CeldaCsv{ibg001::msg::CsvTotales},
+                   CeldaCsv{},
+                   CeldaCsv{},
+                   CeldaCsv{},
+                   numero(totales.impuesto),
+                   numero(totales.depositar),
+                   CeldaCsv{totales.vencidas ? QString::number(totales.vencidas) : QString(), true},
+                   numero(totales.saldoContribuyente),
+                   numero(totales.saldoXar),
+                   numero(totales.interes),
+                   CeldaCsv{}};
     return EscribirCsv(csv, decimal);
 }
 

@@ -22,8 +22,17 @@ class Database;
 // the correction of that order; no filed return at all is "not filed".
 enum class EstadoPeriodo { NoPresentada, Anticipo, Rectificativa };
 
-// One taxpayer's row. The figures are the latest return's own stored values; a payment-only
-// return has no declared figures (tax, balance) and a declaration-only one no payment figures.
+// A return a row's figures come from: its order (0 the advance) and its operation.
+struct OrigenCifras {
+    std::int64_t id = 0;                    // Zup_ID
+    std::int64_t orden = 0;                 // Zup_Orden
+    std::optional<std::int64_t> operacion;  // Zup_operacion
+};
+
+// One taxpayer's row. "Total impuesto" is the latest return that declares (operation other than
+// payment only): a payment made after the declaration does not take its tax away. Every other
+// figure, the state and the overdue mark are the latest return's own stored values; a payment-only
+// return has no balance figures and a declaration-only one no payment figures.
 struct FilaSituacion {
     std::int64_t idContribuyente = 0;  // CMD_ID
     std::int64_t idCP01 = 0;           // its registration's CP01_ID
@@ -31,16 +40,17 @@ struct FilaSituacion {
     QString cuit;                      // CMD_NumRef, trimmed
 
     EstadoPeriodo estado = EstadoPeriodo::NoPresentada;
-    std::int64_t orden = 0;                     // Zup_Orden: the correction's number
-    std::optional<std::int64_t> idDeclaracion;  // Zup_ID; nullopt when not filed
-    std::optional<std::int64_t> operacion;      // Zup_operacion (0 DDJJ y pago, 1 DDJJ, 2 pago)
-    std::optional<QDate> vencimiento;           // Zup_Fh_Vto
-    std::optional<Importe> impuesto;            // Zup_TotalImpuesto
-    std::optional<Importe> saldoContribuyente;  // balance tab, "Totales", "A favor Contrib."
-    std::optional<Importe> saldoXar;            // balance tab, "Totales", "A favor XAR"
-    std::optional<Importe> depositar;           // Zup_Total_Depositar
-    std::optional<Importe> interes;             // Zup_Interes
-    std::optional<QDate> fechaPago;             // Zup_Fecha_Pago
+    std::int64_t orden = 0;                      // Zup_Orden: the correction's number
+    std::optional<std::int64_t> idDeclaracion;   // Zup_ID of the latest; nullopt when not filed
+    std::optional<std::int64_t> operacion;       // Zup_operacion (0 DDJJ y pago, 1 DDJJ, 2 pago)
+    std::optional<QDate> vencimiento;            // Zup_Fh_Vto
+    std::optional<Importe> impuesto;             // Zup_TotalImpuesto of `origenImpuesto`
+    std::optional<OrigenCifras> origenImpuesto;  // the latest return that declares, if any
+    std::optional<Importe> saldoContribuyente;   // balance tab, "Totales", "A favor Contrib."
+    std::optional<Importe> saldoXar;             // balance tab, "Totales", "A favor XAR"
+    std::optional<Importe> depositar;            // Zup_Total_Depositar
+    std::optional<Importe> interes;              // Zup_Interes
+    std::optional<QDate> fechaPago;              // Zup_Fecha_Pago
     // Filed, its due date before today and no payment date recorded.
     bool vencida = false;
 };
@@ -81,35 +91,41 @@ TotalesSituacion Totalizar(const std::vector<FilaSituacion>& filas);
 // "No presentada", "Anticipo" or "Rectificativa N".
 QString TextoEstado(const FilaSituacion& fila);
 
+// Which return each figure of the row comes from, one line each ("Total impuesto: Anticipo,
+// DDJJ"); empty when the taxpayer filed nothing.
+QString TextoOrigenes(const FilaSituacion& fila);
+
 // Which rows a view shows.
 enum class FiltroEstado { Todas, NoPresentadas, Anticipos, Rectificativas, Presentadas, Vencidas };
 bool PasaFiltro(const FilaSituacion& fila, FiltroEstado filtro);
 
-// The view's columns, in their order.
+// The view's columns, in their order: those an accountant reads first (up to the overdue mark)
+// ahead of the other figures.
 enum class ColumnaSituacion {
     Contribuyente,
     Cuit,
     Estado,
     Vencimiento,
     Impuesto,
+    Depositar,
+    Vencida,
     SaldoContribuyente,
     SaldoXar,
-    Depositar,
     Interes,
     FechaPago,
-    Vencida,
 };
-inline constexpr int kColumnasSituacion = int(ColumnaSituacion::Vencida) + 1;
+inline constexpr int kColumnasSituacion = int(ColumnaSituacion::FechaPago) + 1;
 // Column captions.
 QString TituloColumna(ColumnaSituacion columna);
 
 // Orders two rows by a column: amounts and dates by value, an empty figure before any value;
-// the state as not filed, advance, then corrections by number; texts ignoring case. Returns
-// <0, 0 or >0.
+// the state as not filed, advance, then corrections by number; texts in dictionary order
+// (compararTextos). Returns <0, 0 or >0.
 int CompararSituacion(const FilaSituacion& a, const FilaSituacion& b, ColumnaSituacion columna);
 
-// One period's figures for the chart: its latest filed return's total tax and amount to
-// deposit (nullopt when not filed or the return does not carry them).
+// One period's figures for the chart, as a row takes them: the total tax of its latest return
+// that declares, the amount to deposit of its latest return (nullopt when not filed or the
+// return does not carry them).
 struct PuntoSerie {
     Periodo periodo;
     std::optional<Importe> impuesto;

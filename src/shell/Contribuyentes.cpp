@@ -8,6 +8,7 @@
 #include "db/Clave.h"
 #include "db/Columnas.h"
 #include "db/Filas.h"
+#include "domain/Orden.h"
 
 namespace orve {
 namespace {
@@ -73,34 +74,8 @@ Valor textoONulo(const QString& texto) {
     return texto.isEmpty() ? Valor() : Valor(texto);
 }
 
-// The roster's order is the dictionary order a Spanish reader expects: letters compared
-// without regard to case or accents (Á files with A), ñ after n. The database's own
-// collation compares code points, which would file every accented initial after Z.
-// Character by character, so 10,000 names sort in a few milliseconds.
-QString claveDeOrden(const QString& nombre) {
-    static const QChar kTrasN(0xFFFF);
-    QString clave;
-    clave.reserve(nombre.size() + 2);
-    for (QChar c : nombre) {
-        if (c.unicode() < 0x80) {
-            clave += c.toLower();
-        } else if (c == QChar(0x00F1) || c == QChar(0x00D1)) {  // ñ Ñ
-            clave += QLatin1Char('n');
-            clave += kTrasN;
-        } else if (c.isMark()) {
-            // A name kept decomposed: the tilde of an n still makes it ñ; other accents go.
-            if (c == QChar(0x0303) && clave.endsWith(QLatin1Char('n'))) clave += kTrasN;
-        } else if (c.decompositionTag() == QChar::Canonical) {
-            clave += c.decomposition().at(0).toCaseFolded();
-        } else {
-            clave += c.toCaseFolded();
-        }
-    }
-    return clave;
-}
-
-// A row with its sort key; ties go to the exact text and then to the id, so the order is
-// always the same.
+// A row with its sort key (the dictionary order, see domain/Orden.h); ties go to the exact text and
+// then to the id, so the order is always the same.
 struct EnOrden {
     QString clave;
     Contribuyente contribuyente;

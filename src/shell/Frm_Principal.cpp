@@ -27,6 +27,7 @@
 #include "widgets/EnterMueve.h"
 #include "widgets/Fallas.h"
 #include "widgets/Pantalla.h"
+#include "widgets/TablaSoloLectura.h"
 
 namespace orve {
 namespace {
@@ -190,6 +191,7 @@ void Frm_Principal::construir() {
     Lvlist->setBloqueada(true);
     Lvlist->setSeleccionPorFila(true);
     Lvlist->setMinimumSize(760, 340);
+    PrepararTablaSoloLectura(Lvlist);
 
     Cmd_Alta = boton(picture1, "Cmd_Alta", QStringLiteral("Alta"));
     Cmd_BajaContrib = boton(picture1, "Cmd_BajaContrib", QStringLiteral("Borrar"));

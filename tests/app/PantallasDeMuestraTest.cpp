@@ -5,12 +5,16 @@
 // pictures saved (muestra_*.png) are the README's screenshots.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 
 #include "datos/Seleccion.h"
 #include "monthly_return/frmIBG001.h"
+#include "monthly_return/frmSituacionPeriodo.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
 #include "support/ContribuyenteDePrueba.h"
@@ -180,6 +184,77 @@ TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
     verVentana(&f, QStringLiteral("muestra_declaracion_3"));
     EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
     f.hide();
+}
+
+// The period's overview on the morning of 12 June 2024: May's state of five registered
+// taxpayers, and TAMBRILO SA's two years of returns on the chart's page.
+TEST_F(PantallasDeMuestra, SituacionDelPeriodoConSuGrafico) {
+    const struct {
+        const char *nombre, *cuit;
+        int orden;         // -1: not filed
+        const char* pago;  // nullptr: unpaid
+    } otros[] = {
+        {"ALVAREZ MARIA LUISA", "27-28456193-2", 0, "2024-06-10"},
+        {"EL ALGARROBO SRL", "30-70815432-2", 1, "2024-06-11"},
+        {"GOMEZ HNOS. S.H.", "33-69874125-8", -1, nullptr},
+        {"ÑANDUBAY MADERAS SA", "30-71598246-3", 0, nullptr},
+    };
+    QStringList esperados;
+    auto declarar = [this](std::int64_t idCP01, const QString& cuit, int anio, int mes, int orden,
+                           std::int64_t impuesto, const char* pago) {
+        const QDate vto = QDate(anio, mes, 1).addMonths(1).addDays(10);
+        test::Columnas c = {
+            {col::CP01_ID, Valor(idCP01)},
+            {col::Zup_CUIT, Valor(cuit)},
+            {col::Zup_Anio, Valor(QString::number(anio))},
+            {col::Zup_Mes, Valor(QStringLiteral("%1").arg(mes, 2, 10, QLatin1Char('0')))},
+            {col::Zup_Orden, Valor(std::int64_t(orden))},
+            {col::Zup_Tramite, Valor(std::int64_t(orden ? 1 : 0))},
+            {col::Zup_operacion, Valor(std::int64_t(0))},
+            {col::Zup_Fh_Vto, Valor(vto.toString(Qt::ISODate))},
+            {col::Zup_TotalImpuesto, Valor(impuesto * Importe::kEscala)},
+            {col::Zup_Total_Depositar, Valor((impuesto - impuesto / 8) * Importe::kEscala)},
+            {col::Zup_Interes, Valor(std::int64_t(0))}};
+        if (pago) c.push_back({col::Zup_Fecha_Pago, test::txt(pago)});
+        test::insertarFila(db(), tabla::Form_Zup3, c);
+    };
+    for (const auto& o : otros) {
+        test::ContribuyenteDePrueba c;
+        c.nombre = QString::fromUtf8(o.nombre);
+        c.cuit = QString::fromUtf8(o.cuit);
+        const auto g = test::guardarContribuyenteConCP01(db(), c);
+        if (o.orden >= 0) declarar(g.idCP01, c.cuit, 2024, 5, o.orden, 64350, o.pago);
+    }
+    // TAMBRILO SA's (the fixture's registration): June 2022 to May 2024, rising with a summer
+    // peak each year.
+    Statement registro = db().prepare(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+            .arg(nombreSql(col::CP01_ID), nombreSql(tabla::Form_Cp01), nombreSql(col::Cmd_ID)));
+    registro.bind(1, idCmd_);
+    ASSERT_TRUE(registro.step());
+    const std::int64_t idCP01 = registro.integer(0);
+    QDate mes(2022, 6, 1);
+    for (int i = 0; i < 24; ++i, mes = mes.addMonths(1)) {
+        const bool verano = mes.month() == 12 || mes.month() <= 2;
+        declarar(idCP01, QString::fromLatin1(test::kCuitDePrueba), mes.year(), mes.month(), 0,
+                 180000 + i * 6500 + (verano ? 95000 : 0), "2024-06-10");
+    }
+
+    frmSituacionPeriodo f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_EQ(f.txtPeriodo->text(), QStringLiteral("202405"));
+    ASSERT_EQ(f.grdSituacion->model()->rowCount(), 5);
+    EXPECT_EQ(f.grdSituacion->model()->index(4, 0).data().toString(),
+              QString::fromUtf8("ÑANDUBAY MADERAS SA"));
+    f.grdSituacion->setFocus();
+    for (int i = 0; i < 4; ++i) test::tecla(Qt::Key_Down);
+    EXPECT_EQ(f.grdSituacion->currentIndex().data().toString(), QStringLiteral("TAMBRILO SA"));
+    verVentana(&f, QStringLiteral("muestra_situacion_tabla"));
+    test::tecla(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(f.tabSituacion->currentIndex(), 1);
+    verVentana(&f, QStringLiteral("muestra_situacion_grafico"));
 }
 
 }  // namespace

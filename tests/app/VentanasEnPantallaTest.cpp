@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
 #include <QWheelEvent>
 
 #include "monthly_return/FormularioAbierto.h"
@@ -30,6 +32,7 @@
 #include "shell/Inicia.h"
 #include "shell/frmContrasena.h"
 #include "shell/frmlogin.h"
+#include "support/ContribuyenteDePrueba.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Encuadre.h"
 #include "support/FixedClock.h"
@@ -329,15 +332,112 @@ TEST_F(VentanasDeclaracion, ListaYFormularioNuevoAntesYDespuesDeConfirmar) {
     revisarGrilla(f);
 }
 
+// The overview of an office of 40 and of 1,000 taxpayers, a 70-character name among them: a
+// row shows the name, CUIT, state, due date, tax, deposit and overdue mark without scrolling,
+// each total stays under its column however the keys scroll the table, and a filter that
+// leaves no row changes no width.
 TEST_F(VentanasDeclaracion, SituacionDelPeriodo) {
     test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago);
-    frmSituacionPeriodo situacion;
-    mostrar(&situacion);
-    // The return's period, its taxpayer chosen: the chart beside the table is drawn with bars.
-    situacion.txtPeriodo->setText(QStringLiteral("202405"));
-    ASSERT_GT(situacion.grdSituacion->model()->rowCount(), 0);
-    situacion.grdSituacion->selectRow(0);
-    revisar(&situacion, QStringLiteral("frmsituacionperiodo"), {{"txtPeriodo", "202612"}});
+    const QString largo = QStringLiteral(
+        "COOPERATIVA DE TRABAJO Y CONSUMO DE LOS PRODUCTORES "
+        "DEL VALLE INFERIOR");
+    ASSERT_EQ(largo.size(), 70);
+    int agregados = 1;  // the fixture's
+    const auto agregarHasta = [&](int cantidad) {
+        Transaction tx(db());
+        for (; agregados < cantidad; ++agregados) {
+            test::ContribuyenteDePrueba c;
+            c.nombre = agregados == 7 ? largo : QStringLiteral("CONTRIBUYENTE %1").arg(agregados);
+            c.cuit = QStringLiteral("20-%1-3").arg(10000000 + agregados);
+            c.actividades = {};
+            test::guardarContribuyenteConCP01(db(), c);
+        }
+        tx.commit();
+    };
+    constexpr ColumnaSituacion kVisibles[] = {
+        ColumnaSituacion::Contribuyente, ColumnaSituacion::Cuit,     ColumnaSituacion::Estado,
+        ColumnaSituacion::Vencimiento,   ColumnaSituacion::Impuesto, ColumnaSituacion::Depositar,
+        ColumnaSituacion::Vencida};
+    for (int cantidad : {40, 1000}) {
+        SCOPED_TRACE(cantidad);
+        agregarHasta(cantidad);
+        frmSituacionPeriodo situacion;
+        mostrar(&situacion);
+        // The return's period, its taxpayer chosen.
+        situacion.txtPeriodo->setText(QStringLiteral("202405"));
+        QTableView* t = situacion.grdSituacion;
+        QTableView* totales = situacion.grdTotales;
+        ASSERT_EQ(t->model()->rowCount(), cantidad);
+        t->selectRow(0);
+        procesarEventos();
+        revisar(&situacion, QStringLiteral("frmsituacionperiodo_%1").arg(cantidad),
+                {{"txtPeriodo", "202612"}});
+
+        // The first columns inside the table's visible part, the name no narrower than 30
+        // characters; the long name elided, whole in its tool tip.
+        const QFontMetrics fm(t->font());
+        const int ancho = t->viewport()->width();
+        for (ColumnaSituacion c : kVisibles) {
+            const QRect r = t->visualRect(t->model()->index(0, int(c)));
+            EXPECT_GE(r.left(), 0) << int(c);
+            EXPECT_LE(r.right(), ancho) << int(c);
+        }
+        EXPECT_GE(t->columnWidth(0), 30 * fm.averageCharWidth());
+        QModelIndex fila;
+        for (int i = 0; i < t->model()->rowCount() && !fila.isValid(); ++i)
+            if (t->model()->index(i, 0).data().toString() == largo) fila = t->model()->index(i, 0);
+        ASSERT_TRUE(fila.isValid());
+        EXPECT_TRUE(fila.data(Qt::ToolTipRole).toString().startsWith(largo));
+        // Every other column takes its longest value, its title and its total whole.
+        for (int c = 1; c < t->model()->columnCount(); ++c) {
+            int mas = fm.horizontalAdvance(t->model()->headerData(c, Qt::Horizontal).toString());
+            for (int i = 0; i < t->model()->rowCount(); ++i)
+                mas =
+                    std::max(mas, fm.horizontalAdvance(t->model()->index(i, c).data().toString()));
+            mas = std::max(mas,
+                           QFontMetrics(totales->font())
+                               .horizontalAdvance(totales->model()->index(0, c).data().toString()));
+            EXPECT_GT(t->columnWidth(c), mas) << c;
+        }
+
+        // Sideways by keys: each total stays under its column, at its width.
+        const auto alineados = [&] {
+            for (int c = 0; c < t->model()->columnCount(); ++c) {
+                const QRect arriba = t->visualRect(t->model()->index(0, c));
+                const QRect abajo = totales->visualRect(totales->model()->index(0, c));
+                EXPECT_EQ(t->viewport()->mapToGlobal(arriba.topLeft()).x(),
+                          totales->viewport()->mapToGlobal(abajo.topLeft()).x())
+                    << c;
+                EXPECT_EQ(arriba.width(), abajo.width()) << c;
+            }
+        };
+        t->setFocus();
+        QTest::keyClick(t, Qt::Key_End);
+        procesarEventos();
+        ASSERT_GT(t->horizontalScrollBar()->value(), 0);
+        alineados();
+        test::capturar(&situacion,
+                       QStringLiteral("frmsituacionperiodo_%1_desplazada").arg(cantidad));
+        QTest::keyClick(t, Qt::Key_Home);
+        procesarEventos();
+        EXPECT_EQ(t->horizontalScrollBar()->value(), 0);
+        alineados();
+
+        // A filter that leaves no row, and back.
+        QList<int> anchos;
+        for (int c = 0; c < t->model()->columnCount(); ++c) anchos << t->columnWidth(c);
+        situacion.cboEstado->setCurrentIndex(3);  // Rectificativas: none
+        ASSERT_EQ(t->model()->rowCount(), 0);
+        situacion.cboEstado->setCurrentIndex(0);
+        procesarEventos();
+        QList<int> despues;
+        for (int c = 0; c < t->model()->columnCount(); ++c) despues << t->columnWidth(c);
+        EXPECT_EQ(despues, anchos);
+
+        // The chart's page, with the chosen taxpayer's bars.
+        situacion.tabSituacion->setCurrentIndex(1);
+        revisar(&situacion, QStringLiteral("frmsituacionperiodo_%1_grafico").arg(cantidad));
+    }
 }
 
 TEST_F(VentanasDeclaracion, ImprimirDeclaracionesDelPeriodo) {

@@ -101,4 +101,18 @@ TEST_F(DatabaseFile, LaColacionOrdenaSinAcentosNiMayusculas) {
               QStringList({"alemania", "Bélgica", "bélgica", "Bulgaria", "Líbano", "Lituania"}));
 }
 
+// The roster's and the overview's order: ñ is a letter of its own, after n.
+TEST_F(DatabaseFile, LaColacionOrdenaLaEnieTrasLaEne) {
+    auto db = Database::create(ruta(), "k");
+    db->exec("CREATE TABLE p (n TEXT)");
+    for (const char* n :
+         {"OCAMPO", "ÑANDÚ", "NÚÑEZ", "NUOVO", "CAÑADA", "canto", "AZUL", "Álvarez"})
+        db->prepare("INSERT INTO p VALUES (?1)").bindAll(QString::fromUtf8(n)).run();
+    auto st = db->prepare("SELECT n FROM p ORDER BY n COLLATE UNICODE_NOCASE");
+    QStringList orden;
+    while (st.step()) orden << st.text(0);
+    EXPECT_EQ(orden, QStringList({"Álvarez", "AZUL", "canto", "CAÑADA", "NÚÑEZ", "NUOVO", "ÑANDÚ",
+                                  "OCAMPO"}));
+}
+
 }  // namespace

@@ -226,6 +226,17 @@ TEST_F(Esquema, AmountsAreIntegerAndDatesText) {
               QStringLiteral("INTEGER"));
 }
 
+// The program's collation may change its order from one version to the next (it did, when ñ
+// stopped filing with n) only while nothing stored is kept in that order: an index built on it
+// would need rebuilding in every existing file.
+TEST_F(Esquema, NingunIndiceGuardaElOrdenDeLaColacionDelPrograma) {
+    Statement st = db().prepare(
+        "SELECT name FROM sqlite_master WHERE instr(upper(sql), 'UNICODE_NOCASE') > 0");
+    QStringList conColacion;
+    while (st.step()) conColacion << st.text(0);
+    EXPECT_EQ(conColacion, QStringList());
+}
+
 TEST_F(Esquema, VersionIsRecorded) {
     Statement st = db().prepare("PRAGMA user_version");
     ASSERT_TRUE(st.step());

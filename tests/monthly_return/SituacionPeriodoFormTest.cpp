@@ -2,11 +2,14 @@
 #include <sqlite3.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtCharts/QBarCategoryAxis>
@@ -15,6 +18,7 @@
 #include <QtCharts/QCategoryAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <clocale>
 
 #include "datos/Seleccion.h"
 #include "monthly_return/frmSituacionPeriodo.h"
@@ -30,7 +34,8 @@ namespace {
 using test::imp;
 using test::txt;
 
-constexpr int kContribuyente = 0, kCuit = 1, kEstado = 2, kImpuesto = 4, kVencida = 10;
+constexpr int kContribuyente = 0, kCuit = 1, kEstado = 2, kImpuesto = 4, kDepositar = 5,
+              kVencida = 6;
 
 // Three taxpayers who must file May 2024 (the month before the clock's today): TAMBRILO SA paid
 // its advance, BRUMA SA owes a correction past due, ANCLA SRL filed nothing. BRUMA's smaller tax
@@ -107,6 +112,7 @@ class SituacionPeriodoForm : public test::BaseTemporal {
         QList<QList<qreal>> valores;  // each set's bars, oldest period first
         QStringList periodos;         // the periods' axis
         QStringList montos;           // the money axis's marks, lowest first
+        QStringList ejes;             // the axes' titles, periods first
     };
     static Grafico grafico(const frmSituacionPeriodo& f) {
         Grafico g;
@@ -125,6 +131,8 @@ class SituacionPeriodoForm : public test::BaseTemporal {
                 g.valores << v;
             }
         }
+        for (QAbstractAxis* eje : c->axes(Qt::Horizontal) + c->axes(Qt::Vertical))
+            g.ejes << eje->titleText();
         for (QAbstractAxis* eje : c->axes(Qt::Horizontal))
             if (auto* periodos = qobject_cast<QBarCategoryAxis*>(eje))
                 g.periodos = periodos->categories();
@@ -179,10 +187,49 @@ TEST_F(SituacionPeriodoForm, MuestraElMesAnteriorConEstadosYTotales) {
     EXPECT_EQ(columna(f.grdSituacion, kEstado),
               (QStringList{"No presentada", "No presentada", "No presentada"}));
     EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QStringLiteral("0,00"));
-    f.txtPeriodo->clear();
-    QTest::keyClicks(f.txtPeriodo, QStringLiteral("202413"));
-    EXPECT_EQ(f.grdSituacion->model()->rowCount(), 0);
-    EXPECT_FALSE(f.cmdExportar->isEnabled());
+    EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+// A period that names no month, typed and confirmed (Enter) or left (Tab), is refused as the
+// return's period box refuses one; the table keeps the period it showed, and the box the focus.
+TEST_F(SituacionPeriodoForm, UnPeriodoImposibleSeRechazaYLaTablaQueda) {
+    frmSituacionPeriodo& f = abrir();
+    const QStringList mayo = columna(f.grdSituacion, kEstado);
+    ASSERT_EQ(mayo.size(), 3);
+    const struct {
+        const char* periodo;
+        Qt::Key tecla;
+    } casos[] = {{"202613", Qt::Key_Return},
+                 {"20261", Qt::Key_Return},
+                 {"202400", Qt::Key_Tab},
+                 {"2024", Qt::Key_Tab},
+                 {"", Qt::Key_Return}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.periodo);
+        f.txtPeriodo->setFocus();
+        f.txtPeriodo->selectAll();
+        QTest::keyClick(f.txtPeriodo, Qt::Key_Delete);
+        QTest::keyClicks(f.txtPeriodo, QString::fromLatin1(c.periodo));
+        // Half typed, nothing is said and the table stays.
+        EXPECT_TRUE(dialogs().preguntas().empty());
+        EXPECT_EQ(columna(f.grdSituacion, kEstado), mayo);
+        QTest::keyClick(f.txtPeriodo, c.tecla);
+        ASSERT_EQ(dialogs().preguntas().size(), 1u);
+        EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("Período Erroneo"));
+        EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Critico);
+        dialogs().limpiar();
+        EXPECT_EQ(columna(f.grdSituacion, kEstado), mayo);
+        EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QStringLiteral("1.099,50"));
+        EXPECT_TRUE(f.cmdExportar->isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), f.txtPeriodo);
+    }
+    // A month again: its rows, and the box is left freely.
+    f.txtPeriodo->selectAll();
+    QTest::keyClicks(f.txtPeriodo, QStringLiteral("202404"));
+    EXPECT_EQ(columna(f.grdSituacion, kEstado),
+              (QStringList{"No presentada", "No presentada", "No presentada"}));
+    QTest::keyClick(f.txtPeriodo, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f.txtPeriodo);
     EXPECT_TRUE(dialogs().preguntas().empty());
 }
 
@@ -229,18 +276,28 @@ TEST_F(SituacionPeriodoForm, ExportaLaVistaConLosSeparadoresDelUsuario) {
         clicEnTitulo(f.grdSituacion, kImpuesto);
     dialogs().responderArchivo(ruta);
     QTest::mouseClick(f.cmdExportar, Qt::LeftButton);
-    ASSERT_EQ(dialogs().preguntas().size(), 1u);
+    ASSERT_GE(dialogs().preguntas().size(), 1u);
     EXPECT_EQ(dialogs().preguntas()[0].tipo, test::Pregunta::Tipo::GuardarArchivo);
     EXPECT_EQ(dialogs().preguntas()[0].filtro, QStringLiteral("Archivos CSV (*.csv)|*.csv"));
     EXPECT_EQ(test::contenidoArchivo(ruta),
               QByteArray("\xEF\xBB\xBF"
-                         "Contribuyente;CUIT;Estado;Vencimiento;Total impuesto;"
-                         "Saldo a favor Contrib.;Saldo a favor XAR;Total a depositar;Interés;"
-                         "Fecha de pago;Vencida\r\n"
-                         "TAMBRILO SA;30-71234567-1;Anticipo;11/06/2024;1000,50;0,00;;1000,50;0,00;"
-                         "10/06/2024;\r\n"
-                         "BRUMA SA;33-33333333-3;Rectificativa 1;11/06/2024;99,00;0,00;;;;;Sí\r\n"
-                         "Totales;;;;1099,50;0,00;0,00;1000,50;0,00;;1\r\n"));
+                         "Contribuyente;CUIT;Estado;Vencimiento;Total impuesto;Total a depositar;"
+                         "Vencida;Saldo a favor Contrib.;Saldo a favor XAR;Interés;"
+                         "Fecha de pago\r\n"
+                         "TAMBRILO SA;30-71234567-1;Anticipo;11/06/2024;1000,50;1000,50;;0,00;;"
+                         "0,00;10/06/2024\r\n"
+                         "BRUMA SA;33-33333333-3;Rectificativa 1;11/06/2024;99,00;;Sí;0,00;;;\r\n"
+                         "Totales;;;;1099,50;1000,50;1;0,00;0,00;0,00;\r\n"));
+    // Where, and how many taxpayers' rows (the titles and the totals are not counted).
+    ASSERT_EQ(dialogs().preguntas().size(), 2u);
+    EXPECT_EQ(dialogs().preguntas()[1].texto,
+              QStringLiteral("Se exportaron 2 filas a %1.").arg(QDir::toNativeSeparators(ruta)));
+    EXPECT_EQ(dialogs().preguntas()[1].icono, Icono::Informacion);
+    f.cboEstado->setCurrentIndex(1);  // No presentadas: one row
+    dialogs().responderArchivo(ruta);
+    QTest::mouseClick(f.cmdExportar, Qt::LeftButton);
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("Se exportó 1 fila a %1.").arg(QDir::toNativeSeparators(ruta)));
 
     // A cancelled dialog writes nothing.
     QFile::remove(ruta);
@@ -327,12 +384,14 @@ TEST_F(SituacionPeriodoForm, ElGraficoMuestraLosUltimos24PeriodosDelContribuyent
     clicEnFila(f.grdSituacion, 2);  // TAMBRILO SA
     g = grafico(f);
     EXPECT_EQ(g.titulo, QStringLiteral("TAMBRILO SA"));
-    EXPECT_EQ(g.series, (QStringList{"Impuesto", "Importe a depositar"}));
+    EXPECT_EQ(g.series, (QStringList{"Impuesto", "Total a depositar"}));
+    EXPECT_EQ(g.ejes, (QStringList{"Período", "Importe"}));
+    EXPECT_EQ(f.lblGrafico->text(), QStringLiteral("24 períodos hasta 05/2024"));
     ASSERT_EQ(g.periodos.size(), 24);
-    EXPECT_EQ(g.periodos.front(), QStringLiteral("202206"));
-    EXPECT_EQ(g.periodos[18], QStringLiteral("202312"));
-    EXPECT_EQ(g.periodos[19], QStringLiteral("202401"));
-    EXPECT_EQ(g.periodos.back(), QStringLiteral("202405"));
+    EXPECT_EQ(g.periodos.front(), QStringLiteral("06/2022"));
+    EXPECT_EQ(g.periodos[18], QStringLiteral("12/2023"));
+    EXPECT_EQ(g.periodos[19], QStringLiteral("01/2024"));
+    EXPECT_EQ(g.periodos.back(), QStringLiteral("05/2024"));
     ASSERT_EQ(g.valores.size(), 2);
     EXPECT_EQ(g.valores[0], barras({{0, 10}, {18, 200}, {19, 350}, {23, 1000.5}}));
     EXPECT_EQ(g.valores[1], barras({{0, 10}, {18, 180}, {19, 50}, {23, 1000.5}}));
@@ -358,17 +417,19 @@ TEST_F(SituacionPeriodoForm, ElGraficoMuestraLosUltimos24PeriodosDelContribuyent
     EXPECT_EQ(g.valores, (QList<QList<qreal>>{barras({}), barras({})}));
     EXPECT_EQ(g.montos, (QStringList{"0", "1", "2", "3", "4", "5"}));
 
-    // The chart follows the period typed, keeping the taxpayer chosen through the half-typed
-    // periods that show no rows.
+    // The chart follows the period typed, keeping the taxpayer chosen; a half-typed period
+    // leaves table and chart as they were.
     clicEnFila(f.grdSituacion, 2);
     f.txtPeriodo->clear();
-    EXPECT_EQ(grafico(f).titulo, QStringLiteral("Elija un contribuyente en la tabla"));
+    EXPECT_EQ(grafico(f).titulo, QStringLiteral("TAMBRILO SA"));
+    EXPECT_EQ(grafico(f).periodos.back(), QStringLiteral("05/2024"));
     QTest::keyClicks(f.txtPeriodo, QStringLiteral("202406"));
     g = grafico(f);
     EXPECT_EQ(g.titulo, QStringLiteral("TAMBRILO SA"));
+    EXPECT_EQ(f.lblGrafico->text(), QStringLiteral("24 períodos hasta 06/2024"));
     ASSERT_EQ(g.periodos.size(), 24);
-    EXPECT_EQ(g.periodos.front(), QStringLiteral("202207"));
-    EXPECT_EQ(g.periodos.back(), QStringLiteral("202406"));
+    EXPECT_EQ(g.periodos.front(), QStringLiteral("07/2022"));
+    EXPECT_EQ(g.periodos.back(), QStringLiteral("06/2024"));
     EXPECT_EQ(g.valores[0], barras({{17, 200}, {18, 350}, {22, 1000.5}, {23, 888}}));
     const QModelIndex actual = f.grdSituacion->currentIndex();
     EXPECT_EQ(actual.sibling(actual.row(), kContribuyente).data().toString(),
@@ -377,6 +438,160 @@ TEST_F(SituacionPeriodoForm, ElGraficoMuestraLosUltimos24PeriodosDelContribuyent
 
     EXPECT_EQ(sqlite3_total_changes(db().handle()), cambiosAntes);
     EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+// The sort from the keyboard: "Ordenar por" names the column (its title's click chooses the
+// same), "Descendente" the direction; amounts by value.
+TEST_F(SituacionPeriodoForm, OrdenaDesdeElTecladoComoConUnClicEnElTitulo) {
+    declaracion(ancla_.idCP01, "30-22222222-2", 0,
+                {{col::Zup_TotalImpuesto, imp("5")}, {col::Zup_Total_Depositar, imp("20")}});
+    frmSituacionPeriodo& f = abrir();
+    EXPECT_EQ(f.cboOrden->currentText(), QStringLiteral("Contribuyente"));
+    f.cboOrden->setFocus();
+    // Down from "Contribuyente": CUIT, Estado, Vencimiento, Total impuesto, Total a depositar.
+    for (int i = 0; i < 5; ++i) QTest::keyClick(f.cboOrden, Qt::Key_Down);
+    EXPECT_EQ(f.cboOrden->currentText(), QStringLiteral("Total a depositar"));
+    EXPECT_EQ(columna(f.grdSituacion, kDepositar), (QStringList{"", "20,00", "1.000,50"}));
+    QTest::keyClick(f.cboOrden, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.chkDescendente);
+    QTest::keyClick(f.chkDescendente, Qt::Key_Space);
+    EXPECT_EQ(columna(f.grdSituacion, kDepositar), (QStringList{"1.000,50", "20,00", ""}));
+    EXPECT_EQ(f.grdSituacion->horizontalHeader()->sortIndicatorSection(), kDepositar);
+    EXPECT_EQ(f.grdSituacion->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // A title's click shows in both.
+    clicEnTitulo(f.grdSituacion, kCuit);
+    EXPECT_EQ(f.cboOrden->currentText(), QStringLiteral("CUIT"));
+    EXPECT_EQ(f.chkDescendente->isChecked(),
+              f.grdSituacion->horizontalHeader()->sortIndicatorOrder() == Qt::DescendingOrder);
+}
+
+// A table to read: arrows move the current row, Tab leaves for the next control, Enter opens the
+// row's returns; each row one line high, as the main window's.
+TEST_F(SituacionPeriodoForm, LaTablaSeRecorreConFlechasTabLaDejaYEnterAbreLaFila) {
+    QList<std::int32_t> abiertas;
+    frmSituacionPeriodo& f = abrir([&](QWidget*) { abiertas << IdContribuyente(); });
+    f.grdSituacion->setFocus();
+    QTest::keyClick(f.grdSituacion, Qt::Key_Down);
+    QTest::keyClick(f.grdSituacion, Qt::Key_Down);
+    EXPECT_EQ(f.grdSituacion->currentIndex().row(), 1);
+    QTest::keyClick(f.grdSituacion, Qt::Key_Return);
+    EXPECT_EQ(abiertas, QList<std::int32_t>{std::int32_t(bruma_.idCmd)});
+    EXPECT_EQ(QApplication::focusWidget(), f.grdSituacion);
+    const int columnaAntes = f.grdSituacion->currentIndex().column();
+    QTest::keyClick(f.grdSituacion, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), f.grdSituacion);
+    EXPECT_EQ(f.grdSituacion->currentIndex().column(), columnaAntes);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), f.grdSituacion);
+
+    const int alto = f.grdSituacion->rowHeight(0);
+    EXPECT_EQ(alto, f.grdTotales->rowHeight(0));
+    EXPECT_GE(alto, f.grdSituacion->fontMetrics().height() + 2);
+    EXPECT_LE(alto, f.grdSituacion->fontMetrics().height() + 10);
+    Frm_Principal principal;
+    principal.Form_Load();
+    EXPECT_EQ(principal.Lvlist->rowHeight(0), alto);
+    EXPECT_FALSE(principal.Lvlist->tabKeyNavigation());
+}
+
+// Columns are sized for the period's rows, not for those a filter leaves: an empty filter, a
+// period with no returns and back leave every width as it was.
+TEST_F(SituacionPeriodoForm, LosAnchosNoCambianConElFiltroNiConElPeriodo) {
+    frmSituacionPeriodo& f = abrir();
+    const auto anchos = [&f] {
+        QList<int> a;
+        for (int c = 0; c < f.grdSituacion->model()->columnCount(); ++c)
+            a << f.grdSituacion->columnWidth(c);
+        return a;
+    };
+    const QList<int> antes = anchos();
+    f.cboEstado->setCurrentIndex(5);  // Vencidas: BRUMA SA
+    f.cboEstado->setCurrentIndex(1);  // No presentadas: ANCLA SRL
+    f.txtPeriodo->selectAll();
+    QTest::keyClicks(f.txtPeriodo, QStringLiteral("202406"));
+    f.cboEstado->setCurrentIndex(2);  // Anticipos: none
+    ASSERT_EQ(f.grdSituacion->model()->rowCount(), 0);
+    f.txtPeriodo->selectAll();
+    QTest::keyClicks(f.txtPeriodo, QStringLiteral("202405"));
+    f.cboEstado->setCurrentIndex(0);
+    EXPECT_EQ(anchos(), antes);
+    const QFontMetrics fm(f.grdSituacion->font());
+    EXPECT_GE(f.grdSituacion->columnWidth(kCuit), fm.horizontalAdvance("30-71234567-1"));
+    EXPECT_GE(f.grdSituacion->columnWidth(kEstado), fm.horizontalAdvance("Rectificativa 1"));
+    // The name: the width left, whole here, with its tool tip.
+    EXPECT_GE(f.grdSituacion->columnWidth(kContribuyente), 30 * fm.averageCharWidth());
+    EXPECT_TRUE(f.grdSituacion->model()
+                    ->index(0, kContribuyente)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .startsWith(QStringLiteral("ANCLA SRL")));
+}
+
+// Names with accents, ñ and mixed case, in the dictionary's order in the main window and in the
+// overview alike, whatever the locale the program runs in.
+TEST_F(SituacionPeriodoForm, LosNombresEnElOrdenDelDiccionarioEnLaVentanaPrincipalYEnLaVista) {
+    // The fixture's three, and these, in a code-point order.
+    const QStringList nombres = {"AZUL",  "CANTO",  "CAÑADA",  "NUOVO",
+                                 "nÚñez", "OCAMPO", "ÁLVAREZ", "ÑANDÚ"};
+    int n = 0;
+    for (const QString& nombre : nombres) {
+        test::ContribuyenteDePrueba c;
+        c.nombre = nombre;
+        c.cuit = QStringLiteral("20-%1-0").arg(40000000 + ++n);
+        test::guardarContribuyenteConCP01(db(), c);
+    }
+    const QStringList esperado = {"ÁLVAREZ", "ANCLA SRL", "AZUL",       "BRUMA SA",
+                                  "CANTO",   "CAÑADA",    "nÚñez",      "NUOVO",
+                                  "ÑANDÚ",   "OCAMPO",    "TAMBRILO SA"};
+    const QByteArray langAntes = qgetenv("LANG");
+    const std::string ctypeAntes = std::setlocale(LC_ALL, nullptr);
+    const QLocale localeAntes;
+    for (const char* lang : {"C", "es_AR.UTF-8", "es_ES.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        qputenv("LANG", lang);
+        std::setlocale(LC_ALL, lang);  // may be missing: the order must not depend on it anyway
+        QLocale::setDefault(QLocale(QString::fromLatin1(lang).section(QLatin1Char('.'), 0, 0)));
+        Frm_Principal principal;
+        principal.Form_Load();
+        QStringList enPrincipal;
+        for (int i = 0; i < principal.Lvlist->cantidadFilas(); ++i)
+            enPrincipal << principal.Lvlist->valor(i, 1);
+        EXPECT_EQ(enPrincipal, esperado);
+        frmSituacionPeriodo& f = abrir();
+        EXPECT_EQ(columna(f.grdSituacion, kContribuyente), esperado);
+        // Descending, the very reverse.
+        f.chkDescendente->setChecked(true);
+        QStringList alReves = esperado;
+        std::reverse(alReves.begin(), alReves.end());
+        EXPECT_EQ(columna(f.grdSituacion, kContribuyente), alReves);
+    }
+    qputenv("LANG", langAntes);
+    std::setlocale(LC_ALL, ctypeAntes.c_str());
+    QLocale::setDefault(localeAntes);
+}
+
+// A payment made after the declaration keeps the declared tax in the row, its totals and its
+// chart; its tool tip says which return each figure comes from.
+TEST_F(SituacionPeriodoForm, UnPagoPosteriorNoBorraElImpuestoDeclarado) {
+    declaracion(tambrilo_.idCP01, test::kCuitDePrueba, 1,
+                {{col::Zup_operacion, Valor(std::int64_t(2))},
+                 {col::Zup_TotalImpuesto, imp("7")},
+                 {col::Zup_Total_Depositar, imp("300")}});
+    frmSituacionPeriodo& f = abrir();
+    EXPECT_EQ(celda(f.grdSituacion, 2, kContribuyente), QStringLiteral("TAMBRILO SA"));
+    EXPECT_EQ(celda(f.grdSituacion, 2, kEstado), QStringLiteral("Rectificativa 1"));
+    EXPECT_EQ(celda(f.grdSituacion, 2, kImpuesto), QStringLiteral("1.000,50"));
+    EXPECT_EQ(celda(f.grdSituacion, 2, kDepositar), QStringLiteral("300,00"));
+    EXPECT_EQ(celda(f.grdTotales, 0, kImpuesto), QStringLiteral("1.099,50"));
+    EXPECT_EQ(f.grdSituacion->model()->index(2, kImpuesto).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("TAMBRILO SA\nTotal impuesto: Anticipo, DDJJ/Pago\n"
+                             "Las demás cifras: Rectificativa 1, Pago"));
+    clicEnFila(f.grdSituacion, 2);
+    const Grafico g = grafico(f);
+    ASSERT_EQ(g.valores.size(), 2);
+    EXPECT_EQ(g.valores[0].back(), 1000.5);
+    EXPECT_EQ(g.valores[1].back(), 300.0);
 }
 
 }  // namespace

@@ -63,7 +63,8 @@ TEST_F(SituacionDelPeriodoTest, UnaFilaPorContribuyenteObligadoConSuUltimaDeclar
 
     // Without returns in the period.
     contribuyente("ANCLA SRL", "30-22222222-2", "2005-03-31");
-    // A payment-only correction: its stored declared columns are not its figures.
+    // A payment-only correction: its stored declared columns are not its figures; the tax is
+    // still the one its advance declared.
     const std::int64_t bruma =
         contribuyente("BRUMA SA", "30-33333333-3", "2001-01-01", "REG. GRAL.");
     declaracionDe(bruma, "30-33333333-3", "2005", "03", 0, 0, declarado("80", "20"));
@@ -106,7 +107,7 @@ TEST_F(SituacionDelPeriodoTest, UnaFilaPorContribuyenteObligadoConSuUltimaDeclar
          EstadoPeriodo::Rectificativa,
          "Rectificativa 2",
          QDate(2005, 4, 20),
-         {},
+         importe("80"),
          {},
          {},
          importe("501.20"),
@@ -156,6 +157,19 @@ TEST_F(SituacionDelPeriodoTest, UnaFilaPorContribuyenteObligadoConSuUltimaDeclar
         EXPECT_EQ(f.vencida, e.vencida);
         EXPECT_EQ(f.idDeclaracion.has_value(), e.estado != EstadoPeriodo::NoPresentada);
     }
+    // Where each row's figures come from, as its tool tip names them.
+    const struct {
+        std::size_t fila;
+        const char* origenes;
+    } origenes[] = {
+        {0, ""},
+        {1, "Total impuesto: Anticipo, DDJJ/Pago\nLas demás cifras: Rectificativa 2, Pago"},
+        {2, "Total impuesto: Rectificativa 1, DDJJ\nLas demás cifras: Rectificativa 1, DDJJ"},
+    };
+    for (const auto& o : origenes)
+        EXPECT_EQ(TextoOrigenes(s.filas[o.fila]), QString::fromUtf8(o.origenes)) << o.fila;
+    ASSERT_TRUE(s.filas[1].origenImpuesto.has_value());
+    EXPECT_NE(s.filas[1].origenImpuesto->id, s.filas[1].idDeclaracion);
     EXPECT_EQ(s.filas[3].cuit, QString::fromLatin1(kCuit));
     EXPECT_EQ(s.filas[3].idCP01, cp01);
 
@@ -163,7 +177,7 @@ TEST_F(SituacionDelPeriodoTest, UnaFilaPorContribuyenteObligadoConSuUltimaDeclar
     t.filas = 4;
     t.noPresentadas = 1;
     t.vencidas = 1;
-    t.impuesto = Importe::de("454.51");
+    t.impuesto = Importe::de("534.51");
     t.saldoXar = Importe::de("303.51");
     t.depositar = Importe::de("501.20");
     t.interes = Importe::de("1.20");
@@ -247,7 +261,8 @@ TEST_F(SituacionDelPeriodoTest, LaSerieTomaLaUltimaDeclaracionDeCadaUnoDeLosPeri
     const decltype(valores) esperados = {
         {{2003, 4}, {importe("4"), std::nullopt}},
         {{2004, 12}, {importe("5"), std::nullopt}},
-        {{2005, 3}, {std::nullopt, importe("8")}},
+        // The payment-only correction's deposit, under the tax its advance declared.
+        {{2005, 3}, {importe("10"), importe("8")}},
     };
     EXPECT_EQ(valores, esperados);
 }
@@ -357,13 +372,13 @@ TEST(SituacionPeriodoCsv, LaVistaConSusTotales) {
 
     EXPECT_EQ(CsvSituacion(filas, Totalizar(filas), QLatin1Char(',')),
               QByteArray("\xEF\xBB\xBF"
-                         "Contribuyente;CUIT;Estado;Vencimiento;Total impuesto;"
-                         "Saldo a favor Contrib.;Saldo a favor XAR;Total a depositar;Interés;"
-                         "Fecha de pago;Vencida\r\n"
-                         "\"'-MALO; SA\";30-71234567-1;Rectificativa 1;20/04/2005;1234,50;0,00;"
-                         "-2,00;;;;Sí\r\n"
-                         "ÑANDÚ SRL;20-12345678-6;No presentada;;;;;10,00;;02/05/2005;\r\n"
-                         "Totales;;;;1234,50;0,00;-2,00;10,00;0,00;;1\r\n"));
+                         "Contribuyente;CUIT;Estado;Vencimiento;Total impuesto;Total a depositar;"
+                         "Vencida;Saldo a favor Contrib.;Saldo a favor XAR;Interés;"
+                         "Fecha de pago\r\n"
+                         "\"'-MALO; SA\";30-71234567-1;Rectificativa 1;20/04/2005;1234,50;;Sí;"
+                         "0,00;-2,00;;\r\n"
+                         "ÑANDÚ SRL;20-12345678-6;No presentada;;;10,00;;;;;02/05/2005\r\n"
+                         "Totales;;;;1234,50;10,00;1;0,00;-2,00;0,00;\r\n"));
 }
 
 // The chart's money axis over the figures of a series (a missing figure counts for none).
