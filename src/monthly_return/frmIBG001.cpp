@@ -30,6 +30,7 @@
 #include "return_core/Mensajes.h"
 #include "return_core/ReglasDeclaracion.h"
 #include "widgets/Aviso.h"
+#include "widgets/Botones.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/Fallas.h"
@@ -445,10 +446,9 @@ void frmIBG001::closeEvent(QCloseEvent* e) {
 }
 
 void frmIBG001::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
+    // Before the header is confirmed "&Salir" is hidden: its way out is the close box, which
+    // runs the same closing rules.
+    if (EscSale(e, [this] { close(); })) return;
     // Enter on a focused button presses it, as a click would.
     if (esEnter(e)) {
         if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled()) {

@@ -145,8 +145,8 @@ class frmIBG001 : public QDialog {
     void cmdAceptar_Click();
 
   public slots:
-    // Esc and every other rejection do nothing: only "&Salir" and the close box leave the form,
-    // through the closing rules.
+    // A rejection does nothing: "&Salir", the close box and Esc leave the form, through the
+    // closing rules.
     void reject() override {}
 
   private:

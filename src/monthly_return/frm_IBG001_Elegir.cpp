@@ -8,11 +8,11 @@
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Database.h"
+#include "monthly_return/frmIBG001.h"
+#include "printing/ImprimirDeclaracion.h"
 #include "return_core/CodigosFormulario.h"
 #include "return_core/Mensajes.h"
 #include "return_core/ReglasDeclaracion.h"
-#include "monthly_return/frmIBG001.h"
-#include "printing/ImprimirDeclaracion.h"
 #include "widgets/Botones.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
@@ -142,11 +142,8 @@ bool frm_IBG001_Elegir::event(QEvent* e) {
 }
 
 void frm_IBG001_Elegir::keyPressEvent(QKeyEvent* e) {
-    // The list has no cancel button: Esc does not close it, the close box does.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
+    // The list has no "&Salir": Esc leaves it as its close box does.
+    if (EscSale(e, [this] { close(); })) return;
     QDialog::keyPressEvent(e);
 }
 

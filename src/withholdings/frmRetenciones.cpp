@@ -12,6 +12,7 @@
 #include "db/BaseDatos.h"
 #include "domain/Fecha.h"
 #include "widgets/Aviso.h"
+#include "widgets/Botones.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
@@ -283,8 +284,8 @@ bool frmRetenciones::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmRetenciones::keyPressEvent(QKeyEvent* evento) {
-    // Only "&Salir" and the close box close the dialog.
-    if (evento->key() == Qt::Key_Escape) return;
+    // Esc leaves as "&Salir" does; no other rejection closes the dialog.
+    if (EscSale(evento, [this] { cmdSalir->click(); })) return;
     QDialog::keyPressEvent(evento);
 }
 

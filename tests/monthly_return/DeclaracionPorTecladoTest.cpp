@@ -237,8 +237,8 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
         });
     guion.paso(
         "de vuelta en la lista", [] { return activa<frm_IBG001_Elegir>(); },
-        // The road ends here: the list, which has only its close box, is closed as it would.
-        [] { activa<frm_IBG001_Elegir>()->close(); });
+        // The road ends here: the list, which has no "&Salir", is left with Esc.
+        [] { tecla(Qt::Key_Escape); });
     guion.iniciar();
 
     std::unique_ptr<Frm_Principal> principal = Arrancar();

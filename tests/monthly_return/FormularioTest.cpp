@@ -402,17 +402,6 @@ TEST_F(FormularioTest, UnaProvisoriaQueNoSePuedeBorrarSeInformaSinElTextoDelMoto
     EXPECT_TRUE(existe(provisoria));
 }
 
-TEST_F(FormularioTest, EscNoHaceNada) {
-    auto& f = confirmado();
-    f.txtMinComp->setFocus();
-    QTest::keyClick(f.txtMinComp, Qt::Key_Escape);
-    QTest::keyClick(&f, Qt::Key_Escape);
-    procesar();
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(dialogs().preguntas().empty());
-    EXPECT_TRUE(existe(f.IdDeclaracion));
-}
-
 // The closing rules, through "&Salir" or the close box.
 TEST_F(FormularioTest, ReglasAlCerrar) {
     test::RegionalFijo regional;
