@@ -112,7 +112,7 @@ void frmIBG001::conectarCabecera() {
         if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
     });
     connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdConfirmar_Click();
+        if (runPendingCheck(this) && cmdConfirmar_Click()) enfocarPrimeraEntrada();
     });
 }
 
@@ -394,6 +394,36 @@ void frmIBG001::HabilitarControles() {
     cmdAceptar1->setEnabled(operacion == kDeclaracionJurada);
     for (int i = 3; i < 6; ++i) txtDato1(i)->setEnabled(modelo_.cabecera().formaPago == kCheque);
     if (modoApertura_ == kConsultar) bloquearParaConsulta();
+}
+
+// Where the confirmed return is typed first: the first editable cell of the first line; under
+// "Pago" the payment date; with no line, the first enabled box of the tab shown. The focus frame
+// shows at once, whether the confirmation came by a key or a click.
+void frmIBG001::enfocarPrimeraEntrada() {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (operacionElegida() == kPago && txtfecha1->isEnabled()) {
+        focusInItsTab(txtfecha1);
+        return;
+    }
+    const bool grillaConFilas = !SSDBGrid1->bloqueada() && SSDBGrid1->cantidadFilas() > 0;
+    QWidget* pagina = SSTab1->currentWidget();
+    if (grillaConFilas && pagina->isAncestorOf(SSDBGrid1)) {
+        for (int c = 0; c < SSDBGrid1->cantidadColumnas(); ++c) {
+            const ColumnaGrilla columna = SSDBGrid1->columna(c);
+            if (!columna.visible || columna.bloqueada) continue;
+            SSDBGrid1->setFilaActual(0);
+            SSDBGrid1->setColumnaActual(c);
+            SSDBGrid1->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (!pagina->isAncestorOf(w) || (w == SSDBGrid1 && !grillaConFilas)) continue;
+        if (w->isEnabled() && w->isVisibleTo(pagina) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
 }
 
 void frmIBG001::mostrarSolapaDeOperacion() {

@@ -182,6 +182,7 @@ class frmIBG001 : public QDialog {
     int operacionElegida() const;
     // The first tab of the chosen operation, selected by the form.
     void mostrarSolapaDeOperacion();
+    void enfocarPrimeraEntrada();
     void bloquearParaConsulta();
 
     // Tabs selected by the form itself (opening, its checks) do not recalculate: the opening
