@@ -6,9 +6,9 @@
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
 #include "monthly_return/AbrirDeclaraciones.h"
-#include "return_core/AlmacenDeclaracion.h"
 #include "monthly_return/frmSituacionPeriodo.h"
 #include "registration/AbrirCP01.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "shell/Arranque.h"
 #include "shell/Comandos.h"
 #include "shell/CopiasDeSeguridad.h"
@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
     // No display name: the desktop would append it to every window's caption.
     QApplication::setApplicationVersion(QStringLiteral(ORVE_VERSION));
     orve::EstablecerFuenteAplicacion();
+    orve::EstablecerPaletaAplicacion();
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
     orve::comandos().abrirSituacion = [](QWidget* parent) {
