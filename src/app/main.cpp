@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("orve-tambrilo"),
                                                  QIcon(QStringLiteral(":/report/emblema.png"))));
     orve::EstablecerFuenteAplicacion();
+    orve::EstablecerPaletaAplicacion();
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
     orve::comandos().abrirSituacion = [](QWidget* parent) {

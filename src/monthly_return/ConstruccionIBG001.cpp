@@ -23,14 +23,18 @@ namespace {
 
 constexpr int kTwipsPorPixel = 15;
 constexpr int kAncho = 10230 / kTwipsPorPixel;
+// The width the form asks for, the screen permitting: every column of the grid in view.
+constexpr int kAnchoDeseado = 1024;
 constexpr int kAltoCabecera = 4065 / kTwipsPorPixel;
 constexpr int kAltoConSolapas = 8390 / kTwipsPorPixel;
 constexpr const char* kMascaraFecha = "99/99/9999";
 constexpr int kLargoImporte = 10;
-// The longest taxpayer name and activity description the header and the grid show.
+// The longest taxpayer name the header shows.
 constexpr int kLargoNombre = 50;
-constexpr int kLargoDescripcion = 49;
 const QString kFormato = QStringLiteral("##,##0.00");
+// The widest figure of a line: ten digits typed in the base or the bonus; the tax and the net
+// they give stay under it (the rate is at most 20%, the bonus at most 70% of the tax).
+const QString kMuestraImporteLinea = QStringLiteral("9.999.999.999,99");
 
 QLabel* etiqueta(const QString& texto, QWidget* padre) {
     return new QLabel(texto, padre);
@@ -183,7 +187,7 @@ void frmIBG001::construirLiquidacion(QWidget* pagina) {
     };
     auto importe = [&](const char* titulo, int ancho, int largo) {
         ColumnaGrilla c = texto(titulo, ancho, derecha);
-        c.muestra = kMuestraImporte;
+        c.muestra = kMuestraImporteLinea;
         c.tipo = TipoDato::Numero;
         c.formato = kFormato;
         c.bloqueada = largo == 0;
@@ -193,7 +197,8 @@ void frmIBG001::construirLiquidacion(QWidget* pagina) {
     ColumnaGrilla exento = texto("Exento", 2223, izquierda);
     exento.casilla = true;
     ColumnaGrilla descripcion = texto("Actividad", 4128, izquierda);
-    descripcion.muestra = MuestraTexto(kLargoDescripcion, false);
+    // The description takes what the figures leave: elided there, whole in its tool tip.
+    descripcion.alResto = true;
     ColumnaGrilla alicuota = importe("Alic.", 1111, 5);
     alicuota.muestra = QStringLiteral("999,99");
     SSDBGrid1->setColumnas({texto("CodActividad", 1984, izquierda), descripcion,
@@ -366,7 +371,7 @@ void frmIBG001::mostrarSolapas(bool visibles) {
     // The content's own measure: the window's may not know yet of what was just shown.
     const QSize contenido = SSTab1->parentWidget()->sizeHint();
     const QMargins margenes = SSTab1->parentWidget()->layout()->contentsMargins();
-    const int ancho = std::max({width(), kAncho, contenido.width(),
+    const int ancho = std::max({width(), kAnchoDeseado, contenido.width(),
                                 SSTab1->sizeHint().width() + margenes.left() + margenes.right()});
     AjustarAPantalla(this, QSize(ancho, std::max(contenido.height(),
                                                  visibles ? kAltoConSolapas : kAltoCabecera)));

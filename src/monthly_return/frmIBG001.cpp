@@ -31,6 +31,7 @@
 #include "return_core/Mensajes.h"
 #include "return_core/ReglasDeclaracion.h"
 #include "widgets/Aviso.h"
+#include "widgets/Botones.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/Fallas.h"
@@ -112,7 +113,7 @@ void frmIBG001::conectarCabecera() {
         if (cmdConfirmar->isEnabled()) irHacia(cmdConfirmar);
     });
     connect(cmdConfirmar, &QPushButton::clicked, this, [this] {
-        if (runPendingCheck(this)) cmdConfirmar_Click();
+        if (runPendingCheck(this) && cmdConfirmar_Click()) enfocarPrimeraEntrada();
     });
 }
 
@@ -396,6 +397,36 @@ void frmIBG001::HabilitarControles() {
     if (modoApertura_ == kConsultar) bloquearParaConsulta();
 }
 
+// Where the confirmed return is typed first: the first editable cell of the first line; under
+// "Pago" the payment date; with no line, the first enabled box of the tab shown. The focus frame
+// shows at once, whether the confirmation came by a key or a click.
+void frmIBG001::enfocarPrimeraEntrada() {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (operacionElegida() == kPago && txtfecha1->isEnabled()) {
+        focusInItsTab(txtfecha1);
+        return;
+    }
+    const bool grillaConFilas = !SSDBGrid1->bloqueada() && SSDBGrid1->cantidadFilas() > 0;
+    QWidget* pagina = SSTab1->currentWidget();
+    if (grillaConFilas && pagina->isAncestorOf(SSDBGrid1)) {
+        for (int c = 0; c < SSDBGrid1->cantidadColumnas(); ++c) {
+            const ColumnaGrilla columna = SSDBGrid1->columna(c);
+            if (!columna.visible || columna.bloqueada) continue;
+            SSDBGrid1->setFilaActual(0);
+            SSDBGrid1->setColumnaActual(c);
+            SSDBGrid1->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (!pagina->isAncestorOf(w) || (w == SSDBGrid1 && !grillaConFilas)) continue;
+        if (w->isEnabled() && w->isVisibleTo(pagina) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
 void frmIBG001::mostrarSolapaDeOperacion() {
     seleccionarSolapa(operacionElegida() == kPago ? kImporte : kLiquidacion);
 }
@@ -446,10 +477,9 @@ void frmIBG001::closeEvent(QCloseEvent* e) {
 }
 
 void frmIBG001::keyPressEvent(QKeyEvent* e) {
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
+    // Before the header is confirmed "&Salir" is hidden: its way out is the close box, which
+    // runs the same closing rules.
+    if (EscSale(e, [this] { close(); })) return;
     // Enter on a focused button presses it, as a click would.
     if (esEnter(e)) {
         if (auto* b = qobject_cast<QPushButton*>(focusWidget()); b && b->isEnabled()) {

@@ -146,8 +146,8 @@ class frmIBG001 : public QDialog {
     void cmdAceptar_Click();
 
   public slots:
-    // Esc and every other rejection do nothing: only "&Salir" and the close box leave the form,
-    // through the closing rules.
+    // A rejection does nothing: "&Salir", the close box and Esc leave the form, through the
+    // closing rules.
     void reject() override {}
 
   private:
@@ -183,6 +183,7 @@ class frmIBG001 : public QDialog {
     int operacionElegida() const;
     // The first tab of the chosen operation, selected by the form.
     void mostrarSolapaDeOperacion();
+    void enfocarPrimeraEntrada();
     void bloquearParaConsulta();
 
     // Tabs selected by the form itself (opening, its checks) do not recalculate: the opening

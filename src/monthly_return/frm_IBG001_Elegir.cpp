@@ -142,11 +142,8 @@ bool frm_IBG001_Elegir::event(QEvent* e) {
 }
 
 void frm_IBG001_Elegir::keyPressEvent(QKeyEvent* e) {
-    // The list has no cancel button: Esc does not close it, the close box does.
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
+    // The list has no "&Salir": Esc leaves it as its close box does.
+    if (EscSale(e, [this] { close(); })) return;
     QDialog::keyPressEvent(e);
 }
 

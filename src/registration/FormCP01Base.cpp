@@ -20,6 +20,7 @@
 #include "registration/MensajesCP01.h"
 #include "shell/Ayuda.h"
 #include "widgets/Aviso.h"
+#include "widgets/Botones.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
@@ -426,8 +427,8 @@ bool FormCP01Base::moverFoco(QWidget* actual, bool siguiente) {
 }
 
 void FormCP01Base::keyPressEvent(QKeyEvent* e) {
-    // Esc does not close the form: only "&Salir" and the close box do.
-    if (e->key() == Qt::Key_Escape) return;
+    // Esc leaves as "&Salir" does, through its question.
+    if (EscSale(e, [this] { Cmd_Aceptar->click(); })) return;
     QDialog::keyPressEvent(e);
 }
 

@@ -388,6 +388,8 @@ bool Frm_Principal::Conectar_Base() {
 
 void Frm_Principal::Form_Activate() {
     Timer1->start(350);
+    // The focus frame shows from the start, not only after the first key.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     Salir->setFocus();
     Estado_CP01();
     actualizarBotonesCP01();

@@ -1,6 +1,7 @@
 #include "widgets/Botones.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace orve {
@@ -12,6 +13,13 @@ QPushButton* BotonEnFila(QBoxLayout* fila, QWidget* padre, const char* nombre,
     b->setAutoDefault(false);
     fila->addWidget(b);
     return b;
+}
+
+bool EscSale(QKeyEvent* e, const std::function<void()>& salir) {
+    if (!e->matches(QKeySequence::Cancel)) return false;
+    e->accept();
+    salir();
+    return true;
 }
 
 }  // namespace orve

@@ -62,6 +62,9 @@ class GrillaModelo : public QAbstractTableModel {
                 return marcada(v) ? Qt::Checked : Qt::Unchecked;
             case Qt::TextAlignmentRole:
                 return int(c.alineacion);
+            case Qt::ToolTipRole:
+                if (!c.alResto || c.casilla || v.isEmpty()) return {};
+                return textoMostrado(c, v);
             default:
                 return {};
         }
@@ -534,6 +537,24 @@ void Grilla::aplicarColumna(int col) {
         fijas_->setColumnHidden(col, col >= columnasFijas_ || !c.visible);
         ubicarFijas();
     }
+    ajustarResto();
+}
+
+// The alResto column gets what the other shown columns leave of the visible width.
+void Grilla::ajustarResto() {
+    int resto = -1;
+    int otras = 0;
+    for (int col = 0; col < cantidadColumnas(); ++col) {
+        if (isColumnHidden(col)) continue;
+        if (modelo_->columnas[col].alResto && resto < 0)
+            resto = col;
+        else
+            otras += columnWidth(col);
+    }
+    if (resto < 0) return;
+    const int ancho =
+        std::max(horizontalHeader()->sectionSizeHint(resto), viewport()->width() - otras);
+    if (ancho != columnWidth(resto)) setColumnWidth(resto, ancho);
 }
 
 // The width at which the column shows `texto` and its title whole: the text inside the cell's
@@ -682,6 +703,7 @@ void Grilla::updateGeometries() {
     }
     geometriasPendientes_ = false;
     QTableView::updateGeometries();
+    ajustarResto();
     ubicarFijas();
 }
 
@@ -692,6 +714,7 @@ void Grilla::showEvent(QShowEvent* event) {
 
 void Grilla::resizeEvent(QResizeEvent* event) {
     QTableView::resizeEvent(event);
+    ajustarResto();
     ubicarFijas();
 }
 

@@ -9,6 +9,8 @@
 //   setAnchoColumna(i, twips); setBloqueada(b) locks every cell; setSeleccionPorFila(b).
 //   A column is as wide as its ancho, its title and its muestra (the longest text it shows)
 //   need, in the grid's font; an alContenido column widens further to every text it is given.
+//   An alResto column takes the width the others leave in view, so every other column is seen
+//   without scrolling sideways; its texts are elided, each whole in its cell's tool tip.
 //   setColumnasFijas(n): the first n columns stay in view while the others scroll sideways.
 //   anchoParaColumnas(): the width at which every shown column is in view beside a vertical
 //   scroll bar (a form gives it to the grid as its least width where all must be seen).
@@ -100,6 +102,9 @@ struct ColumnaGrilla {
     int largoMaximo = 0;
     QString muestra{};         // the longest text the column shows whole
     bool alContenido = false;  // widens to the longest text it holds
+    // Takes the width the other columns leave in view (never less than its title): its text is
+    // elided where it does not fit, and the whole text is the cell's tool tip.
+    bool alResto = false;
 };
 
 class GrillaModelo;
@@ -196,6 +201,7 @@ class Grilla : public QTableView {
     void editorCambiado();
     void quitarPrevia();
     void aplicarColumna(int col);
+    void ajustarResto();
     int anchoNecesario(int col, const QString& texto) const;
     int anchoContenido(int col, int desdeFila) const;
     void ajustarAlContenido(int desdeFila);

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 namespace orve {
 
@@ -175,6 +177,47 @@ QFont FuenteAplicacion() {
 
 void EstablecerFuenteAplicacion() {
     QApplication::setFont(FuenteAplicacion());
+}
+
+namespace {
+
+double luminancia(const QColor& c) {
+    const auto canal = [](double v) {
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+}
+
+// `texto` moved towards black (or white, on a dark background) until it reads on `fondo`
+// with a margin over kContrasteLegible: anti-aliased strokes draw a little lighter.
+QColor legibleSobre(QColor texto, const QColor& fondo) {
+    const bool fondoClaro = luminancia(fondo) > 0.18;
+    for (int paso = 0; paso < 64 && Contraste(texto, fondo) < kContrasteLegible + 0.5; ++paso)
+        texto = fondoClaro ? texto.darker(110) : texto.lighter(110);
+    return texto;
+}
+
+}  // namespace
+
+double Contraste(const QColor& a, const QColor& b) {
+    const double la = luminancia(a), lb = luminancia(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The style greys a disabled control's text to about 1.6:1, unreadable; the program disables
+// boxes that show data (names, CUITs, dates, amounts), which must stay readable. The text stays
+// lighter than an enabled box's, so a disabled box still looks so.
+void EstablecerPaletaAplicacion() {
+    QPalette paleta = QApplication::palette();
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pares[] = {
+        {QPalette::Text, QPalette::Base},
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::ButtonText, QPalette::Button}};
+    for (const auto& [texto, fondo] : pares)
+        paleta.setColor(QPalette::Disabled, texto,
+                        legibleSobre(paleta.color(QPalette::Disabled, texto),
+                                     paleta.color(QPalette::Disabled, fondo)));
+    QApplication::setPalette(paleta);
 }
 
 QString MuestraTexto(int caracteres, bool mayusculas) {

@@ -8,6 +8,11 @@
 // form was designed with (twips, 1/1440 inch) are the least a control gets.
 //
 //   EstablecerFuenteAplicacion()   makes FuenteAplicacion() the application's font
+//   EstablecerPaletaAplicacion()   the application's palette with the text of a disabled control
+//                                  (a box that shows data the user may not change) readable:
+//                                  at least kContrasteLegible against its background
+//   Contraste(a, b)                the contrast ratio of two colours (1 to 21), as the WCAG
+//                                  reckon it from their relative luminance
 //   FuenteAplicacion()             Liberation Sans, or a sans-serif substitute when it is missing
 //   kMuestraImporte, kMuestraFecha, kMuestraCuit: the longest texts of those kinds;
 //   MuestraTexto(n, mayusculas)    a stored text of n characters: n capitals "N" (wider than
@@ -29,6 +34,7 @@
 #include <QSize>
 #include <QString>
 
+class QColor;
 class QLineEdit;
 class QWidget;
 
@@ -42,6 +48,10 @@ inline const QString kMuestraCuit = QStringLiteral("99-99999999-9");
 
 QFont FuenteAplicacion();
 void EstablecerFuenteAplicacion();
+
+inline constexpr double kContrasteLegible = 4.5;
+void EstablecerPaletaAplicacion();
+double Contraste(const QColor& a, const QColor& b);
 
 QString MuestraTexto(int caracteres, bool mayusculas = true);
 int PixelesDeTwips(const QWidget* w, int twips);

@@ -14,6 +14,7 @@
 #include "domain/Fecha.h"
 #include "platform/Instalacion.h"
 #include "widgets/Aviso.h"
+#include "widgets/Botones.h"
 #include "widgets/CajaTexto.h"
 #include "widgets/Dialogs.h"
 #include "widgets/EnterMueve.h"
@@ -295,8 +296,8 @@ bool frmRetenciones::eventFilter(QObject* objeto, QEvent* evento) {
 }
 
 void frmRetenciones::keyPressEvent(QKeyEvent* evento) {
-    // Only "&Salir" and the close box close the dialog.
-    if (evento->key() == Qt::Key_Escape) return;
+    // Esc leaves as "&Salir" does; no other rejection closes the dialog.
+    if (EscSale(evento, [this] { cmdSalir->click(); })) return;
     QDialog::keyPressEvent(evento);
 }
 

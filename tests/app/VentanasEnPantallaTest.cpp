@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QPrintPreviewWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -271,21 +272,38 @@ class VentanasDeclaracion : public test::FormularioAbierto {
         return {liquidacion, saldo, importe};
     }
 
-    // The activity grid: amounts, rate and a description at their widths; the code and the
-    // description stay in view beside each column typed into.
+    // The activity grid: every column in view at once, without scrolling sideways, each as wide
+    // as the widest value its cells hold (ten digits typed in the base and the bonus, the tax and
+    // the net of the highest rate), its caption whole; the description takes what is left, its
+    // text elided and whole in its tool tip. The code and the description stay in view beside
+    // each column typed into.
     static void revisarGrilla(frmIBG001& f) {
         f.SSTab1->setCurrentIndex(0);
         procesarEventos();
         Grilla* g = f.SSDBGrid1;
-        EXPECT_EQ(
-            test::columnasAngostas(g, {{1, "Reparación y mantenimiento de instrumentos médico"},
-                                       {3, "999,99"},
-                                       {4, kImporte},
-                                       {5, kImporte},
-                                       {6, kImporte},
-                                       {7, kImporte}}),
-            QStringList());
+        EXPECT_EQ(test::columnasAngostas(g,
+                                         {{3, "999,99"},
+                                          {4, "9.999.999.999,00"},
+                                          {5, "1.999.999.999,80"},
+                                          {6, "9.999.999.999,00"},
+                                          {7, "1.999.999.999,80"}},
+                                         false),
+                  QStringList());
         ASSERT_GT(g->cantidadFilas(), 0);
+        EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
+        const QHeaderView* titulos = g->horizontalHeader();
+        const int anchoFijas = g->columnWidth(0) + g->columnWidth(1);
+        for (int col = 0; col < g->cantidadColumnas(); ++col) {
+            EXPECT_GE(titulos->sectionViewportPosition(col), col < 2 ? 0 : anchoFijas) << col;
+            EXPECT_LE(titulos->sectionViewportPosition(col) + titulos->sectionSize(col),
+                      g->viewport()->width())
+                << col;
+            EXPECT_GE(titulos->sectionSize(col), titulos->sectionSizeHint(col)) << col;
+        }
+        const QString largo = QStringLiteral("Reparación y mantenimiento de instrumentos médico");
+        g->setValor(0, 1, largo);
+        EXPECT_EQ(g->model()->index(0, 1).data(Qt::ToolTipRole).toString(), largo);
+        test::capturar(&f, QStringLiteral("ibg001_grilla_entera"));
         const int fijas = g->columnWidth(0) + g->columnWidth(1);
         for (int col : {3, 4, 6, 8}) {
             g->scrollTo(g->model()->index(0, col));

@@ -266,6 +266,7 @@ TEST_F(CalculoFormularioTest, CajasDeImporteAlSalir) {
 TEST_F(CalculoFormularioTest, MasDecimalesSeRedondeanAlSalir) {
     test::RegionalFijo regional;
     auto& f = confirmado();
+    dejarGrilla();  // the confirmation left the focus in the grid; its totals are written now
     const struct {
         int solapa;
         QLineEdit* caja;

@@ -69,5 +69,46 @@ TEST_F(CierreFormularioTest, DestruirConElFocoEnUnaCajaConReglaDeSalida) {
     }
 }
 
+// Esc first ends what is open: a cell being typed into gets its value back and the form stays,
+// asking nothing. Then it leaves as "&Salir" does, through the same question: No keeps the form
+// and the focus where it was, Sí closes it and removes the unsaved advance.
+TEST_F(CierreFormularioTest, EscTerminaLaCeldaYDespuesSaleComoSalir) {
+    test::RegionalFijo regional;
+    const QString salirSinGrabar = "Los datos han cambiado... Desea salir sin grabar?";
+    frmIBG001& f = confirmado();
+    const std::int32_t provisoria = f.IdDeclaracion;
+    Grilla* g = f.SSDBGrid1;
+    f.SSTab1->setCurrentIndex(0);
+    g->setFilaActual(0);
+    g->setColumnaActual(ibg001::kColBaseImp);
+    g->setFocus();
+    procesar();
+    for (QChar c : QStringLiteral("5000"))
+        QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    ASSERT_TRUE(g->editando());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    procesar();
+    EXPECT_FALSE(g->editando());
+    EXPECT_EQ(g->valor(0, ibg001::kColBaseImp), "");
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(dialogs().preguntas().empty());
+
+    tipear(f.txtMinComp, "5");
+    dialogs().responder(Respuesta::No);
+    QTest::keyClick(f.txtMinComp, Qt::Key_Escape);
+    procesar();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{salirSinGrabar});
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), f.txtMinComp);
+    EXPECT_EQ(f.txtMinComp->text(), "5");
+
+    dialogs().responder(Respuesta::Si);
+    QTest::keyClick(f.txtMinComp, Qt::Key_Escape);
+    procesar();
+    EXPECT_EQ(dialogs().mensajes(), (QStringList{salirSinGrabar, salirSinGrabar}));
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(existe(provisoria));
+}
+
 }  // namespace
 }  // namespace orve

@@ -46,6 +46,39 @@ class DeclaracionPorTeclado : public FormularioAbierto {
     Grilla* grilla() { return form_->SSDBGrid1; }
 };
 
+// "&Confimar", clicked, leaves the focus where the return is typed first, its frame
+// shown: the first line's first cell that takes typing ("Alic."), where a key opens it; under
+// "Pago", the payment date.
+TEST_F(DeclaracionPorTeclado, ConfirmarDejaElFocoDondeSeEscribePrimero) {
+    for (bool pago : {false, true}) {
+        SCOPED_TRACE(pago ? "Pago" : "Declaración jurada y pago");
+        db().prepare("DELETE FROM Form_Zup3").step();  // the other case's provisional advance
+        auto& f = abrir(0);
+        tipear(f.txtPeriodo, "202402");
+        tipear(f.txtFechaVto, "11032024");
+        QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+        procesar();
+        if (pago) f.Option1(2)->setChecked(true);
+        ASSERT_TRUE(f.cmdConfirmar->isEnabled());
+        QTest::mouseClick(f.cmdConfirmar, Qt::LeftButton);
+        procesar();
+        ASSERT_TRUE(f.Confirmado);
+        EXPECT_TRUE(f.testAttribute(Qt::WA_KeyboardFocusChange));
+        if (pago) {
+            EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+            EXPECT_EQ(nombreFoco(), "txtfecha1");
+            continue;
+        }
+        EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+        EXPECT_EQ(nombreFoco(), "SSDBGrid1");
+        EXPECT_EQ(grilla()->filaActual(), 0);
+        EXPECT_EQ(grilla()->columnaActual(), 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        EXPECT_TRUE(grilla()->editando());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+}
+
 // Tabs reached by Ctrl+Tab, Ctrl+PgDn and their way back, and by their mnemonics; the grid left
 // by Tab on its last cell; a button of another tab pressed by its mnemonic.
 TEST_F(DeclaracionPorTeclado, LasSolapasLaGrillaYLosBotonesSeAlcanzanConElTeclado) {
@@ -161,11 +194,13 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
         [] { return activa<frmIBG001>() && activa<frmIBG001>()->Confirmado; },
         [] {
             auto* f = activa<frmIBG001>();
-            // "&Confimar" gave the focus on to the tab bar; Tab enters the grid, at its first cell.
-            EXPECT_EQ(nombreFoco(), "qt_tabwidget_tabbar");
-            tecla(Qt::Key_Tab);
+            // "&Confimar" put the focus in the first line's first cell that takes typing,
+            // "Alic.", with its frame shown.
             EXPECT_EQ(nombreFoco(), "SSDBGrid1");
-            tabs(4);  // to the first line's "Base Imp."
+            EXPECT_EQ(f->SSDBGrid1->filaActual(), 0);
+            EXPECT_EQ(f->SSDBGrid1->columnaActual(), 3);
+            EXPECT_TRUE(f->testAttribute(Qt::WA_KeyboardFocusChange));
+            tecla(Qt::Key_Tab);  // to the first line's "Base Imp."
             escribir("100000");
             tecla(Qt::Key_Return);  // taken: "Impuesto"
             tecla(Qt::Key_Tab);
@@ -237,8 +272,8 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
         });
     guion.paso(
         "de vuelta en la lista", [] { return activa<frm_IBG001_Elegir>(); },
-        // The road ends here: the list, which has only its close box, is closed as it would.
-        [] { activa<frm_IBG001_Elegir>()->close(); });
+        // The road ends here: the list, which has no "&Salir", is left with Esc.
+        [] { tecla(Qt::Key_Escape); });
     guion.iniciar();
 
     std::unique_ptr<Frm_Principal> principal = Arrancar();

@@ -7,6 +7,7 @@
 #include "monthly_return/FormularioAbierto.h"
 #include "monthly_return/frmIBG001.h"
 #include "platform/Instalacion.h"
+#include "support/Encuadre.h"
 #include "support/Harness.h"
 #include "support/Instalado.h"
 #include "widgets/Grilla.h"
@@ -405,17 +406,6 @@ TEST_F(FormularioTest, UnaProvisoriaQueNoSePuedeBorrarSeInformaSinElTextoDelMoto
     EXPECT_TRUE(existe(provisoria));
 }
 
-TEST_F(FormularioTest, EscNoHaceNada) {
-    auto& f = confirmado();
-    f.txtMinComp->setFocus();
-    QTest::keyClick(f.txtMinComp, Qt::Key_Escape);
-    QTest::keyClick(&f, Qt::Key_Escape);
-    procesar();
-    EXPECT_TRUE(f.isVisible());
-    EXPECT_TRUE(dialogs().preguntas().empty());
-    EXPECT_TRUE(existe(f.IdDeclaracion));
-}
-
 // The closing rules, through "&Salir" or the close box.
 TEST_F(FormularioTest, ReglasAlCerrar) {
     test::RegionalFijo regional;
@@ -622,6 +612,41 @@ TEST_F(FormularioTest, LaConsultaNoDejaCambiarNada) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.SSTab1->isTabEnabled(i)) << i;
     f.SSTab1->setCurrentIndex(1);
     EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+}
+
+// A consulted return shows every figure in disabled boxes: their text reads at 4.5:1 or more
+// against their background, measured on the pixels drawn, on each tab.
+TEST_F(FormularioTest, LasCajasDeshabilitadasSeLeen) {
+    const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
+    auto& f = abrir(3, id);
+    QStringList medidas;
+    for (int solapa = 0; solapa < f.SSTab1->count(); ++solapa) {
+        f.SSTab1->setCurrentIndex(solapa);
+        procesar();
+        for (QLineEdit* c : f.findChildren<QLineEdit*>()) {
+            const QString texto = c->text().remove(QLatin1Char('_')).remove(QLatin1Char('/'));
+            if (c->isEnabled() || !c->isVisible() || texto.trimmed().isEmpty()) continue;
+            const double contraste = test::contrasteDelTexto(c);
+            if (contraste < 4.5)
+                medidas << QStringLiteral("%1 \"%2\" %3:1")
+                               .arg(c->objectName(), c->text())
+                               .arg(contraste, 0, 'f', 2);
+        }
+    }
+    EXPECT_TRUE(medidas.isEmpty()) << medidas.join(QStringLiteral("; ")).toStdString();
+    // The header's name and CUIT were among those measured.
+    EXPECT_FALSE(f.txtApelNom->isEnabled());
+    EXPECT_FALSE(f.txtApelNom->text().isEmpty());
+    EXPECT_FALSE(f.txtCuit->text().isEmpty());
+}
+
+// Confirmed with no activity line, the return is typed first in the tab's first enabled box.
+TEST_F(FormularioTest, ConfirmadoSinLineasElFocoVaALaPrimeraCaja) {
+    auto& f = confirmado();
+    procesar();
+    ASSERT_EQ(f.SSDBGrid1->cantidadFilas(), 0);
+    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), f.txtTotIngeGrav);
 }
 
 TEST_F(FormularioTest, LaOperacionHabilitaSusSolapas) {

@@ -260,10 +260,20 @@ TEST_F(ListaTest, ImprimirLlevaLaDeclaracionElegidaALaRutinaDeImpresion) {
     EXPECT_NE(impresos[0], impresos[1]);  // the two returns print apart
 }
 
-TEST_F(ListaTest, EscNoCierraLaLista) {
-    auto& l = abrir();
-    QTest::keyClick(&l, Qt::Key_Escape);
-    EXPECT_TRUE(l.isVisible());
+// The list has no "&Salir": Esc in it, from its grid or a button, leaves as its close box does.
+TEST_F(ListaTest, EscCierraLaListaComoSuCasilla) {
+    guardar({.orden = 0, .id = 10});
+    for (const char* foco : {"Lvlist", "cmdImprimir"}) {
+        auto& l = abrir();
+        auto* w = l.findChild<QWidget*>(QString::fromLatin1(foco));
+        ASSERT_NE(w, nullptr) << foco;
+        w->setFocus();
+        test::procesarEventos();
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_FALSE(l.isVisible()) << foco;
+        EXPECT_EQ(l.result(), QDialog::Rejected) << foco;
+        EXPECT_TRUE(dialogs().preguntas().empty()) << foco;
+    }
 }
 
 TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {

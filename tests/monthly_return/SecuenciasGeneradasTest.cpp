@@ -127,7 +127,8 @@ class SecuenciasGeneradasTest : public FormularioAbierto,
             case 2:
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
                 break;
-            case 3:
+            case 3:  // Esc drops an open cell; anywhere else it would leave the form
+                if (!g->editando()) return false;
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
                 break;
             case 4:  // Enter, in a cell or a box (on a button it would press it)

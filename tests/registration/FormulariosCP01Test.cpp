@@ -1,4 +1,5 @@
 // The two CP01 registration forms driven through their widgets against a seeded database.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -874,6 +875,53 @@ TEST_F(FormulariosCP01, SalirConUnClicDejaLaCeldaAbiertaSinSusReglas) {
         }
         EXPECT_EQ(filasCP01(), 0);
     }
+}
+
+// Esc first ends what is open: a cell being typed into gets its value back, a list's popup
+// closes, and nothing is asked. Then it leaves as "&Salir" does: its question, No keeping the
+// form with the focus where it was, Sí closing it unsaved.
+TEST_F(FormulariosCP01, EscTerminaLoAbiertoYDespuesPreguntaComoSalir) {
+    const auto id = contribuyente(QStringLiteral("ACME SA"), QStringLiteral("30-12345678-1"));
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 1);
+    completarObligatorios(f.get());
+    agregarActividad(f.get(), QStringLiteral("011111"), QStringLiteral("01/03/2020"));
+    dialogs().limpiar();
+    Grilla* g = f->SSDBGrid1;
+    teclearEnCelda(g, 0, actividades::kFechaInicio, QStringLiteral("0101"));
+    ASSERT_TRUE(g->editando());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    procesarEventos();
+    EXPECT_FALSE(g->editando());
+    EXPECT_EQ(g->valor(0, actividades::kFechaInicio), QStringLiteral("01/03/2020"));
+    EXPECT_TRUE(f->isVisible());
+
+    focusInItsTab(f->cbPcia1);
+    f->cbPcia1->showPopup();
+    QWidget* lista = f->cbPcia1->view();
+    ASSERT_TRUE(test::esperarHasta([&] { return lista->isVisible(); }));
+    QTest::keyClick(lista, Qt::Key_Escape);
+    ASSERT_TRUE(test::esperarHasta([&] { return !lista->isVisible(); }));
+    procesarEventos();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(dialogs().preguntas().empty());
+
+    const QString pregunta = QStringLiteral("Está seguro que desea salir...");
+    auto* caja = hijo<QLineEdit>(f.get(), QStringLiteral("txtNomFant"));
+    focusInItsTab(caja);
+    procesarEventos();
+    dialogs().responder(Respuesta::No);
+    QTest::keyClick(caja, Qt::Key_Escape);
+    procesarEventos();
+    EXPECT_EQ(dialogs().mensajes(), QStringList{pregunta});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->focusWidget(), caja);
+    dialogs().responder(Respuesta::Si);
+    QTest::keyClick(caja, Qt::Key_Escape);
+    procesarEventos();
+    EXPECT_EQ(dialogs().mensajes(), (QStringList{pregunta, pregunta}));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(f->result(), QDialog::Rejected);
+    EXPECT_EQ(filasCP01(), 0);
 }
 
 // Ctrl+Tab / Ctrl+PgDn and Ctrl+Shift+Tab / Ctrl+PgUp walk the tabs from anywhere in the form,

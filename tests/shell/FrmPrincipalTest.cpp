@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyleOptionButton>
 #include <QTimer>
 
 #include "datos/Seleccion.h"
@@ -317,6 +318,12 @@ TEST_F(Principal, LaActivacionDaElFocoASalirYLosOjosSeTurnanMientrasSeVe) {
     abrir();
     procesarEventos();
     EXPECT_EQ(QApplication::focusWidget(), ventana->Salir);
+    // Its focus frame shows before any key: the style draws it for a focused control only in a
+    // window marked as moved by the keyboard.
+    QStyleOptionButton opcion;
+    opcion.initFrom(ventana->Salir);
+    EXPECT_TRUE(opcion.state & QStyle::State_HasFocus);
+    EXPECT_TRUE(opcion.state & QStyle::State_KeyboardFocusChange);
     EXPECT_TRUE(ventana->Timer1->isActive());
     EXPECT_EQ(hijo<QLabel>(ventana.get(), "Lvlist_Caption")->text(), "Nick de Contribuyentes");
     const auto tic = [&] { QMetaObject::invokeMethod(ventana->Timer1, "timeout"); };

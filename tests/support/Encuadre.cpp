@@ -4,7 +4,9 @@
 #include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -14,6 +16,7 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QWindow>
+#include <cmath>
 
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
@@ -226,6 +229,44 @@ void capturar(QWidget* ventana, const QString& nombreArchivo) {
                              ? ventana->grab()
                              : ventana->screen()->grabWindow(0);
     foto.save(QDir(carpeta).filePath(nombreArchivo + QStringLiteral(".png")));
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour.
+double luminanciaRelativa(QRgb c) {
+    const auto lineal = [](int canal) {
+        const double v = canal / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lineal(qRed(c)) + 0.7152 * lineal(qGreen(c)) + 0.0722 * lineal(qBlue(c));
+}
+
+double contrasteEntre(QRgb a, QRgb b) {
+    const double la = luminanciaRelativa(a), lb = luminanciaRelativa(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+double contrasteDelTexto(QWidget* control) {
+    // Inside the frame only: a box's border is drawn darker than its text on purpose.
+    const int borde = 3;
+    const QImage imagen = control->grab()
+                              .toImage()
+                              .convertToFormat(QImage::Format_RGB32)
+                              .copy(control->rect().adjusted(borde, borde, -borde, -borde));
+    QHash<QRgb, int> cuantos;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) ++cuantos[imagen.pixel(x, y)];
+    if (cuantos.isEmpty()) return 1;
+    QRgb fondo = cuantos.constBegin().key();
+    for (auto it = cuantos.constBegin(); it != cuantos.constEnd(); ++it)
+        if (it.value() > cuantos.value(fondo)) fondo = it.key();
+    double mayor = 1;
+    for (auto it = cuantos.constBegin(); it != cuantos.constEnd(); ++it)
+        mayor = std::max(mayor, contrasteEntre(it.key(), fondo));
+    return mayor;
 }
 
 }  // namespace orve::test

@@ -47,6 +47,11 @@ QStringList textosCortados(QWidget* raiz);
 QStringList columnasAngostas(const Grilla* grilla, const QList<std::pair<int, QString>>& textos,
                              bool filas = true);
 
+// The contrast ratio (1 to 21, as the WCAG reckon it) between a control's text and its
+// background, measured on the control's grabbed pixels: the background is its commonest colour,
+// the text the pixel farthest from it. 1 when the grab is of one colour (no text drawn).
+double contrasteDelTexto(QWidget* control);
+
 // Saves a picture of the window as <ORVE_CAPTURAS>/<nombre>.png when that variable names a
 // folder; does nothing otherwise. On a real display the picture is the whole screen, as the user
 // sees it (the window manager's frames, the windows behind); offscreen it is the window alone.

@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orve-tambrilo"));
     orve::EstablecerFuenteAplicacion();
+    orve::EstablecerPaletaAplicacion();
     orve::Dialogs::instalar(&orve::test::dialogos());
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DialogosPorPrueba);

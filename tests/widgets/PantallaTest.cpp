@@ -1,6 +1,7 @@
 // The application's font, the boxes sized from it and the windows kept inside the screen.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -25,6 +26,49 @@ TEST(Pantalla, LaFuenteEsLiberationSansANuevePuntos) {
     const QFontInfo fuente(FuenteAplicacion());
     EXPECT_EQ(fuente.family(), "Liberation Sans");
     EXPECT_EQ(fuente.pointSizeF(), 9.0);
+}
+
+// A disabled control that shows data keeps it readable: 4.5:1 or more between its text and its
+// background on the pixels drawn, the forms' light yellow boxes included; and still lighter than
+// the same control enabled, so it looks disabled.
+TEST(Pantalla, ElTextoDeshabilitadoSeLee) {
+    QWidget ventana;
+    auto* layout = new QVBoxLayout(&ventana);
+    const auto caja = [&](const QString& texto, const QString& estilo) {
+        auto* c = new QLineEdit(texto, &ventana);
+        c->setStyleSheet(estilo);
+        layout->addWidget(c);
+        return static_cast<QWidget*>(c);
+    };
+    auto* fecha = new MaskedEdit(&ventana);
+    fecha->setInputMask(QStringLiteral("99/99/9999"));
+    fecha->setText(QStringLiteral("11/03/2024"));
+    layout->addWidget(fecha);
+    auto* combo = new QComboBox(&ventana);
+    combo->addItem(QStringLiteral("REG. GRAL."));
+    layout->addWidget(combo);
+    auto* rotulo = new QLabel(QStringLiteral("Total Impuesto"), &ventana);
+    layout->addWidget(rotulo);
+    const QList<QWidget*> controles{
+        caja(QStringLiteral("TAMBRILO SA"), {}),
+        caja(QStringLiteral("30-71234567-1"), {}),
+        caja(QStringLiteral("999.999.999,99"), {}),
+        caja(QStringLiteral("VALDORA"), QStringLiteral("background-color: rgb(255, 255, 192);")),
+        fecha,
+        combo,
+        rotulo};
+    ventana.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ventana));
+    for (QWidget* w : controles) {
+        w->setEnabled(true);
+        test::procesarEventos();
+        const double habilitado = test::contrasteDelTexto(w);
+        w->setEnabled(false);
+        test::procesarEventos();
+        const double deshabilitado = test::contrasteDelTexto(w);
+        EXPECT_GE(deshabilitado, 4.5) << w->metaObject()->className();
+        EXPECT_LT(deshabilitado, habilitado) << w->metaObject()->className();
+    }
 }
 
 // Each box given the least width for its text shows it whole, in a window that squeezes

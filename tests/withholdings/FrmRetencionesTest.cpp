@@ -196,21 +196,43 @@ TEST_F(FrmRetenciones, GuardarDesdeLasCajas) {
     EXPECT_EQ(f->txtFecha->text(), QStringLiteral("02/03/2024"));
 }
 
-// A date refused on leaving never keeps the user in: "&Salir", clicked or by its mnemonic,
-// closes the dialog at once and hands the totals back.
+// A date refused on leaving never keeps the user in: "&Salir", clicked or by its mnemonic, and
+// Esc, which leaves as "&Salir" does, close the dialog at once and hand the totals back.
 TEST_F(FrmRetenciones, SalirConUnaFechaRechazada) {
-    for (bool mnemonico : {false, true}) {
+    enum class Como { Clic, Mnemonico, Esc };
+    for (Como como : {Como::Clic, Como::Mnemonico, Como::Esc}) {
+        SCOPED_TRACE(int(como));
         dialogs().limpiar();
         auto f = abrir(Tipo::Retencion);
         QSignalSpy pasados(f.get(), &frmRetenciones::PasarTotales);
         f->txtFecha->setText(QStringLiteral("31/02/2024"));  // typed, in the box still
-        if (mnemonico)
+        if (como == Como::Mnemonico)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
+        else if (como == Como::Esc)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         else
             QTest::mouseClick(f->cmdSalir, Qt::LeftButton);
-        ASSERT_TRUE(test::esperarHasta([&] { return pasados.size() == 1; })) << mnemonico;
-        EXPECT_FALSE(f->isVisible()) << mnemonico;
+        ASSERT_TRUE(test::esperarHasta([&] { return pasados.size() == 1; }));
+        EXPECT_FALSE(f->isVisible());
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
+    }
+}
+
+// Esc in the grid of stored rows, or on a button, leaves as "&Salir" does.
+TEST_F(FrmRetenciones, EscSaleDesdeLaGrillaYLosBotones) {
+    guardar(Tipo::Retencion, "A", "45");
+    for (const char* foco : {"SSDBGrid1", "cmdGuardar"}) {
+        SCOPED_TRACE(foco);
+        auto f = abrir(Tipo::Retencion);
+        QSignalSpy pasados(f.get(), &frmRetenciones::PasarTotales);
+        auto* w = f->findChild<QWidget*>(QString::fromLatin1(foco));
+        ASSERT_NE(w, nullptr);
+        w->setFocus();
+        procesarEventos();
+        QTest::keyClick(w, Qt::Key_Escape);
+        ASSERT_EQ(pasados.size(), 1);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->result(), QDialog::Accepted);
     }
 }
 
