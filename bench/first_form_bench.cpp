@@ -16,6 +16,7 @@
 #include "return_core/LlenadoActividades.h"
 #include "shell/Contribuyentes.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/ContribuyenteDeBanco.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
 #include "support/VentanaPrincipal.h"
@@ -57,21 +58,8 @@ struct Escenario {
                     QString());
             tx.commit();
         }
-        db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('TAMBRILO SA', ?1)")
-            .bind(1, kCuit)
-            .run();
-        const std::int64_t cmd = db.lastInsertId();
-        db.prepare("INSERT INTO Form_Cp01 (Cmd_ID) VALUES (?1)").bind(1, cmd).run();
-        cp01 = std::int32_t(db.lastInsertId());
-        Statement codigos = db.prepare("SELECT CODIGO FROM Nomencla ORDER BY CODIGO LIMIT 10");
-        QStringList lista;
-        while (codigos.step()) lista << codigos.text(0);
-        for (const QString& c : lista)
-            db.prepare(
-                  "INSERT INTO CP01_Actividades (Cuit, Id_actividad, Unidades, FechaInicio, "
-                  "Exento) VALUES (?1, ?2, 1, '2000-01-01', 0)")
-                .bindAll(kCuit, c)
-                .run();
+        const auto [cmd, idCP01] = bench::guardarTambrilo(db, kCuit);
+        cp01 = idCP01;
         Declaracion d;
         d.cuit = kCuit;
         d.anio = QStringLiteral("2005");

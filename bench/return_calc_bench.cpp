@@ -44,6 +44,7 @@
 #include "return_core/SaldoPantalla.h"
 #include "return_core/TotalesDeclarados.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/ContribuyenteDeBanco.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
 #include "widgets/Grilla.h"
@@ -139,17 +140,7 @@ struct FormularioConGrilla {
         test::instalarCopiaSembrada(dir);
         Database& db = *BaseDatos();
         const QString cuit = QStringLiteral("30-71234567-1");
-        db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('TAMBRILO SA', ?1)")
-            .bind(1, cuit)
-            .run();
-        const auto cmd = std::int32_t(db.lastInsertId());
-        db.prepare("INSERT INTO Form_Cp01 (Cmd_ID) VALUES (?1)").bind(1, cmd).run();
-        const auto cp01 = std::int32_t(db.lastInsertId());
-        db.prepare(
-              "INSERT INTO CP01_Actividades (Cuit, Id_actividad, Unidades, FechaInicio, Exento) "
-              "SELECT ?1, CODIGO, 1, '2000-01-01', 0 FROM Nomencla ORDER BY CODIGO LIMIT 10")
-            .bind(1, cuit)
-            .run();
+        const auto [cmd, cp01] = bench::guardarTambrilo(db, cuit);
         EstablecerSeleccion(cmd, 30, 0);
 
         form = std::make_unique<frmIBG001>();

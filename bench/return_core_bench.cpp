@@ -17,6 +17,7 @@
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/LlenadoActividades.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/ContribuyenteDeBanco.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
 #include "widgets/Grilla.h"
@@ -38,20 +39,7 @@ struct Escenario {
     Escenario() {
         test::instalarCopiaSembrada(dir);
         Database& db = *BaseDatos();
-        db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('TAMBRILO SA', ?1)")
-            .bind(1, kCuit)
-            .run();
-        db.prepare("INSERT INTO Form_Cp01 (Cmd_ID) VALUES (?1)").bind(1, db.lastInsertId()).run();
-        cp01 = std::int32_t(db.lastInsertId());
-        Statement codigos = db.prepare("SELECT CODIGO FROM Nomencla ORDER BY CODIGO LIMIT 10");
-        QStringList lista;
-        while (codigos.step()) lista << codigos.text(0);
-        for (const QString& c : lista)
-            db.prepare(
-                  "INSERT INTO CP01_Actividades (Cuit, Id_actividad, Unidades, FechaInicio, "
-                  "Exento) VALUES (?1, ?2, 1, '2000-01-01', 0)")
-                .bindAll(kCuit, c)
-                .run();
+        cp01 = bench::guardarTambrilo(db, kCuit).idCP01;
         datos.cuit = kCuit;
         datos.anio = QStringLiteral("2005");
         datos.mes = QStringLiteral("03");

@@ -28,6 +28,7 @@
 #include "support/Harness.h"
 #include "support/Instalado.h"
 #include "support/PaginaPdf.h"
+#include "support/PrimerArranque.h"
 
 namespace orve {
 namespace {
@@ -45,24 +46,7 @@ TEST(PaqueteDesempacado, PrimerInicioIngresoEImpresion) {
     ASSERT_EQ(Instalacion::carpetaRecursos(), raiz + QStringLiteral("/usr/share/orve-tambrilo"));
 
     QString propuesta;
-    auto* sondeo = new QTimer;
-    QObject::connect(sondeo, &QTimer::timeout, [&, sondeo] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* splash = qobject_cast<Inicia*>(w); splash && splash->isVisible()) {
-                QTest::keyClick(splash, Qt::Key_Space);
-                return;
-            }
-        auto* login = qobject_cast<frmlogin*>(QApplication::activeModalWidget());
-        if (!login) return;
-        sondeo->stop();
-        sondeo->deleteLater();
-        propuesta = login->txtBase->text();
-        login->txtUsuario->setText(QStringLiteral("ADMIN"));
-        login->txtContrasena->setText(QStringLiteral("admin"));
-        QTest::mouseClick(login->cmdAceptar, Qt::LeftButton);
-    });
-    sondeo->start(10);
-    std::unique_ptr<Frm_Principal> principal = Arrancar();
+    std::unique_ptr<Frm_Principal> principal = test::arrancarComoUsuarioNuevo(propuesta);
     const QString datos = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/orve-tambrilo");
     const QString base = datos + QStringLiteral("/impuest.db");
     EXPECT_EQ(propuesta, base);

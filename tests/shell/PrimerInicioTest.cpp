@@ -25,6 +25,7 @@
 #include "support/Harness.h"
 #include "support/Instalado.h"
 #include "support/PaginaPdf.h"
+#include "support/PrimerArranque.h"
 #include "support/VentanaPrincipal.h"
 
 namespace orve {
@@ -121,24 +122,7 @@ TEST(PrimerInicioEnElArbol, NoHaceNada) {
 // proposes the new database, and the user and password the message gave open it.
 TEST_F(PrimerInicio, ElIngresoProponeLaBaseNuevaYEntraConLoQueDijoElMensaje) {
     QString propuesta;
-    auto* sondeo = new QTimer;
-    QObject::connect(sondeo, &QTimer::timeout, [&, sondeo] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* splash = qobject_cast<Inicia*>(w); splash && splash->isVisible()) {
-                QTest::keyClick(splash, Qt::Key_Space);
-                return;
-            }
-        auto* login = qobject_cast<frmlogin*>(QApplication::activeModalWidget());
-        if (!login) return;
-        sondeo->stop();
-        sondeo->deleteLater();
-        propuesta = login->txtBase->text();
-        login->txtUsuario->setText(QStringLiteral("ADMIN"));
-        login->txtContrasena->setText(QStringLiteral("admin"));
-        QTest::mouseClick(login->cmdAceptar, Qt::LeftButton);
-    });
-    sondeo->start(10);
-    std::unique_ptr<Frm_Principal> principal = Arrancar();
+    std::unique_ptr<Frm_Principal> principal = test::arrancarComoUsuarioNuevo(propuesta);
     EXPECT_EQ(propuesta, Instalacion::carpetaDatosUsuario() + QStringLiteral("/impuest.db"));
     ASSERT_TRUE(principal);
     EXPECT_EQ(dialogs().mensajes().size(), 1);
