@@ -180,7 +180,7 @@ void EnlaceIBG001::alSalir(QLineEdit* caja, std::function<Resultado(const QStrin
         // A masked box's own text keeps its prompt characters.
         auto* mascara = qobject_cast<MaskedEdit*>(caja);
         const QString texto = mascara ? mascara->text() : caja->text();
-        const Resultado r = paso([&] { return regla(texto); });
+        const Resultado r = calculando([&] { return regla(texto); });
         for (const Aviso& a : r.avisos) mostrarAviso(a);
         if (r.ok() && !r.foco.isEmpty())
             if (auto* destino = form_.findChild<QWidget*>(r.foco))

@@ -55,12 +55,6 @@ class EnlaceIBG001 {
     // Every value drawn anew (the opening).
     void dibujar();
 
-    // A step of the model from an event; the boxes it changes redraw as it goes.
-    template <typename F>
-    auto paso(F&& f) -> decltype(f()) {
-        return calculando(std::forward<F>(f));
-    }
-
     // The box's text goes to the model through `regla` as it is left; its verdict is shown, the
     // focus goes back into the box when it fails, or on to the control a passing one names.
     void alSalir(QLineEdit* caja, std::function<Resultado(const QString&)> regla);

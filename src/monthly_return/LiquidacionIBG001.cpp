@@ -71,7 +71,7 @@ void LiquidacionIBG001::conectarGrilla() {
             calculando([&] { verLineaEnEdicion(fila, columna); });
     });
     connect(grilla, &Grilla::focoPerdido, this,
-            [this] { enlace_.paso([this] { enlace_.modelo().dejarGrilla(); }); });
+            [this] { calculando([this] { enlace_.modelo().dejarGrilla(); }); });
 }
 
 void LiquidacionIBG001::conectarTotales(EnterMueve& enter) {
@@ -141,7 +141,7 @@ void LiquidacionIBG001::borrarActividad() {
         return;
     }
     // The model drops the line; the grid follows.
-    enlace_.paso([this, fila] { enlace_.modelo().quitarLinea(fila); });
+    calculando([this, fila] { enlace_.modelo().quitarLinea(fila); });
     f_.MarcarCambios();
 }
 

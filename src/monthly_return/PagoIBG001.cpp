@@ -37,7 +37,7 @@ void PagoIBG001::conectarCajas(EnterMueve& enter) {
     // leaving rules run).
     EdicionDeclaracion& m = enlace_.modelo();
     enter.alPresionar(f_.txtImpDep, [this, &m] {
-        enlace_.paso([this, &m] { m.enterImporteDepositado(f_.txtImpDep->text()); });
+        calculando([this, &m] { m.enterImporteDepositado(f_.txtImpDep->text()); });
         return true;
     });
     enter.hacia(f_.txtImpDep, f_.cmdAceptar);
@@ -57,7 +57,7 @@ void PagoIBG001::escribir(const Declaracion& d) {
 }
 
 void PagoIBG001::recalcular() {
-    enlace_.paso([this] { enlace_.modelo().recalcular(); });
+    calculando([this] { enlace_.modelo().recalcular(); });
 }
 
 // The option chosen by the user: the model keeps the cheque aside or puts it back.

@@ -35,13 +35,13 @@ void SaldoIBG001::abrirRetenciones(retenciones::Tipo tipo) {
     const bool retencion = tipo == retenciones::Tipo::Retencion;
     connect(&dialogo, &frmRetenciones::PasarTotales, this,
             [this, retencion](const retenciones::Totales& t) {
-                enlace_.paso([&] {
+                calculando([&] {
                     enlace_.modelo().ponerRetenciones(retencion, t.textoCantidad(), t.textoTotal());
                 });
             });
     dialogo.exec();
     f_.MarcarCambios();
-    enlace_.paso([this] { enlace_.modelo().recalcular(); });
+    calculando([this] { enlace_.modelo().recalcular(); });
 }
 
 }  // namespace orve

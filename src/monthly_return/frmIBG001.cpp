@@ -530,7 +530,7 @@ void frmIBG001::cmdUtilidades_Click() {
 }
 
 void frmIBG001::RecalcularPorSolapa() {
-    enlace_->paso([this] { modelo_.cambiarSolapa(); });
+    calculando([this] { modelo_.cambiarSolapa(); });
 }
 
 void frmIBG001::cmdRecalcular_Click() {
@@ -547,7 +547,7 @@ void frmIBG001::seleccionarSolapa(int solapa) {
 
 void frmIBG001::cmdAceptar_Click() {
     Grabado = true;
-    const Resultado chequeo = enlace_->paso([this] { return modelo_.chequearGrabar(); });
+    const Resultado chequeo = calculando([this] { return modelo_.chequearGrabar(); });
     if (!mostrarResultado(chequeo, this, [this](int solapa) { seleccionarSolapa(solapa); })) {
         Grabado = false;
         return;
