@@ -135,6 +135,10 @@ BENCHMARK(BM_AritmeticaCruda)->Unit(benchmark::kMicrosecond);
 struct FormularioConGrilla {
     QTemporaryDir dir;
     std::unique_ptr<frmIBG001> form;
+    // The widgets the edit goes through, found by name as a user's script would.
+    Grilla* grilla = nullptr;
+    QPushButton* borrar = nullptr;
+    QTabWidget* solapas = nullptr;
 
     FormularioConGrilla() {
         test::instalarCopiaSembrada(dir);
@@ -163,6 +167,10 @@ struct FormularioConGrilla {
         }
         for (const auto& [i, texto] : kSaldoInicial) m.tomarSaldo(i, QString::fromUtf8(texto));
         m.tomarFechaPago(QStringLiteral("21/03/2024"));
+        grilla = form->findChild<Grilla*>(QStringLiteral("SSDBGrid1"));
+        borrar = form->findChild<QPushButton*>(QStringLiteral("cmdBorrar"));
+        solapas = form->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        if (!grilla || !borrar || !solapas) std::abort();
         form->show();
         QApplication::setActiveWindow(form.get());
         if (!QTest::qWaitForWindowActive(form.get())) std::abort();
@@ -178,20 +186,20 @@ struct FormularioConGrilla {
 // recalculation with the interest) and the balance tab chosen (the totals, the balance, the
 // recalculation). Kept out of line, as the return to the grid's tab, so a profiler can tell
 // the part measured from the part that is not.
-[[gnu::noinline]] void TeclearEdicion(frmIBG001& f, const QString& base) {
-    Grilla* g = f.SSDBGrid1;
+[[gnu::noinline]] void TeclearEdicion(const FormularioConGrilla& f, const QString& base) {
+    Grilla* g = f.grilla;
     g->setFilaActual(4);
     g->setColumnaActual(kColBaseImp);
     g->setFocus(Qt::TabFocusReason);
     for (const QChar c : base) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    f.cmdBorrar->setFocus(Qt::TabFocusReason);
-    f.SSTab1->setCurrentIndex(kSaldo);
+    f.borrar->setFocus(Qt::TabFocusReason);
+    f.solapas->setCurrentIndex(kSaldo);
 }
 
 // Back to the grid's tab, with the repaint the edit left pending. Not counted.
-[[gnu::noinline]] void VolverALaGrilla(frmIBG001& f) {
-    f.SSTab1->setCurrentIndex(kLiquidacion);
+[[gnu::noinline]] void VolverALaGrilla(const FormularioConGrilla& f) {
+    f.solapas->setCurrentIndex(kLiquidacion);
     QApplication::processEvents();
 }
 
@@ -201,13 +209,13 @@ void BM_EdicionEnElFormulario(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const QString base = QString::number(5000 + (n++ % 100));  // four digits
-        TeclearEdicion(f, base);
+        TeclearEdicion(e, base);
         state.PauseTiming();
         if (f.modelo().caja(Caja::Total).vacio() || f.modelo().lineas()[4].base.texto() != base) {
             state.SkipWithError("the chain did not run");
             break;
         }
-        VolverALaGrilla(f);
+        VolverALaGrilla(e);
         state.ResumeTiming();
     }
 }
@@ -242,12 +250,12 @@ class TablaLlana : public QTableView {
 // tab switch.
 class FormularioLlano {
   public:
-    explicit FormularioLlano(const frmIBG001& f) {
-        ventana_.resize(f.size());
-        copiarHijos(&f, &ventana_);
-        solapas = qobject_cast<QTabWidget*>(copias_.value(f.SSTab1));
-        tabla = qobject_cast<QTableView*>(copias_.value(f.SSDBGrid1));
-        boton = qobject_cast<QPushButton*>(copias_.value(f.cmdBorrar));
+    explicit FormularioLlano(const FormularioConGrilla& f) {
+        ventana_.resize(f.form->size());
+        copiarHijos(f.form.get(), &ventana_);
+        solapas = qobject_cast<QTabWidget*>(copias_.value(f.solapas));
+        tabla = qobject_cast<QTableView*>(copias_.value(f.grilla));
+        boton = qobject_cast<QPushButton*>(copias_.value(f.borrar));
         if (!solapas || !tabla || !boton) std::abort();
         solapas->setCurrentIndex(kLiquidacion);
         ventana_.show();
@@ -372,7 +380,7 @@ class FormularioLlano {
 void BM_EdicionEnQtLlano(benchmark::State& state) {
     FormularioConGrilla e;
     e.form->hide();
-    FormularioLlano f(*e.form);
+    FormularioLlano f(e);
     int n = 0;
     for (auto _ : state) {
         const QString base = QString::number(5000 + (n++ % 100));  // four digits

@@ -114,7 +114,7 @@ void BM_FormularioAbrirParaModificar(benchmark::State& state) {
     elegirContribuyente();
     for (auto _ : state) {
         auto form = abrirFormulario(e);
-        benchmark::DoNotOptimize(form->SSDBGrid1->cantidadFilas());
+        benchmark::DoNotOptimize(form->modelo().lineas().size());
     }
 }
 BENCHMARK(BM_FormularioAbrirParaModificar)->Unit(benchmark::kMicrosecond);
@@ -130,7 +130,7 @@ void BM_FormularioCargarConfirmarLlenar(benchmark::State& state) {
         state.ResumeTiming();
         if (!form->Form_Load(apertura(e))) std::abort();
         state.PauseTiming();
-        benchmark::DoNotOptimize(form->SSDBGrid1->cantidadFilas());
+        benchmark::DoNotOptimize(form->modelo().lineas().size());
         form.reset();
         state.ResumeTiming();
     }

@@ -51,7 +51,6 @@ class EnlaceIBG001 {
     EnlaceIBG001(frmIBG001& form, ibg001::EdicionDeclaracion& modelo, LeaveChecks& chequeos);
 
     ibg001::EdicionDeclaracion& modelo() { return modelo_; }
-    QLineEdit* cajaDe(ibg001::Caja c) const;
     // Every value drawn anew (the opening).
     void dibujar();
 
@@ -63,6 +62,7 @@ class EnlaceIBG001 {
     void comando(QPushButton* boton, std::function<void()> accion);
 
   private:
+    QLineEdit* cajaDe(ibg001::Caja c) const;
     void conectarModelo();
     void dibujarCaja(ibg001::Caja c);
     void dibujarSaldo(int i);

@@ -2,7 +2,6 @@
 
 #include "db/BaseDatos.h"
 #include "monthly_return/EnlaceIBG001.h"
-#include "monthly_return/frmIBG001.h"
 #include "return_core/LlenadoActividades.h"
 #include "return_core/Mensajes.h"
 #include "return_core/ReglasDeclaracion.h"
@@ -25,11 +24,12 @@ bool esImporte(int columna) {
 
 }  // namespace
 
-LiquidacionIBG001::LiquidacionIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter)
-    : QObject(&form), f_(form), enlace_(enlace) {
+LiquidacionIBG001::LiquidacionIBG001(QObject* padre, const VistaLiquidacion& vista,
+                                     EnlaceIBG001& enlace, EnterMueve& enter)
+    : QObject(padre), v_(vista), enlace_(enlace) {
     conectarTotales(enter);
     conectarGrilla();
-    enlace_.comando(f_.cmdBorrar, [this] { borrarActividad(); });
+    enlace_.comando(v_.borrar, [this] { borrarActividad(); });
 }
 
 void LiquidacionIBG001::cargar(int modo, const QString& cuit, std::int32_t idDeclaracion,
@@ -41,25 +41,25 @@ void LiquidacionIBG001::cargar(int modo, const QString& cuit, std::int32_t idDec
 }
 
 void LiquidacionIBG001::conectarGrilla() {
-    Grilla* grilla = f_.SSDBGrid1;
+    Grilla* grilla = v_.grilla;
     // Enter moves to the next cell, as Tab does.
     connect(grilla, &Grilla::teclaAbajo, this, [this](int& tecla, Qt::KeyboardModifiers) {
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-            f_.MarcarCambios();
+            enlace_.modelo().marcarCambios();
             tecla = Qt::Key_Tab;
         }
     });
     // Every key typed counts as a change, taken or not; an amount takes digits and the
     // decimal mark only, "." and "," typed as the user's separator.
     connect(grilla, &Grilla::teclaPresionada, this, [this](int& codigo) {
-        f_.MarcarCambios();
+        enlace_.modelo().marcarCambios();
         codigo = teclaNumerica(codigo, {.decimales = true, .aSeparadorDecimal = true});
     });
     // The cell editor follows the same rule, for what is pasted into it as well.
     connect(grilla, &Grilla::editorCreado, this, [this](int columna, QLineEdit* editor) {
         if (!esImporte(columna)) return;
         filtrarNumerico(editor, {.decimales = true, .aSeparadorDecimal = true});
-        connect(editor, &QLineEdit::textEdited, this, [this] { f_.MarcarCambios(); });
+        connect(editor, &QLineEdit::textEdited, this, [this] { enlace_.modelo().marcarCambios(); });
     });
     connect(grilla, &Grilla::antesDeActualizarColumna, this,
             [this](int columna, const QString& anterior, bool& cancelar) {
@@ -76,26 +76,27 @@ void LiquidacionIBG001::conectarGrilla() {
 
 void LiquidacionIBG001::conectarTotales(EnterMueve& enter) {
     const OpcionesNumericas numerico{.decimales = true, .aSeparadorDecimal = true};
-    for (QLineEdit* c :
-         {f_.txtTotIngeGrav, f_.txtTotalIngrNGrav, f_.txtMinComp, f_.txtBonMin, f_.txtTotalExt})
+    for (QLineEdit* c : {v_.totIngeGrav, v_.totalIngrNGrav, v_.minComp, v_.bonMin, v_.totalExt})
         filtrarNumerico(c, numerico);
     // Enter chains; Enter in txtTotalExt goes nowhere.
-    enter.hacia(f_.txtTotIngeGrav, f_.txtTotalIngrNGrav);
-    enter.hacia(f_.txtTotalIngrNGrav, f_.txtMinComp);
-    enter.hacia(f_.txtMinComp, f_.txtBonMin);
-    enter.hacia(f_.txtBonMin, f_.txtTotalExt);
+    enter.hacia(v_.totIngeGrav, v_.totalIngrNGrav);
+    enter.hacia(v_.totalIngrNGrav, v_.minComp);
+    enter.hacia(v_.minComp, v_.bonMin);
+    enter.hacia(v_.bonMin, v_.totalExt);
     EdicionDeclaracion& m = enlace_.modelo();
-    for (Caja c : {Caja::TotIngeGrav, Caja::TotalIngrNGrav, Caja::TotalExt})
-        enlace_.alSalir(enlace_.cajaDe(c),
-                        [&m, c](const QString& t) { return m.salirImporte(c, t); });
-    enlace_.alSalir(f_.txtMinComp, [&m](const QString& t) { return m.salirMinComp(t); });
-    enlace_.alSalir(f_.txtBonMin, [&m](const QString& t) { return m.salirBonMin(t); });
+    const std::pair<QLineEdit*, Caja> importes[] = {{v_.totIngeGrav, Caja::TotIngeGrav},
+                                                    {v_.totalIngrNGrav, Caja::TotalIngrNGrav},
+                                                    {v_.totalExt, Caja::TotalExt}};
+    for (const auto& [caja, c] : importes)
+        enlace_.alSalir(caja, [&m, c](const QString& t) { return m.salirImporte(c, t); });
+    enlace_.alSalir(v_.minComp, [&m](const QString& t) { return m.salirMinComp(t); });
+    enlace_.alSalir(v_.bonMin, [&m](const QString& t) { return m.salirBonMin(t); });
 }
 
 void LiquidacionIBG001::antesDeActualizarCelda(int columna, const QString& anterior,
                                                bool& cancelar) {
     if (!esImporte(columna)) return;
-    Grilla* grilla = f_.SSDBGrid1;
+    Grilla* grilla = v_.grilla;
     const int fila = grilla->filaPendiente();
     if (fila < 0 || fila >= int(enlace_.modelo().lineas().size())) return;
     const QString texto = grilla->valor(fila, columna);
@@ -124,7 +125,7 @@ void LiquidacionIBG001::antesDeActualizarCelda(int columna, const QString& anter
 // The tax and net of a line whose cell is being typed, as they would be with that text: drawn
 // only, the line keeps its own until the cell's value is taken.
 void LiquidacionIBG001::verLineaEnEdicion(int fila, int columna) {
-    Grilla* grilla = f_.SSDBGrid1;
+    Grilla* grilla = v_.grilla;
     if (!grilla->editando()) return;
     const ImpuestoLinea l =
         enlace_.modelo().impuestoCon(fila, columna, grilla->valor(fila, columna));
@@ -133,16 +134,16 @@ void LiquidacionIBG001::verLineaEnEdicion(int fila, int columna) {
 }
 
 void LiquidacionIBG001::borrarActividad() {
-    if (f_.SSTab1->currentIndex() != kLiquidacion) return;
+    if (v_.solapas->currentIndex() != kLiquidacion) return;
     if (!preguntaSiNo(msg::PreguntaBorrarActividad)) return;
-    const int fila = f_.SSDBGrid1->filaActual();
+    const int fila = v_.grilla->filaActual();
     if (fila < 0 || fila >= int(enlace_.modelo().lineas().size())) {
         Dialogs::instancia().mensaje(msg::SeleccionarActividad);
         return;
     }
     // The model drops the line; the grid follows.
     calculando([this, fila] { enlace_.modelo().quitarLinea(fila); });
-    f_.MarcarCambios();
+    enlace_.modelo().marcarCambios();
 }
 
 }  // namespace orve

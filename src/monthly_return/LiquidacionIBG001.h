@@ -4,11 +4,23 @@
 #include <QString>
 #include <cstdint>
 
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
 namespace orve {
 
-class frmIBG001;
 class EnlaceIBG001;
 class EnterMueve;
+class Grilla;
+
+// The widgets of the first tab, handed over by the form that owns them.
+struct VistaLiquidacion {
+    QTabWidget* solapas;
+    Grilla* grilla;
+    QPushButton* borrar;
+    QLineEdit *totIngeGrav, *totalIngrNGrav, *minComp, *bonMin, *totalExt;
+};
 
 // The return form's first tab, "Liquidación de impuesto": the activity grid (its keys, the
 // rules of a value about to be taken, the line's tax as it is typed, "&Borrar Acitvidad") and
@@ -16,7 +28,8 @@ class EnterMueve;
 class LiquidacionIBG001 : public QObject {
     Q_OBJECT
   public:
-    LiquidacionIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter);
+    LiquidacionIBG001(QObject* padre, const VistaLiquidacion& vista, EnlaceIBG001& enlace,
+                      EnterMueve& enter);
 
     // The taxpayer's activity lines for the period into the model and the grid (nothing when
     // the core finds none to show). Throws on a read failure.
@@ -29,7 +42,7 @@ class LiquidacionIBG001 : public QObject {
     void verLineaEnEdicion(int fila, int columna);
     void borrarActividad();
 
-    frmIBG001& f_;
+    VistaLiquidacion v_;
     EnlaceIBG001& enlace_;
 };
 

@@ -3,7 +3,10 @@
 #include <QSignalBlocker>
 
 #include "monthly_return/EnlaceIBG001.h"
-#include "monthly_return/frmIBG001.h"
+#include "widgets/MaskedEdit.h"
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include "platform/Clock.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/FiltroNumerico.h"
@@ -12,48 +15,51 @@ namespace orve {
 
 using namespace ibg001;
 
-PagoIBG001::PagoIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter)
-    : QObject(&form), f_(form), enlace_(enlace) {
+PagoIBG001::PagoIBG001(QObject* padre, const VistaPago& vista, EnlaceIBG001& enlace,
+                       EnterMueve& enter)
+    : QObject(padre), v_(vista), enlace_(enlace) {
     conectarCajas(enter);
-    connect(f_.Option4, &QRadioButton::toggled, this, [this](bool elegida) {
+    connect(v_.efectivo, &QRadioButton::toggled, this, [this](bool elegida) {
         if (elegida) elegirFormaPago(kEfectivo);
     });
-    connect(f_.Option5, &QRadioButton::toggled, this, [this](bool elegida) {
+    connect(v_.cheques, &QRadioButton::toggled, this, [this](bool elegida) {
         if (elegida) elegirFormaPago(kCheque);
     });
-    enlace_.comando(f_.cmdRecalcular, [this] { recalcular(); });
+    enlace_.comando(v_.recalcular, [this] { recalcular(); });
 }
 
 void PagoIBG001::conectarCajas(EnterMueve& enter) {
     const OpcionesNumericas numerico{.decimales = true, .aSeparadorDecimal = true};
-    for (int i = 0; i < 3; ++i) filtrarNumerico(f_.txtDato1(i), numerico);
-    filtrarNumerico(f_.txtImpDep, numerico);
-    enter.hacia(f_.txtfecha1, f_.txtDato1(0));
-    enter.hacia(f_.txtDato1(0), f_.txtImpDep);
-    enter.hacia(f_.txtDato1(3), f_.txtDato1(4));
-    enter.hacia(f_.txtDato1(4), f_.txtDato1(5));
-    enter.hacia(f_.txtDato1(5), f_.txtImpDep);
+    for (QLineEdit* c : {v_.capital, v_.interes, v_.total, v_.importeDepositado})
+        filtrarNumerico(c, numerico);
+    enter.hacia(v_.fechaPago, v_.capital);
+    enter.hacia(v_.capital, v_.importeDepositado);
+    enter.hacia(v_.cheque[0], v_.cheque[1]);
+    enter.hacia(v_.cheque[1], v_.cheque[2]);
+    enter.hacia(v_.cheque[2], v_.importeDepositado);
     // Enter in the amount deposited splits it, then "&Grabar" takes the focus (and the box's
     // leaving rules run).
     EdicionDeclaracion& m = enlace_.modelo();
-    enter.alPresionar(f_.txtImpDep, [this, &m] {
-        calculando([this, &m] { m.enterImporteDepositado(f_.txtImpDep->text()); });
+    enter.alPresionar(v_.importeDepositado, [this, &m] {
+        calculando([this, &m] { m.enterImporteDepositado(v_.importeDepositado->text()); });
         return true;
     });
-    enter.hacia(f_.txtImpDep, f_.cmdAceptar);
-    for (Caja c : {Caja::Interes, Caja::Total})
-        enlace_.alSalir(enlace_.cajaDe(c),
-                        [&m, c](const QString& t) { return m.salirImporte(c, t); });
-    enlace_.alSalir(f_.txtDato1(0), [&m](const QString& t) { return m.salirCapital(t); });
-    enlace_.alSalir(f_.txtfecha1, [&m](const QString& t) {
+    enter.hacia(v_.importeDepositado, v_.grabar);
+    const std::pair<QLineEdit*, Caja> importes[] = {{v_.interes, Caja::Interes},
+                                                    {v_.total, Caja::Total}};
+    for (const auto& [caja, c] : importes)
+        enlace_.alSalir(caja, [&m, c](const QString& t) { return m.salirImporte(c, t); });
+    enlace_.alSalir(v_.capital, [&m](const QString& t) { return m.salirCapital(t); });
+    enlace_.alSalir(v_.fechaPago, [&m](const QString& t) {
         return m.salirFechaPago(t, Clock::instance().today());
     });
-    enlace_.alSalir(f_.txtImpDep, [&m](const QString& t) { return m.salirImporteDepositado(t); });
+    enlace_.alSalir(v_.importeDepositado,
+                    [&m](const QString& t) { return m.salirImporteDepositado(t); });
 }
 
 void PagoIBG001::escribir(const Declaracion& d) {
     enlace_.modelo().cargarPago(d);
-    f_.MarcarCambios();
+    enlace_.modelo().marcarCambios();
 }
 
 void PagoIBG001::recalcular() {
@@ -63,7 +69,7 @@ void PagoIBG001::recalcular() {
 // The option chosen by the user: the model keeps the cheque aside or puts it back.
 void PagoIBG001::elegirFormaPago(FormaPago forma) {
     enlace_.modelo().elegirFormaPago(forma);
-    f_.MarcarCambios();
+    enlace_.modelo().marcarCambios();
 }
 
 }  // namespace orve

@@ -1,7 +1,8 @@
 #include "monthly_return/SaldoIBG001.h"
 
 #include "monthly_return/EnlaceIBG001.h"
-#include "monthly_return/frmIBG001.h"
+#include <QLineEdit>
+#include <QPushButton>
 #include "widgets/EnterMueve.h"
 #include "widgets/FiltroNumerico.h"
 #include "withholdings/frmRetenciones.h"
@@ -10,18 +11,21 @@ namespace orve {
 
 using namespace ibg001;
 
-SaldoIBG001::SaldoIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter)
-    : QObject(&form), f_(form), enlace_(enlace) {
+SaldoIBG001::SaldoIBG001(QObject* padre, VistaSaldo vista, EnlaceIBG001& enlace,
+                         EnterMueve& enter)
+    : QObject(padre), v_(std::move(vista)), enlace_(enlace) {
     // Only the earlier credit (13) and the other payments (16) are typed; Enter in the second
     // goes nowhere.
-    for (int i : {13, 16})
-        filtrarNumerico(f_.txtdato(i), {.decimales = true, .aSeparadorDecimal = true});
-    enter.hacia(f_.txtdato(13), f_.txtdato(16));
-    for (int i : {13, 16})
-        enlace_.alSalir(f_.txtdato(i),
-                        [this, i](const QString& t) { return enlace_.modelo().salirSaldo(i, t); });
-    enlace_.comando(f_.cmdRetenciones, [this] { abrirRetenciones(retenciones::Tipo::Retencion); });
-    enlace_.comando(f_.cmdPercepciones,
+    const std::pair<QLineEdit*, int> tipeados[] = {{v_.creditoAnterior, 13}, {v_.otrosPagos, 16}};
+    for (const auto& [caja, i] : tipeados)
+        filtrarNumerico(caja, {.decimales = true, .aSeparadorDecimal = true});
+    enter.hacia(v_.creditoAnterior, v_.otrosPagos);
+    for (const auto& [caja, i] : tipeados)
+        enlace_.alSalir(caja, [this, i](const QString& t) {
+            return enlace_.modelo().salirSaldo(i, t);
+        });
+    enlace_.comando(v_.retenciones, [this] { abrirRetenciones(retenciones::Tipo::Retencion); });
+    enlace_.comando(v_.percepciones,
                     [this] { abrirRetenciones(retenciones::Tipo::Percepcion); });
 }
 
@@ -31,7 +35,8 @@ void SaldoIBG001::abrirRetenciones(retenciones::Tipo tipo) {
     const EdicionDeclaracion::Cabecera& c = enlace_.modelo().cabecera();
     const QString periodo = c.periodo;
     frmRetenciones dialogo(
-        tipo, {f_.IdDeclaracion, c.cuit.trimmed(), periodo.left(4), periodo.right(2)}, &f_);
+        tipo, {v_.idDeclaracion(), c.cuit.trimmed(), periodo.left(4), periodo.right(2)},
+        v_.ventana);
     const bool retencion = tipo == retenciones::Tipo::Retencion;
     connect(&dialogo, &frmRetenciones::PasarTotales, this,
             [this, retencion](const retenciones::Totales& t) {
@@ -40,7 +45,7 @@ void SaldoIBG001::abrirRetenciones(retenciones::Tipo tipo) {
                 });
             });
     dialogo.exec();
-    f_.MarcarCambios();
+    enlace_.modelo().marcarCambios();
     calculando([this] { enlace_.modelo().recalcular(); });
 }
 

@@ -4,11 +4,26 @@
 
 #include "withholdings/ReglasRetenciones.h"
 
+#include <cstdint>
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
 namespace orve {
 
-class frmIBG001;
 class EnlaceIBG001;
 class EnterMueve;
+
+// The widgets of the second tab, handed over by the form that owns them, and the return's id
+// the withholdings dialogs open on.
+struct VistaSaldo {
+    QWidget* ventana;
+    QLineEdit *creditoAnterior, *otrosPagos;
+    QPushButton *retenciones, *percepciones;
+    std::function<std::int32_t()> idDeclaracion;
+};
 
 // The return form's second tab, "Determinación del saldo del impuesto a ingresar": the earlier
 // credit and the other payments typed into the balance, and the withholdings and perceptions
@@ -16,12 +31,12 @@ class EnterMueve;
 class SaldoIBG001 : public QObject {
     Q_OBJECT
   public:
-    SaldoIBG001(frmIBG001& form, EnlaceIBG001& enlace, EnterMueve& enter);
+    SaldoIBG001(QObject* padre, VistaSaldo vista, EnlaceIBG001& enlace, EnterMueve& enter);
 
   private:
     void abrirRetenciones(retenciones::Tipo tipo);
 
-    frmIBG001& f_;
+    VistaSaldo v_;
     EnlaceIBG001& enlace_;
 };
 

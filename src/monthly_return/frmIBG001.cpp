@@ -120,9 +120,36 @@ void frmIBG001::conectarCabecera() {
 void frmIBG001::conectar() {
     conectarCabecera();
     enlace_ = std::make_unique<EnlaceIBG001>(*this, modelo_, *chequeos_);
-    liquidacion_ = new LiquidacionIBG001(*this, *enlace_, *enter_);
-    saldo_ = new SaldoIBG001(*this, *enlace_, *enter_);
-    pago_ = new PagoIBG001(*this, *enlace_, *enter_);
+    liquidacion_ = new LiquidacionIBG001(this,
+                                         {.solapas = SSTab1,
+                                          .grilla = SSDBGrid1,
+                                          .borrar = cmdBorrar,
+                                          .totIngeGrav = txtTotIngeGrav,
+                                          .totalIngrNGrav = txtTotalIngrNGrav,
+                                          .minComp = txtMinComp,
+                                          .bonMin = txtBonMin,
+                                          .totalExt = txtTotalExt},
+                                         *enlace_, *enter_);
+    saldo_ = new SaldoIBG001(this,
+                             {.ventana = this,
+                              .creditoAnterior = txtdato(13),
+                              .otrosPagos = txtdato(16),
+                              .retenciones = cmdRetenciones,
+                              .percepciones = cmdPercepciones,
+                              .idDeclaracion = [this] { return IdDeclaracion; }},
+                             *enlace_, *enter_);
+    pago_ = new PagoIBG001(this,
+                           {.fechaPago = txtfecha1,
+                            .capital = txtDato1(0),
+                            .interes = txtDato1(1),
+                            .total = txtDato1(2),
+                            .cheque = {txtDato1(3), txtDato1(4), txtDato1(5)},
+                            .importeDepositado = txtImpDep,
+                            .efectivo = Option4,
+                            .cheques = Option5,
+                            .recalcular = cmdRecalcular,
+                            .grabar = cmdAceptar},
+                           *enlace_, *enter_);
 
     // Every key typed in a box marks the return as changed, accepted or not, Enter included: the
     // filter goes in last so it sees each key before the key filter and EnterMueve. Any edit the

@@ -82,34 +82,6 @@ class frmIBG001 : public QDialog {
     // The model's dirty flag.
     bool HuboCambios() const { return modelo_.huboCambios(); }
 
-    // Control arrays by index (txtdato has no element 15).
-    QLineEdit* txtdato(int i) const { return txtdato_.at(std::size_t(i)); }
-    QLineEdit* txtDato1(int i) const { return txtDato1_.at(std::size_t(i)); }
-    QRadioButton* Option1(int i) const { return Option1_.at(std::size_t(i)); }
-
-    // Header.
-    QLineEdit *txtApelNom, *txtNumEmp, *txtCuit, *txtNroInsc;
-    QGroupBox* FrameOperacion;
-    QComboBox* cbTipoTram;
-    MaskedEdit *txtPeriodo, *txtFechaVto;
-    QPushButton* cmdConfirmar;
-    QTabWidget* SSTab1;
-    // Tab 0 "Liquidación de impuesto".
-    Grilla* SSDBGrid1;
-    QLineEdit *txtTotIngeGrav, *txtTotalImp, *txtBoniImpCalc, *txtTotalIngrNGrav, *txtMinComp,
-        *txtBonMin, *txtTotalExt;
-    // Tab 1 "Determinación del saldo del impuesto a ingresar".
-    QPushButton *cmdRetenciones, *cmdPercepciones, *cmdAceptar1;
-    // Tab 2 "Determinación del importe a ingresar".
-    MaskedEdit* txtfecha1;
-    QPushButton* cmdRecalcular;
-    QGroupBox* FrameFormaPago;
-    QRadioButton *Option4, *Option5;
-    QLineEdit* txtImpDep;
-    QPushButton* cmdAceptar;
-    // Bottom row.
-    QWidget* FilaInferior;
-    QPushButton *cmdUtilidades, *cmdBorrar, *Cmd_Aceptar;
     // The PDF417 control printing draws the payment symbol through.
     ControlPDF417 Anx4171;
 
@@ -151,6 +123,40 @@ class frmIBG001 : public QDialog {
     void reject() override {}
 
   private:
+    // The widgets are the form's own: the tab controllers get those of their tab at
+    // construction, and the link that draws the model is the only other class that reaches them.
+    friend class EnlaceIBG001;
+
+    // Control arrays by index (txtdato has no element 15).
+    QLineEdit* txtdato(int i) const { return txtdato_.at(std::size_t(i)); }
+    QLineEdit* txtDato1(int i) const { return txtDato1_.at(std::size_t(i)); }
+    QRadioButton* Option1(int i) const { return Option1_.at(std::size_t(i)); }
+
+    // Header.
+    QLineEdit *txtApelNom, *txtNumEmp, *txtCuit, *txtNroInsc;
+    QGroupBox* FrameOperacion;
+    QComboBox* cbTipoTram;
+    MaskedEdit *txtPeriodo, *txtFechaVto;
+    QPushButton* cmdConfirmar;
+    QTabWidget* SSTab1;
+    // Tab 0 "Liquidación de impuesto".
+    Grilla* SSDBGrid1;
+    QLineEdit *txtTotIngeGrav, *txtTotalImp, *txtBoniImpCalc, *txtTotalIngrNGrav, *txtMinComp,
+        *txtBonMin, *txtTotalExt;
+    // Tab 1 "Determinación del saldo del impuesto a ingresar".
+    QPushButton *cmdRetenciones, *cmdPercepciones, *cmdAceptar1;
+    // Tab 2 "Determinación del importe a ingresar".
+    MaskedEdit* txtfecha1;
+    QPushButton* cmdRecalcular;
+    QGroupBox* FrameFormaPago;
+    QRadioButton *Option4, *Option5;
+    QLineEdit* txtImpDep;
+    QPushButton* cmdAceptar;
+    // Bottom row.
+    QWidget* FilaInferior;
+    QPushButton *cmdUtilidades, *cmdBorrar, *Cmd_Aceptar;
+
+
     void construir();
     QWidget* construirCabecera();
     void construirLiquidacion(QWidget* pagina);

@@ -17,6 +17,7 @@
 #include "monthly_return/frmSituacionPeriodo.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
+#include "support/CajasIBG001.h"
 #include "support/ContribuyenteDePrueba.h"
 #include "support/Drivers.h"
 #include "support/Encuadre.h"
@@ -108,31 +109,31 @@ TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
 
     // The period of May 2024, due on 20/06/2024, confirmed.
-    test::reemplazar(f.txtPeriodo, QStringLiteral("202405"));
+    test::reemplazar(cajas(f).txtPeriodo, QStringLiteral("202405"));
     enter();
-    test::teclear(f.txtFechaVto, QStringLiteral("20062024"));
+    test::teclear(cajas(f).txtFechaVto, QStringLiteral("20062024"));
     enter();
-    ASSERT_EQ(test::foco(), f.cmdConfirmar);
+    ASSERT_EQ(test::foco(), cajas(f).cmdConfirmar);
     enter();
     ASSERT_TRUE(f.Confirmado);
 
     // The month's income of each activity, in code order: the exempt crop, the supermarket and
     // the restaurant.
-    Grilla* g = f.SSDBGrid1;
+    Grilla* g = cajas(f).SSDBGrid1;
     ASSERT_EQ(g->cantidadFilas(), 3);
     test::escribirCelda(g, 0, 4, QStringLiteral("240000"));
     test::escribirCelda(g, 1, 4, QStringLiteral("1850000"));
     test::escribirCelda(g, 2, 4, QStringLiteral("412500"));
     // The grid scrolled back to its start with its scroll bar, the focus left on the totals.
     g->horizontalScrollBar()->setValue(0);
-    f.txtTotalIngrNGrav->setFocus();
+    cajas(f).txtTotalIngrNGrav->setFocus();
     verVentana(&f, QStringLiteral("muestra_declaracion_1"));
 
     // Two withholdings of the month, typed in their dialog.
-    QTest::mouseClick(f.SSTab1->tabBar(), Qt::LeftButton, {},
-                      f.SSTab1->tabBar()->tabRect(1).center());
+    QTest::mouseClick(cajas(f).SSTab1->tabBar(), Qt::LeftButton, {},
+                      cajas(f).SSTab1->tabBar()->tabRect(1).center());
     procesarEventos();
-    ASSERT_EQ(f.SSTab1->currentIndex(), 1);
+    ASSERT_EQ(cajas(f).SSTab1->currentIndex(), 1);
     bool visto = false;
     test::alAbrirModal<frmRetenciones>([&](frmRetenciones* d) {
         visto = true;
@@ -164,23 +165,23 @@ TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
         EXPECT_EQ(d->SSDBGrid1->cantidadFilas(), 2);
         verVentana(d, QStringLiteral("muestra_retenciones"));
     });
-    clic(f.cmdRetenciones);
+    clic(cajas(f).cmdRetenciones);
     ASSERT_TRUE(visto);
     // Offscreen, no window manager gives the form its activation back.
     QApplication::setActiveWindow(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    EXPECT_EQ(f.txtdato(6)->text(), "2");
-    EXPECT_EQ(f.txtdato(7)->text(), "11.935,00");
+    EXPECT_EQ(cajas(f).txtdato(6)->text(), "2");
+    EXPECT_EQ(cajas(f).txtdato(7)->text(), "11.935,00");
     verVentana(&f, QStringLiteral("muestra_declaracion_2"));
 
     // Paid on 18/06/2024, before it falls due.
-    QTest::mouseClick(f.SSTab1->tabBar(), Qt::LeftButton, {},
-                      f.SSTab1->tabBar()->tabRect(2).center());
+    QTest::mouseClick(cajas(f).SSTab1->tabBar(), Qt::LeftButton, {},
+                      cajas(f).SSTab1->tabBar()->tabRect(2).center());
     procesarEventos();
-    ASSERT_EQ(f.SSTab1->currentIndex(), 2);
-    test::reemplazar(f.txtfecha1, QStringLiteral("18062024"));
+    ASSERT_EQ(cajas(f).SSTab1->currentIndex(), 2);
+    test::reemplazar(cajas(f).txtfecha1, QStringLiteral("18062024"));
     test::tecla(Qt::Key_Tab);
-    EXPECT_EQ(f.txtDato1(1)->text(), "0,00");  // no interest
+    EXPECT_EQ(cajas(f).txtDato1(1)->text(), "0,00");  // no interest
     verVentana(&f, QStringLiteral("muestra_declaracion_3"));
     EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
     f.hide();

@@ -278,9 +278,9 @@ class VentanasDeclaracion : public test::FormularioAbierto {
     // text elided and whole in its tool tip. The code and the description stay in view beside
     // each column typed into.
     static void revisarGrilla(frmIBG001& f) {
-        f.SSTab1->setCurrentIndex(0);
+        cajas(f).SSTab1->setCurrentIndex(0);
         procesarEventos();
-        Grilla* g = f.SSDBGrid1;
+        Grilla* g = cajas(f).SSDBGrid1;
         EXPECT_EQ(test::columnasAngostas(g,
                                          {{3, "999,99"},
                                           {4, "9.999.999.999,00"},
@@ -339,14 +339,14 @@ TEST_F(VentanasDeclaracion, ListaYFormularioNuevoAntesYDespuesDeConfirmar) {
     }
     auto& f = abrir(0);
     revisar(&f, QStringLiteral("ibg001_cabecera"), cabecera());
-    tipear(f.txtPeriodo, "202402");
-    tipear(f.txtFechaVto, "11032024");
-    QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+    tipear(cajas(f).txtPeriodo, "202402");
+    tipear(cajas(f).txtFechaVto, "11032024");
+    QTest::keyClick(cajas(f).txtFechaVto, Qt::Key_Return);
     procesar();
-    QTest::keyClick(f.cmdConfirmar, Qt::Key_Return);
+    QTest::keyClick(cajas(f).cmdConfirmar, Qt::Key_Return);
     ASSERT_TRUE(f.Confirmado);
     procesar();
-    revisarSolapas(&f, f.SSTab1, QStringLiteral("ibg001_nuevo"), solapas(), cabecera());
+    revisarSolapas(&f, cajas(f).SSTab1, QStringLiteral("ibg001_nuevo"), solapas(), cabecera());
     revisarGrilla(f);
 }
 
@@ -471,7 +471,7 @@ TEST_F(VentanasDeclaracion, FormularioGuardadoEnCadaModo) {
         std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
     for (std::int16_t modo : {1, 2, 3}) {
         auto& f = abrir(modo, id);
-        revisarSolapas(&f, f.SSTab1, QStringLiteral("ibg001_modo%1").arg(modo), solapas(),
+        revisarSolapas(&f, cajas(f).SSTab1, QStringLiteral("ibg001_modo%1").arg(modo), solapas(),
                        cabecera());
         revisarGrilla(f);
         form_->hide();

@@ -39,7 +39,7 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
             decimal, decimal == QLatin1Char(',') ? QLatin1Char('.') : QLatin1Char(','));
         dialogs().limpiar();
         auto& f = confirmado();
-        Grilla* g = f.SSDBGrid1;
+        Grilla* g = cajas(f).SSDBGrid1;
         ASSERT_EQ(g->cantidadFilas(), 3);
         EXPECT_EQ(g->texto(0, kAlic), local("3,50"));  // the registered rate
 
@@ -54,12 +54,12 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
         EXPECT_EQ(g->texto(1, kImpuesto), local("10,00"));
         EXPECT_EQ(g->valor(1, kImpuesto), local("9,9999"));
         celda(2, kBase, "200");                // the exempt line
-        EXPECT_EQ(f.txtTotalImp->text(), "");  // the totals wait for the grid to be left
+        EXPECT_EQ(cajas(f).txtTotalImp->text(), "");  // the totals wait for the grid to be left
         dejarGrilla();
-        EXPECT_EQ(f.txtTotalImp->text(), local("45,00"));  // 35 + 9,9999
-        EXPECT_EQ(f.txtBoniImpCalc->text(), local("5,00"));
-        EXPECT_EQ(f.txtTotIngeGrav->text(), local("1.333,33"));
-        EXPECT_EQ(f.txtTotalExt->text(), local("200,00"));
+        EXPECT_EQ(cajas(f).txtTotalImp->text(), local("45,00"));  // 35 + 9,9999
+        EXPECT_EQ(cajas(f).txtBoniImpCalc->text(), local("5,00"));
+        EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), local("1.333,33"));
+        EXPECT_EQ(cajas(f).txtTotalExt->text(), local("200,00"));
 
         // Two lines of 1,004 each show 1,00 and total 2,01.
         celda(0, kBonif, "0");
@@ -70,7 +70,7 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
         EXPECT_EQ(g->texto(0, kImpuesto), local("1,00"));
         EXPECT_EQ(g->texto(1, kImpuesto), local("1,00"));
         dejarGrilla();
-        EXPECT_EQ(f.txtTotalImp->text(), local("2,01"));
+        EXPECT_EQ(cajas(f).txtTotalImp->text(), local("2,01"));
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
         f.modelo().setHuboCambios(false);
         f.close();
@@ -82,7 +82,7 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
 TEST_F(CalculoFormularioTest, EscDevuelveLaCeldaYSuLinea) {
     test::RegionalFijo regional;
     auto& f = confirmado();
-    Grilla* g = f.SSDBGrid1;
+    Grilla* g = cajas(f).SSDBGrid1;
     celda(0, kBase, "1000");
     ASSERT_EQ(g->texto(0, kImpuesto), "35,00");
 
@@ -103,8 +103,8 @@ TEST_F(CalculoFormularioTest, EscDevuelveLaCeldaYSuLinea) {
     EXPECT_EQ(g->valor(0, kImpuesto), "35");
 
     dejarGrilla();
-    EXPECT_EQ(f.txtTotalImp->text(), "35,00");
-    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.000,00");
+    EXPECT_EQ(cajas(f).txtTotalImp->text(), "35,00");
+    EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), "1.000,00");
     // What "&Grabar" would store.
     const ibg001::LineaEdicion& l = f.modelo().lineas().at(0);
     EXPECT_EQ(l.base.texto(), "1000");
@@ -118,7 +118,7 @@ TEST_F(CalculoFormularioTest, EscDevuelveLaCeldaYSuLinea) {
 TEST_F(CalculoFormularioTest, UnValorRechazadoDejaLaCeldaComoDiceSuRegla) {
     test::RegionalFijo regional;
     auto& f = confirmado();
-    Grilla* g = f.SSDBGrid1;
+    Grilla* g = cajas(f).SSDBGrid1;
     struct Caso {
         int fila, col;
         const char* tipeo;
@@ -167,7 +167,7 @@ TEST_F(CalculoFormularioTest, UnValorRechazadoDejaLaCeldaComoDiceSuRegla) {
 TEST_F(CalculoFormularioTest, TeclasYPegadoEnUnaCelda) {
     test::RegionalFijo regional;
     auto& f = confirmado();
-    Grilla* g = f.SSDBGrid1;
+    Grilla* g = cajas(f).SSDBGrid1;
     celda(0, kBase, "1a-2.5");
     EXPECT_EQ(g->valor(0, kBase), "12,5");
     EXPECT_EQ(g->texto(0, kImpuesto), "0,44");  // 3,5 % of 12,5 = 0,4375
@@ -213,52 +213,52 @@ TEST_F(CalculoFormularioTest, CajasDeImporteAlSalir) {
     test::RegionalFijo regional;
     auto& f = confirmado();
     f.modelo().setHuboCambios(false);
-    tipear(f.txtTotalIngrNGrav, "x");
-    EXPECT_EQ(f.txtTotalIngrNGrav->text(), "");
+    tipear(cajas(f).txtTotalIngrNGrav, "x");
+    EXPECT_EQ(cajas(f).txtTotalIngrNGrav->text(), "");
     EXPECT_TRUE(f.HuboCambios());
-    QTest::keyClicks(f.txtTotalIngrNGrav, "1234.5");
-    EXPECT_EQ(f.txtTotalIngrNGrav->text(), "1234,5");
-    salir(f.txtTotalIngrNGrav);
-    EXPECT_EQ(f.txtTotalIngrNGrav->text(), "1.234,50");
-    EXPECT_EQ(QApplication::focusWidget(), f.txtMinComp);
+    QTest::keyClicks(cajas(f).txtTotalIngrNGrav, "1234.5");
+    EXPECT_EQ(cajas(f).txtTotalIngrNGrav->text(), "1234,5");
+    salir(cajas(f).txtTotalIngrNGrav);
+    EXPECT_EQ(cajas(f).txtTotalIngrNGrav->text(), "1.234,50");
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtMinComp);
 
-    tipear(f.txtTotalIngrNGrav, "1,2,3");
-    salir(f.txtTotalIngrNGrav);
+    tipear(cajas(f).txtTotalIngrNGrav, "1,2,3");
+    salir(cajas(f).txtTotalIngrNGrav);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Debe ingresar un número"});
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
-    EXPECT_EQ(QApplication::focusWidget(), f.txtTotalIngrNGrav);
-    EXPECT_EQ(f.txtTotalIngrNGrav->text(), "1,2,3");
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtTotalIngrNGrav);
+    EXPECT_EQ(cajas(f).txtTotalIngrNGrav->text(), "1,2,3");
 
     // Paste into an amount box.
-    f.txtTotalIngrNGrav->selectAll();
+    cajas(f).txtTotalIngrNGrav->selectAll();
     pegar("2.500,75");
-    EXPECT_EQ(f.txtTotalIngrNGrav->text(), "2.500,75");
-    f.txtTotalIngrNGrav->selectAll();
+    EXPECT_EQ(cajas(f).txtTotalIngrNGrav->text(), "2.500,75");
+    cajas(f).txtTotalIngrNGrav->selectAll();
     pegar("25 pesos");
-    EXPECT_EQ(f.txtTotalIngrNGrav->text(), "2.500,75");
-    salir(f.txtTotalIngrNGrav);
-    EXPECT_EQ(f.txtTotalIngrNGrav->text(), "2.500,75");
+    EXPECT_EQ(cajas(f).txtTotalIngrNGrav->text(), "2.500,75");
+    salir(cajas(f).txtTotalIngrNGrav);
+    EXPECT_EQ(cajas(f).txtTotalIngrNGrav->text(), "2.500,75");
 
     // The bonus on the minimum: 1500 of 2000 is more than 70 %, 1400 is not.
     dialogs().limpiar();
-    escribirYSalir(f.txtMinComp, "2000");
-    EXPECT_EQ(f.txtMinComp->text(), "2.000,00");
-    escribirYSalir(f.txtBonMin, "1500");
+    escribirYSalir(cajas(f).txtMinComp, "2000");
+    EXPECT_EQ(cajas(f).txtMinComp->text(), "2.000,00");
+    escribirYSalir(cajas(f).txtBonMin, "1500");
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{"La bonificación del mínimo computable no debe superar el 70%"});
-    EXPECT_EQ(QApplication::focusWidget(), f.txtBonMin);
-    EXPECT_EQ(f.txtBonMin->text(), "1.500,00");
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtBonMin);
+    EXPECT_EQ(cajas(f).txtBonMin->text(), "1.500,00");
     dialogs().limpiar();
-    f.txtBonMin->selectAll();
-    QTest::keyClicks(f.txtBonMin, "1400");
-    salir(f.txtBonMin);
+    cajas(f).txtBonMin->selectAll();
+    QTest::keyClicks(cajas(f).txtBonMin, "1400");
+    salir(cajas(f).txtBonMin);
     EXPECT_TRUE(dialogs().mensajes().isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), f.txtTotalExt);
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtTotalExt);
     // Leaving the minimum with the bonus too high sends the focus to the bonus.
-    escribirYSalir(f.txtMinComp, "1000");
+    escribirYSalir(cajas(f).txtMinComp, "1000");
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{"La bonificación del mínimo computable no debe superar el 70%"});
-    EXPECT_EQ(QApplication::focusWidget(), f.txtBonMin);
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtBonMin);
 }
 
 // A number written with more decimals than the scale is still a number: every typed amount
@@ -273,19 +273,19 @@ TEST_F(CalculoFormularioTest, MasDecimalesSeRedondeanAlSalir) {
         const char* escrito;
         const char* mostrado;
     } casos[] = {
-        {0, f.txtTotIngeGrav, "1000,12345", "1.000,12"},
-        {0, f.txtTotalIngrNGrav, "0,12345", "0,12"},
-        {0, f.txtMinComp, "1000,12345", "1.000,12"},
-        {0, f.txtBonMin, "100,12345", "100,12"},
-        {0, f.txtTotalExt, "0,00495", "0,00"},
-        {1, f.txtdato(13), "0,12345", "0,12"},
-        {1, f.txtdato(16), "100,12345", "100,12"},
-        {2, f.txtDato1(0), "1000,12345", "1.000,12"},
-        {2, f.txtImpDep, "100,12345", "100,12"},
+        {0, cajas(f).txtTotIngeGrav, "1000,12345", "1.000,12"},
+        {0, cajas(f).txtTotalIngrNGrav, "0,12345", "0,12"},
+        {0, cajas(f).txtMinComp, "1000,12345", "1.000,12"},
+        {0, cajas(f).txtBonMin, "100,12345", "100,12"},
+        {0, cajas(f).txtTotalExt, "0,00495", "0,00"},
+        {1, cajas(f).txtdato(13), "0,12345", "0,12"},
+        {1, cajas(f).txtdato(16), "100,12345", "100,12"},
+        {2, cajas(f).txtDato1(0), "1000,12345", "1.000,12"},
+        {2, cajas(f).txtImpDep, "100,12345", "100,12"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caja->objectName().toStdString());
-        f.SSTab1->setCurrentIndex(c.solapa);
+        cajas(f).SSTab1->setCurrentIndex(c.solapa);
         procesar();
         escribirYSalir(c.caja, QString::fromLatin1(c.escrito));
         EXPECT_EQ(c.caja->text(), QString::fromUtf8(c.mostrado));
@@ -300,23 +300,23 @@ TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
     auto& f = confirmado();
     celda(0, kBase, "100000");
     celda(0, kBonif, "700");
-    EXPECT_EQ(f.SSDBGrid1->texto(0, kImpuesto), "3.500,00");
+    EXPECT_EQ(cajas(f).SSDBGrid1->texto(0, kImpuesto), "3.500,00");
     guardarRetencion(tabla::Retenciones, f.IdDeclaracion, "500");
     guardarRetencion(tabla::Percepciones, f.IdDeclaracion, "200");
 
-    QTest::mouseClick(f.SSTab1->tabBar(), Qt::LeftButton, {},
-                      f.SSTab1->tabBar()->tabRect(1).center());
+    QTest::mouseClick(cajas(f).SSTab1->tabBar(), Qt::LeftButton, {},
+                      cajas(f).SSTab1->tabBar()->tabRect(1).center());
     procesar();
-    ASSERT_EQ(f.SSTab1->currentIndex(), 1);
-    EXPECT_EQ(f.txtdato(2)->text(), "3.500,00");
-    EXPECT_EQ(f.txtdato(4)->text(), "700,00");
+    ASSERT_EQ(cajas(f).SSTab1->currentIndex(), 1);
+    EXPECT_EQ(cajas(f).txtdato(2)->text(), "3.500,00");
+    EXPECT_EQ(cajas(f).txtdato(4)->text(), "700,00");
 
-    for (QPushButton* boton : {f.cmdRetenciones, f.cmdPercepciones}) {
+    for (QPushButton* boton : {cajas(f).cmdRetenciones, cajas(f).cmdPercepciones}) {
         f.modelo().setHuboCambios(false);
         bool abierto = false;
         test::alAbrirModal<frmRetenciones>([&](frmRetenciones* d) {
             abierto = true;
-            EXPECT_EQ(d->tipo(), boton == f.cmdRetenciones ? retenciones::Tipo::Retencion
+            EXPECT_EQ(d->tipo(), boton == cajas(f).cmdRetenciones ? retenciones::Tipo::Retencion
                                                            : retenciones::Tipo::Percepcion);
             QTest::mouseClick(d->cmdSalir, Qt::LeftButton);
         });
@@ -325,25 +325,25 @@ TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
         EXPECT_TRUE(f.HuboCambios());
         QApplication::setActiveWindow(&f);  // as the desktop gives it back
     }
-    EXPECT_EQ(f.txtdato(6)->text(), "1");
-    EXPECT_EQ(f.txtdato(7)->text(), "500,00");
-    EXPECT_EQ(f.txtdato(9)->text(), "1");
-    EXPECT_EQ(f.txtdato(10)->text(), "200,00");
-    escribirYSalir(f.txtdato(13), "100");
-    escribirYSalir(f.txtdato(16), "50");
-    EXPECT_EQ(f.txtdato(13)->text(), "100,00");
-    EXPECT_EQ(f.txtdato(0)->text(), "1.550,00");
-    EXPECT_EQ(f.txtdato(18)->text(), "3.500,00");
-    EXPECT_EQ(f.txtdato(19)->text(), "1.950,00");
-    EXPECT_EQ(f.txtdato(12)->text(), "0,00");
-    EXPECT_EQ(f.txtDato1(0)->text(), "1.950,00");
+    EXPECT_EQ(cajas(f).txtdato(6)->text(), "1");
+    EXPECT_EQ(cajas(f).txtdato(7)->text(), "500,00");
+    EXPECT_EQ(cajas(f).txtdato(9)->text(), "1");
+    EXPECT_EQ(cajas(f).txtdato(10)->text(), "200,00");
+    escribirYSalir(cajas(f).txtdato(13), "100");
+    escribirYSalir(cajas(f).txtdato(16), "50");
+    EXPECT_EQ(cajas(f).txtdato(13)->text(), "100,00");
+    EXPECT_EQ(cajas(f).txtdato(0)->text(), "1.550,00");
+    EXPECT_EQ(cajas(f).txtdato(18)->text(), "3.500,00");
+    EXPECT_EQ(cajas(f).txtdato(19)->text(), "1.950,00");
+    EXPECT_EQ(cajas(f).txtdato(12)->text(), "0,00");
+    EXPECT_EQ(cajas(f).txtDato1(0)->text(), "1.950,00");
 
     // The taxpayer's side larger: the difference is the taxpayer's and nothing is to pay.
-    escribirYSalir(f.txtdato(16), "5000");
-    EXPECT_EQ(f.txtdato(0)->text(), "6.500,00");
-    EXPECT_EQ(f.txtdato(12)->text(), "3.000,00");
-    EXPECT_EQ(f.txtdato(19)->text(), "0,00");
-    EXPECT_EQ(f.txtDato1(0)->text(), "0,00");
+    escribirYSalir(cajas(f).txtdato(16), "5000");
+    EXPECT_EQ(cajas(f).txtdato(0)->text(), "6.500,00");
+    EXPECT_EQ(cajas(f).txtdato(12)->text(), "3.000,00");
+    EXPECT_EQ(cajas(f).txtdato(19)->text(), "0,00");
+    EXPECT_EQ(cajas(f).txtDato1(0)->text(), "0,00");
     EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
 }
 
@@ -351,8 +351,8 @@ TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
 TEST_F(CalculoFormularioTest, ElInteresSigueALaFechaDePago) {
     test::RegionalFijo regional;
     auto& f = confirmado();
-    f.Option1(2)->click();  // "Pago": the capital is the user's
-    ASSERT_EQ(f.SSTab1->currentIndex(), 2);
+    cajas(f).Option1(2)->click();  // "Pago": the capital is the user's
+    ASSERT_EQ(cajas(f).SSTab1->currentIndex(), 2);
     struct Caso {
         const char* capital;
         const char* fecha;
@@ -382,17 +382,17 @@ TEST_F(CalculoFormularioTest, ElInteresSigueALaFechaDePago) {
         SCOPED_TRACE(c.fecha);
         f.modelo().tomarFechaPago(QString());  // a refused date of the case before is not left
         dialogs().limpiar();
-        escribirYSalir(f.txtDato1(0), QString::fromLatin1(c.capital));
-        tipear(f.txtfecha1, QString::fromLatin1(c.fecha));
-        salir(f.txtfecha1);
+        escribirYSalir(cajas(f).txtDato1(0), QString::fromLatin1(c.capital));
+        tipear(cajas(f).txtfecha1, QString::fromLatin1(c.fecha));
+        salir(cajas(f).txtfecha1);
         QStringList mensajes;
         for (const char* m : c.mensajes) mensajes << QString::fromUtf8(m);
         EXPECT_EQ(dialogs().mensajes(), mensajes);
-        EXPECT_EQ(QApplication::focusWidget() == f.txtfecha1, c.vuelve);
-        EXPECT_EQ(f.txtDato1(1)->text(), c.interes);
-        EXPECT_EQ(f.txtDato1(2)->text(), c.total);
-        EXPECT_EQ(f.txtImpDep->text(), c.total);
-        EXPECT_EQ(f.txtfecha1->text(), QStringLiteral("%1/%2/%3")
+        EXPECT_EQ(QApplication::focusWidget() == cajas(f).txtfecha1, c.vuelve);
+        EXPECT_EQ(cajas(f).txtDato1(1)->text(), c.interes);
+        EXPECT_EQ(cajas(f).txtDato1(2)->text(), c.total);
+        EXPECT_EQ(cajas(f).txtImpDep->text(), c.total);
+        EXPECT_EQ(cajas(f).txtfecha1->text(), QStringLiteral("%1/%2/%3")
                                            .arg(QString::fromLatin1(c.fecha).left(2),
                                                 QString::fromLatin1(c.fecha).mid(2, 2),
                                                 QString::fromLatin1(c.fecha).right(4)));
@@ -405,21 +405,20 @@ TEST_F(CalculoFormularioTest, ElInteresSigueALaFechaDePago) {
 TEST_F(CalculoFormularioTest, SinCapitalElImporteADepositarQueda) {
     test::RegionalFijo regional;
     auto& f = confirmado();
-    f.Option1(2)->click();
-    ASSERT_EQ(f.txtDato1(0)->text(), "");
-    escribirYSalir(f.txtImpDep, "500");
-    ASSERT_EQ(f.txtImpDep->text(), "500,00");
+    cajas(f).Option1(2)->click();
+    ASSERT_EQ(cajas(f).txtDato1(0)->text(), "");
+    escribirYSalir(cajas(f).txtImpDep, "500");
+    ASSERT_EQ(cajas(f).txtImpDep->text(), "500,00");
     for (const char* fecha : {"21032024", "16032024"}) {  // the second one a Saturday
         SCOPED_TRACE(fecha);
-        f.txtfecha1->setText(QString());
-        tipear(f.txtfecha1, QString::fromLatin1(fecha));
-        QTest::mouseClick(f.cmdRecalcular, Qt::LeftButton);
+        tipear(cajas(f).txtfecha1, QString::fromLatin1(fecha));
+        QTest::mouseClick(cajas(f).cmdRecalcular, Qt::LeftButton);
         procesar();
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), f.cmdRecalcular);
-        EXPECT_EQ(f.txtImpDep->text(), "500,00");
-        EXPECT_EQ(f.txtDato1(0)->text(), "");
-        EXPECT_EQ(f.txtDato1(2)->text(), "");
+        EXPECT_EQ(QApplication::focusWidget(), cajas(f).cmdRecalcular);
+        EXPECT_EQ(cajas(f).txtImpDep->text(), "500,00");
+        EXPECT_EQ(cajas(f).txtDato1(0)->text(), "");
+        EXPECT_EQ(cajas(f).txtDato1(2)->text(), "");
     }
 }
 
@@ -443,23 +442,23 @@ TEST_F(CalculoFormularioTest, ElDepositoSeRepartePorCapitalEInteres) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.deposito);
         auto& f = confirmado();
-        f.Option1(2)->click();
-        if (*c.capital) escribirYSalir(f.txtDato1(0), QString::fromLatin1(c.capital));
-        tipear(f.txtfecha1, QString::fromLatin1(c.fecha));
-        salir(f.txtfecha1);
-        tipear(f.txtImpDep, QString::fromLatin1(c.deposito));
+        cajas(f).Option1(2)->click();
+        if (*c.capital) escribirYSalir(cajas(f).txtDato1(0), QString::fromLatin1(c.capital));
+        tipear(cajas(f).txtfecha1, QString::fromLatin1(c.fecha));
+        salir(cajas(f).txtfecha1);
+        tipear(cajas(f).txtImpDep, QString::fromLatin1(c.deposito));
         EXPECT_FALSE(f.modelo().importeEditado());
         if (c.conEnter) {
-            QTest::keyClick(f.txtImpDep, Qt::Key_Return);
+            QTest::keyClick(cajas(f).txtImpDep, Qt::Key_Return);
             procesar();
-            EXPECT_EQ(QApplication::focusWidget(), f.cmdAceptar);
+            EXPECT_EQ(QApplication::focusWidget(), cajas(f).cmdAceptar);
         } else {
-            salir(f.txtImpDep);
+            salir(cajas(f).txtImpDep);
         }
-        EXPECT_EQ(f.txtDato1(0)->text(), c.capitalFinal);
-        EXPECT_EQ(f.txtDato1(1)->text(), c.interes);
-        EXPECT_EQ(f.txtDato1(2)->text(), c.total);
-        EXPECT_EQ(f.txtImpDep->text(), c.total);
+        EXPECT_EQ(cajas(f).txtDato1(0)->text(), c.capitalFinal);
+        EXPECT_EQ(cajas(f).txtDato1(1)->text(), c.interes);
+        EXPECT_EQ(cajas(f).txtDato1(2)->text(), c.total);
+        EXPECT_EQ(cajas(f).txtImpDep->text(), c.total);
         EXPECT_TRUE(f.modelo().importeEditado());
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
         f.modelo().setHuboCambios(false);
@@ -509,14 +508,14 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
         {"cheque sin número",
          [](frmIBG001& f) {
              f.modelo().tomarFechaPago("15/03/2024");
-             f.Option5->click();
+             cajas(f).Option5->click();
              f.modelo().tomarCheque(0, "   ");
          },
          "Debe ingresar el número de cheque", 2, "txtDato1_3"},
         {"cheque sin banco",
          [](frmIBG001& f) {
              f.modelo().tomarFechaPago("15/03/2024");
-             f.Option5->click();
+             cajas(f).Option5->click();
              f.modelo().tomarCheque(0, "123");
          },
          "Debe ingresar el Banco", 2, "txtDato1_4"},
@@ -526,15 +525,15 @@ TEST_F(CalculoFormularioTest, LosChequeosDeGrabarConSuSolapaYFoco) {
         dialogs().limpiar();
         auto& f = confirmado();
         c.preparar(f);
-        f.SSTab1->setCurrentIndex(2);
-        QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+        cajas(f).SSTab1->setCurrentIndex(2);
+        QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
         procesar();
         ASSERT_FALSE(dialogs().mensajes().isEmpty());
         EXPECT_EQ(dialogs().mensajes().back(), QString::fromUtf8(c.mensaje));
         EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
         EXPECT_FALSE(dialogs().mensajes().contains("Desea Imprimir el Formulario?"));
         if (c.solapa >= 0) {
-            EXPECT_EQ(f.SSTab1->currentIndex(), c.solapa);
+            EXPECT_EQ(cajas(f).SSTab1->currentIndex(), c.solapa);
         }
         if (*c.foco) {
             ASSERT_NE(QApplication::focusWidget(), nullptr);
@@ -556,11 +555,11 @@ TEST_F(CalculoFormularioTest, UnaModificacionSinVencimientoNoSeGraba) {
     auto& f = abrir(2, id);
     f.modelo().tomarFechaVto("31/02/2024");
     f.modelo().tomarFechaPago("__/__/____");
-    f.SSTab1->setCurrentIndex(2);
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    cajas(f).SSTab1->setCurrentIndex(2);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Debe ingresar una Fecha válida en Fecha Vto"});
-    EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtFechaVto);
     EXPECT_FALSE(f.Grabado);
 }
 
@@ -572,11 +571,11 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     celda(1, kAlic, "3");
     celda(1, kBase, "333.33");
     dejarGrilla();
-    f.SSTab1->setCurrentIndex(1);
-    escribirYSalir(f.txtdato(13), "1234.5");
-    f.SSTab1->setCurrentIndex(2);
-    escribirYSalir(f.txtfecha1, "15032024");
-    const QString capital = f.txtDato1(0)->text();
+    cajas(f).SSTab1->setCurrentIndex(1);
+    escribirYSalir(cajas(f).txtdato(13), "1234.5");
+    cajas(f).SSTab1->setCurrentIndex(2);
+    escribirYSalir(cajas(f).txtfecha1, "15032024");
+    const QString capital = cajas(f).txtDato1(0)->text();
     ASSERT_FALSE(capital.isEmpty());
     f.modelo().setHuboCambios(true);
     const std::int32_t id = f.IdDeclaracion;
@@ -598,11 +597,11 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
 
     const auto saldoAntes = leer(col::Zup_Saldo_Contrib);
     const auto lineaAntes = lineaImpuesto();
-    f.SSDBGrid1->setFilaActual(2);
+    cajas(f).SSDBGrid1->setFilaActual(2);
     db().exec(
         "CREATE TEMP TRIGGER falla BEFORE INSERT ON Form_Zup3_Act "
         "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END;");
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{"No se pudo grabar la declaración; no se guardó ningún cambio."});
@@ -610,10 +609,10 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(f.ModoDeclaracion(), 0);
     EXPECT_TRUE(f.HuboCambios());
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.txtdato(13)->text(), "1.234,50");
-    EXPECT_EQ(f.txtDato1(0)->text(), capital);
-    EXPECT_EQ(f.SSDBGrid1->valor(1, kBase), "333,33");
-    EXPECT_EQ(f.SSDBGrid1->filaActual(), 2);
+    EXPECT_EQ(cajas(f).txtdato(13)->text(), "1.234,50");
+    EXPECT_EQ(cajas(f).txtDato1(0)->text(), capital);
+    EXPECT_EQ(cajas(f).SSDBGrid1->valor(1, kBase), "333,33");
+    EXPECT_EQ(cajas(f).SSDBGrid1->filaActual(), 2);
     EXPECT_EQ(leer(col::Zup_Provisional), std::optional<std::int64_t>(1));
     EXPECT_EQ(leer(col::Zup_Saldo_Contrib), saldoAntes);
     EXPECT_EQ(lineaImpuesto(), lineaAntes);
@@ -622,7 +621,7 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     db().exec("DROP TRIGGER falla;");
     dialogs().limpiar();
     dialogs().responder(Respuesta::No);
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
     const test::Pregunta& p = dialogs().preguntas().back();
@@ -633,10 +632,10 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     EXPECT_EQ(f.ModoDeclaracion(), 2);
     // The header stays as the new advance's confirmation left it, saved or not.
     f.HabilitarControles();
-    EXPECT_FALSE(f.txtPeriodo->isEnabled());
-    EXPECT_FALSE(f.txtFechaVto->isEnabled());
+    EXPECT_FALSE(cajas(f).txtPeriodo->isEnabled());
+    EXPECT_FALSE(cajas(f).txtFechaVto->isEnabled());
     EXPECT_FALSE(f.HuboCambios());
-    EXPECT_EQ(f.SSDBGrid1->filaActual(), 0);  // the save leaves the grid on its first line
+    EXPECT_EQ(cajas(f).SSDBGrid1->filaActual(), 0);  // the save leaves the grid on its first line
     EXPECT_EQ(f.IdDeclaracion, id);
     EXPECT_EQ(leer(col::Zup_Provisional), std::optional<std::int64_t>(0));
     EXPECT_EQ(leer(col::Zup_Saldo_Contrib), Importe::de("1234.50").unidades());
@@ -647,7 +646,7 @@ TEST_F(CalculoFormularioTest, GrabarGuardaLosNumerosYUnaFallaNoDejaNada) {
     // Saved again: the same row, the question again; closing keeps it.
     dialogs().limpiar();
     dialogs().responder(Respuesta::No);
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
     EXPECT_EQ(f.IdDeclaracion, id);
@@ -671,7 +670,7 @@ TEST_F(CalculoFormularioTest, UnNombreConTabulacionQuedaEnSuCelda) {
                         {col::FechaInicio, test::txt("2000-01-01")},
                         {col::Exento, Valor(std::int64_t(0))}});
     auto& f = confirmado();
-    Grilla* g = f.SSDBGrid1;
+    Grilla* g = cajas(f).SSDBGrid1;
     ASSERT_EQ(g->cantidadFilas(), 4);
     EXPECT_EQ(g->valor(3, 0), "T0004");
     EXPECT_EQ(g->valor(3, 1), "CON\tTABULACION");
@@ -680,11 +679,11 @@ TEST_F(CalculoFormularioTest, UnNombreConTabulacionQuedaEnSuCelda) {
     celda(3, kBase, "100");
     EXPECT_EQ(g->texto(3, kImpuesto), "2,00");
     dejarGrilla();
-    f.SSTab1->setCurrentIndex(2);
-    escribirYSalir(f.txtfecha1, "15032024");
+    cajas(f).SSTab1->setCurrentIndex(2);
+    escribirYSalir(cajas(f).txtfecha1, "15032024");
     dialogs().limpiar();
     dialogs().responder(Respuesta::No);
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
 
@@ -731,17 +730,17 @@ TEST_F(CalculoFormularioTest, ModificarYGrabarSinCambiosDejaLaDeclaracionIgual) 
     celda(1, kBase, "333.33");
     celda(2, kBase, "200");
     dejarGrilla();
-    f.SSTab1->setCurrentIndex(1);
-    escribirYSalir(f.txtdato(13), "12.5");
-    escribirYSalir(f.txtdato(16), "3");
-    f.SSTab1->setCurrentIndex(2);
-    escribirYSalir(f.txtfecha1, "15032024");
-    f.Option5->click();
-    escribirYSalir(f.txtDato1(3), "123456");
-    escribirYSalir(f.txtDato1(4), "BANCO NACION");
-    escribirYSalir(f.txtDato1(5), "CENTRO");
+    cajas(f).SSTab1->setCurrentIndex(1);
+    escribirYSalir(cajas(f).txtdato(13), "12.5");
+    escribirYSalir(cajas(f).txtdato(16), "3");
+    cajas(f).SSTab1->setCurrentIndex(2);
+    escribirYSalir(cajas(f).txtfecha1, "15032024");
+    cajas(f).Option5->click();
+    escribirYSalir(cajas(f).txtDato1(3), "123456");
+    escribirYSalir(cajas(f).txtDato1(4), "BANCO NACION");
+    escribirYSalir(cajas(f).txtDato1(5), "CENTRO");
     dialogs().responder(Respuesta::No);  // "Desea Imprimir el Formulario?"
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
     const std::int32_t id = f.IdDeclaracion;
@@ -757,9 +756,9 @@ TEST_F(CalculoFormularioTest, ModificarYGrabarSinCambiosDejaLaDeclaracionIgual) 
     dialogs().limpiar();
     auto& m = abrir(2, id);
     EXPECT_FALSE(m.HuboCambios());
-    m.SSTab1->setCurrentIndex(2);
+    cajas(m).SSTab1->setCurrentIndex(2);
     dialogs().responder(Respuesta::No);
-    QTest::mouseClick(m.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(m).cmdAceptar, Qt::LeftButton);
     procesar();
     ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
     m.close();
@@ -771,9 +770,9 @@ TEST_F(CalculoFormularioTest, ModificarYGrabarSinCambiosDejaLaDeclaracionIgual) 
 TEST_F(CalculoFormularioTest, LoPegadoEnElChequeSeGuardaSinCaracteresDeControl) {
     test::RegionalFijo regional;
     auto& f = confirmado();
-    f.SSTab1->setCurrentIndex(2);
-    escribirYSalir(f.txtfecha1, "15032024");
-    f.Option5->click();
+    cajas(f).SSTab1->setCurrentIndex(2);
+    escribirYSalir(cajas(f).txtfecha1, "15032024");
+    cajas(f).Option5->click();
     const struct {
         int caja;
         QString pegado, queda;
@@ -783,13 +782,13 @@ TEST_F(CalculoFormularioTest, LoPegadoEnElChequeSeGuardaSinCaracteresDeControl) 
         {5, QChar(u'\0') + QStringLiteral("CENTRO\n"), QStringLiteral("CENTRO")},
     };
     for (const auto& c : casos) {
-        f.txtDato1(c.caja)->setFocus();
+        cajas(f).txtDato1(c.caja)->setFocus();
         procesar();
         pegar(c.pegado);
-        EXPECT_EQ(f.txtDato1(c.caja)->text(), c.queda) << c.caja;
+        EXPECT_EQ(cajas(f).txtDato1(c.caja)->text(), c.queda) << c.caja;
     }
     dialogs().responder(Respuesta::No);
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
     Statement st = db().prepare(
@@ -809,43 +808,43 @@ TEST_F(CalculoFormularioTest, BorrarUnaActividad) {
     celda(0, kBase, "1000");
     celda(1, kBase, "500");
     dejarGrilla();
-    EXPECT_EQ(f.txtTotalImp->text(), "40,00");
+    EXPECT_EQ(cajas(f).txtTotalImp->text(), "40,00");
 
-    f.SSTab1->setCurrentIndex(1);
+    cajas(f).SSTab1->setCurrentIndex(1);
     dialogs().limpiar();
-    QTest::mouseClick(f.cmdBorrar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdBorrar, Qt::LeftButton);
     EXPECT_TRUE(dialogs().preguntas().empty());
 
-    f.SSTab1->setCurrentIndex(0);
+    cajas(f).SSTab1->setCurrentIndex(0);
     dialogs().responder(Respuesta::No);
-    f.SSDBGrid1->setFilaActual(0);
-    QTest::mouseClick(f.cmdBorrar, Qt::LeftButton);
+    cajas(f).SSDBGrid1->setFilaActual(0);
+    QTest::mouseClick(cajas(f).cmdBorrar, Qt::LeftButton);
     ASSERT_EQ(dialogs().mensajes(), QStringList{"Esta seguro que quiere borrar la actividad?"});
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Pregunta);
-    EXPECT_EQ(f.SSDBGrid1->cantidadFilas(), 3);
+    EXPECT_EQ(cajas(f).SSDBGrid1->cantidadFilas(), 3);
 
     // A rate being typed when the mnemonic is pressed goes through its rule first; refused, the
     // command does not act.
     dialogs().limpiar();
     f.modelo().setHuboCambios(false);
-    f.SSDBGrid1->setFilaActual(0);
-    f.SSDBGrid1->setColumnaActual(kAlic);
-    f.SSDBGrid1->setFocus();
+    cajas(f).SSDBGrid1->setFilaActual(0);
+    cajas(f).SSDBGrid1->setColumnaActual(kAlic);
+    cajas(f).SSDBGrid1->setFocus();
     procesar();
     for (const char* c : {"2", "5"}) QTest::keyClicks(QApplication::focusWidget(), c);
-    ASSERT_TRUE(f.SSDBGrid1->editando());
+    ASSERT_TRUE(cajas(f).SSDBGrid1->editando());
     test::mnemonico(QApplication::focusWidget(), Qt::Key_B);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"La Alicuota no debe mayor a 20"});
-    EXPECT_EQ(f.SSDBGrid1->valor(0, kAlic), "");
-    EXPECT_EQ(f.SSDBGrid1->cantidadFilas(), 3);
+    EXPECT_EQ(cajas(f).SSDBGrid1->valor(0, kAlic), "");
+    EXPECT_EQ(cajas(f).SSDBGrid1->cantidadFilas(), 3);
     dialogs().limpiar();
     dialogs().responder(Respuesta::Si);
     test::mnemonico(QApplication::focusWidget(), Qt::Key_B);
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Esta seguro que quiere borrar la actividad?"});
-    ASSERT_EQ(f.SSDBGrid1->cantidadFilas(), 2);
-    EXPECT_EQ(f.SSDBGrid1->valor(0, 0), "T0002");
-    EXPECT_EQ(f.txtTotalImp->text(), "5,00");
-    EXPECT_EQ(f.txtTotIngeGrav->text(), "500,00");
+    ASSERT_EQ(cajas(f).SSDBGrid1->cantidadFilas(), 2);
+    EXPECT_EQ(cajas(f).SSDBGrid1->valor(0, 0), "T0002");
+    EXPECT_EQ(cajas(f).txtTotalImp->text(), "5,00");
+    EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), "500,00");
     EXPECT_TRUE(f.HuboCambios());
 }
 

@@ -23,18 +23,18 @@ TEST_F(CierreFormularioTest, DestruirConElFocoEnUnaCajaConReglaDeSalida) {
     test::RegionalFijo regional;
     const auto celda = [](int fila, char tecla) {
         return [fila, tecla](frmIBG001& f) {
-            f.SSTab1->setCurrentIndex(0);
-            f.SSDBGrid1->setFilaActual(fila);
-            f.SSDBGrid1->setColumnaActual(ibg001::kColBaseImp);
-            f.SSDBGrid1->setFocus();
+            cajas(f).SSTab1->setCurrentIndex(0);
+            cajas(f).SSDBGrid1->setFilaActual(fila);
+            cajas(f).SSDBGrid1->setColumnaActual(ibg001::kColBaseImp);
+            cajas(f).SSDBGrid1->setFocus();
             procesar();
             QTest::keyClick(QApplication::focusWidget(), tecla);
         };
     };
-    const auto caja = [](QLineEdit* frmIBG001::*miembro, const char* texto) {
-        return [miembro, texto](frmIBG001& f) {
-            f.SSTab1->setCurrentIndex(0);
-            tipear(f.*miembro, QString::fromLatin1(texto));
+    const auto caja = [](const char* nombre, const char* texto) {
+        return [nombre, texto](frmIBG001& f) {
+            cajas(f).SSTab1->setCurrentIndex(0);
+            tipear(f.findChild<QLineEdit*>(QString::fromLatin1(nombre)), QString::fromLatin1(texto));
         };
     };
     struct Caso {
@@ -43,8 +43,8 @@ TEST_F(CierreFormularioTest, DestruirConElFocoEnUnaCajaConReglaDeSalida) {
         bool cerrarAntes;  // closed (the close box, "salir sin grabar" answered Sí) first
     } casos[] = {
         {"celda de la grilla abierta", celda(0, '7'), false},
-        {"mínimo computable tipeado", caja(&frmIBG001::txtMinComp, "5"), false},
-        {"total gravado tipeado, cerrado primero", caja(&frmIBG001::txtTotIngeGrav, "12"), true},
+        {"mínimo computable tipeado", caja("txtMinComp", "5"), false},
+        {"total gravado tipeado, cerrado primero", caja("txtTotIngeGrav", "12"), true},
         {"celda de la grilla abierta, cerrado primero", celda(1, '3'), true},
     };
     for (const Caso& c : casos) {
@@ -57,8 +57,8 @@ TEST_F(CierreFormularioTest, DestruirConElFocoEnUnaCajaConReglaDeSalida) {
             f.close();
             procesar();
         }
-        QPointer<Grilla> grilla = f.SSDBGrid1;
-        QObject::connect(f.txtPeriodo, &QObject::destroyed, [grilla] {
+        QPointer<Grilla> grilla = cajas(f).SSDBGrid1;
+        QObject::connect(cajas(f).txtPeriodo, &QObject::destroyed, [grilla] {
             if (grilla) emit grilla->focoPerdido();
         });
         form_.reset();
@@ -77,8 +77,8 @@ TEST_F(CierreFormularioTest, EscTerminaLaCeldaYDespuesSaleComoSalir) {
     const QString salirSinGrabar = "Los datos han cambiado... Desea salir sin grabar?";
     frmIBG001& f = confirmado();
     const std::int32_t provisoria = f.IdDeclaracion;
-    Grilla* g = f.SSDBGrid1;
-    f.SSTab1->setCurrentIndex(0);
+    Grilla* g = cajas(f).SSDBGrid1;
+    cajas(f).SSTab1->setCurrentIndex(0);
     g->setFilaActual(0);
     g->setColumnaActual(ibg001::kColBaseImp);
     g->setFocus();
@@ -93,17 +93,17 @@ TEST_F(CierreFormularioTest, EscTerminaLaCeldaYDespuesSaleComoSalir) {
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(dialogs().preguntas().empty());
 
-    tipear(f.txtMinComp, "5");
+    tipear(cajas(f).txtMinComp, "5");
     dialogs().responder(Respuesta::No);
-    QTest::keyClick(f.txtMinComp, Qt::Key_Escape);
+    QTest::keyClick(cajas(f).txtMinComp, Qt::Key_Escape);
     procesar();
     EXPECT_EQ(dialogs().mensajes(), QStringList{salirSinGrabar});
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(QApplication::focusWidget(), f.txtMinComp);
-    EXPECT_EQ(f.txtMinComp->text(), "5");
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtMinComp);
+    EXPECT_EQ(cajas(f).txtMinComp->text(), "5");
 
     dialogs().responder(Respuesta::Si);
-    QTest::keyClick(f.txtMinComp, Qt::Key_Escape);
+    QTest::keyClick(cajas(f).txtMinComp, Qt::Key_Escape);
     procesar();
     EXPECT_EQ(dialogs().mensajes(), (QStringList{salirSinGrabar, salirSinGrabar}));
     EXPECT_FALSE(f.isVisible());

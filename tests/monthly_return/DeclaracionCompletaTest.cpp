@@ -16,10 +16,10 @@ namespace {
 class DeclaracionCompletaTest : public test::FormularioAbierto {
   protected:
     void elegirSolapa(frmIBG001& f, int i) {
-        QTest::mouseClick(f.SSTab1->tabBar(), Qt::LeftButton, {},
-                          f.SSTab1->tabBar()->tabRect(i).center());
+        QTest::mouseClick(cajas(f).SSTab1->tabBar(), Qt::LeftButton, {},
+                          cajas(f).SSTab1->tabBar()->tabRect(i).center());
         procesar();
-        ASSERT_EQ(f.SSTab1->currentIndex(), i);
+        ASSERT_EQ(cajas(f).SSTab1->currentIndex(), i);
     }
     QTemporaryDir salida_;
 };
@@ -38,15 +38,15 @@ Importe enCodigo(const QString& campo) {
 TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDicenLoMismo) {
     test::RegionalFijo regional;
     auto& f = abrir(0);
-    tipear(f.txtPeriodo, "202402");
-    QTest::keyClick(f.txtPeriodo, Qt::Key_Return);
+    tipear(cajas(f).txtPeriodo, "202402");
+    QTest::keyClick(cajas(f).txtPeriodo, Qt::Key_Return);
     procesar();
-    ASSERT_EQ(QApplication::focusWidget(), f.txtFechaVto);
-    QTest::keyClicks(f.txtFechaVto, "11032024");
-    QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), cajas(f).txtFechaVto);
+    QTest::keyClicks(cajas(f).txtFechaVto, "11032024");
+    QTest::keyClick(cajas(f).txtFechaVto, Qt::Key_Return);
     procesar();
-    ASSERT_EQ(QApplication::focusWidget(), f.cmdConfirmar);
-    QTest::keyClick(f.cmdConfirmar, Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), cajas(f).cmdConfirmar);
+    QTest::keyClick(cajas(f).cmdConfirmar, Qt::Key_Return);
     ASSERT_TRUE(f.Confirmado);
 
     // Two activity lines: 3,5 % of 100.000 with a bonus of 700, and 1 % of 20.000.
@@ -54,19 +54,19 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     celda(0, 6, "700");
     celda(1, 4, "20000");
     elegirSolapa(f, 1);
-    escribirYSalir(f.txtdato(13), "100");
+    escribirYSalir(cajas(f).txtdato(13), "100");
     elegirSolapa(f, 2);
-    tipear(f.txtfecha1, "15032024");
-    salir(f.txtfecha1);
+    tipear(cajas(f).txtfecha1, "15032024");
+    salir(cajas(f).txtfecha1);
 
-    EXPECT_EQ(f.txtTotalImp->text(), "3.700,00");
-    EXPECT_EQ(f.txtdato(0)->text(), "800,00");
-    EXPECT_EQ(f.txtdato(18)->text(), "3.700,00");
-    EXPECT_EQ(f.txtdato(19)->text(), "2.900,00");
-    EXPECT_EQ(f.txtDato1(0)->text(), "2.900,00");
-    EXPECT_EQ(f.txtDato1(1)->text(), "7,66");  // 4 days at 0,066 %
-    EXPECT_EQ(f.txtDato1(2)->text(), "2.907,66");
-    EXPECT_EQ(f.txtImpDep->text(), "2.907,66");
+    EXPECT_EQ(cajas(f).txtTotalImp->text(), "3.700,00");
+    EXPECT_EQ(cajas(f).txtdato(0)->text(), "800,00");
+    EXPECT_EQ(cajas(f).txtdato(18)->text(), "3.700,00");
+    EXPECT_EQ(cajas(f).txtdato(19)->text(), "2.900,00");
+    EXPECT_EQ(cajas(f).txtDato1(0)->text(), "2.900,00");
+    EXPECT_EQ(cajas(f).txtDato1(1)->text(), "7,66");  // 4 days at 0,066 %
+    EXPECT_EQ(cajas(f).txtDato1(2)->text(), "2.907,66");
+    EXPECT_EQ(cajas(f).txtImpDep->text(), "2.907,66");
     ASSERT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
 
     const QString pdf = salida_.filePath(QStringLiteral("ibg001.pdf"));
@@ -75,7 +75,7 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     dialogs().responderArchivo(pdf);
     bool vista = false;
     test::exportarVistaPreviaAlAbrir(vista);
-    QTest::mouseClick(f.cmdAceptar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     ASSERT_TRUE(vista);
     ASSERT_GE(dialogs().preguntas().size(), 2u);
@@ -92,8 +92,8 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     const QString texto = test::textoPdf(pdf);
     for (const QString& s :
          {QStringLiteral("02/2024"), QStringLiteral("11/03/2024"), QStringLiteral("15/03/2024"),
-          "$" + f.txtTotIngeGrav->text(), "$" + f.txtTotalImp->text(), "$" + f.txtDato1(0)->text(),
-          "$" + f.txtDato1(1)->text(), "$" + f.txtDato1(2)->text(),
+          "$" + cajas(f).txtTotIngeGrav->text(), "$" + cajas(f).txtTotalImp->text(), "$" + cajas(f).txtDato1(0)->text(),
+          "$" + cajas(f).txtDato1(1)->text(), "$" + cajas(f).txtDato1(2)->text(),
           QStringLiteral("dos mil novecientos siete con 66/100")})
         EXPECT_TRUE(texto.contains(s)) << s.toStdString();
 
@@ -111,17 +111,17 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
         int item;
         const QLineEdit* caja;
     } montos[] = {
-        {0, f.txtTotIngeGrav}, {1, f.txtTotalIngrNGrav}, {2, f.txtTotalExt},  {3, f.txtTotalImp},
-        {4, f.txtMinComp},     {5, f.txtBoniImpCalc},    {6, f.txtBonMin},    {7, f.txtTotalImp},
-        {8, f.txtdato(4)},     {10, f.txtdato(7)},       {12, f.txtdato(10)}, {13, f.txtdato(13)},
-        {14, f.txtdato(16)},   {15, f.txtdato(0)},       {16, f.txtdato(18)}, {17, f.txtdato(12)},
-        {18, f.txtdato(19)},   {19, f.txtDato1(0)},      {20, f.txtDato1(1)}, {21, f.txtDato1(2)},
+        {0, cajas(f).txtTotIngeGrav}, {1, cajas(f).txtTotalIngrNGrav}, {2, cajas(f).txtTotalExt},  {3, cajas(f).txtTotalImp},
+        {4, cajas(f).txtMinComp},     {5, cajas(f).txtBoniImpCalc},    {6, cajas(f).txtBonMin},    {7, cajas(f).txtTotalImp},
+        {8, cajas(f).txtdato(4)},     {10, cajas(f).txtdato(7)},       {12, cajas(f).txtdato(10)}, {13, cajas(f).txtdato(13)},
+        {14, cajas(f).txtdato(16)},   {15, cajas(f).txtdato(0)},       {16, cajas(f).txtdato(18)}, {17, cajas(f).txtdato(12)},
+        {18, cajas(f).txtdato(19)},   {19, cajas(f).txtDato1(0)},      {20, cajas(f).txtDato1(1)}, {21, cajas(f).txtDato1(2)},
     };
     for (const auto& m : montos)
         EXPECT_EQ(enCodigo(importes[m.item]), enPantalla(m.caja))
             << m.item << " " << m.caja->objectName().toStdString();
-    EXPECT_EQ(importes[9].toInt(), f.txtdato(6)->text().toInt());  // the two counts
-    EXPECT_EQ(importes[11].toInt(), f.txtdato(9)->text().toInt());
+    EXPECT_EQ(importes[9].toInt(), cajas(f).txtdato(6)->text().toInt());  // the two counts
+    EXPECT_EQ(importes[11].toInt(), cajas(f).txtdato(9)->text().toInt());
 
     // The payment code: period, payment date, total to deposit and interest, as shown.
     const std::optional<QString> codigo = IBG001::instance().codigoPago();
@@ -130,8 +130,8 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     ASSERT_EQ(itf.size(), 54);
     EXPECT_EQ(itf.mid(13, 4), "2402");
     EXPECT_EQ(itf.mid(24, 6), "240315");
-    EXPECT_EQ(enCodigo(itf.mid(30, 9)), enPantalla(f.txtDato1(2)));
-    EXPECT_EQ(enCodigo(itf.mid(41, 7)), enPantalla(f.txtDato1(1)));
+    EXPECT_EQ(enCodigo(itf.mid(30, 9)), enPantalla(cajas(f).txtDato1(2)));
+    EXPECT_EQ(enCodigo(itf.mid(41, 7)), enPantalla(cajas(f).txtDato1(1)));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ T* activa() {
 
 class DeclaracionPorTeclado : public FormularioAbierto {
   protected:
-    Grilla* grilla() { return form_->SSDBGrid1; }
+    Grilla* grilla() { return cajas(form_).SSDBGrid1; }
 };
 
 // "&Confimar", clicked, leaves the focus where the return is typed first, its frame
@@ -54,22 +54,22 @@ TEST_F(DeclaracionPorTeclado, ConfirmarDejaElFocoDondeSeEscribePrimero) {
         SCOPED_TRACE(pago ? "Pago" : "Declaración jurada y pago");
         db().prepare("DELETE FROM Form_Zup3").step();  // the other case's provisional advance
         auto& f = abrir(0);
-        tipear(f.txtPeriodo, "202402");
-        tipear(f.txtFechaVto, "11032024");
-        QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+        tipear(cajas(f).txtPeriodo, "202402");
+        tipear(cajas(f).txtFechaVto, "11032024");
+        QTest::keyClick(cajas(f).txtFechaVto, Qt::Key_Return);
         procesar();
-        if (pago) f.Option1(2)->setChecked(true);
-        ASSERT_TRUE(f.cmdConfirmar->isEnabled());
-        QTest::mouseClick(f.cmdConfirmar, Qt::LeftButton);
+        if (pago) cajas(f).Option1(2)->setChecked(true);
+        ASSERT_TRUE(cajas(f).cmdConfirmar->isEnabled());
+        QTest::mouseClick(cajas(f).cmdConfirmar, Qt::LeftButton);
         procesar();
         ASSERT_TRUE(f.Confirmado);
         EXPECT_TRUE(f.testAttribute(Qt::WA_KeyboardFocusChange));
         if (pago) {
-            EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+            EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 2);
             EXPECT_EQ(nombreFoco(), "txtfecha1");
             continue;
         }
-        EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+        EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 0);
         EXPECT_EQ(nombreFoco(), "SSDBGrid1");
         EXPECT_EQ(grilla()->filaActual(), 0);
         EXPECT_EQ(grilla()->columnaActual(), 3);
@@ -84,7 +84,7 @@ TEST_F(DeclaracionPorTeclado, ConfirmarDejaElFocoDondeSeEscribePrimero) {
 TEST_F(DeclaracionPorTeclado, LasSolapasLaGrillaYLosBotonesSeAlcanzanConElTeclado) {
     auto& f = confirmado();
     // Tab from the tab bar reaches the grid: no scroll arrows stand between them.
-    f.SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
+    cajas(f).SSTab1->tabBar()->setFocus(Qt::TabFocusReason);
     tecla(Qt::Key_Tab);
     EXPECT_EQ(nombreFoco(), "SSDBGrid1");
 
@@ -104,7 +104,7 @@ TEST_F(DeclaracionPorTeclado, LasSolapasLaGrillaYLosBotonesSeAlcanzanConElTeclad
     };
     for (const auto& p : pasos) {
         tecla(p.k, p.mods);
-        EXPECT_EQ(f.SSTab1->currentIndex(), p.solapa) << p.foco;
+        EXPECT_EQ(cajas(f).SSTab1->currentIndex(), p.solapa) << p.foco;
         EXPECT_EQ(nombreFoco(), QString::fromLatin1(p.foco));
     }
 
@@ -124,9 +124,9 @@ TEST_F(DeclaracionPorTeclado, LasSolapasLaGrillaYLosBotonesSeAlcanzanConElTeclad
     ASSERT_TRUE(test::esperarHasta([&] { return abierto; }));
     // The offscreen platform has no window manager to give the form its activation back.
     QApplication::setActiveWindow(&f);
-    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), "cmdRetenciones");
-    EXPECT_EQ(f.txtdato(6)->text(), "0");
+    EXPECT_EQ(cajas(f).txtdato(6)->text(), "0");
 }
 
 // A new advance filed from the keyboard alone, from the splash on: no click, no focus given by
@@ -197,8 +197,8 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
             // "&Confimar" put the focus in the first line's first cell that takes typing,
             // "Alic.", with its frame shown.
             EXPECT_EQ(nombreFoco(), "SSDBGrid1");
-            EXPECT_EQ(f->SSDBGrid1->filaActual(), 0);
-            EXPECT_EQ(f->SSDBGrid1->columnaActual(), 3);
+            EXPECT_EQ(cajas(f).SSDBGrid1->filaActual(), 0);
+            EXPECT_EQ(cajas(f).SSDBGrid1->columnaActual(), 3);
             EXPECT_TRUE(f->testAttribute(Qt::WA_KeyboardFocusChange));
             tecla(Qt::Key_Tab);  // to the first line's "Base Imp."
             escribir("100000");
@@ -214,11 +214,11 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
             EXPECT_EQ(nombreFoco(), "SSDBGrid1");
             tecla(Qt::Key_Tab);
             EXPECT_EQ(nombreFoco(), "txtTotIngeGrav");
-            EXPECT_EQ(f->txtTotIngeGrav->text(), "120.000,00");
+            EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), "120.000,00");
             tecla(Qt::Key_Tab);
             escribir("3000");                         // "Total Ingr. no Gravados"
             tecla(Qt::Key_Tab, Qt::ControlModifier);  // the balance tab
-            EXPECT_EQ(f->SSTab1->currentIndex(), 1);
+            EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 1);
             EXPECT_EQ(nombreFoco(), "txtdato_13");
             escribir("100");
             tecla(Qt::Key_Return);
@@ -248,10 +248,10 @@ TEST_F(DeclaracionPorTeclado, UnAnticipoNuevoSoloConElTeclado) {
         });
     guion.paso(
         "el pago y grabar",
-        [] { return activa<frmIBG001>() && activa<frmIBG001>()->txtdato(6)->text() == "2"; },
+        [] { return activa<frmIBG001>() && cajas(activa<frmIBG001>()).txtdato(6)->text() == "2"; },
         [] {
             auto* f = activa<frmIBG001>();
-            EXPECT_EQ(f->txtdato(7)->text(), "100,50");
+            EXPECT_EQ(cajas(f).txtdato(7)->text(), "100,50");
             tecla(Qt::Key_Tab, Qt::ControlModifier);  // the payment tab
             EXPECT_EQ(nombreFoco(), "txtfecha1");
             escribir("15032024");

@@ -9,6 +9,7 @@
 #include "datos/Seleccion.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/frmIBG001.h"
+#include "support/CajasIBG001.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
 #include "widgets/Grilla.h"
@@ -81,12 +82,12 @@ class FormularioAbierto : public FormularioDePrueba {
     // three registered activities in code order.
     frmIBG001& confirmado() {
         auto& f = abrir(0);
-        tipear(f.txtPeriodo, "202402");
-        tipear(f.txtFechaVto, "11032024");
-        QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+        tipear(cajas(f).txtPeriodo, "202402");
+        tipear(cajas(f).txtFechaVto, "11032024");
+        QTest::keyClick(cajas(f).txtFechaVto, Qt::Key_Return);
         procesar();
-        EXPECT_EQ(QApplication::focusWidget(), f.cmdConfirmar);
-        QTest::keyClick(f.cmdConfirmar, Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), cajas(f).cmdConfirmar);
+        QTest::keyClick(cajas(f).cmdConfirmar, Qt::Key_Return);
         EXPECT_TRUE(f.Confirmado);
         return f;
     }
@@ -112,8 +113,8 @@ class FormularioAbierto : public FormularioDePrueba {
 
     // Types into a grid cell (the first key opens it) and takes the value with Tab.
     void celda(int fila, int col, const QString& texto) {
-        Grilla* g = form_->SSDBGrid1;
-        form_->SSTab1->setCurrentIndex(0);
+        Grilla* g = cajas(form_).SSDBGrid1;
+        cajas(form_).SSTab1->setCurrentIndex(0);
         g->setFilaActual(fila);
         g->setColumnaActual(col);
         g->setFocus();
@@ -124,7 +125,7 @@ class FormularioAbierto : public FormularioDePrueba {
     }
     // Leaves the grid for a box of its tab, as a click there would.
     void dejarGrilla() {
-        form_->txtTotalIngrNGrav->setFocus(Qt::MouseFocusReason);
+        cajas(form_).txtTotalIngrNGrav->setFocus(Qt::MouseFocusReason);
         procesar();
     }
     // Pastes `texto` into the focused widget with Ctrl+V.

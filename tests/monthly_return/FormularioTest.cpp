@@ -28,12 +28,12 @@ class FormularioTest : public test::FormularioDePrueba {
     // A new advance with its header typed and confirmed.
     frmIBG001& confirmado() {
         auto& f = abrir(0);
-        tipear(f.txtPeriodo, "200503");
-        tipear(f.txtFechaVto, "11042005");
-        f.cmdConfirmar->setFocus();
+        tipear(cajas(f).txtPeriodo, "200503");
+        tipear(cajas(f).txtFechaVto, "11042005");
+        cajas(f).cmdConfirmar->setFocus();
         procesar();
-        EXPECT_TRUE(f.cmdConfirmar->isEnabled());
-        QTest::mouseClick(f.cmdConfirmar, Qt::LeftButton);
+        EXPECT_TRUE(cajas(f).cmdConfirmar->isEnabled());
+        QTest::mouseClick(cajas(f).cmdConfirmar, Qt::LeftButton);
         return f;
     }
     void procesar() { test::procesarEventos(); }
@@ -52,8 +52,8 @@ void pulsar(QAbstractButton* b) {
 
 // Where each control lives: -1 the header or the bottom row, else its tab.
 int solapaDe(frmIBG001& f, QWidget* w) {
-    for (int i = 0; i < f.SSTab1->count(); ++i)
-        if (f.SSTab1->widget(i)->isAncestorOf(w)) return i;
+    for (int i = 0; i < cajas(f).SSTab1->count(); ++i)
+        if (cajas(f).SSTab1->widget(i)->isAncestorOf(w)) return i;
     return -1;
 }
 
@@ -86,35 +86,35 @@ TEST_F(FormularioTest, CadaControlConSuNombreTextoYLugar) {
         EXPECT_EQ(b->text(), QString::fromUtf8(c.texto)) << c.nombre;
         EXPECT_EQ(solapaDe(f, b), c.solapa) << c.nombre;
     }
-    EXPECT_EQ(f.cmdUtilidades->toolTip(), "Utilidades");
-    EXPECT_EQ(f.cmdBorrar->toolTip(), "Borra las actividades");
-    EXPECT_EQ(f.Cmd_Aceptar->toolTip(), "Salir del Formmulario CP01");
-    EXPECT_EQ(f.FrameOperacion->title(), "Operación");
-    EXPECT_EQ(f.FrameFormaPago->title(), "Forma de Pago");
-    ASSERT_EQ(f.cbTipoTram->count(), 2);
-    EXPECT_EQ(f.cbTipoTram->itemText(0), "Anticipo");
-    EXPECT_EQ(f.cbTipoTram->itemData(0).toInt(), 0);
-    EXPECT_EQ(f.cbTipoTram->itemText(1), "Rectificativa");
-    EXPECT_EQ(f.cbTipoTram->itemData(1).toInt(), 1);
+    EXPECT_EQ(cajas(f).cmdUtilidades->toolTip(), "Utilidades");
+    EXPECT_EQ(cajas(f).cmdBorrar->toolTip(), "Borra las actividades");
+    EXPECT_EQ(cajas(f).Cmd_Aceptar->toolTip(), "Salir del Formmulario CP01");
+    EXPECT_EQ(cajas(f).FrameOperacion->title(), "Operación");
+    EXPECT_EQ(cajas(f).FrameFormaPago->title(), "Forma de Pago");
+    ASSERT_EQ(cajas(f).cbTipoTram->count(), 2);
+    EXPECT_EQ(cajas(f).cbTipoTram->itemText(0), "Anticipo");
+    EXPECT_EQ(cajas(f).cbTipoTram->itemData(0).toInt(), 0);
+    EXPECT_EQ(cajas(f).cbTipoTram->itemText(1), "Rectificativa");
+    EXPECT_EQ(cajas(f).cbTipoTram->itemData(1).toInt(), 1);
     // The captions with their mnemonics (L, D, I: letters no button of the form takes).
     const QStringList solapas{"&Liquidación de impuesto",
                               "&Determinación del saldo del impuesto a ingresar",
                               "     Determinación del &importe a ingresar"};
-    ASSERT_EQ(f.SSTab1->count(), 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(f.SSTab1->tabText(i), solapas[i]);
-    EXPECT_EQ(solapaDe(f, f.SSDBGrid1), 0);
-    EXPECT_EQ(solapaDe(f, f.txtfecha1), 2);
+    ASSERT_EQ(cajas(f).SSTab1->count(), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(cajas(f).SSTab1->tabText(i), solapas[i]);
+    EXPECT_EQ(solapaDe(f, cajas(f).SSDBGrid1), 0);
+    EXPECT_EQ(solapaDe(f, cajas(f).txtfecha1), 2);
 }
 
 TEST_F(FormularioTest, LasCajasConSusLimitesAlineacionYSolapa) {
     auto& f = abrir(0);
-    f.Option5->setChecked(true);  // the cheque boxes take typing
+    cajas(f).Option5->setChecked(true);  // the cheque boxes take typing
     struct Caja {
         const char* nombre;
         int largo;  // 0: display only (disabled)
         bool derecha;
         int solapa;
-    } cajas[] = {
+    } casos[] = {
         {"txtApelNom", 0, false, -1},       {"txtNumEmp", 0, false, -1},
         {"txtCuit", 0, false, -1},          {"txtNroInsc", 0, false, -1},
         {"txtPeriodo", 6, false, -1},       {"txtTotIngeGrav", 10, true, 0},
@@ -127,15 +127,15 @@ TEST_F(FormularioTest, LasCajasConSusLimitesAlineacionYSolapa) {
         {"txtDato1_4", 30, false, 2},       {"txtDato1_5", 30, false, 2},
         {"txtImpDep", 10, true, 2},
     };
-    for (const Caja& c : cajas) {
+    for (const Caja& c : casos) {
         auto* caja = test::hijo<QLineEdit>(&f, QString::fromLatin1(c.nombre));
         ASSERT_NE(caja, nullptr);
         EXPECT_EQ(caja->isEnabled(), c.largo > 0) << c.nombre;
         EXPECT_EQ(bool(caja->alignment() & Qt::AlignRight), c.derecha) << c.nombre;
         EXPECT_EQ(solapaDe(f, caja), c.solapa) << c.nombre;
         if (c.largo == 0) continue;
-        f.SSTab1->setVisible(true);
-        if (c.solapa >= 0) f.SSTab1->setCurrentIndex(c.solapa);
+        cajas(f).SSTab1->setVisible(true);
+        if (c.solapa >= 0) cajas(f).SSTab1->setCurrentIndex(c.solapa);
         caja->clear();  // a tab change writes the computed boxes
         tipear(caja, QString(40, QLatin1Char('1')));
         EXPECT_EQ(caja->text(), QString(c.largo, QLatin1Char('1'))) << c.nombre;
@@ -145,33 +145,33 @@ TEST_F(FormularioTest, LasCajasConSusLimitesAlineacionYSolapa) {
             EXPECT_EQ(f.findChild<QLineEdit*>("txtdato_15"), nullptr);
             continue;
         }
-        ASSERT_NE(f.txtdato(i), nullptr) << i;
-        EXPECT_EQ(f.txtdato(i)->objectName(), QStringLiteral("txtdato_%1").arg(i));
-        EXPECT_EQ(solapaDe(f, f.txtdato(i)), 1) << i;
-        EXPECT_EQ(f.txtdato(i)->isEnabled(), i == 13 || i == 16) << i;
-        EXPECT_TRUE(f.txtdato(i)->alignment() & Qt::AlignRight) << i;
+        ASSERT_NE(cajas(f).txtdato(i), nullptr) << i;
+        EXPECT_EQ(cajas(f).txtdato(i)->objectName(), QStringLiteral("txtdato_%1").arg(i));
+        EXPECT_EQ(solapaDe(f, cajas(f).txtdato(i)), 1) << i;
+        EXPECT_EQ(cajas(f).txtdato(i)->isEnabled(), i == 13 || i == 16) << i;
+        EXPECT_TRUE(cajas(f).txtdato(i)->alignment() & Qt::AlignRight) << i;
     }
-    EXPECT_TRUE(f.txtdato(3)->isHidden());
+    EXPECT_TRUE(cajas(f).txtdato(3)->isHidden());
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(f.txtDato1(i)->objectName(), QStringLiteral("txtDato1_%1").arg(i));
-    for (MaskedEdit* m : {f.txtFechaVto, f.txtfecha1}) {
+        EXPECT_EQ(cajas(f).txtDato1(i)->objectName(), QStringLiteral("txtDato1_%1").arg(i));
+    for (MaskedEdit* m : {cajas(f).txtFechaVto, cajas(f).txtfecha1}) {
         EXPECT_EQ(m->mask(), "99/99/9999");
         EXPECT_EQ(m->text(), "__/__/____");
     }
-    EXPECT_FALSE(f.txtPeriodo->maskActive());
+    EXPECT_FALSE(cajas(f).txtPeriodo->maskActive());
 }
 
 TEST_F(FormularioTest, UnImporteMasLargoQueSuCajaQuedaEnteroYSePuedeAcortar) {
     auto& f = confirmado();
-    f.SSTab1->setCurrentIndex(0);
+    cajas(f).SSTab1->setCurrentIndex(0);
     f.modelo().tomar(ibg001::Caja::TotIngeGrav, "1.234.567,89");
-    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,89");
-    tipear(f.txtTotIngeGrav, "5");
-    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,89");
-    QTest::keyClick(f.txtTotIngeGrav, Qt::Key_Backspace);
-    EXPECT_EQ(f.txtTotIngeGrav->text(), "1.234.567,8");
+    EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), "1.234.567,89");
+    tipear(cajas(f).txtTotIngeGrav, "5");
+    EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), "1.234.567,89");
+    QTest::keyClick(cajas(f).txtTotIngeGrav, Qt::Key_Backspace);
+    EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), "1.234.567,8");
     f.modelo().tomar(ibg001::Caja::TotalImp, "12.345.678,90");
-    EXPECT_EQ(f.txtTotalImp->text(), "12.345.678,90");
+    EXPECT_EQ(cajas(f).txtTotalImp->text(), "12.345.678,90");
 }
 
 TEST_F(FormularioTest, LaGrillaDeActividadesConSusNueveColumnas) {
@@ -189,9 +189,9 @@ TEST_F(FormularioTest, LaGrillaDeActividadesConSusNueveColumnas) {
         {"Bonif.", true, 10, true, true},         {"Imp. Neto", false, 0, true, true},
         {"Exento", false, 0, false, false},
     };
-    ASSERT_EQ(f.SSDBGrid1->cantidadColumnas(), 9);
+    ASSERT_EQ(cajas(f).SSDBGrid1->cantidadColumnas(), 9);
     for (int i = 0; i < 9; ++i) {
-        const ColumnaGrilla c = f.SSDBGrid1->columna(i);
+        const ColumnaGrilla c = cajas(f).SSDBGrid1->columna(i);
         EXPECT_EQ(c.titulo, QString::fromUtf8(columnas[i].titulo)) << i;
         EXPECT_EQ(!c.bloqueada, columnas[i].editable) << i;
         EXPECT_EQ(c.largoMaximo, columnas[i].largo) << i;
@@ -204,19 +204,19 @@ TEST_F(FormularioTest, LaGrillaDeActividadesConSusNueveColumnas) {
 
 TEST_F(FormularioTest, UnAnticipoNuevoAbreSoloConSuCabecera) {
     auto& f = abrir(0);
-    EXPECT_EQ(f.txtApelNom->text(), "TAMBRILO SA");
-    EXPECT_EQ(f.txtCuit->text(), test::kCuitDePrueba);
-    EXPECT_EQ(f.txtNroInsc->text(), "1234567");
-    EXPECT_FALSE(f.SSTab1->isVisible());
-    EXPECT_FALSE(f.Cmd_Aceptar->isVisible());
-    EXPECT_EQ(f.SSTab1->currentIndex(), 2);
-    EXPECT_TRUE(f.Option1(0)->isChecked());
-    EXPECT_TRUE(f.Option4->isChecked());
-    for (int i = 3; i < 6; ++i) EXPECT_FALSE(f.txtDato1(i)->isEnabled()) << i;
-    EXPECT_EQ(f.cbTipoTram->currentText(), "Anticipo");
-    EXPECT_FALSE(f.cbTipoTram->isEnabled());
-    EXPECT_TRUE(f.txtPeriodo->isEnabled());
-    EXPECT_FALSE(f.cmdConfirmar->isEnabled());
+    EXPECT_EQ(cajas(f).txtApelNom->text(), "TAMBRILO SA");
+    EXPECT_EQ(cajas(f).txtCuit->text(), test::kCuitDePrueba);
+    EXPECT_EQ(cajas(f).txtNroInsc->text(), "1234567");
+    EXPECT_FALSE(cajas(f).SSTab1->isVisible());
+    EXPECT_FALSE(cajas(f).Cmd_Aceptar->isVisible());
+    EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 2);
+    EXPECT_TRUE(cajas(f).Option1(0)->isChecked());
+    EXPECT_TRUE(cajas(f).Option4->isChecked());
+    for (int i = 3; i < 6; ++i) EXPECT_FALSE(cajas(f).txtDato1(i)->isEnabled()) << i;
+    EXPECT_EQ(cajas(f).cbTipoTram->currentText(), "Anticipo");
+    EXPECT_FALSE(cajas(f).cbTipoTram->isEnabled());
+    EXPECT_TRUE(cajas(f).txtPeriodo->isEnabled());
+    EXPECT_FALSE(cajas(f).cmdConfirmar->isEnabled());
     EXPECT_FALSE(f.HuboCambios() || f.Grabado || f.Confirmado || f.modelo().importeEditado());
     EXPECT_LT(f.height(), 400);
 }
@@ -224,9 +224,9 @@ TEST_F(FormularioTest, UnAnticipoNuevoAbreSoloConSuCabecera) {
 // A new advance opens in its period box: the period typed at once goes there.
 TEST_F(FormularioTest, UnAnticipoNuevoAbreEnElPeriodo) {
     auto& f = abrir(0);
-    EXPECT_EQ(QApplication::focusWidget(), f.txtPeriodo);
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtPeriodo);
     QTest::keyClicks(QApplication::focusWidget(), "202402");
-    EXPECT_EQ(f.txtPeriodo->text(), "202402");
+    EXPECT_EQ(cajas(f).txtPeriodo->text(), "202402");
 }
 
 TEST_F(FormularioTest, ConfimarSeHabilitaConLaCabeceraCompleta) {
@@ -246,26 +246,26 @@ TEST_F(FormularioTest, ConfimarSeHabilitaConLaCabeceraCompleta) {
         f.SeleccionarTipoTramite(c.tipo);
         f.modelo().setPeriodo(QString::fromLatin1(c.periodo));
         f.modelo().tomarFechaVto(QString::fromLatin1(c.vto));
-        EXPECT_EQ(f.cmdConfirmar->isEnabled(), c.habilitado) << c.tipo << c.periodo << c.vto;
+        EXPECT_EQ(cajas(f).cmdConfirmar->isEnabled(), c.habilitado) << c.tipo << c.periodo << c.vto;
     }
 }
 
 TEST_F(FormularioTest, ElPeriodoSoloTomaDigitosYEnterPasaAlVencimiento) {
     auto& f = abrir(0);
-    tipear(f.txtPeriodo, "2a0.0,5-03x9");
-    EXPECT_EQ(f.txtPeriodo->text(), "200503");
-    QTest::keyClick(f.txtPeriodo, Qt::Key_Return);
+    tipear(cajas(f).txtPeriodo, "2a0.0,5-03x9");
+    EXPECT_EQ(cajas(f).txtPeriodo->text(), "200503");
+    QTest::keyClick(cajas(f).txtPeriodo, Qt::Key_Return);
     procesar();
-    EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
-    EXPECT_EQ(f.txtPeriodo->text(), "200503");
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtFechaVto);
+    EXPECT_EQ(cajas(f).txtPeriodo->text(), "200503");
     EXPECT_FALSE(f.HuboCambios());  // keys in the period box do not count as changes
-    tipear(f.txtFechaVto, "11042005");
+    tipear(cajas(f).txtFechaVto, "11042005");
     EXPECT_TRUE(f.HuboCambios());
-    QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+    QTest::keyClick(cajas(f).txtFechaVto, Qt::Key_Return);
     procesar();
-    EXPECT_EQ(QApplication::focusWidget(), f.cmdConfirmar);
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).cmdConfirmar);
     // Enter on the focused button presses it.
-    QTest::keyClick(f.cmdConfirmar, Qt::Key_Return);
+    QTest::keyClick(cajas(f).cmdConfirmar, Qt::Key_Return);
     EXPECT_TRUE(f.Confirmado);
 }
 
@@ -273,7 +273,7 @@ TEST_F(FormularioTest, ElPeriodoSoloTomaDigitosYEnterPasaAlVencimiento) {
 // left, so neither its check nor its message runs.
 TEST_F(FormularioTest, EnterEnElVencimientoSinConfimarNoHaceNada) {
     auto& f = abrir(0);
-    f.txtFechaVto->setFocus();
+    cajas(f).txtFechaVto->setFocus();
     procesar();
     const struct {
         const char* periodo;
@@ -288,17 +288,17 @@ TEST_F(FormularioTest, EnterEnElVencimientoSinConfimarNoHaceNada) {
         SCOPED_TRACE(c.tecleado);
         f.modelo().setPeriodo(QString::fromLatin1(c.periodo));
         f.modelo().tomarFechaVto(QString());
-        f.txtFechaVto->setCursorPosition(0);
-        tipear(f.txtFechaVto, QString::fromLatin1(c.tecleado));
-        ASSERT_FALSE(f.cmdConfirmar->isEnabled());
+        cajas(f).txtFechaVto->setCursorPosition(0);
+        tipear(cajas(f).txtFechaVto, QString::fromLatin1(c.tecleado));
+        ASSERT_FALSE(cajas(f).cmdConfirmar->isEnabled());
         dialogs().limpiar();
         f.modelo().setHuboCambios(false);
-        QTest::keyClick(f.txtFechaVto, Qt::Key_Return);
+        QTest::keyClick(cajas(f).txtFechaVto, Qt::Key_Return);
         procesar();
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
-        EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
-        EXPECT_EQ(f.txtFechaVto->text(), QString::fromLatin1(c.mostrado));
-        EXPECT_EQ(f.SSTab1->currentIndex(), 2);
+        EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtFechaVto);
+        EXPECT_EQ(cajas(f).txtFechaVto->text(), QString::fromLatin1(c.mostrado));
+        EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 2);
         EXPECT_TRUE(f.HuboCambios());  // the key still counts as a change
     }
 }
@@ -306,57 +306,57 @@ TEST_F(FormularioTest, EnterEnElVencimientoSinConfimarNoHaceNada) {
 TEST_F(FormularioTest, UnPeriodoConDeclaracionNoSeDejaAtras) {
     test::guardarRetorno(db(), idCP01_, {.mes = "05", .orden = 1});
     auto& f = abrir(0);
-    tipear(f.txtPeriodo, "200405");
-    QTest::keyClick(f.txtPeriodo, Qt::Key_Tab);
+    tipear(cajas(f).txtPeriodo, "200405");
+    QTest::keyClick(cajas(f).txtPeriodo, Qt::Key_Tab);
     procesar();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Ya existe un Anticipo para este período"});
     EXPECT_EQ(dialogs().preguntas().front().icono, Icono::Critico);
     EXPECT_FALSE(dialogs().preguntas().front().titulo.has_value());
-    EXPECT_EQ(QApplication::focusWidget(), f.txtPeriodo);
-    EXPECT_EQ(f.txtPeriodo->text(), "200405");
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtPeriodo);
+    EXPECT_EQ(cajas(f).txtPeriodo->text(), "200405");
 }
 
 TEST_F(FormularioTest, DejarElVencimientoSinPeriodoLoVacia) {
     auto& f = abrir(0);
-    tipear(f.txtFechaVto, "11042005");
-    f.Option1(0)->setFocus();
+    tipear(cajas(f).txtFechaVto, "11042005");
+    cajas(f).Option1(0)->setFocus();
     procesar();
     EXPECT_EQ(dialogs().mensajes(), QStringList{"Complete primero el período"});
     EXPECT_EQ(dialogs().preguntas().front().icono, Icono::Ninguno);
-    EXPECT_EQ(f.txtFechaVto->text(), "__/__/____");
+    EXPECT_EQ(cajas(f).txtFechaVto->text(), "__/__/____");
 }
 
 TEST_F(FormularioTest, LaConfirmacionGuardaLaProvisoriaYNoSeRepite) {
     const int antes = declaraciones();
     auto& f = confirmado();
-    EXPECT_TRUE(f.SSTab1->isVisible());
-    EXPECT_TRUE(f.Cmd_Aceptar->isVisible());
+    EXPECT_TRUE(cajas(f).SSTab1->isVisible());
+    EXPECT_TRUE(cajas(f).Cmd_Aceptar->isVisible());
     EXPECT_GT(f.height(), 400);
-    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
+    EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 0);
     EXPECT_EQ(declaraciones(), antes + 1);
     EXPECT_TRUE(existe(f.IdDeclaracion));
     EXPECT_EQ(test::filasDe(db(), tabla::Form_Zup3_Act, f.IdDeclaracion), 10);
     EXPECT_TRUE(f.Confirmado);
     EXPECT_FALSE(f.HuboCambios());
-    EXPECT_FALSE(f.txtPeriodo->isEnabled());
-    EXPECT_FALSE(f.txtFechaVto->isEnabled());
-    EXPECT_FALSE(f.cmdConfirmar->isEnabled());
+    EXPECT_FALSE(cajas(f).txtPeriodo->isEnabled());
+    EXPECT_FALSE(cajas(f).txtFechaVto->isEnabled());
+    EXPECT_FALSE(cajas(f).cmdConfirmar->isEnabled());
     f.HabilitarControles();
-    EXPECT_FALSE(f.cmdConfirmar->isEnabled());
+    EXPECT_FALSE(cajas(f).cmdConfirmar->isEnabled());
 }
 
 TEST_F(FormularioTest, ConfimarQuedaDeshabilitadoAlAbrirUnaDeclaracionGuardada) {
     for (std::int16_t modo : {1, 2}) {
         const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
         auto& f = abrir(modo, id);
-        EXPECT_TRUE(f.SSTab1->isVisible()) << modo;
-        EXPECT_FALSE(f.cmdConfirmar->isEnabled()) << modo;
-        EXPECT_FALSE(f.txtPeriodo->isEnabled()) << modo;
-        EXPECT_FALSE(f.cbTipoTram->isEnabled()) << modo;
-        ASSERT_TRUE(f.txtFechaVto->isEnabled()) << modo;
+        EXPECT_TRUE(cajas(f).SSTab1->isVisible()) << modo;
+        EXPECT_FALSE(cajas(f).cmdConfirmar->isEnabled()) << modo;
+        EXPECT_FALSE(cajas(f).txtPeriodo->isEnabled()) << modo;
+        EXPECT_FALSE(cajas(f).cbTipoTram->isEnabled()) << modo;
+        ASSERT_TRUE(cajas(f).txtFechaVto->isEnabled()) << modo;
         f.modelo().setPeriodo("200405");
         f.modelo().tomarFechaVto("21/06/2004");
-        EXPECT_FALSE(f.cmdConfirmar->isEnabled()) << modo;
+        EXPECT_FALSE(cajas(f).cmdConfirmar->isEnabled()) << modo;
         EXPECT_TRUE(f.Confirmado) << modo;  // its header came confirmed with it
         f.modelo().setHuboCambios(false);
         f.close();
@@ -375,12 +375,12 @@ TEST_F(FormularioTest, UnaProvisoriaQueNoSePuedeGrabarDejaLaCabeceraSinConfirmar
               QStringList{"No se pudo grabar la declaración; la cabecera no quedó confirmada."});
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
     EXPECT_NE(errores.find("disco lleno"), std::string::npos) << errores;
-    EXPECT_FALSE(f.SSTab1->isVisible());
+    EXPECT_FALSE(cajas(f).SSTab1->isVisible());
     EXPECT_FALSE(f.Confirmado);
-    EXPECT_TRUE(f.txtPeriodo->isEnabled());
-    EXPECT_TRUE(f.cmdConfirmar->isEnabled());
+    EXPECT_TRUE(cajas(f).txtPeriodo->isEnabled());
+    EXPECT_TRUE(cajas(f).cmdConfirmar->isEnabled());
     db().exec("DROP TRIGGER falla;");
-    QTest::mouseClick(f.cmdConfirmar, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdConfirmar, Qt::LeftButton);
     EXPECT_TRUE(f.Confirmado);
     EXPECT_TRUE(existe(f.IdDeclaracion));
 }
@@ -452,11 +452,11 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
         const std::int32_t provisoria = f.IdDeclaracion;
         if (*c.tipeoVencimiento) {
             f.modelo().setPeriodo("200503");
-            tipear(f.txtFechaVto, QString::fromLatin1(c.tipeoVencimiento));
+            tipear(cajas(f).txtFechaVto, QString::fromLatin1(c.tipeoVencimiento));
         }
         if (c.editarImporte) {
-            f.SSTab1->setCurrentIndex(0);
-            tipear(f.txtMinComp, "5");
+            cajas(f).SSTab1->setCurrentIndex(0);
+            tipear(cajas(f).txtMinComp, "5");
         }
         if (c.modo == 3) f.modelo().setHuboCambios(true);  // the consult view never asks
         // A return stored after this form's provisional row must survive its removal.
@@ -464,7 +464,7 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
         const int antes = declaraciones();
         for (Respuesta r : c.respuestas) dialogs().responder(r);
         if (c.confirmar) {
-            QTest::mouseClick(f.Cmd_Aceptar, Qt::LeftButton);
+            QTest::mouseClick(cajas(f).Cmd_Aceptar, Qt::LeftButton);
         } else {
             f.close();
         }
@@ -478,7 +478,7 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
             EXPECT_FALSE(p.titulo.has_value()) << c.nombre;
         }
         if (c.abiertoTrasElPrimerCierre) {
-            EXPECT_EQ(f.txtMinComp->text(), "5,00") << c.nombre;  // formatted on leaving
+            EXPECT_EQ(cajas(f).txtMinComp->text(), "5,00") << c.nombre;  // formatted on leaving
             EXPECT_TRUE(existe(provisoria)) << c.nombre;
             f.close();
             EXPECT_FALSE(f.isVisible()) << c.nombre;
@@ -513,19 +513,19 @@ TEST_F(FormularioTest, SalirConUnaFechaRechazada) {
         SCOPED_TRACE(::testing::Message() << c.mnemonico << " " << c.abierto);
         dialogs().limpiar();
         auto& f = abrir(2, id);
-        tipear(f.txtFechaVto, "3106");  // 31/06/2004: June has no such day
-        ASSERT_EQ(f.txtFechaVto->text(), "31/06/2004");
+        tipear(cajas(f).txtFechaVto, "3106");  // 31/06/2004: June has no such day
+        ASSERT_EQ(cajas(f).txtFechaVto->text(), "31/06/2004");
         dialogs().responder(c.respuesta);
         if (c.mnemonico)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::AltModifier);
         else
-            QTest::mouseClick(f.Cmd_Aceptar, Qt::LeftButton);
+            QTest::mouseClick(cajas(f).Cmd_Aceptar, Qt::LeftButton);
         ASSERT_TRUE(test::esperarHasta([&] { return !dialogs().mensajes().isEmpty(); }));
         procesar();
         EXPECT_EQ(f.isVisible(), c.abierto);
         EXPECT_EQ(dialogs().mensajes(), c.mensajes);
         if (c.abierto) {
-            EXPECT_EQ(QApplication::focusWidget(), f.txtFechaVto);
+            EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtFechaVto);
             dialogs().responder(Respuesta::Si);
             f.close();
             EXPECT_FALSE(f.isVisible());
@@ -539,25 +539,25 @@ TEST_F(FormularioTest, UnaDeclaracionGuardadaSeMuestraConSusValores) {
         std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
     for (std::int16_t modo : {2, 3}) {
         auto& f = abrir(modo, id);
-        EXPECT_EQ(f.txtPeriodo->text(), "202405") << modo;
-        EXPECT_EQ(f.txtFechaVto->text(), "20/06/2024") << modo;
-        EXPECT_EQ(f.cbTipoTram->currentText(), "Anticipo") << modo;
-        EXPECT_TRUE(f.Option1(0)->isChecked()) << modo;
-        EXPECT_EQ(f.txtTotIngeGrav->text(), "15.200,40") << modo;
-        EXPECT_EQ(f.txtTotalImp->text(), "453,51") << modo;
-        EXPECT_EQ(f.txtdato(6)->text(), "3") << modo;
-        EXPECT_EQ(f.txtdato(7)->text(), "120,00") << modo;
-        EXPECT_EQ(f.txtdato(13)->text(), "20,00") << modo;
-        EXPECT_EQ(f.txtfecha1->text(), "18/06/2024") << modo;
-        EXPECT_EQ(f.txtDato1(0)->text(), "303,51") << modo;
-        EXPECT_EQ(f.txtImpDep->text(), "304,71") << modo;
-        EXPECT_TRUE(f.Option4->isChecked()) << modo;
-        ASSERT_EQ(f.SSDBGrid1->cantidadFilas(), 3) << modo;
-        EXPECT_EQ(f.SSDBGrid1->valor(0, 0), "11111") << modo;
-        EXPECT_EQ(f.SSDBGrid1->texto(0, 5), "350,00") << modo;
-        EXPECT_EQ(f.SSDBGrid1->valor(2, 0), "52100") << modo;
+        EXPECT_EQ(cajas(f).txtPeriodo->text(), "202405") << modo;
+        EXPECT_EQ(cajas(f).txtFechaVto->text(), "20/06/2024") << modo;
+        EXPECT_EQ(cajas(f).cbTipoTram->currentText(), "Anticipo") << modo;
+        EXPECT_TRUE(cajas(f).Option1(0)->isChecked()) << modo;
+        EXPECT_EQ(cajas(f).txtTotIngeGrav->text(), "15.200,40") << modo;
+        EXPECT_EQ(cajas(f).txtTotalImp->text(), "453,51") << modo;
+        EXPECT_EQ(cajas(f).txtdato(6)->text(), "3") << modo;
+        EXPECT_EQ(cajas(f).txtdato(7)->text(), "120,00") << modo;
+        EXPECT_EQ(cajas(f).txtdato(13)->text(), "20,00") << modo;
+        EXPECT_EQ(cajas(f).txtfecha1->text(), "18/06/2024") << modo;
+        EXPECT_EQ(cajas(f).txtDato1(0)->text(), "303,51") << modo;
+        EXPECT_EQ(cajas(f).txtImpDep->text(), "304,71") << modo;
+        EXPECT_TRUE(cajas(f).Option4->isChecked()) << modo;
+        ASSERT_EQ(cajas(f).SSDBGrid1->cantidadFilas(), 3) << modo;
+        EXPECT_EQ(cajas(f).SSDBGrid1->valor(0, 0), "11111") << modo;
+        EXPECT_EQ(cajas(f).SSDBGrid1->texto(0, 5), "350,00") << modo;
+        EXPECT_EQ(cajas(f).SSDBGrid1->valor(2, 0), "52100") << modo;
         EXPECT_FALSE(f.HuboCambios()) << modo;
-        EXPECT_EQ(f.SSTab1->currentIndex(), 0) << modo;
+        EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 0) << modo;
         f.close();
         EXPECT_FALSE(f.isVisible()) << modo;
         EXPECT_TRUE(existe(id)) << modo;
@@ -570,8 +570,8 @@ TEST_F(FormularioTest, UnaRectificativaNuevaGuardaSuProvisoriaConLasRetenciones)
         std::int32_t(test::guardarDeclaracion(db(), idCP01_, test::Operacion::DeclaracionYPago));
     test::guardarRetencionYPercepcion(db(), base);
     auto& f = abrir(1, base);
-    EXPECT_EQ(f.cbTipoTram->currentText(), "Rectificativa");
-    EXPECT_EQ(f.txtPeriodo->text(), "202405");
+    EXPECT_EQ(cajas(f).cbTipoTram->currentText(), "Rectificativa");
+    EXPECT_EQ(cajas(f).txtPeriodo->text(), "202405");
     const std::int32_t nueva = f.IdDeclaracion;
     ASSERT_NE(nueva, base);
     EXPECT_TRUE(existe(nueva));
@@ -600,18 +600,18 @@ TEST_F(FormularioTest, LaProvisoriaSeBorraConSusLineasYRetenciones) {
 TEST_F(FormularioTest, LaConsultaNoDejaCambiarNada) {
     const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
     auto& f = abrir(3, id);
-    const QList<QWidget*> habilitados{f.SSTab1, f.Cmd_Aceptar, f.cmdUtilidades};
+    const QList<QWidget*> habilitados{cajas(f).SSTab1, cajas(f).Cmd_Aceptar, cajas(f).cmdUtilidades};
     for (QWidget* w : f.findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                              qobject_cast<QAbstractButton*>(w);
-        if (!control || f.SSDBGrid1->isAncestorOf(w) || f.SSTab1->tabBar()->isAncestorOf(w))
+        if (!control || cajas(f).SSDBGrid1->isAncestorOf(w) || cajas(f).SSTab1->tabBar()->isAncestorOf(w))
             continue;
         EXPECT_EQ(w->isEnabled(), habilitados.contains(w)) << w->objectName().toStdString();
     }
-    EXPECT_TRUE(f.SSDBGrid1->bloqueada());
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(f.SSTab1->isTabEnabled(i)) << i;
-    f.SSTab1->setCurrentIndex(1);
-    EXPECT_EQ(f.SSTab1->currentIndex(), 1);
+    EXPECT_TRUE(cajas(f).SSDBGrid1->bloqueada());
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(cajas(f).SSTab1->isTabEnabled(i)) << i;
+    cajas(f).SSTab1->setCurrentIndex(1);
+    EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 1);
 }
 
 // A consulted return shows every figure in disabled boxes: their text reads at 4.5:1 or more
@@ -620,8 +620,8 @@ TEST_F(FormularioTest, LasCajasDeshabilitadasSeLeen) {
     const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
     auto& f = abrir(3, id);
     QStringList medidas;
-    for (int solapa = 0; solapa < f.SSTab1->count(); ++solapa) {
-        f.SSTab1->setCurrentIndex(solapa);
+    for (int solapa = 0; solapa < cajas(f).SSTab1->count(); ++solapa) {
+        cajas(f).SSTab1->setCurrentIndex(solapa);
         procesar();
         for (QLineEdit* c : f.findChildren<QLineEdit*>()) {
             const QString texto = c->text().remove(QLatin1Char('_')).remove(QLatin1Char('/'));
@@ -635,18 +635,18 @@ TEST_F(FormularioTest, LasCajasDeshabilitadasSeLeen) {
     }
     EXPECT_TRUE(medidas.isEmpty()) << medidas.join(QStringLiteral("; ")).toStdString();
     // The header's name and CUIT were among those measured.
-    EXPECT_FALSE(f.txtApelNom->isEnabled());
-    EXPECT_FALSE(f.txtApelNom->text().isEmpty());
-    EXPECT_FALSE(f.txtCuit->text().isEmpty());
+    EXPECT_FALSE(cajas(f).txtApelNom->isEnabled());
+    EXPECT_FALSE(cajas(f).txtApelNom->text().isEmpty());
+    EXPECT_FALSE(cajas(f).txtCuit->text().isEmpty());
 }
 
 // Confirmed with no activity line, the return is typed first in the tab's first enabled box.
 TEST_F(FormularioTest, ConfirmadoSinLineasElFocoVaALaPrimeraCaja) {
     auto& f = confirmado();
     procesar();
-    ASSERT_EQ(f.SSDBGrid1->cantidadFilas(), 0);
-    EXPECT_EQ(f.SSTab1->currentIndex(), 0);
-    EXPECT_EQ(QApplication::focusWidget(), f.txtTotIngeGrav);
+    ASSERT_EQ(cajas(f).SSDBGrid1->cantidadFilas(), 0);
+    EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), cajas(f).txtTotIngeGrav);
 }
 
 TEST_F(FormularioTest, LaOperacionHabilitaSusSolapas) {
@@ -663,30 +663,30 @@ TEST_F(FormularioTest, LaOperacionHabilitaSusSolapas) {
                  {2, {false, false, true}, 2, false}};
     for (const Caso& c : casos) {
         f.modelo().setHuboCambios(false);
-        pulsar(f.Option1(c.opcion));
+        pulsar(cajas(f).Option1(c.opcion));
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(f.SSTab1->isTabEnabled(i), c.solapas[i]) << c.opcion << " " << i;
-        EXPECT_EQ(f.SSTab1->currentIndex(), c.actual) << c.opcion;
-        EXPECT_EQ(f.cmdAceptar1->isEnabled(), c.grabarDelSaldo) << c.opcion;
+            EXPECT_EQ(cajas(f).SSTab1->isTabEnabled(i), c.solapas[i]) << c.opcion << " " << i;
+        EXPECT_EQ(cajas(f).SSTab1->currentIndex(), c.actual) << c.opcion;
+        EXPECT_EQ(cajas(f).cmdAceptar1->isEnabled(), c.grabarDelSaldo) << c.opcion;
         EXPECT_TRUE(f.HuboCambios()) << c.opcion;
     }
 }
 
 TEST_F(FormularioTest, ElChequeSeGuardaAlElegirEfectivoYVuelve) {
     auto& f = confirmado();
-    f.SSTab1->setCurrentIndex(2);
-    pulsar(f.Option5);
-    for (int i = 3; i < 6; ++i) EXPECT_TRUE(f.txtDato1(i)->isEnabled()) << i;
-    tipear(f.txtDato1(3), "123456");
-    tipear(f.txtDato1(4), "BANCO NACION");
-    pulsar(f.Option4);
+    cajas(f).SSTab1->setCurrentIndex(2);
+    pulsar(cajas(f).Option5);
+    for (int i = 3; i < 6; ++i) EXPECT_TRUE(cajas(f).txtDato1(i)->isEnabled()) << i;
+    tipear(cajas(f).txtDato1(3), "123456");
+    tipear(cajas(f).txtDato1(4), "BANCO NACION");
+    pulsar(cajas(f).Option4);
     for (int i = 3; i < 6; ++i) {
-        EXPECT_FALSE(f.txtDato1(i)->isEnabled()) << i;
-        EXPECT_EQ(f.txtDato1(i)->text(), "") << i;
+        EXPECT_FALSE(cajas(f).txtDato1(i)->isEnabled()) << i;
+        EXPECT_EQ(cajas(f).txtDato1(i)->text(), "") << i;
     }
-    pulsar(f.Option5);
-    EXPECT_EQ(f.txtDato1(3)->text(), "123456");
-    EXPECT_EQ(f.txtDato1(4)->text(), "BANCO NACION");
+    pulsar(cajas(f).Option5);
+    EXPECT_EQ(cajas(f).txtDato1(3)->text(), "123456");
+    EXPECT_EQ(cajas(f).txtDato1(4)->text(), "BANCO NACION");
     EXPECT_TRUE(f.HuboCambios());
 }
 
@@ -694,14 +694,14 @@ TEST_F(FormularioTest, SinCalculadoraAvisaYElFormularioSigue) {
     ASSERT_FALSE(QFileInfo::exists(frmIBG001::RutaCalculadora()));
     EXPECT_TRUE(QFileInfo(frmIBG001::RutaCalculadora()).isAbsolute());
     auto& f = confirmado();
-    QTest::mouseClick(f.cmdUtilidades, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdUtilidades, Qt::LeftButton);
     ASSERT_EQ(dialogs().mensajes().size(), 1);
     EXPECT_EQ(dialogs().ultimoMensaje(), QStringLiteral("No se pudo iniciar la calculadora \"%1\".")
                                              .arg(frmIBG001::RutaCalculadora()));
     EXPECT_TRUE(f.isVisible());
-    f.SSTab1->setCurrentIndex(0);
-    tipear(f.txtMinComp, "7");
-    EXPECT_EQ(f.txtMinComp->text(), "7");
+    cajas(f).SSTab1->setCurrentIndex(0);
+    tipear(cajas(f).txtMinComp, "7");
+    EXPECT_EQ(cajas(f).txtMinComp->text(), "7");
 }
 
 // Installed, the button looks only at the desktop calculators Debian ships, never beside the
@@ -716,7 +716,7 @@ TEST_F(FormularioTest, InstaladoSinCalculadoraDelEscritorioLoDice) {
     puesta.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(frmIBG001::RutaCalculadora(), QString());
     auto& f = confirmado();
-    QTest::mouseClick(f.cmdUtilidades, Qt::LeftButton);
+    QTest::mouseClick(cajas(f).cmdUtilidades, Qt::LeftButton);
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{QStringLiteral("No hay una calculadora instalada. Instale una, por "
                                          "ejemplo gnome-calculator, kcalc o galculator.")});

@@ -16,6 +16,7 @@
 #include "return_core/AlmacenDeclaracion.h"
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
+#include "support/CajasIBG001.h"
 #include "support/Harness.h"
 #include "support/PaginaPdf.h"
 #include "widgets/Grilla.h"
@@ -309,8 +310,8 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
                           EXPECT_EQ(f.IdDeclaracionBase, c.base) << c.nombre;
                           EXPECT_EQ(f.IdDeclaracionDatos, c.datos) << c.nombre;
                           EXPECT_EQ(f.IdDeclaracionImportes, c.importes) << c.nombre;
-                          EXPECT_EQ(f.cbTipoTram->currentIndex(), c.tramite) << c.nombre;
-                          EXPECT_EQ(f.cbTipoTram->isEnabled(), c.tramiteHabilitado) << c.nombre;
+                          EXPECT_EQ(cajas(f).cbTipoTram->currentIndex(), c.tramite) << c.nombre;
+                          EXPECT_EQ(cajas(f).cbTipoTram->isEnabled(), c.tramiteHabilitado) << c.nombre;
                           EXPECT_EQ(f.parentWidget(), &l) << c.nombre;
                           EXPECT_TRUE(f.isModal()) << c.nombre;
                       });
