@@ -17,9 +17,14 @@ using namespace ibg001;
 
 namespace {
 
-// Written only when the text changes.
+// Written only when the text changes. A box the user has just entered, empty or with its text
+// selected (leaving the grid for it redraws it), gets its new text selected, so what is typed
+// replaces it.
 void poner(QLineEdit* caja, const QString& texto) {
-    if (caja->text() != texto) caja->setText(texto);
+    if (caja->text() == texto) return;
+    const bool todoElegido = caja->hasFocus() && caja->selectedText() == caja->text();
+    caja->setText(texto);
+    if (todoElegido) caja->selectAll();
 }
 
 // A date box as the model holds it ("" and the empty mask are both an empty box).

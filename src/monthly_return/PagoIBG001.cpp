@@ -1,15 +1,15 @@
 #include "monthly_return/PagoIBG001.h"
 
-#include <QSignalBlocker>
-
-#include "monthly_return/EnlaceIBG001.h"
-#include "widgets/MaskedEdit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
+
+#include "monthly_return/EnlaceIBG001.h"
 #include "platform/Clock.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/FiltroNumerico.h"
+#include "widgets/MaskedEdit.h"
 
 namespace orve {
 

@@ -1,8 +1,9 @@
 #include "monthly_return/SaldoIBG001.h"
 
-#include "monthly_return/EnlaceIBG001.h"
 #include <QLineEdit>
 #include <QPushButton>
+
+#include "monthly_return/EnlaceIBG001.h"
 #include "widgets/EnterMueve.h"
 #include "widgets/FiltroNumerico.h"
 #include "withholdings/frmRetenciones.h"
@@ -11,8 +12,7 @@ namespace orve {
 
 using namespace ibg001;
 
-SaldoIBG001::SaldoIBG001(QObject* padre, VistaSaldo vista, EnlaceIBG001& enlace,
-                         EnterMueve& enter)
+SaldoIBG001::SaldoIBG001(QObject* padre, VistaSaldo vista, EnlaceIBG001& enlace, EnterMueve& enter)
     : QObject(padre), v_(std::move(vista)), enlace_(enlace) {
     // Only the earlier credit (13) and the other payments (16) are typed; Enter in the second
     // goes nowhere.
@@ -21,12 +21,10 @@ SaldoIBG001::SaldoIBG001(QObject* padre, VistaSaldo vista, EnlaceIBG001& enlace,
         filtrarNumerico(caja, {.decimales = true, .aSeparadorDecimal = true});
     enter.hacia(v_.creditoAnterior, v_.otrosPagos);
     for (const auto& [caja, i] : tipeados)
-        enlace_.alSalir(caja, [this, i](const QString& t) {
-            return enlace_.modelo().salirSaldo(i, t);
-        });
+        enlace_.alSalir(caja,
+                        [this, i](const QString& t) { return enlace_.modelo().salirSaldo(i, t); });
     enlace_.comando(v_.retenciones, [this] { abrirRetenciones(retenciones::Tipo::Retencion); });
-    enlace_.comando(v_.percepciones,
-                    [this] { abrirRetenciones(retenciones::Tipo::Percepcion); });
+    enlace_.comando(v_.percepciones, [this] { abrirRetenciones(retenciones::Tipo::Percepcion); });
 }
 
 // The dialog hands back its count and total at every close; they flow into the balance at

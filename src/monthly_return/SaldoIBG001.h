@@ -1,11 +1,10 @@
 #pragma once
 
 #include <QObject>
-
-#include "withholdings/ReglasRetenciones.h"
-
 #include <cstdint>
 #include <functional>
+
+#include "withholdings/ReglasRetenciones.h"
 
 class QLineEdit;
 class QPushButton;

@@ -156,7 +156,6 @@ class frmIBG001 : public QDialog {
     QWidget* FilaInferior;
     QPushButton *cmdUtilidades, *cmdBorrar, *Cmd_Aceptar;
 
-
     void construir();
     QWidget* construirCabecera();
     void construirLiquidacion(QWidget* pagina);

@@ -53,7 +53,7 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
         EXPECT_EQ(g->valor(1, kBase), local("333,33"));
         EXPECT_EQ(g->texto(1, kImpuesto), local("10,00"));
         EXPECT_EQ(g->valor(1, kImpuesto), local("9,9999"));
-        celda(2, kBase, "200");                // the exempt line
+        celda(2, kBase, "200");                       // the exempt line
         EXPECT_EQ(cajas(f).txtTotalImp->text(), "");  // the totals wait for the grid to be left
         dejarGrilla();
         EXPECT_EQ(cajas(f).txtTotalImp->text(), local("45,00"));  // 35 + 9,9999
@@ -74,6 +74,29 @@ TEST_F(CalculoFormularioTest, LineasYTotalesSiguenLoTipeado) {
         EXPECT_TRUE(dialogs().mensajes().isEmpty()) << dialogs().ultimoMensaje().toStdString();
         f.modelo().setHuboCambios(false);
         f.close();
+    }
+}
+
+// A total box entered straight from the grid is redrawn as the grid is left; what is typed
+// then still replaces its whole text, whether it was entered by a click or by the keyboard.
+TEST_F(CalculoFormularioTest, LoTipeadoAlDejarLaGrillaReemplazaElTotal) {
+    test::RegionalFijo regional;
+    for (const Qt::FocusReason razon : {Qt::MouseFocusReason, Qt::TabFocusReason}) {
+        SCOPED_TRACE(int(razon));
+        auto& f = confirmado();
+        celda(0, kBase, "1000");
+        QLineEdit* caja = cajas(f).txtTotIngeGrav;
+        caja->setFocus(razon);
+        procesar();
+        ASSERT_EQ(caja->text(), "1.000,00");  // drawn as the grid was left
+        QTest::keyClicks(caja, "2000");
+        EXPECT_EQ(caja->text(), "2000");
+        salir(caja);
+        EXPECT_EQ(f.modelo().caja(ibg001::Caja::TotIngeGrav).texto(), "2.000,00");
+        f.modelo().setHuboCambios(false);
+        f.close();
+        form_.reset();
+        db().prepare("DELETE FROM Form_Zup3").step();
     }
 }
 
@@ -317,7 +340,7 @@ TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
         test::alAbrirModal<frmRetenciones>([&](frmRetenciones* d) {
             abierto = true;
             EXPECT_EQ(d->tipo(), boton == cajas(f).cmdRetenciones ? retenciones::Tipo::Retencion
-                                                           : retenciones::Tipo::Percepcion);
+                                                                  : retenciones::Tipo::Percepcion);
             QTest::mouseClick(d->cmdSalir, Qt::LeftButton);
         });
         QTest::mouseClick(boton, Qt::LeftButton);
@@ -393,9 +416,9 @@ TEST_F(CalculoFormularioTest, ElInteresSigueALaFechaDePago) {
         EXPECT_EQ(cajas(f).txtDato1(2)->text(), c.total);
         EXPECT_EQ(cajas(f).txtImpDep->text(), c.total);
         EXPECT_EQ(cajas(f).txtfecha1->text(), QStringLiteral("%1/%2/%3")
-                                           .arg(QString::fromLatin1(c.fecha).left(2),
-                                                QString::fromLatin1(c.fecha).mid(2, 2),
-                                                QString::fromLatin1(c.fecha).right(4)));
+                                                  .arg(QString::fromLatin1(c.fecha).left(2),
+                                                       QString::fromLatin1(c.fecha).mid(2, 2),
+                                                       QString::fromLatin1(c.fecha).right(4)));
     }
 }
 

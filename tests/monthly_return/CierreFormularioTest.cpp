@@ -34,7 +34,8 @@ TEST_F(CierreFormularioTest, DestruirConElFocoEnUnaCajaConReglaDeSalida) {
     const auto caja = [](const char* nombre, const char* texto) {
         return [nombre, texto](frmIBG001& f) {
             cajas(f).SSTab1->setCurrentIndex(0);
-            tipear(f.findChild<QLineEdit*>(QString::fromLatin1(nombre)), QString::fromLatin1(texto));
+            tipear(f.findChild<QLineEdit*>(QString::fromLatin1(nombre)),
+                   QString::fromLatin1(texto));
         };
     };
     struct Caso {

@@ -90,11 +90,11 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
     // The printed page.
     ASSERT_TRUE(QFile::exists(pdf));
     const QString texto = test::textoPdf(pdf);
-    for (const QString& s :
-         {QStringLiteral("02/2024"), QStringLiteral("11/03/2024"), QStringLiteral("15/03/2024"),
-          "$" + cajas(f).txtTotIngeGrav->text(), "$" + cajas(f).txtTotalImp->text(), "$" + cajas(f).txtDato1(0)->text(),
-          "$" + cajas(f).txtDato1(1)->text(), "$" + cajas(f).txtDato1(2)->text(),
-          QStringLiteral("dos mil novecientos siete con 66/100")})
+    for (const QString& s : {QStringLiteral("02/2024"), QStringLiteral("11/03/2024"),
+                             QStringLiteral("15/03/2024"), "$" + cajas(f).txtTotIngeGrav->text(),
+                             "$" + cajas(f).txtTotalImp->text(), "$" + cajas(f).txtDato1(0)->text(),
+                             "$" + cajas(f).txtDato1(1)->text(), "$" + cajas(f).txtDato1(2)->text(),
+                             QStringLiteral("dos mil novecientos siete con 66/100")})
         EXPECT_TRUE(texto.contains(s)) << s.toStdString();
 
     QString pdf417, itf;
@@ -111,11 +111,13 @@ TEST_F(DeclaracionCompletaTest, UnAnticipoTipeadoSeGrabaSeImprimeYSusCodigosDice
         int item;
         const QLineEdit* caja;
     } montos[] = {
-        {0, cajas(f).txtTotIngeGrav}, {1, cajas(f).txtTotalIngrNGrav}, {2, cajas(f).txtTotalExt},  {3, cajas(f).txtTotalImp},
-        {4, cajas(f).txtMinComp},     {5, cajas(f).txtBoniImpCalc},    {6, cajas(f).txtBonMin},    {7, cajas(f).txtTotalImp},
-        {8, cajas(f).txtdato(4)},     {10, cajas(f).txtdato(7)},       {12, cajas(f).txtdato(10)}, {13, cajas(f).txtdato(13)},
-        {14, cajas(f).txtdato(16)},   {15, cajas(f).txtdato(0)},       {16, cajas(f).txtdato(18)}, {17, cajas(f).txtdato(12)},
-        {18, cajas(f).txtdato(19)},   {19, cajas(f).txtDato1(0)},      {20, cajas(f).txtDato1(1)}, {21, cajas(f).txtDato1(2)},
+        {0, cajas(f).txtTotIngeGrav}, {1, cajas(f).txtTotalIngrNGrav}, {2, cajas(f).txtTotalExt},
+        {3, cajas(f).txtTotalImp},    {4, cajas(f).txtMinComp},        {5, cajas(f).txtBoniImpCalc},
+        {6, cajas(f).txtBonMin},      {7, cajas(f).txtTotalImp},       {8, cajas(f).txtdato(4)},
+        {10, cajas(f).txtdato(7)},    {12, cajas(f).txtdato(10)},      {13, cajas(f).txtdato(13)},
+        {14, cajas(f).txtdato(16)},   {15, cajas(f).txtdato(0)},       {16, cajas(f).txtdato(18)},
+        {17, cajas(f).txtdato(12)},   {18, cajas(f).txtdato(19)},      {19, cajas(f).txtDato1(0)},
+        {20, cajas(f).txtDato1(1)},   {21, cajas(f).txtDato1(2)},
     };
     for (const auto& m : montos)
         EXPECT_EQ(enCodigo(importes[m.item]), enPantalla(m.caja))

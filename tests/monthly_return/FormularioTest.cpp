@@ -600,11 +600,13 @@ TEST_F(FormularioTest, LaProvisoriaSeBorraConSusLineasYRetenciones) {
 TEST_F(FormularioTest, LaConsultaNoDejaCambiarNada) {
     const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
     auto& f = abrir(3, id);
-    const QList<QWidget*> habilitados{cajas(f).SSTab1, cajas(f).Cmd_Aceptar, cajas(f).cmdUtilidades};
+    const QList<QWidget*> habilitados{cajas(f).SSTab1, cajas(f).Cmd_Aceptar,
+                                      cajas(f).cmdUtilidades};
     for (QWidget* w : f.findChildren<QWidget*>()) {
         const bool control = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
                              qobject_cast<QAbstractButton*>(w);
-        if (!control || cajas(f).SSDBGrid1->isAncestorOf(w) || cajas(f).SSTab1->tabBar()->isAncestorOf(w))
+        if (!control || cajas(f).SSDBGrid1->isAncestorOf(w) ||
+            cajas(f).SSTab1->tabBar()->isAncestorOf(w))
             continue;
         EXPECT_EQ(w->isEnabled(), habilitados.contains(w)) << w->objectName().toStdString();
     }

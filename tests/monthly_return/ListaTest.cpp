@@ -311,7 +311,8 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
                           EXPECT_EQ(f.IdDeclaracionDatos, c.datos) << c.nombre;
                           EXPECT_EQ(f.IdDeclaracionImportes, c.importes) << c.nombre;
                           EXPECT_EQ(cajas(f).cbTipoTram->currentIndex(), c.tramite) << c.nombre;
-                          EXPECT_EQ(cajas(f).cbTipoTram->isEnabled(), c.tramiteHabilitado) << c.nombre;
+                          EXPECT_EQ(cajas(f).cbTipoTram->isEnabled(), c.tramiteHabilitado)
+                              << c.nombre;
                           EXPECT_EQ(f.parentWidget(), &l) << c.nombre;
                           EXPECT_TRUE(f.isModal()) << c.nombre;
                       });

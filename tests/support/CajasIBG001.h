@@ -2,13 +2,14 @@
 
 // The return form's widgets found by their names, as a user's script or an accessibility tool
 // would: the tests drive the form through them and read the model, with no door into the form.
+#include <gtest/gtest.h>
+
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <gtest/gtest.h>
 
 #include "widgets/Grilla.h"
 #include "widgets/MaskedEdit.h"
