@@ -37,18 +37,25 @@ def metodo(f):
 
 
 def veredicto(cadena):
-    """'programa', 'toolkit' or 'cortada' (the chain ends before it can tell)."""
+    """'programa', 'toolkit', 'conductor' (the benchmark's own calls into the program, as
+    setting the current cell) or 'cortada' (the chain ends before it can tell)."""
     for i, f in enumerate(cadena):
         if conductor in f:
             return "toolkit"
         if propio(f):
-            return "programa"
+            resto = cadena[i:]
+            for j, g in enumerate(resto):
+                if conductor in g:
+                    return "conductor" if propio(resto[j - 1]) else "programa"
+                if not propio(g):
+                    return "programa"
+            return "cortada"
         if i + 1 < len(cadena) and propio(cadena[i + 1]) and metodo(f) == metodo(cadena[i + 1]):
             return "toolkit"  # an override handing on to its base
     return "cortada"
 
 
-costos = {"programa": 0, "toolkit": 0, "cortada": 0}
+costos = {"programa": 0, "toolkit": 0, "conductor": 0, "cortada": 0}
 por_manejador = {}
 cadena = None
 saltar = False
@@ -77,6 +84,7 @@ for linea in open(archivo, encoding="utf-8", errors="replace"):
 for n, c in sorted(por_manejador.items(), key=lambda kv: -kv[1])[:12]:
     print(f"{c // ediciones:>9}  {n[:110]}")
 print(f"{costos['toolkit'] // ediciones:>9}  toolkit's own work per edit")
+print(f"{costos['conductor'] // ediciones:>9}  the benchmark's own calls into the program per edit")
 if costos["cortada"]:
     print(f"{costos['cortada'] // ediciones:>9}  per edit under chains too deep to tell")
 print(f"{costos['programa'] // ediciones:>9}  instructions per edit in the program's handlers")

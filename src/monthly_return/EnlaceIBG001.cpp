@@ -17,14 +17,9 @@ using namespace ibg001;
 
 namespace {
 
-// Written only when the text changes. A box the user has just entered, empty or with its text
-// selected (leaving the grid for it redraws it), gets its new text selected, so what is typed
-// replaces it.
+// Written only when the text changes.
 void poner(QLineEdit* caja, const QString& texto) {
-    if (caja->text() == texto) return;
-    const bool todoElegido = caja->hasFocus() && caja->selectedText() == caja->text();
-    caja->setText(texto);
-    if (todoElegido) caja->selectAll();
+    if (caja->text() != texto) caja->setText(texto);
 }
 
 // A date box as the model holds it ("" and the empty mask are both an empty box).

@@ -1,5 +1,9 @@
 #include "monthly_return/LiquidacionIBG001.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+
 #include "db/BaseDatos.h"
 #include "monthly_return/EnlaceIBG001.h"
 #include "return_core/LlenadoActividades.h"
@@ -70,8 +74,14 @@ void LiquidacionIBG001::conectarGrilla() {
         if (esImporte(columna) && fila < int(enlace_.modelo().lineas().size()))
             calculando([&] { verLineaEnEdicion(fila, columna); });
     });
-    connect(grilla, &Grilla::focoPerdido, this,
-            [this] { calculando([this] { enlace_.modelo().dejarGrilla(); }); });
+    // Leaving the grid redraws the totals, the box just entered among them: one entered with
+    // its text selected keeps the new text selected, so what is typed replaces it.
+    connect(grilla, &Grilla::focoPerdido, this, [this] {
+        QPointer<QLineEdit> caja = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        const bool elegida = caja && caja->selectedText() == caja->text();
+        calculando([this] { enlace_.modelo().dejarGrilla(); });
+        if (elegida && caja) caja->selectAll();
+    });
 }
 
 void LiquidacionIBG001::conectarTotales(EnterMueve& enter) {
@@ -129,8 +139,7 @@ void LiquidacionIBG001::verLineaEnEdicion(int fila, int columna) {
     if (!grilla->editando()) return;
     const ImpuestoLinea l =
         enlace_.modelo().impuestoCon(fila, columna, grilla->valor(fila, columna));
-    grilla->mostrarPrevia(fila, kColImpuesto, l.celdaImpuesto);
-    grilla->mostrarPrevia(fila, kColImpNeto, l.celdaNeto);
+    grilla->mostrarPrevia(fila, {{kColImpuesto, l.celdaImpuesto}, {kColImpNeto, l.celdaNeto}});
 }
 
 void LiquidacionIBG001::borrarActividad() {

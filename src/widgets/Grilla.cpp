@@ -119,7 +119,8 @@ class GrillaModelo : public QAbstractTableModel {
     // What the cell shows: its preview while its row is being edited, else its value.
     const QString& mostrado(int fila, int col) const {
         if (fila == filaPrevia)
-            if (const auto i = previa.constFind(col); i != previa.cend()) return *i;
+            for (const auto& [c, texto] : previa)
+                if (c == col) return texto;
         return filas[std::size_t(fila)][col];
     }
 
@@ -144,7 +145,8 @@ class GrillaModelo : public QAbstractTableModel {
     bool bloqueada = false;
     // Texts shown over cells of the row being edited, never stored (see mostrarPrevia).
     int filaPrevia = -1;
-    QHash<int, QString> previa;
+    // A few cells at most: a vector, kept allocated from one edit to the next.
+    std::vector<std::pair<int, QString>> previa;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -155,9 +157,32 @@ class GrillaDelegado : public QStyledItemDelegate {
   public:
     explicit GrillaDelegado(Grilla* grilla) : QStyledItemDelegate(grilla), grilla_(grilla) {}
 
+    // Making a line edit is the costliest part of opening a cell: each column's editor is made
+    // once and kept, hidden, for the column's next edit (the view hides it as the edit ends;
+    // setEditorData gives it the cell's text, which also clears its undo history).
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
                           const QModelIndex& index) const override {
-        const ColumnaGrilla& c = grilla_->modelo_->columnas[index.column()];
+        const int col = index.column();
+        QLineEdit* e = guardados_.value(col);
+        if (!e || e->parentWidget() != parent) {
+            e = nuevoEditor(parent, col);
+            guardados_.insert(col, e);
+        }
+        editor_ = e;
+        indice_ = index;
+        sinTeclear_ = true;
+        return e;
+    }
+
+    // The kept editors go with the columns they were made for.
+    void olvidarEditores() {
+        for (const QPointer<QLineEdit>& e : std::as_const(guardados_))
+            if (e && e != editor_) e->deleteLater();
+        guardados_.clear();
+    }
+
+    QLineEdit* nuevoEditor(QWidget* parent, int col) const {
+        const ColumnaGrilla& c = grilla_->modelo_->columnas[col];
         QLineEdit* e =
             c.mascara.isEmpty() ? new QLineEdit(parent) : new MaskedEdit(c.mascara, parent);
         e->setFrame(false);
@@ -169,10 +194,7 @@ class GrillaDelegado : public QStyledItemDelegate {
         }
         QObject::connect(e, &QLineEdit::textEdited, grilla_,
                          [g = grilla_] { g->editorCambiado(); });
-        editor_ = e;
-        indice_ = index;
-        sinTeclear_ = true;
-        emit grilla_->editorCreado(index.column(), e);
+        emit grilla_->editorCreado(col, e);
         return e;
     }
 
@@ -198,6 +220,7 @@ class GrillaDelegado : public QStyledItemDelegate {
             editor_ = nullptr;
             indice_ = QPersistentModelIndex();
         }
+        if (guardados_.value(index.column()) == editor) return;  // kept, hidden by the view
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
@@ -222,6 +245,7 @@ class GrillaDelegado : public QStyledItemDelegate {
     }
 
     mutable QPointer<QLineEdit> editor_;
+    mutable QHash<int, QPointer<QLineEdit>> guardados_;
     mutable QPersistentModelIndex indice_;
     mutable bool sinTeclear_ = false;  // no key has reached the open editor yet
 
@@ -463,6 +487,7 @@ void Grilla::setColumnas(const QList<ColumnaGrilla>& columnas) {
     ++porCodigo_;
     modelo_->beginResetModel();
     modelo_->columnas = columnas;
+    delegado_->olvidarEditores();
     for (auto& fila : modelo_->filas) modelo_->ajustarFila(fila);
     modelo_->avisadas = int(modelo_->filas.size());
     modelo_->endResetModel();
@@ -473,6 +498,7 @@ void Grilla::setColumnas(const QList<ColumnaGrilla>& columnas) {
 void Grilla::setColumna(int col, const ColumnaGrilla& columna) {
     if (col < 0 || col >= cantidadColumnas()) return;
     modelo_->columnas[col] = columna;
+    delegado_->olvidarEditores();
     emit modelo_->headerDataChanged(Qt::Horizontal, col, col);
     if (modelo_->avisadas > 0)
         emit modelo_->dataChanged(modelo_->index(0, col),
@@ -905,30 +931,61 @@ bool Grilla::editando() const {
 }
 
 void Grilla::mostrarPrevia(int fila, int col, const QString& valor) {
+    mostrarPrevia(fila, {{col, valor}});
+}
+
+void Grilla::mostrarPrevia(int fila, const QList<std::pair<int, QString>>& celdas) {
     sincronizar();
     const QModelIndex abierta = delegado_->indice_;
     if (!delegado_->editor_ || !abierta.isValid() || abierta.row() != fila) return;
-    if (col < 0 || col >= cantidadColumnas() || col == abierta.column()) return;
     if (modelo_->filaPrevia != fila) quitarPrevia();
     modelo_->filaPrevia = fila;
-    QString& previa = modelo_->previa[col];
-    if (previa == valor && !previa.isNull()) return;
-    previa = valor;
-    const QModelIndex i = modelo_->index(fila, col);
-    emit modelo_->dataChanged(i, i, {Qt::DisplayRole});
+    int primera = cantidadColumnas(), ultima = -1;
+    for (const auto& [col, valor] : celdas) {
+        if (col < 0 || col >= cantidadColumnas() || col == abierta.column()) continue;
+        auto& previas = modelo_->previa;
+        auto i = std::find_if(previas.begin(), previas.end(),
+                              [col](const auto& p) { return p.first == col; });
+        if (i == previas.end()) {
+            previas.emplace_back(col, QString());
+            i = previas.end() - 1;
+        } else if (i->second == valor && !i->second.isNull()) {
+            continue;
+        }
+        i->second = valor;
+        primera = std::min(primera, col);
+        ultima = std::max(ultima, col);
+    }
+    avisarCambio(fila, primera, ultima, abierta.column());
 }
 
 void Grilla::quitarPrevia() {
     const int fila = modelo_->filaPrevia;
     if (fila < 0) return;
-    const QList<int> columnas = modelo_->previa.keys();
+    int primera = cantidadColumnas(), ultima = -1;
+    for (const auto& [col, texto] : modelo_->previa) {
+        primera = std::min(primera, col);
+        ultima = std::max(ultima, col);
+    }
     modelo_->filaPrevia = -1;
     modelo_->previa.clear();
-    if (fila >= modelo_->avisadas) return;
-    for (int col : columnas) {
-        const QModelIndex i = modelo_->index(fila, col);
-        emit modelo_->dataChanged(i, i, {Qt::DisplayRole});
-    }
+    if (fila >= modelo_->avisadas || ultima < 0) return;
+    const QModelIndex abierta = delegado_->indice_;
+    avisarCambio(fila, primera, ultima, abierta.isValid() ? abierta.column() : -1);
+}
+
+// One notice for the cells of a row that changed, around the cell being edited: a notice on
+// it would write its stored value over what is being typed.
+void Grilla::avisarCambio(int fila, int primera, int ultima, int abierta) {
+    if (ultima < primera) return;
+    const auto avisar = [this, fila](int desde, int hasta) {
+        if (desde <= hasta)
+            emit modelo_->dataChanged(modelo_->index(fila, desde), modelo_->index(fila, hasta),
+                                      {Qt::DisplayRole});
+    };
+    if (abierta < primera || abierta > ultima) return avisar(primera, ultima);
+    avisar(primera, abierta - 1);
+    avisar(abierta + 1, ultima);
 }
 
 int Grilla::filaPendiente() const {

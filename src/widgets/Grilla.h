@@ -30,6 +30,7 @@
 //   mostrarPrevia(fila, c, v): while a cell of row fila is being edited, another cell of that
 //   row shows v (formatted as its column) without storing it: valor still reads the stored
 //   text, and the preview goes when the edit ends, taken, refused or dropped with Esc.
+//   mostrarPrevia(fila, {{c, v}, ...}) shows several cells at once.
 //   valor is the stored text; texto is the shown text ("##,##0.00" columns formatted in the
 //   user's separators, check-box columns "1" or "0"). While a cell is being edited both read
 //   the text in its editor (an untouched masked cell reads ""). setTexto writes like setValor.
@@ -154,6 +155,7 @@ class Grilla : public QTableView {
     QString texto(int fila, int col) const;
     bool editando() const;
     void mostrarPrevia(int fila, int col, const QString& valor);
+    void mostrarPrevia(int fila, const QList<std::pair<int, QString>>& celdas);
     bool confirmarEdicion();
     void mantenerEdicion();
     int filaPendiente() const;
@@ -200,6 +202,7 @@ class Grilla : public QTableView {
     Tecla procesarTecla(QKeyEvent* event, QKeyEvent*& reemplazo);
     void editorCambiado();
     void quitarPrevia();
+    void avisarCambio(int fila, int primera, int ultima, int abierta);
     void aplicarColumna(int col);
     void ajustarResto();
     int anchoNecesario(int col, const QString& texto) const;
