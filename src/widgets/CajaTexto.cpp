@@ -37,8 +37,9 @@ class ValidadorSinControl : public QValidator {
 void PonerTexto(QLineEdit* caja, const QString& texto) {
     // A longer value raises the limit to its own length, so a typo in it can still be mended
     // (a character deleted and another typed); the next value the program writes sets it anew.
-    const int largo = largoTecleo(caja);
-    caja->setMaxLength(std::max(largo, int(texto.size())));
+    const int largo = std::max(largoTecleo(caja), int(texto.size()));
+    // Setting the limit lays the text out again, even when it does not change.
+    if (caja->maxLength() != largo) caja->setMaxLength(largo);
     caja->setText(texto);
 }
 
