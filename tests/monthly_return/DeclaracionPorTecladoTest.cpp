@@ -58,7 +58,7 @@ TEST_F(DeclaracionPorTeclado, ConfirmarDejaElFocoDondeSeEscribePrimero) {
         tipear(cajas(f).txtFechaVto, "11032024");
         QTest::keyClick(cajas(f).txtFechaVto, Qt::Key_Return);
         procesar();
-        if (pago) cajas(f).Option1(2)->setChecked(true);
+        if (pago) cajas(f).Option1(2)->click();
         ASSERT_TRUE(cajas(f).cmdConfirmar->isEnabled());
         QTest::mouseClick(cajas(f).cmdConfirmar, Qt::LeftButton);
         procesar();

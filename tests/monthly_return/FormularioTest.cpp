@@ -108,7 +108,7 @@ TEST_F(FormularioTest, CadaControlConSuNombreTextoYLugar) {
 
 TEST_F(FormularioTest, LasCajasConSusLimitesAlineacionYSolapa) {
     auto& f = abrir(0);
-    cajas(f).Option5->setChecked(true);  // the cheque boxes take typing
+    cajas(f).Option5->click();  // the cheque boxes take typing
     struct Caja {
         const char* nombre;
         int largo;  // 0: display only (disabled)
