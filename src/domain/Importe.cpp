@@ -1,5 +1,6 @@
 #include "domain/Importe.h"
 
+#include <array>
 #include <stdexcept>
 
 #include "platform/RegionalSettings.h"
@@ -302,16 +303,28 @@ QString Importe::formatear(int decimales) const {
     return formatear(decimales, rs.decimalSeparator(), rs.thousandsSeparator());
 }
 
+// Written from the last digit back into one buffer: every total redrawn goes through here.
 QString Importe::formatear(int decimales, QChar decimal, QChar miles) const {
     const Importe r = redondear(decimales);
     const std::uint64_t a = r.v_ < 0 ? 0 - std::uint64_t(r.v_) : std::uint64_t(r.v_);
-    QString s = agruparMiles(QString::number(a / kEscala), miles);
+    // 19 digits, 6 group marks, the decimal mark and its digits, the sign.
+    std::array<QChar, 32> b;
+    std::size_t i = b.size();
     if (decimales > 0) {
-        const std::uint64_t frac = (a % kEscala) / potencia10(4 - decimales);
-        s += decimal;
-        s += QString::number(frac).rightJustified(decimales, QLatin1Char('0'));
+        std::uint64_t frac = (a % kEscala) / potencia10(4 - decimales);
+        for (int d = 0; d < decimales; ++d, frac /= 10) b[--i] = QChar(char16_t(u'0' + frac % 10));
+        b[--i] = decimal;
     }
-    return r.v_ < 0 ? QStringLiteral("-") + s : s;
+    std::uint64_t entero = a / kEscala;
+    int cifras = 0;
+    do {
+        if (cifras > 0 && cifras % 3 == 0 && !miles.isNull()) b[--i] = miles;
+        b[--i] = QChar(char16_t(u'0' + entero % 10));
+        entero /= 10;
+        ++cifras;
+    } while (entero > 0);
+    if (r.v_ < 0) b[--i] = QLatin1Char('-');
+    return QString(b.data() + i, qsizetype(b.size() - i));
 }
 
 Importe Importe::operator-() const {

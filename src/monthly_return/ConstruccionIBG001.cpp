@@ -50,6 +50,10 @@ QLineEdit* caja(QWidget* padre, const QString& nombre) {
 QLineEdit* cajaImporte(QWidget* padre, const QString& nombre, bool escribible) {
     QLineEdit* c = caja(padre, nombre);
     c->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // Figures need no text shaping; skipping it makes each redraw of a changed total cheap.
+    QFont letra = c->font();
+    letra.setStyleStrategy(QFont::PreferNoShaping);
+    c->setFont(letra);
     AnchoMinimo(c, kMuestraImporte);
     if (escribible)
         LimitarEscritura(c, kLargoImporte);

@@ -187,6 +187,12 @@ class GrillaDelegado : public QStyledItemDelegate {
             c.mascara.isEmpty() ? new QLineEdit(parent) : new MaskedEdit(c.mascara, parent);
         e->setFrame(false);
         e->setAlignment(c.alineacion);
+        if (c.tipo == TipoDato::Entero || c.tipo == TipoDato::Numero || !c.formato.isEmpty()) {
+            // Figures need no text shaping: each key typed lays the text out again.
+            QFont letra = e->font();
+            letra.setStyleStrategy(QFont::PreferNoShaping);
+            e->setFont(letra);
+        }
         if (c.largoMaximo > 0) e->setMaxLength(c.largoMaximo);
         if (c.tipo == TipoDato::Entero) {
             static const QRegularExpression kEntero(QStringLiteral("\\s*[+-]?\\d*\\s*"));
