@@ -628,6 +628,72 @@ TEST_F(Copias, UnaCopiaQueNoPasaLosControlesNoCambiaNada) {
     }
 }
 
+// The unique index of the CUITs made to disagree with its table the way a damaged file would: the
+// index set aside (a WHERE no row meets) while the table changes, then given back.
+void desacoplarIndiceDeCuits(const QString& ruta, const char* cambio) {
+    const QString propio = QStringLiteral("WHERE TRIM(CMD_NumRef) <> ''''");
+    const auto reemplazar = [&](const QString& de, const QString& a) {
+        auto db = Database::open(ruta, kClave);
+        db->exec(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                "replace(sql, '%1', '%2') WHERE name = 'CMD_NumRef_unico'")
+                     .arg(de, a)
+                     .toUtf8()
+                     .constData());
+    };
+    reemplazar(propio, QStringLiteral("WHERE 0"));
+    Database::open(ruta, kClave)->exec(cambio);
+    reemplazar(QStringLiteral("WHERE 0"), propio);
+}
+
+// The quick check reads the index's pages but not what they hold: an index of the CUITs that
+// disagrees with its table is found by its own check, and such a copy is not restored.
+TEST_F(Copias, UnaCopiaConElIndiceDeCuitsDesacopladoSeRechaza) {
+    const struct Caso {
+        const char* caso;
+        const char* cambio;
+    } casos[] = {
+        {"un CUIT cambiado",
+         "UPDATE CMD SET CMD_NumRef = '20-99999999-1' WHERE rowid = (SELECT min(rowid) FROM CMD)"},
+        {"un CUIT repetido",
+         "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) SELECT 'OTRO', CMD_NumRef FROM CMD "
+         "LIMIT 1"},
+        {"una fila sin su entrada",
+         "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('NUEVO', '20-88888888-1')"},
+        {"una entrada sin su fila", "DELETE FROM CMD WHERE rowid = (SELECT min(rowid) FROM CMD)"},
+    };
+    for (const Caso& c : casos) {
+        const QString copia = copiaCon("desacoplada.db", 3);
+        desacoplarIndiceDeCuits(copia, c.cambio);
+        {
+            auto db = abrir(copia);
+            Statement rapido = db->prepare("PRAGMA quick_check");
+            ASSERT_TRUE(rapido.step());
+            EXPECT_EQ(rapido.text(0), QStringLiteral("ok"))
+                << c.caso << ": not for the quick check";
+            try {
+                ComprobarIndicesUnicos(*db);
+                ADD_FAILURE() << c.caso << ": passed";
+            } catch (const CopiaRechazada& e) {
+                EXPECT_EQ(e.motivo(), Motivo::Danada) << c.caso << ": " << e.what();
+            }
+        }
+        const QStringList antes = archivos();
+        const QByteArray base0 = contenidoArchivo(base());
+        try {
+            Restauracion r(base(), copia, kClave, kClave);
+            ADD_FAILURE() << c.caso << ": restored";
+        } catch (const CopiaRechazada& e) {
+            EXPECT_EQ(e.motivo(), Motivo::Danada) << c.caso << ": " << e.what();
+        }
+        EXPECT_EQ(archivos(), antes) << c.caso;
+        EXPECT_EQ(contenidoArchivo(base()), base0) << c.caso;
+        QFile::remove(copia);
+    }
+    // A sound copy passes.
+    auto sana = abrir(copiaCon("sana.db", 3));
+    EXPECT_NO_THROW(ComprobarIndicesUnicos(*sana));
+}
+
 TEST_F(Copias, UnaRestauracionInterrumpidaSeDeshaceOSeTermina) {
     const QString copia = copiaCon("copia.db", 2);
     const QByteArray actual = contenidoArchivo(base());
