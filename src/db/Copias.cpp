@@ -18,7 +18,9 @@
 #include <cstring>
 #include <future>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "db/BasePropia.h"
@@ -369,6 +371,79 @@ void comprobarTextos(Database& db) {
 
 }  // namespace
 
+namespace {
+
+// The checks of a large copy that read all of it, side by side, each on a connection of its own
+// (opened with `clave`) on a thread of its own: the engine's quick check and the reading of every
+// text take seconds each on an office's years (4.5 s and 6 s for 755 MB here, one processor
+// each), so the copy is checked in about the time of the quick check alone. The first failure
+// stops the others and is the one thrown.
+void comprobarLecturasEnParalelo(Database& db, const QString& clave) {
+    QStringList tareas{QString()};  // the quick check, the longest, first; then each table
+    {
+        Statement st = db.prepare(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> "
+            "'sqlite_' ORDER BY name");
+        while (st.step()) tareas << st.text(0);
+    }
+    Interrupcion fallo;
+    std::atomic<int> siguiente{0};
+    std::mutex mutex;
+    std::exception_ptr primera;
+    const int hilos =
+        std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(4, int(tareas.size())));
+    auto trabajar = [&] {
+        try {
+            const std::unique_ptr<Database> propia = abrirInterrumpible(db.path(), clave, &fallo);
+            for (int i = siguiente++; i < tareas.size() && !fallo.pedida(); i = siguiente++) {
+                if (tareas[i].isEmpty()) {
+                    comprobarPaginas(*propia);
+                    continue;
+                }
+                try {
+                    ComprobarTextosPropios(*propia, tareas[i]);
+                } catch (const BaseAjena& e) {
+                    rechazar(Motivo::TextoLargo, QString::fromUtf8(e.what()));
+                }
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> cerrojo(mutex);
+            if (!primera && !fallo.pedida()) primera = std::current_exception();
+            fallo.pedir();
+        }
+    };
+    std::vector<std::thread> trabajadores;
+    for (int i = 1; i < hilos; ++i) trabajadores.emplace_back(trabajar);
+    trabajar();
+    for (std::thread& t : trabajadores) t.join();
+    if (!primera) return;
+    try {
+        std::rethrow_exception(primera);
+    } catch (const CopiaRechazada&) {
+        throw;
+    } catch (const std::exception& e) {
+        rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// ComprobarCopia; a large copy's reading checks side by side when its key is given.
+void comprobarCopia(Database& db, const QString* clave) {
+    comprobarFormato(db);
+    if (esChica(db) || !clave) {
+        comprobarTextos(db);
+        ComprobarIndicesUnicos(db);
+        if (esChica(db))
+            comprobarIntegridad(db);
+        else
+            comprobarPaginas(db);
+        return;
+    }
+    ComprobarIndicesUnicos(db);
+    comprobarLecturasEnParalelo(db, *clave);
+}
+
+}  // namespace
+
 void ComprobarIndicesUnicos(Database& db) {
     // The index's own WHERE is repeated so that the engine may use it.
     const char* const kUnico = "CMD_NumRef_unico";
@@ -414,13 +489,7 @@ void ComprobarIndicesUnicos(Database& db) {
 // The cheap checks first: a copy made to be refused (a text of a hundred MB) is refused after one
 // read of its values, before the page checks read its every page.
 void ComprobarCopia(Database& db) {
-    comprobarFormato(db);
-    comprobarTextos(db);
-    ComprobarIndicesUnicos(db);
-    if (esChica(db))
-        comprobarIntegridad(db);
-    else
-        comprobarPaginas(db);
+    comprobarCopia(db, nullptr);
 }
 
 QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
@@ -647,7 +716,7 @@ std::unique_ptr<Database> PrepararCopia(const QString& temporal, const QString& 
     } catch (const DbError& e) {
         rechazar(Motivo::Clave, copia + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
-    ComprobarCopia(*db);
+    comprobarCopia(*db, &claveCopia);
     if (claveCopia != clave) {
         const QByteArray k = clave.toUtf8();
         if (sqlite3_rekey(db->handle(), k.constData(), int(k.size())) != SQLITE_OK)

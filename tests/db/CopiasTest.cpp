@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "db/BloqueoBase.h"
 #include "db/Copias.h"
@@ -692,6 +693,64 @@ TEST_F(Copias, UnaCopiaConElIndiceDeCuitsDesacopladoSeRechaza) {
     // A sound copy passes.
     auto sana = abrir(copiaCon("sana.db", 3));
     EXPECT_NO_THROW(ComprobarIndicesUnicos(*sana));
+}
+
+// A copy larger than the size up to which the full integrity check runs gets the quick check and
+// the reading of every text side by side, each on its own connection: a sound one is restored,
+// and each bad one is still refused with its reason.
+TEST_F(Copias, UnaCopiaGrandeSeCompruebaEnParalelo) {
+    const struct Caso {
+        const char* caso;
+        std::function<void(const QString&)> danar;
+        std::optional<Motivo> motivo;
+    } casos[] = {
+        {"sana", [](const QString&) {}, std::nullopt},
+        {"un texto largo",
+         [](const QString& r) {
+             Database::open(r, kClave)
+                 ->prepare("UPDATE CMD SET CMD_Contribuyente = ?1")
+                 .bindAll(QString(5000, QLatin1Char('X')))
+                 .run();
+         },
+         Motivo::TextoLargo},
+        {"dañada al principio",
+         [](const QString& r) {
+             QFile f(r);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(3 * 1024 + 100);
+             f.write(QByteArray(64, '\x5a'));
+         },
+         Motivo::Danada},
+        {"el índice de CUITs desacoplado",
+         [](const QString& r) {
+             desacoplarIndiceDeCuits(r,
+                                     "DELETE FROM CMD WHERE rowid = (SELECT min(rowid) FROM CMD)");
+         },
+         Motivo::Danada},
+    };
+    const QString grande = copiaCon("grande.db", 3);
+    {
+        // Past the full check's size: freed pages stay in the file.
+        auto db = abrir(grande);
+        db->exec(
+            "CREATE TABLE relleno (x); INSERT INTO relleno VALUES (zeroblob(52000000)); "
+            "DROP TABLE relleno");
+    }
+    ASSERT_GT(QFileInfo(grande).size(), 50 * 1000 * 1000);
+    for (const Caso& c : casos) {
+        const QString copia = ruta("copia-grande.db");
+        ASSERT_TRUE(QFile::copy(grande, copia));
+        c.danar(copia);
+        try {
+            Restauracion r(base(), copia, kClave, kClave);
+            EXPECT_FALSE(c.motivo) << c.caso << ": restored";
+            EXPECT_EQ(r.resumen().contribuyentes.size(), 3) << c.caso;
+        } catch (const CopiaRechazada& e) {
+            ASSERT_TRUE(c.motivo) << c.caso << ": " << e.what();
+            EXPECT_EQ(e.motivo(), *c.motivo) << c.caso << ": " << e.what();
+        }
+        QFile::remove(copia);
+    }
 }
 
 TEST_F(Copias, UnaRestauracionInterrumpidaSeDeshaceOSeTermina) {
