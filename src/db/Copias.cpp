@@ -237,16 +237,6 @@ class LecturaFija {
     Database& db_;
 };
 
-// Copies the file of the open database `origen`, as it stands, to the new file `destino` (mode
-// 0600), and returns the copy's descriptor, still open: it is closed only once no connection of
-// the engine holds the copy (closing it drops the engine's locks on that file too). Call it under
-// a LecturaFija. The file is read through the engine's own handle, never a
-// descriptor of ours: closing one on a file the engine holds locks on would drop those locks
-// (POSIX locks belong to the process). The pages are copied as they are stored, encrypted, so
-// nothing is decrypted or encrypted again. The copy is not read back here: read right after it
-// was written it would come from the page cache and prove nothing about the disk, at the cost of
-// reading the file twice. The sync's result says whether the disk took it, and the checks that
-// follow read every page of the copy, each one authenticated by the encryption.
 // A file descriptor of ours, closed with the object.
 class Descriptor {
   public:
@@ -262,6 +252,15 @@ class Descriptor {
     int fd_;
 };
 
+// Copies the file of the open database `origen`, as it stands, to the new file `destino` (mode
+// 0600), and returns the copy's descriptor, still open: it is closed only once no connection of
+// the engine holds the copy. Call it under a LecturaFija. The file is read through the engine's
+// own handle, never a descriptor of ours: closing one on a file the engine holds locks on would
+// drop those locks (POSIX locks belong to the process). The pages are copied as they are stored,
+// encrypted, so nothing is decrypted or encrypted again. The copy is not read back here: read right
+// after it was written it would come from the page cache and prove nothing about the disk, at the
+// cost of reading the file twice. The sync's result says whether the disk took it, and the checks
+// that follow read every page of the copy, each one authenticated by the encryption.
 std::unique_ptr<Descriptor> copiarArchivoAbierto(Database& origen, const QString& destino,
                                                  const Interrupcion* interrupcion) {
     sqlite3_file* f = nullptr;
@@ -369,10 +368,6 @@ void comprobarTextos(Database& db) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The checks of a large copy that read all of it, side by side, each on a connection of its own
 // (opened with `clave`) on a thread of its own: the engine's quick check and the reading of every
 // text take seconds each on an office's years (4.5 s and 6 s for 755 MB here, one processor
@@ -445,7 +440,6 @@ void comprobarCopia(Database& db, const QString* clave) {
 }  // namespace
 
 void ComprobarIndicesUnicos(Database& db) {
-    // The index's own WHERE is repeated so that the engine may use it.
     const char* const kUnico = "CMD_NumRef_unico";
     Statement existe =
         db.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1");
@@ -462,7 +456,10 @@ void ComprobarIndicesUnicos(Database& db) {
     };
     // Every row with a CUIT is found through the index by its CUIT and its row id (the search
     // reads the index's entry, not the row again); the index holds no more entries than that (an
-    // entry left for a row whose CUIT changed is counted too); no CUIT is there twice.
+    // entry left for a row whose CUIT changed is counted too, one for a row gone is seen too);
+    // no CUIT is there twice. The index's own WHERE is repeated so that the engine may use it.
+    // This engine cannot read an index's expression without the row, so an entry left for a row
+    // whose CUIT was emptied is not seen: it would only refuse that CUIT to a new taxpayer.
     const qint64 sinEntrada = contar(
         "SELECT count(*) FROM CMD AS t NOT INDEXED WHERE TRIM(t.CMD_NumRef) <> '' AND NOT EXISTS "
         "(SELECT 1 FROM CMD AS u INDEXED BY CMD_NumRef_unico WHERE TRIM(u.CMD_NumRef) = "

@@ -290,6 +290,7 @@ TEST_F(MenuArchivo, LaVentanaSeMuestraAntesDeQueTermineLaCopiaAutomatica) {
 TEST_F(MenuArchivo, UnaCopiaAutomaticaQueFallaLoDiceLaBarraDeEstado) {
     const QString carpeta = copias::CarpetaCopiasAutomaticas();
     QDir(carpeta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(carpeta).absolutePath()));
     {
         QFile estorbo(carpeta);
         ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
