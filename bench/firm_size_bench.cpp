@@ -5,9 +5,10 @@
 // on both: the main window's taxpayer list, one taxpayer's return list, opening and saving a
 // return, the import's duplicate test, the agent look-up, the period overview, the start's
 // clean-up of provisional returns and a backup of the whole file. Goals: each operation but the
-// backup within 2x its figure without history (the return list per return listed: the history
-// lengthens it), the overview of a period under 100 ms, the backup under 5 s. A summary of the
-// figures against the goals closes the run.
+// backup and the login's opening within 2x its figure without history (the return list per
+// return listed: the history lengthens it), the overview of a period under 100 ms, the login's
+// opening under 5 s. The backup's goal is a ratio to a plain copy and sync, measured beside it by
+// bench_copias_bench. A summary of the figures against the goals closes the run.
 //
 // Both databases are generated once and kept in the build folder (bench-cache/); every run
 // works on copies of them.
@@ -347,8 +348,10 @@ class Resumen : public benchmark::ConsoleReporter {
             const double razon = sinHistoria > 0 ? firma / sinHistoria : 0;
             std::string meta;
             bool cumple = true;
-            if (nombre == "CopiaDeSeguridad" || nombre == "AbrirBase") {
-                // Both read the whole file.
+            if (nombre == "CopiaDeSeguridad") {
+                meta = "ratio to cp + sync in bench_copias_bench";
+            } else if (nombre == "AbrirBase") {
+                // It reads the whole file.
                 meta = "firm < 5000 ms";
                 cumple = f.firma.ms < 5000;
             } else {

@@ -2,7 +2,6 @@
 // (a non-empty command line only keeps some forms at their initial size).
 #include <QApplication>
 #include <QIcon>
-#include <QScreen>
 
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
@@ -40,21 +39,15 @@ int main(int argc, char** argv) {
     const orve::TareaDeApertura limpieza(
         [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
     // A restore the program was killed in the middle of: undone or finished, the working file
-    // being whole either way. Then today's automatic copy, once the file is known to be good.
+    // being whole either way. Today's automatic copy follows once the main window shows.
     const orve::TareaDeApertura restauracion(
         [](orve::Database& db) { orve::copias::TerminarRestauracion(db.path()); });
-    const orve::TareaDeApertura copiaAutomatica(
-        [](orve::Database& db) { orve::CopiaAutomaticaAlIniciar(db); });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled
-    // Restored from maximised, the window stands centred on the screen.
-    const QRect pantalla = principal->screen()->availableGeometry();
-    QRect normal({}, principal->sizeHint().boundedTo(pantalla.size()));
-    normal.moveCenter(pantalla.center());
-    principal->setGeometry(normal);
-    principal->showMaximized();
+    orve::MostrarVentanaPrincipal(*principal);
     const int salida = app.exec();
+    orve::DetenerCopiaAutomatica();
     // The file is left as the program wrote it: noted, so the next start skips reading its texts.
     orve::EstablecerBaseDatos(nullptr);
     return salida;

@@ -140,31 +140,31 @@ void ComprobarTextosPropios(Database& db) {
             "ORDER BY name");
         while (st.step()) tablas << st.text(0);
     }
-    for (const QString& t : tablas) {
-        QStringList columnas;
-        {
-            Statement st =
-                db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(entreComillas(t)));
-            // The text columns: a number column is read as a number wherever it is shown.
-            while (st.step())
-                if (st.text(2).contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
-                    columnas << st.text(1);
-        }
-        // One statement per table, stopping at the first value too long: length() reads a
-        // blob's size without its bytes and counts a text's characters in one pass.
-        QStringList largas;
-        for (const QString& c : columnas)
-            largas
-                << QStringLiteral("length(%1) > %2").arg(entreComillas(c)).arg(LargoMaximoTexto(c));
-        if (largas.isEmpty()) continue;
-        Statement st = db.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
-                                      .arg(entreComillas(t), largas.join(QStringLiteral(" OR "))));
-        if (st.step())
-            rechazar(BaseAjena::Motivo::Texto, db,
-                     QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
-                         .arg(t)
-                         .arg(st.integer(0)));
+    for (const QString& t : tablas) ComprobarTextosPropios(db, t);
+}
+
+void ComprobarTextosPropios(Database& db, const QString& t) {
+    QStringList columnas;
+    {
+        Statement st = db.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(entreComillas(t)));
+        // The text columns: a number column is read as a number wherever it is shown.
+        while (st.step())
+            if (st.text(2).contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
+                columnas << st.text(1);
     }
+    // One statement per table, stopping at the first value too long: length() reads a blob's
+    // size without its bytes and counts a text's characters in one pass.
+    QStringList largas;
+    for (const QString& c : columnas)
+        largas << QStringLiteral("length(%1) > %2").arg(entreComillas(c)).arg(LargoMaximoTexto(c));
+    if (largas.isEmpty()) return;
+    Statement st = db.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
+                                  .arg(entreComillas(t), largas.join(QStringLiteral(" OR "))));
+    if (st.step())
+        rechazar(BaseAjena::Motivo::Texto, db,
+                 QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
+                     .arg(t)
+                     .arg(st.integer(0)));
 }
 
 void ComprobarBasePropia(Database& db) {

@@ -44,6 +44,8 @@ void ComprobarEsquemaPropio(Database& db, int version);
 // of the tables (a blob's length is read without its bytes). Call it once the schema is known to
 // be the program's. Throws BaseAjena (Texto), or DbError when the file cannot be read.
 void ComprobarTextosPropios(Database& db);
+// The same for the table `tabla` alone, so that the tables can be read side by side.
+void ComprobarTextosPropios(Database& db, const QString& tabla);
 
 // Both checks, on a file whose version (LeerVersionEsquema) this program reads.
 void ComprobarBasePropia(Database& db);

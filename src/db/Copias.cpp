@@ -16,8 +16,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "db/BasePropia.h"
@@ -119,10 +122,15 @@ bool renombrar(const QString& desde, const QString& hacia) {
     return ::rename(nativo(desde).constData(), nativo(hacia).constData()) == 0;
 }
 
-// Up to this size a backup also runs the engine's integrity check on the copy: about a second
-// here; above it the check grows with the file (16 s for an office's 755 MB of years), and the
-// byte comparison with the database stands for it.
+// Up to this size a copy gets the engine's full integrity check (about a second here); above it
+// the check grows with the file (over 20 s for an office's 755 MB of years, most of it matching
+// every index entry with its row), and the quick check and the unique index's own check stand for
+// it.
 constexpr qint64 kHastaComprobacionCompleta = 50 * 1000 * 1000;
+
+bool esChica(const Database& db) {
+    return QFileInfo(db.path()).size() <= kHastaComprobacionCompleta;
+}
 
 // The engine's text of a failed call on `db`.
 QString textoMotor(sqlite3* db) {
@@ -139,6 +147,22 @@ void comprobarIntegridad(Database& db) {
     }
     if (problemas != QStringList{QStringLiteral("ok")})
         rechazar(Motivo::Danada, db.path() + QStringLiteral(": integrity check: ") +
+                                     problemas.mid(0, 5).join(QStringLiteral("; ")));
+}
+
+// The engine's quick check: every page of every table and index read and its structure checked
+// (each page's bytes authenticated by the encryption on the way), but not whether each index
+// holds exactly its table's rows.
+void comprobarPaginas(Database& db) {
+    QStringList problemas;
+    try {
+        Statement st = db.prepare("PRAGMA quick_check");
+        while (st.step()) problemas << st.text(0);
+    } catch (const DbError& e) {
+        rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+    if (problemas != QStringList{QStringLiteral("ok")})
+        rechazar(Motivo::Danada, db.path() + QStringLiteral(": quick check: ") +
                                      problemas.mid(0, 5).join(QStringLiteral("; ")));
 }
 
@@ -213,51 +237,83 @@ class LecturaFija {
     Database& db_;
 };
 
+// A file descriptor of ours, closed with the object.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
 // Copies the file of the open database `origen`, as it stands, to the new file `destino` (mode
-// 0600), syncs it and reads it back: it must hold the same bytes. Call it under a LecturaFija.
-// The file is read through the engine's own handle, never a descriptor of ours: closing one on
-// a file the engine holds locks on would drop those locks (POSIX locks belong to the process).
-// The pages are copied as they are stored, encrypted, so nothing is decrypted or encrypted
-// again.
-void copiarArchivoAbierto(Database& origen, const QString& destino) {
+// 0600), and returns the copy's descriptor, still open: it is closed only once no connection of
+// the engine holds the copy. Call it under a LecturaFija. The file is read through the engine's
+// own handle, never a descriptor of ours: closing one on a file the engine holds locks on would
+// drop those locks (POSIX locks belong to the process). The pages are copied as they are stored,
+// encrypted, so nothing is decrypted or encrypted again. The copy is not read back here: read right
+// after it was written it would come from the page cache and prove nothing about the disk, at the
+// cost of reading the file twice. The sync's result says whether the disk took it, and the checks
+// that follow read every page of the copy, each one authenticated by the encryption.
+std::unique_ptr<Descriptor> copiarArchivoAbierto(Database& origen, const QString& destino,
+                                                 const Interrupcion* interrupcion) {
     sqlite3_file* f = nullptr;
     sqlite3_int64 tamanio = 0;
     if (sqlite3_file_control(origen.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
         !f || !f->pMethods || f->pMethods->xFileSize(f, &tamanio) != SQLITE_OK)
         rechazar(Motivo::Escritura, origen.path() + QStringLiteral(": the file cannot be read"));
     const int out = ::open(nativo(destino).constData(),
-                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+                           O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) rechazar(Motivo::Escritura, errorSistema(destino));
     constexpr sqlite3_int64 kBloque = 1 << 20;
-    std::vector<char> bloque(static_cast<std::size_t>(kBloque)), leido(bloque.size());
-    auto leerOrigen = [&](sqlite3_int64 pos, int n) {
-        return f->pMethods->xRead(f, bloque.data(), n, pos) == SQLITE_OK;
-    };
+    std::vector<char> bloque(static_cast<std::size_t>(kBloque));
     QString error;
+    bool interrumpida = false;
     for (sqlite3_int64 pos = 0; error.isEmpty() && pos < tamanio; pos += kBloque) {
+        if (interrupcion && interrupcion->pedida()) {
+            interrumpida = true;
+            break;
+        }
         const int n = int(std::min(kBloque, tamanio - pos));
-        if (!leerOrigen(pos, n))
+        if (f->pMethods->xRead(f, bloque.data(), n, pos) != SQLITE_OK)
             error = origen.path() + QStringLiteral(": the file cannot be read");
         else if (!escribirTodo(out, bloque.data(), std::size_t(n)))
             error = errorSistema(destino);
     }
-    if (error.isEmpty() && ::fsync(out) != 0) error = errorSistema(destino);
-    for (sqlite3_int64 pos = 0; error.isEmpty() && pos < tamanio; pos += kBloque) {
-        const int n = int(std::min(kBloque, tamanio - pos));
-        if (!leerOrigen(pos, n) || ::pread(out, leido.data(), std::size_t(n), pos) != n ||
-            std::memcmp(bloque.data(), leido.data(), std::size_t(n)) != 0)
-            error = destino + QStringLiteral(": the copy does not read back as the database");
-    }
-    ::close(out);
-    if (!error.isEmpty()) {
+    auto copia = std::make_unique<Descriptor>(out);
+    if (interrumpida || !error.isEmpty()) {
+        copia.reset();
         QFile::remove(destino);
-        rechazar(Motivo::Escritura, error);
     }
+    if (interrumpida) throw CopiaInterrumpida(destino.toStdString() + ": stopped");
+    if (!error.isEmpty()) rechazar(Motivo::Escritura, error);
+    return copia;
+}
+
+// A connection to `ruta` whose waits for a save and long statements (the checks) end with an
+// error soon after `interrupcion` asks the work to stop.
+std::unique_ptr<Database> abrirInterrumpible(const QString& ruta, const QString& clave,
+                                             const Interrupcion* interrupcion) {
+    std::unique_ptr<Database> db =
+        Database::open(ruta, clave, interrupcion ? interrupcion->bandera() : nullptr);
+    if (!interrupcion) return db;
+    sqlite3_progress_handler(
+        db->handle(), 1000,
+        [](void* i) -> int { return static_cast<const Interrupcion*>(i)->pedida() ? 1 : 0; },
+        const_cast<Interrupcion*>(interrupcion));
+    return db;
 }
 
 // The engine's online backup, page by page (each one decrypted and encrypted again), into the
 // new file `destino`.
-void copiarConElMotor(Database& origen, const QString& destino, const QString& clave) {
+void copiarConElMotor(Database& origen, const QString& destino, const QString& clave,
+                      const Interrupcion* interrupcion) {
     std::unique_ptr<Database> copia = Database::create(destino, clave);
     sqlite3_backup* backup = sqlite3_backup_init(copia->handle(), "main", origen.handle(), "main");
     if (!backup) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
@@ -266,6 +322,10 @@ void copiarConElMotor(Database& origen, const QString& destino, const QString& c
     const QDeadlineTimer plazo(std::chrono::seconds(60));
     int rc;
     do {
+        if (interrupcion && interrupcion->pedida()) {
+            sqlite3_backup_finish(backup);
+            throw CopiaInterrumpida(destino.toStdString() + ": stopped");
+        }
         rc = sqlite3_backup_step(backup, 256);
         if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) sqlite3_sleep(20);
     } while (rc == SQLITE_OK ||
@@ -308,14 +368,125 @@ void comprobarTextos(Database& db) {
     }
 }
 
+// The checks of a large copy that read all of it, side by side, each on a connection of its own
+// (opened with `clave`) on a thread of its own: the engine's quick check and the reading of every
+// text take seconds each on an office's years (4.5 s and 6 s for 755 MB here, one processor
+// each), so the copy is checked in about the time of the quick check alone. The first failure
+// stops the others and is the one thrown.
+void comprobarLecturasEnParalelo(Database& db, const QString& clave) {
+    QStringList tareas{QString()};  // the quick check, the longest, first; then each table
+    {
+        Statement st = db.prepare(
+            "SELECT name FROM sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> "
+            "'sqlite_' ORDER BY name");
+        while (st.step()) tareas << st.text(0);
+    }
+    Interrupcion fallo;
+    std::atomic<int> siguiente{0};
+    std::mutex mutex;
+    std::exception_ptr primera;
+    const int hilos =
+        std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(4, int(tareas.size())));
+    auto trabajar = [&] {
+        try {
+            const std::unique_ptr<Database> propia = abrirInterrumpible(db.path(), clave, &fallo);
+            for (int i = siguiente++; i < tareas.size() && !fallo.pedida(); i = siguiente++) {
+                if (tareas[i].isEmpty()) {
+                    comprobarPaginas(*propia);
+                    continue;
+                }
+                try {
+                    ComprobarTextosPropios(*propia, tareas[i]);
+                } catch (const BaseAjena& e) {
+                    rechazar(Motivo::TextoLargo, QString::fromUtf8(e.what()));
+                }
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> cerrojo(mutex);
+            if (!primera && !fallo.pedida()) primera = std::current_exception();
+            fallo.pedir();
+        }
+    };
+    std::vector<std::thread> trabajadores;
+    for (int i = 1; i < hilos; ++i) trabajadores.emplace_back(trabajar);
+    trabajar();
+    for (std::thread& t : trabajadores) t.join();
+    if (!primera) return;
+    try {
+        std::rethrow_exception(primera);
+    } catch (const CopiaRechazada&) {
+        throw;
+    } catch (const std::exception& e) {
+        rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// ComprobarCopia; a large copy's reading checks side by side when its key is given.
+void comprobarCopia(Database& db, const QString* clave) {
+    comprobarFormato(db);
+    if (esChica(db) || !clave) {
+        comprobarTextos(db);
+        ComprobarIndicesUnicos(db);
+        if (esChica(db))
+            comprobarIntegridad(db);
+        else
+            comprobarPaginas(db);
+        return;
+    }
+    ComprobarIndicesUnicos(db);
+    comprobarLecturasEnParalelo(db, *clave);
+}
+
 }  // namespace
 
+void ComprobarIndicesUnicos(Database& db) {
+    const char* const kUnico = "CMD_NumRef_unico";
+    Statement existe =
+        db.prepare("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?1");
+    existe.bindAll(QString::fromLatin1(kUnico));
+    if (!existe.step() || existe.integer(0) == 0) return;  // a file of an earlier version
+    auto contar = [&](const char* sql) {
+        try {
+            Statement st = db.prepare(sql);
+            return st.step() ? st.integer(0) : -1;
+        } catch (const DbError& e) {
+            rechazar(Motivo::Danada,
+                     db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        }
+    };
+    // Every row with a CUIT is found through the index by its CUIT and its row id (the search
+    // reads the index's entry, not the row again); the index holds no more entries than that (an
+    // entry left for a row whose CUIT changed is counted too, one for a row gone is seen too);
+    // no CUIT is there twice. The index's own WHERE is repeated so that the engine may use it.
+    // This engine cannot read an index's expression without the row, so an entry left for a row
+    // whose CUIT was emptied is not seen: it would only refuse that CUIT to a new taxpayer.
+    const qint64 sinEntrada = contar(
+        "SELECT count(*) FROM CMD AS t NOT INDEXED WHERE TRIM(t.CMD_NumRef) <> '' AND NOT EXISTS "
+        "(SELECT 1 FROM CMD AS u INDEXED BY CMD_NumRef_unico WHERE TRIM(u.CMD_NumRef) = "
+        "TRIM(t.CMD_NumRef) AND TRIM(u.CMD_NumRef) <> '' AND u.rowid = t.rowid)");
+    const qint64 filas =
+        contar("SELECT count(*) FROM CMD NOT INDEXED WHERE TRIM(CMD_NumRef) <> ''");
+    const qint64 entradas =
+        contar("SELECT count(*) FROM CMD INDEXED BY CMD_NumRef_unico WHERE TRIM(CMD_NumRef) <> ''");
+    const qint64 repetidos = contar(
+        "SELECT count(*) FROM (SELECT 1 FROM CMD NOT INDEXED WHERE TRIM(CMD_NumRef) <> '' "
+        "GROUP BY TRIM(CMD_NumRef) HAVING count(*) > 1)");
+    if (sinEntrada != 0 || entradas != filas || repetidos != 0)
+        rechazar(Motivo::Danada,
+                 db.path() + QStringLiteral(": index %1 does not match its table: %2 rows "
+                                            "without their entry, %3 entries for %4 rows, %5 "
+                                            "CUITs repeated")
+                                 .arg(QLatin1String(kUnico))
+                                 .arg(sinEntrada)
+                                 .arg(entradas)
+                                 .arg(filas)
+                                 .arg(repetidos));
+}
+
 // The cheap checks first: a copy made to be refused (a text of a hundred MB) is refused after one
-// read of its values, before the integrity check reads its every page several times.
+// read of its values, before the page checks read its every page.
 void ComprobarCopia(Database& db) {
-    comprobarFormato(db);
-    comprobarTextos(db);
-    comprobarIntegridad(db);
+    comprobarCopia(db, nullptr);
 }
 
 QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
@@ -324,7 +495,8 @@ QString NombreCopia(const QString& rutaBase, const QDateTime& momento) {
 }
 
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino,
-                const std::function<void(const QString& temporal)>& anotarTemporal) {
+                const std::function<void(const QString& temporal)>& anotarTemporal,
+                const Interrupcion* interrupcion) {
     if (esDeLaBase(rutaBase, destino))
         rechazar(Motivo::EsLaBaseAbierta,
                  destino + QStringLiteral(": the database itself or one of its files"));
@@ -332,42 +504,54 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
     if (anotarTemporal) anotarTemporal(temporal);
     try {
         // A connection of its own: it reads only what has been saved. The file's own bytes are
-        // the copy, taken under its read lock and compared with it once synced, so the copy of a
-        // large file only needs to open with the key and hold the program's tables; a small one
-        // gets the full check as well (a damaged database is told, not copied). A file in WAL mode
-        // (never the program's own) keeps saved rows outside it: the engine copies that one, and
-        // the copy gets the full check.
-        bool completa = false;
+        // the copy, taken under its read lock; the lock is let go once they are written, so a
+        // save waits for the copy but not for its sync and checks. A file in WAL mode (never the
+        // program's own) keeps saved rows outside it: the engine copies that one.
+        std::unique_ptr<Descriptor> escrita;
+        bool porElMotor = false;
         {
-            std::unique_ptr<Database> origen = Database::open(rutaBase, clave);
+            std::unique_ptr<Database> origen = abrirInterrumpible(rutaBase, clave, interrupcion);
             if (enModoWal(*origen)) {
-                copiarConElMotor(*origen, temporal, clave);
-                completa = true;
+                copiarConElMotor(*origen, temporal, clave, interrupcion);
+                porElMotor = true;
             } else {
                 const LecturaFija lectura(*origen);
-                copiarArchivoAbierto(*origen, temporal);
+                escrita = copiarArchivoAbierto(*origen, temporal, interrupcion);
             }
         }
-        if (!sincronizar(temporal)) rechazar(Motivo::Escritura, errorSistema(temporal));
+        // The sync runs beside the checks: the disk writes while the processor checks the pages
+        // the file holds (from the cache). The copy takes its name only once both are done.
+        std::future<bool> sincronizada = std::async(std::launch::async, [&] {
+            return escrita ? ::fsync(escrita->fd()) == 0 : sincronizar(temporal);
+        });
         {
             std::unique_ptr<Database> copia;
             try {
-                copia = Database::open(temporal, clave);
+                copia = abrirInterrumpible(temporal, clave, interrupcion);
             } catch (const DbError& e) {
                 rechazar(Motivo::Clave,
                          temporal + QStringLiteral(": ") + QString::fromUtf8(e.what()));
             }
-            if (completa || QFileInfo(temporal).size() <= kHastaComprobacionCompleta)
+            if (porElMotor || esChica(*copia)) {
                 ComprobarCopia(*copia);
-            else
+            } else {
                 comprobarFormato(*copia);
+                ComprobarIndicesUnicos(*copia);
+                comprobarPaginas(*copia);
+            }
         }
+        if (!sincronizada.get()) rechazar(Motivo::Escritura, errorSistema(temporal));
+        escrita.reset();
+        if (interrupcion && interrupcion->pedida())
+            throw CopiaInterrumpida(temporal.toStdString() + ": stopped");
         if (!renombrar(temporal, destino)) rechazar(Motivo::Escritura, errorSistema(destino));
-    } catch (const CopiaRechazada&) {
-        borrarConJournal(temporal);
-        throw;
     } catch (const DbError& e) {
         borrarConJournal(temporal);
+        // Asked to stop, whatever failed then (a check cut short, a wait given up) is the stop.
+        if (interrupcion && interrupcion->pedida())
+            throw CopiaInterrumpida(temporal.toStdString() + ": stopped");
+        if (dynamic_cast<const CopiaRechazada*>(&e) || dynamic_cast<const CopiaInterrumpida*>(&e))
+            throw;
         rechazar(Motivo::Escritura, QString::fromUtf8(e.what()));
     }
     sincronizarCarpeta(destino);
@@ -439,7 +623,8 @@ std::vector<QString> CopiasAPodar(const std::vector<CopiaFechada>& copias, int d
 
 ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& identidad,
                                     const QString& clave, const QString& carpeta,
-                                    const QDateTime& ahora, int diarias, int semanales) {
+                                    const QDateTime& ahora, int diarias, int semanales,
+                                    const Interrupcion* interrupcion) {
     ResultadoAutomatica resultado;
     if (diarias <= 0 && semanales <= 0) return resultado;
     if (identidad.isEmpty())
@@ -477,7 +662,7 @@ ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& iden
     });
     if (!hayDeHoy) {
         resultado.creada = dir.filePath(NombreCopiaAutomatica(rutaBase, identidad, ahora));
-        CrearCopia(rutaBase, clave, resultado.creada);
+        CrearCopia(rutaBase, clave, resultado.creada, {}, interrupcion);
         copias = leer();
     }
     for (const QString& nombre : CopiasAPodar(copias, diarias, semanales)) {
@@ -528,7 +713,7 @@ std::unique_ptr<Database> PrepararCopia(const QString& temporal, const QString& 
     } catch (const DbError& e) {
         rechazar(Motivo::Clave, copia + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
-    ComprobarCopia(*db);
+    comprobarCopia(*db, &claveCopia);
     if (claveCopia != clave) {
         const QByteArray k = clave.toUtf8();
         if (sqlite3_rekey(db->handle(), k.constData(), int(k.size())) != SQLITE_OK)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,28 +36,60 @@ class CopiaRechazada : public DbError {
     Motivo motivo_;
 };
 
+// A copy being written on another thread asked to stop: it gives up within a moment (between two
+// blocks it writes, or while it waits for a save to end, or in its checks), removing what it wrote,
+// and throws CopiaInterrumpida.
+class Interrupcion {
+  public:
+    void pedir() { pedida_ = true; }
+    bool pedida() const { return pedida_; }
+    // For Database::open: its waits for a save give up once the stop is asked.
+    const std::atomic<bool>* bandera() const { return &pedida_; }
+
+  private:
+    std::atomic<bool> pedida_{false};
+};
+
+// A copy that stopped because it was asked to (Interrupcion).
+class CopiaInterrumpida : public DbError {
+  public:
+    using DbError::DbError;
+};
+
 // Checks an open database as a copy of this program's, before anything runs on it: a schema
 // version this program can read (not newer) and exactly the schema the program writes at it
-// (ComprobarEsquemaPropio), no text longer than the program lets anyone type, and the engine's
-// integrity check over every page. Throws CopiaRechazada (NoEsDelPrograma, Posterior,
-// TextoLargo, Danada).
+// (ComprobarEsquemaPropio), no text longer than the program lets anyone type, the unique index
+// matching its table (ComprobarIndicesUnicos), and the engine's checks of every page: its full
+// integrity check on a file of up to 50 MB, its quick check on a larger one (the structure of
+// every page, without matching each index entry with its row, which takes most of the full
+// check's time). Throws CopiaRechazada (NoEsDelPrograma, Posterior, TextoLargo, Danada).
 void ComprobarCopia(Database& db);
+
+// Whether the unique index of the taxpayers' CUITs holds exactly the rows of its table (every row
+// with a CUIT has its entry, no entry more, no CUIT twice): the quick check reads the index's
+// pages but not what they hold, and an index that disagrees with its table lets a CUIT in twice
+// or hides a taxpayer from the searches that use it. Throws CopiaRechazada (Danada).
+void ComprobarIndicesUnicos(Database& db);
 
 // Writes a copy of the database file `rutaBase` to `destino`, under the same key: the file's own
 // bytes, read through a connection of its own under its read lock (so only saved rows are
-// copied, whatever the program holds open, and no save changes the file meanwhile). It is
-// written under a hidden temporary name beside `destino` (mode 0600), synced, read back and
-// compared with the database, opened anew with the key and checked for the program's schema
-// and version (and, for a file of up to 50 MB, the engine's integrity check, which takes
-// seconds on larger ones), and only then renamed to `destino`, replacing a file there. (A file in
-// WAL mode is copied with the engine's online backup and checked with ComprobarCopia.) Throws
+// copied, whatever the program holds open, and no save changes the file meanwhile; a save
+// started meanwhile waits for the bytes to be written, not for the checks). It is written under a
+// hidden temporary name beside `destino` (mode 0600), synced, opened anew with the key and checked
+// for the program's schema and version and with the engine's quick check over every page (a file
+// of up to 50 MB gets ComprobarCopia, the full integrity check included, which takes seconds on
+// larger ones), and only then renamed to `destino`, replacing a file there. (A file in WAL mode is
+// copied with the engine's online backup and checked with ComprobarCopia.) Throws
 // CopiaRechazada: EsLaBaseAbierta when `destino` is the database file itself (by any path) or
-// one of its own files beside it (journals, a restore's hidden files), Escritura or the check's
-// reason otherwise; nothing is left under `destino` then. `anotarTemporal`, when given, is told
-// the hidden temporary name before anything is written under it (a copy killed midway leaves
-// that file, as large as the database, and the engine's journal beside it).
+// one of its own files beside it (journals, a restore's hidden files), Danada when the copy (the
+// database's own bytes: the database itself) fails a check, Escritura or the check's reason
+// otherwise; CopiaInterrumpida when `interrupcion` asked it to stop. Nothing is left under
+// `destino` or the temporary name then. `anotarTemporal`, when given, is told the hidden temporary
+// name before anything is written under it (a copy killed midway leaves that file, as large as
+// the database, and the engine's journal beside it).
 void CrearCopia(const QString& rutaBase, const QString& clave, const QString& destino,
-                const std::function<void(const QString& temporal)>& anotarTemporal = {});
+                const std::function<void(const QString& temporal)>& anotarTemporal = {},
+                const Interrupcion* interrupcion = nullptr);
 
 // The proposed name of a copy taken at `momento`: "impuest-AAAAMMDD-HHMM.db" for impuest.db.
 QString NombreCopia(const QString& rutaBase, const QDateTime& momento);
@@ -102,10 +135,13 @@ struct ResultadoAutomatica {
 // `rutaBase` into `carpeta` (made when missing, mode 0700) when none of that database of the
 // program's date `ahora` is there, then prunes that database's copies only (CopiasAPodar). Copies
 // named as earlier versions named them, after the file alone, are pruned with them, so they
-// age out by the same rule. Throws CopiaRechazada or DbError on failure.
+// age out by the same rule. Throws CopiaRechazada or DbError on failure, CopiaInterrumpida when
+// `interrupcion` stopped it (nothing is left under a copy's name then). It works on connections of
+// its own: it may run on a thread of its own while the program works on the file.
 ResultadoAutomatica CopiaAutomatica(const QString& rutaBase, const QString& identidad,
                                     const QString& clave, const QString& carpeta,
-                                    const QDateTime& ahora, int diarias, int semanales);
+                                    const QDateTime& ahora, int diarias, int semanales,
+                                    const Interrupcion* interrupcion = nullptr);
 
 // ---- Restore ------------------------------------------------------------------------------
 

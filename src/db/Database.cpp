@@ -257,6 +257,15 @@ sqlite3* abrirConClave(const QString& path, const QString& key, int flags) {
     return db;
 }
 
+// The busy wait of a connection whose waits may be cancelled from another thread: the engine's
+// own steps (short ones first), up to the same time-out.
+int esperarSalvoCancelado(void* cancel, int veces) {
+    if (static_cast<const std::atomic<bool>*>(cancel)->load()) return 0;
+    if (std::int64_t(veces) * 20 > std::int64_t(kTiempoEsperaSegundos) * 1000) return 0;
+    sqlite3_sleep(veces < 10 ? 1 : 20);
+    return 1;
+}
+
 }  // namespace
 
 Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
@@ -267,18 +276,25 @@ Database::~Database() {
     sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& key) {
+std::unique_ptr<Database> Database::open(const QString& path, const QString& key,
+                                         const std::atomic<bool>* cancel) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
         throw DbError("not a readable database file");
     sqlite3* db = abrirConClave(path, key, SQLITE_OPEN_READWRITE);
+    // The probe waits for a save in progress like any later read: failing at once would take
+    // a file being written for a wrong key.
+    if (cancel)
+        sqlite3_busy_handler(db, esperarSalvoCancelado,
+                             const_cast<void*>(static_cast<const void*>(cancel)));
+    else
+        sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
     // A wrong key or a file that is not a database shows on the first read.
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db);
         throw DbError("not a database or wrong key");
     }
-    sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
     return std::unique_ptr<Database>(new Database(db, path));
 }
 

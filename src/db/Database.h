@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -95,8 +96,12 @@ class Database {
 
     // Opens an existing database file read-write with the key and probes it with a read.
     // Throws DbError when the path is not a regular readable file, the key is wrong or the file
-    // is not a database; nothing on disk is created or changed then.
-    static std::unique_ptr<Database> open(const QString& path, const QString& key);
+    // is not a database; nothing on disk is created or changed then. While another connection
+    // writes the file, the probe and every later statement wait for it (up to the busy time-out);
+    // when `cancel` is given, a wait gives up (SQLITE_BUSY) once it is set, so that work on
+    // another thread can be stopped.
+    static std::unique_ptr<Database> open(const QString& path, const QString& key,
+                                          const std::atomic<bool>* cancel = nullptr);
     // Creates a new, empty, encrypted database readable by its owner only (mode 0600); throws
     // if the path already exists.
     static std::unique_ptr<Database> create(const QString& path, const QString& key);

@@ -5,6 +5,9 @@
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QTranslator>
 
 #include "platform/RegionalSettings.h"
@@ -55,6 +58,20 @@ std::unique_ptr<Frm_Principal> Arrancar() {
     frmlogin login;
     if (login.exec() != QDialog::Accepted) return nullptr;
     return login.tomarVentanaPrincipal();
+}
+
+void MostrarVentanaPrincipal(Frm_Principal& principal) {
+    const QRect pantalla = principal.screen()->availableGeometry();
+    QRect normal({}, principal.sizeHint().boundedTo(pantalla.size()));
+    normal.moveCenter(pantalla.center());
+    principal.setGeometry(normal);
+    principal.showMaximized();
+    // From the event loop: the window is drawn first.
+    QTimer::singleShot(0, &principal, [ventana = QPointer<Frm_Principal>(&principal)] {
+        IniciarCopiaAutomatica([ventana](const QString& texto) {
+            if (ventana) ventana->barraEstado->showMessage(texto);
+        });
+    });
 }
 
 }  // namespace orve

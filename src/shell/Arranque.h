@@ -22,4 +22,9 @@ void AvisarSeparadoresRechazados();
 // the login was cancelled: the program then ends.
 std::unique_ptr<Frm_Principal> Arrancar();
 
+// Shows the main window the login loaded, maximised (restored, it stands centred on the screen),
+// and once it shows starts the day's automatic copy (IniciarCopiaAutomatica), told in its status
+// bar: the user works meanwhile.
+void MostrarVentanaPrincipal(Frm_Principal& principal);
+
 }  // namespace orve

@@ -4,10 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <cerrno>
+#include <exception>
+#include <optional>
+#include <thread>
 
 #include "db/BaseDatos.h"
 #include "db/Copias.h"
@@ -282,6 +287,8 @@ bool RestaurarCopia() {
             Botones::SiNoPorDefectoNo, Icono::Exclamacion,
             QStringLiteral("Restaurar copia")) != Respuesta::Si)
         return false;
+    // The automatic copy reads the file: it ends before the file is replaced.
+    EsperarCopiaAutomatica();
     QString guardada;
     try {
         // The shared connection keeps the lock: the file is replaced under it and opened again
@@ -300,17 +307,112 @@ bool RestaurarCopia() {
     return true;
 }
 
-void CopiaAutomaticaAlIniciar(Database& db) {
+namespace {
+
+// The automatic copy being written: its thread, and what it ended with once `terminada` is set.
+struct CopiaEnCurso {
+    std::thread hilo;
+    copias::Interrupcion interrupcion;
+    std::function<void(const QString&)> avisar;
+    std::atomic<bool> terminada{false};
+    std::optional<copias::ResultadoAutomatica> resultado;
+    std::exception_ptr falla;
+};
+
+std::unique_ptr<CopiaEnCurso>& copiaEnCurso() {
+    static std::unique_ptr<CopiaEnCurso> c;
+    return c;
+}
+
+// What the status bar says of a copy that ended; nothing when it stopped because the program
+// closes.
+std::optional<QString> textoDelFinal(const CopiaEnCurso& c) {
+    if (c.resultado)
+        return c.resultado->creada.isEmpty()
+                   ? QString()
+                   : QStringLiteral("La copia automática de la base de datos se guardó en %1.")
+                         .arg(QDir::toNativeSeparators(c.resultado->creada));
+    const QString titulo =
+        QStringLiteral("No se pudo hacer la copia automática de la base de datos.");
     try {
-        Hourglass reloj;
-        copias::CopiaAutomatica(db.path(), LeerIdentidad(db), Configuracion::claveBase(),
-                                copias::CarpetaCopiasAutomaticas(), Clock::instance().now(),
-                                Configuracion::copiasDiarias(), Configuracion::copiasSemanales());
+        std::rethrow_exception(c.falla);
+    } catch (const copias::CopiaInterrumpida&) {
+        return std::nullopt;
+    } catch (const CopiaRechazada& e) {
+        registrarFalla(QStringLiteral("Copia automática"), e);
+        // The copy holds the database's own bytes: a damaged copy is a damaged database.
+        return titulo + QLatin1Char(' ') +
+               (e.motivo() == Motivo::Danada
+                    ? QStringLiteral(
+                          "La base de datos está dañada: no pasó el control de integridad.")
+                    : textoMotivo(e.motivo()));
     } catch (const std::exception& e) {
-        mensajeFalla(QStringLiteral("No se pudo hacer la copia automática de la base de datos. "
-                                    "El programa sigue sin ella."),
-                     e, Descripcion::Oculta, Icono::Exclamacion);
+        registrarFalla(QStringLiteral("Copia automática"), e);
+        return titulo;
     }
+}
+
+// Joins the copy's thread once it has ended and tells its outcome.
+void cerrarCopia(bool esperar) {
+    std::unique_ptr<CopiaEnCurso>& c = copiaEnCurso();
+    if (!c || (!esperar && !c->terminada)) return;
+    c->hilo.join();
+    const std::unique_ptr<CopiaEnCurso> terminada = std::move(c);
+    if (const std::optional<QString> texto = textoDelFinal(*terminada)) terminada->avisar(*texto);
+}
+
+}  // namespace
+
+void IniciarCopiaAutomatica(std::function<void(const QString& texto)> avisar) {
+    const int diarias = Configuracion::copiasDiarias();
+    const int semanales = Configuracion::copiasSemanales();
+    if (copiaEnCurso() || (diarias <= 0 && semanales <= 0)) return;
+    // The settings and the file's path are read here, on the interface thread; the copy's
+    // thread reads the file through connections of its own only (the database's identity too,
+    // so that nothing here waits for a save).
+    const QString ruta = BaseAbierta().path();
+    auto c = std::make_unique<CopiaEnCurso>();
+    c->avisar = std::move(avisar);
+    c->avisar(QStringLiteral("Haciendo la copia automática de la base de datos..."));
+    CopiaEnCurso* copia = c.get();
+    c->hilo = std::thread([copia, ruta, clave = Configuracion::claveBase(),
+                           carpeta = copias::CarpetaCopiasAutomaticas(),
+                           ahora = Clock::instance().now(), diarias, semanales] {
+        try {
+            std::unique_ptr<Database> db =
+                Database::open(ruta, clave, copia->interrupcion.bandera());
+            const QString identidad = LeerIdentidad(*db);
+            db.reset();
+            copia->resultado = copias::CopiaAutomatica(ruta, identidad, clave, carpeta, ahora,
+                                                       diarias, semanales, &copia->interrupcion);
+        } catch (...) {
+            // Asked to stop, whatever failed then is the stop.
+            copia->falla = copia->interrupcion.pedida()
+                               ? std::make_exception_ptr(copias::CopiaInterrumpida("stopped"))
+                               : std::current_exception();
+        }
+        copia->terminada = true;
+        QMetaObject::invokeMethod(
+            qApp, [] { cerrarCopia(false); }, Qt::QueuedConnection);
+    });
+    copiaEnCurso() = std::move(c);
+}
+
+bool CopiaAutomaticaEnCurso() {
+    return bool(copiaEnCurso());
+}
+
+void EsperarCopiaAutomatica() {
+    if (!copiaEnCurso()) return;
+    Hourglass reloj;
+    cerrarCopia(true);
+}
+
+void DetenerCopiaAutomatica() {
+    if (!copiaEnCurso()) return;
+    copiaEnCurso()->interrupcion.pedir();
+    copiaEnCurso()->avisar = [](const QString&) {};
+    cerrarCopia(true);
 }
 
 void QuitarCopiasCortadas() {

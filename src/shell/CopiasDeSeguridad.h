@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <functional>
+
 class QWidget;
 
 namespace orve {
@@ -25,8 +28,23 @@ void QuitarCopiasCortadas();
 // open any more (the restored file would not open).
 bool RestaurarCopia();
 
-// The start's automatic copy of `db`'s file and the pruning of the older ones, as the settings
-// say; a failure is told to the user and the start goes on.
-void CopiaAutomaticaAlIniciar(Database& db);
+// The start's automatic copy of the shared connection's file and the pruning of the older ones, as
+// the settings say, written on a thread of its own through connections of its own while the user
+// works in the main window, under the file's lock the program holds all along. `avisar` is given,
+// on the interface thread, what the status bar shows: that the copy is being made, then where it
+// was saved or why it failed (the details go to the failure log); nothing more when today's copy
+// was there already. Nothing happens when one runs already or the settings keep no copies.
+void IniciarCopiaAutomatica(std::function<void(const QString& texto)> avisar);
+
+// Whether the automatic copy is being written.
+bool CopiaAutomaticaEnCurso();
+
+// Waits for the automatic copy to end and tells its outcome: a restore waits for it before it
+// replaces the file.
+void EsperarCopiaAutomatica();
+
+// The program is closing: the automatic copy being written stops within a moment and its hidden
+// temporary file is removed, so nothing is left under a copy's name; nothing is told.
+void DetenerCopiaAutomatica();
 
 }  // namespace orve

@@ -265,6 +265,12 @@ void Frm_Principal::construir() {
         Pict_Ojos[i]->setPixmap(Imagenes::ojos(i == 0));
         Pict_Ojos[i]->setGeometry(4, 4, 32, 32);
     }
+    barraEstado = new QStatusBar(miMsg);
+    barraEstado->setObjectName(QStringLiteral("barraEstado"));
+    barraEstado->setSizeGripEnabled(false);
+    auto* pie = new QHBoxLayout(miMsg);
+    pie->setContentsMargins(40, 0, 4, 0);
+    pie->addWidget(barraEstado);
     raiz->addWidget(miMsg);
 
     Timer1 = new QTimer(this);
@@ -425,6 +431,8 @@ bool Frm_Principal::eventFilter(QObject* obj, QEvent* e) {
 void Frm_Principal::closeEvent(QCloseEvent* e) {
     if (!unloaded_) {
         unloaded_ = true;
+        // Closing the window ends the program: a copy still being written is given up.
+        DetenerCopiaAutomatica();
         Timer1->stop();
         if (separadorCambiado_) CambiarSeparadorFecha(SeparadorFechaOriginal);
     }

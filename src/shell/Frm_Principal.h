@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,6 +63,8 @@ class Frm_Principal : public QWidget {
     QLabel* Pict_Ojos[2];
     QTimer* Timer1;
     QFrame* Frame1;
+    // Beside the eyes at the foot: what runs behind the window (the start's automatic copy).
+    QStatusBar* barraEstado;
     // "&Archivo": the copies of the database and the way out.
     QMenuBar* mnuPrincipal;
     QAction* mnuCopia;

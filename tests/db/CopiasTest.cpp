@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "db/BloqueoBase.h"
 #include "db/Copias.h"
@@ -625,6 +626,130 @@ TEST_F(Copias, UnaCopiaQueNoPasaLosControlesNoCambiaNada) {
         EXPECT_EQ(archivos(), antes) << c.caso;
         EXPECT_EQ(contenidoArchivo(base()), base0) << c.caso;
         EXPECT_EQ(contenidoArchivo(copia), copia0) << c.caso;
+    }
+}
+
+// The unique index of the CUITs made to disagree with its table the way a damaged file would: the
+// index set aside (a WHERE no row meets) while the table changes, then given back.
+void desacoplarIndiceDeCuits(const QString& ruta, const char* cambio) {
+    const QString propio = QStringLiteral("WHERE TRIM(CMD_NumRef) <> ''''");
+    const auto reemplazar = [&](const QString& de, const QString& a) {
+        auto db = Database::open(ruta, kClave);
+        db->exec(QStringLiteral("PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                                "replace(sql, '%1', '%2') WHERE name = 'CMD_NumRef_unico'")
+                     .arg(de, a)
+                     .toUtf8()
+                     .constData());
+    };
+    reemplazar(propio, QStringLiteral("WHERE 0"));
+    Database::open(ruta, kClave)->exec(cambio);
+    reemplazar(QStringLiteral("WHERE 0"), propio);
+}
+
+// The quick check reads the index's pages but not what they hold: an index of the CUITs that
+// disagrees with its table is found by its own check, and such a copy is not restored.
+TEST_F(Copias, UnaCopiaConElIndiceDeCuitsDesacopladoSeRechaza) {
+    const struct Caso {
+        const char* caso;
+        const char* cambio;
+    } casos[] = {
+        {"un CUIT cambiado",
+         "UPDATE CMD SET CMD_NumRef = '20-99999999-1' WHERE rowid = (SELECT min(rowid) FROM CMD)"},
+        {"un CUIT repetido",
+         "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) SELECT 'OTRO', CMD_NumRef FROM CMD "
+         "LIMIT 1"},
+        {"una fila sin su entrada",
+         "INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('NUEVO', '20-88888888-1')"},
+        {"una entrada sin su fila", "DELETE FROM CMD WHERE rowid = (SELECT min(rowid) FROM CMD)"},
+    };
+    for (const Caso& c : casos) {
+        const QString copia = copiaCon("desacoplada.db", 3);
+        desacoplarIndiceDeCuits(copia, c.cambio);
+        {
+            auto db = abrir(copia);
+            Statement rapido = db->prepare("PRAGMA quick_check");
+            ASSERT_TRUE(rapido.step());
+            EXPECT_EQ(rapido.text(0), QStringLiteral("ok"))
+                << c.caso << ": not for the quick check";
+            try {
+                ComprobarIndicesUnicos(*db);
+                ADD_FAILURE() << c.caso << ": passed";
+            } catch (const CopiaRechazada& e) {
+                EXPECT_EQ(e.motivo(), Motivo::Danada) << c.caso << ": " << e.what();
+            }
+        }
+        const QStringList antes = archivos();
+        const QByteArray base0 = contenidoArchivo(base());
+        try {
+            Restauracion r(base(), copia, kClave, kClave);
+            ADD_FAILURE() << c.caso << ": restored";
+        } catch (const CopiaRechazada& e) {
+            EXPECT_EQ(e.motivo(), Motivo::Danada) << c.caso << ": " << e.what();
+        }
+        EXPECT_EQ(archivos(), antes) << c.caso;
+        EXPECT_EQ(contenidoArchivo(base()), base0) << c.caso;
+        QFile::remove(copia);
+    }
+    // A sound copy passes.
+    auto sana = abrir(copiaCon("sana.db", 3));
+    EXPECT_NO_THROW(ComprobarIndicesUnicos(*sana));
+}
+
+// A copy larger than the size up to which the full integrity check runs gets the quick check and
+// the reading of every text side by side, each on its own connection: a sound one is restored,
+// and each bad one is still refused with its reason.
+TEST_F(Copias, UnaCopiaGrandeSeCompruebaEnParalelo) {
+    const struct Caso {
+        const char* caso;
+        std::function<void(const QString&)> danar;
+        std::optional<Motivo> motivo;
+    } casos[] = {
+        {"sana", [](const QString&) {}, std::nullopt},
+        {"un texto largo",
+         [](const QString& r) {
+             Database::open(r, kClave)
+                 ->prepare("UPDATE CMD SET CMD_Contribuyente = ?1")
+                 .bindAll(QString(5000, QLatin1Char('X')))
+                 .run();
+         },
+         Motivo::TextoLargo},
+        {"dañada al principio",
+         [](const QString& r) {
+             QFile f(r);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(3 * 1024 + 100);
+             f.write(QByteArray(64, '\x5a'));
+         },
+         Motivo::Danada},
+        {"el índice de CUITs desacoplado",
+         [](const QString& r) {
+             desacoplarIndiceDeCuits(r,
+                                     "DELETE FROM CMD WHERE rowid = (SELECT min(rowid) FROM CMD)");
+         },
+         Motivo::Danada},
+    };
+    const QString grande = copiaCon("grande.db", 3);
+    {
+        // Past the full check's size: freed pages stay in the file.
+        auto db = abrir(grande);
+        db->exec(
+            "CREATE TABLE relleno (x); INSERT INTO relleno VALUES (zeroblob(52000000)); "
+            "DROP TABLE relleno");
+    }
+    ASSERT_GT(QFileInfo(grande).size(), 50 * 1000 * 1000);
+    for (const Caso& c : casos) {
+        const QString copia = ruta("copia-grande.db");
+        ASSERT_TRUE(QFile::copy(grande, copia));
+        c.danar(copia);
+        try {
+            Restauracion r(base(), copia, kClave, kClave);
+            EXPECT_FALSE(c.motivo) << c.caso << ": restored";
+            EXPECT_EQ(r.resumen().contribuyentes.size(), 3) << c.caso;
+        } catch (const CopiaRechazada& e) {
+            ASSERT_TRUE(c.motivo) << c.caso << ": " << e.what();
+            EXPECT_EQ(e.motivo(), *c.motivo) << c.caso << ": " << e.what();
+        }
+        QFile::remove(copia);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "db/Copias.h"
 #include "db/IdentidadBase.h"
 #include "db/Semilla.h"
+#include "shell/Arranque.h"
 #include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Principal.h"
 #include "shell/OtraCopia.h"
@@ -60,6 +61,13 @@ class MenuArchivo : public BaseTemporal {
             "INSERT INTO Form_Zup3 (Zup_CUIT, \"Zup_Año\", Zup_Mes) VALUES ('30-22222222-2', "
             "'2024', '04')");
         return r;
+    }
+    // The start's automatic copy, to its end; what the status bar was told meanwhile.
+    static QStringList copiaAutomatica() {
+        auto avisos = std::make_shared<QStringList>();
+        IniciarCopiaAutomatica([avisos](const QString& texto) { *avisos << texto; });
+        EsperarCopiaAutomatica();
+        return *avisos;
     }
     QTemporaryDir otra;
     std::unique_ptr<RegionalFijo> regional;
@@ -218,25 +226,100 @@ TEST_F(MenuArchivo, LaCopiaAutomaticaSeHaceUnaVezPorDiaYSuFallaSoloSeAvisa) {
     FixedClock reloj(QDate(2024, 6, 12));
     const QString carpeta = copias::CarpetaCopiasAutomaticas();
     QDir(carpeta).removeRecursively();
-    CopiaAutomaticaAlIniciar(db());
-    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files),
-              QStringList{QStringLiteral("impuest-20240612-1200-%1.db").arg(LeerIdentidad(db()))});
+    const QString nombre = QStringLiteral("impuest-20240612-1200-%1.db").arg(LeerIdentidad(db()));
+    EXPECT_EQ(copiaAutomatica(),
+              (QStringList{QStringLiteral("Haciendo la copia automática de la base de datos..."),
+                           QStringLiteral("La copia automática de la base de datos se guardó en "
+                                          "%1.")
+                               .arg(QDir(carpeta).filePath(nombre))}));
+    EXPECT_EQ(QDir(carpeta).entryList(QDir::Files), QStringList{nombre});
     reloj.setHora(QTime(18, 0));
-    CopiaAutomaticaAlIniciar(db());
+    EXPECT_EQ(copiaAutomatica(),
+              (QStringList{QStringLiteral("Haciendo la copia automática de la base de datos..."),
+                           QString()}))
+        << "today's was there: the bar is cleared, nothing more is said";
     EXPECT_EQ(QDir(carpeta).entryList(QDir::Files).size(), 1) << "one a day";
-    EXPECT_TRUE(dialogs().preguntas().empty());
 
-    // The folder cannot be made: told, and nothing else happens.
+    // The folder cannot be made: said in the status bar, and nothing else happens.
     QDir(carpeta).removeRecursively();
     {
         QFile estorbo(carpeta);
         ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
     }
-    CopiaAutomaticaAlIniciar(db());
-    EXPECT_EQ(dialogs().ultimoMensaje(),
-              QStringLiteral("No se pudo hacer la copia automática de la base de datos. El "
-                             "programa sigue sin ella."));
+    EXPECT_EQ(copiaAutomatica().value(1),
+              QStringLiteral("No se pudo hacer la copia automática de la base de datos. No se "
+                             "pudo escribir la copia."));
+    EXPECT_TRUE(dialogs().preguntas().empty());
     QFile::remove(carpeta);
+}
+
+// The start's automatic copy runs behind the main window: the window shows and answers while a
+// save holds the file and the copy waits for it; the status bar tells the copy's end.
+TEST_F(MenuArchivo, LaVentanaSeMuestraAntesDeQueTermineLaCopiaAutomatica) {
+    FixedClock reloj(QDate(2024, 6, 12));
+    const QDir carpeta(copias::CarpetaCopiasAutomaticas());
+    QDir(carpeta).removeRecursively();
+    agregar(db(), QStringLiteral("ACTUAL"), QStringLiteral("20-33333333-3"));
+    ventana = std::make_unique<Frm_Principal>();
+    ventana->Form_Load();
+    MostrarVentanaPrincipal(*ventana);
+    // Another connection writing the file: the copy cannot read it until that save ends.
+    auto escritura = Database::open(rutaBase(), kClave);
+    escritura->exec("BEGIN EXCLUSIVE");
+    QTRY_VERIFY(CopiaAutomaticaEnCurso());
+    EXPECT_TRUE(ventana->isVisible());
+    EXPECT_EQ(ventana->barraEstado->currentMessage(),
+              QStringLiteral("Haciendo la copia automática de la base de datos..."));
+    EXPECT_TRUE(carpeta.entryList(QDir::Files).isEmpty());
+    escritura->exec("ROLLBACK");
+    const QString nombre = QStringLiteral("impuest-20240612-1200-%1.db").arg(LeerIdentidad(db()));
+    QTRY_COMPARE(ventana->barraEstado->currentMessage(),
+                 QStringLiteral("La copia automática de la base de datos se guardó en %1.")
+                     .arg(carpeta.filePath(nombre)));
+    EXPECT_FALSE(CopiaAutomaticaEnCurso());
+    EXPECT_EQ(carpeta.entryList(QDir::Files | QDir::Hidden), QStringList{nombre});
+    auto copia = Database::open(carpeta.filePath(nombre), kClave);
+    EXPECT_NO_THROW(copias::ComprobarCopia(*copia));
+    EXPECT_EQ(LeerIdentidad(*copia), LeerIdentidad(db()));
+    Statement st = copia->prepare("SELECT count(*) FROM CMD WHERE CMD_Contribuyente = 'ACTUAL'");
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 1);
+    EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+TEST_F(MenuArchivo, UnaCopiaAutomaticaQueFallaLoDiceLaBarraDeEstado) {
+    const QString carpeta = copias::CarpetaCopiasAutomaticas();
+    QDir(carpeta).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(carpeta).absolutePath()));
+    {
+        QFile estorbo(carpeta);
+        ASSERT_TRUE(estorbo.open(QIODevice::WriteOnly));
+    }
+    ventana = std::make_unique<Frm_Principal>();
+    ventana->Form_Load();
+    MostrarVentanaPrincipal(*ventana);
+    QTRY_COMPARE(ventana->barraEstado->currentMessage(),
+                 QStringLiteral("No se pudo hacer la copia automática de la base de datos. No se "
+                                "pudo escribir la copia."));
+    EXPECT_TRUE(dialogs().preguntas().empty());
+    QFile::remove(carpeta);
+}
+
+// Closing the program while the copy is being written gives it up: nothing is left under a
+// copy's name, nor its hidden temporary file.
+TEST_F(MenuArchivo, CerrarElProgramaDuranteLaCopiaAutomaticaNoDejaCopiaAMedias) {
+    const QDir carpeta(copias::CarpetaCopiasAutomaticas());
+    QDir(carpeta).removeRecursively();
+    ventana = std::make_unique<Frm_Principal>();
+    ventana->Form_Load();
+    MostrarVentanaPrincipal(*ventana);
+    auto escritura = Database::open(rutaBase(), kClave);
+    escritura->exec("BEGIN EXCLUSIVE");
+    QTRY_VERIFY(CopiaAutomaticaEnCurso());
+    ventana->close();
+    EXPECT_FALSE(CopiaAutomaticaEnCurso()) << "the copy ended with the window";
+    escritura->exec("ROLLBACK");
+    EXPECT_TRUE(carpeta.entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty());
 }
 
 // The lock moved with the file through the restore: a second copy of the program is refused by
@@ -340,7 +423,7 @@ TEST_F(MenuArchivo, DosBasesDelMismoNombreTienenCadaUnaSusCopias) {
     FixedClock reloj(QDate(2024, 6, 12));
     const QDir carpeta(copias::CarpetaCopiasAutomaticas());
     QDir(carpeta).removeRecursively();
-    CopiaAutomaticaAlIniciar(db());
+    copiaAutomatica();
     const QStringList deLaPrimera = carpeta.entryList(QDir::Files);
     ASSERT_EQ(deLaPrimera.size(), 1);
 
@@ -350,7 +433,7 @@ TEST_F(MenuArchivo, DosBasesDelMismoNombreTienenCadaUnaSusCopias) {
     EstablecerBaseDatos(Database::open(segunda, kClave));
     for (int d = 0; d < 40; ++d) {
         reloj.setToday(QDate(2024, 6, 12).addDays(d));
-        CopiaAutomaticaAlIniciar(BaseAbierta());
+        copiaAutomatica();
         if (d == 0) {
             EXPECT_EQ(carpeta.entryList(QDir::Files).size(), 2) << "its own copy of the day";
         }
