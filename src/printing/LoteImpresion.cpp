@@ -253,6 +253,7 @@ ResultadoLote LoteImpresion::aCarpeta(const QString& carpeta) {
     const QDir dir(carpeta);
     // Each return's hidden file, written by the thread that drew it.
     std::vector<QString> aparte(static_cast<std::size_t>(cantidad()));
+    ReportLayoutCache textos;
     ResultadoLote r = recorrer(
         [&](int i, const ReportData& datos) {
             const QString archivo = dir.filePath(nombres[i]);
@@ -269,9 +270,8 @@ ResultadoLote LoteImpresion::aCarpeta(const QString& carpeta) {
                     IBG001::ajustarPdf(pdf);
                     QPainter painter;
                     if (painter.begin(&pdf)) {
-                        dibujado =
-                            ReportRenderer(ReportTemplate::IBG001()).render(painter, pdf, datos) >
-                            0;
+                        dibujado = ReportRenderer(ReportTemplate::IBG001(), &textos)
+                                       .render(painter, pdf, datos) > 0;
                         dibujado = painter.end() && dibujado;
                     }
                 }
@@ -334,7 +334,8 @@ ResultadoLote LoteImpresion::aArchivo(const QString& archivo) {
     const QString error = escribirPdf(
         archivo,
         [&](QPainter& painter, QPdfWriter& pdf) {
-            const ReportRenderer renderer(ReportTemplate::IBG001());
+            ReportLayoutCache textos;
+            const ReportRenderer renderer(ReportTemplate::IBG001(), &textos);
             r = recorrer([](int, const ReportData&) { return QString(); },
                          [&](int i, const ReportData& datos) {
                              if (i > 0) pdf.newPage();
@@ -361,7 +362,8 @@ ResultadoLote LoteImpresion::aImpresora(QPrinter& impresora) {
         registrarFalla(kErrorImprimir, QStringLiteral("the printer could not be started"));
         return {FinLote::Fallido, 0, kErrorImprimir};
     }
-    const ReportRenderer renderer(ReportTemplate::IBG001());
+    ReportLayoutCache textos;
+    const ReportRenderer renderer(ReportTemplate::IBG001(), &textos);
     ResultadoLote r = recorrer(
         [](int, const ReportData&) { return QString(); },
         [&](int i, const ReportData& datos) {

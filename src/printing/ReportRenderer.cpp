@@ -269,7 +269,7 @@ void ReportRenderer::drawItem(QPainter& p, const ReportItem& item, const QRect& 
         drawBars(p, item, r, texto);
         return;
     }
-    const PlacedText t = placeText(item, r, texto);
+    const PlacedText t = placed(item, r, texto);
     p.setFont(t.font);
     p.setPen(Qt::black);
     const qreal alto = altoLinea(t.font);
@@ -300,8 +300,10 @@ void ReportRenderer::drawBars(QPainter& p, const ReportItem& item, const QRect& 
     }
 }
 
-ReportRenderer::ReportRenderer(const ReportTemplate& plantilla)
-    : t_(plantilla), hasBarcodeFont_(QFontDatabase::families().contains(kBarcodeFontFamily)) {
+ReportRenderer::ReportRenderer(const ReportTemplate& plantilla, ReportLayoutCache* cache)
+    : t_(plantilla),
+      cache_(cache),
+      hasBarcodeFont_(QFontDatabase::families().contains(kBarcodeFontFamily)) {
     // The form's edge is that of its boxes (the detail rows' rules run a little past it).
     for (const ReportBand& band : t_.bands) {
         for (const ReportFrame& fr : band.frames) {
@@ -372,6 +374,26 @@ ReportRenderer::PlacedText ReportRenderer::placeText(const ReportItem& item, con
     }
     t.font = f;
     t.lines = lineas;
+    return t;
+}
+
+ReportRenderer::PlacedText ReportRenderer::placed(const ReportItem& item, const QRect& box,
+                                                  const QString& text) const {
+    if (!cache_) return placeText(item, box, text);
+    const ReportLayoutCache::Key key{&item, box, text};
+    {
+        const QMutexLocker lock(&cache_->mutex_);
+        const auto it = cache_->placements_.constFind(key);
+        if (it != cache_->placements_.cend()) {
+            PlacedText t{it->box, fuente(item.font), it->lines, it->cut};
+            t.font.setPixelSize(it->pixelSize);
+            return t;
+        }
+    }
+    const PlacedText t = placeText(item, box, text);
+    const QMutexLocker lock(&cache_->mutex_);
+    if (cache_->placements_.size() < ReportLayoutCache::kMaxEntries)
+        cache_->placements_.insert(key, {t.box, t.font.pixelSize(), t.lines, t.cut});
     return t;
 }
 

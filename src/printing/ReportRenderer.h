@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QMutex>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ class QPainter;
 namespace orve {
 
 class RegionalSettings;
+class ReportLayoutCache;
 
 // One row of a report's data source. Column names compare without case, as the database's
 // do; of a name repeated by a join the first column is kept.
@@ -53,7 +55,8 @@ QString formatValue(const Valor& valor, const QString& formato, const RegionalSe
 // fit. Units are twips; the device's origin must be the paper's corner.
 class ReportRenderer {
   public:
-    explicit ReportRenderer(const ReportTemplate& plantilla);
+    // With a cache, texts already placed by a renderer sharing it are not measured again.
+    explicit ReportRenderer(const ReportTemplate& plantilla, ReportLayoutCache* cache = nullptr);
 
     // Draws on a painter already active on the device; returns the number of pages.
     int render(QPainter& painter, QPagedPaintDevice& device, const ReportData& data) const;
@@ -84,6 +87,8 @@ class ReportRenderer {
     PlacedText placeText(const ReportItem& item, const QRect& box, const QString& text) const;
 
   private:
+    // placeText, through the cache when there is one.
+    PlacedText placed(const ReportItem& item, const QRect& box, const QString& text) const;
     void drawBand(QPainter& p, const ReportBand& band, int top, const ReportRow& row,
                   const ReportData& data) const;
     void drawItem(QPainter& p, const ReportItem& item, const QRect& r, const ReportRow& row,
@@ -94,8 +99,45 @@ class ReportRenderer {
     void drawBars(QPainter& p, const ReportItem& item, const QRect& r, const QString& texto) const;
 
     const ReportTemplate& t_;
+    ReportLayoutCache* cache_ = nullptr;
     int rightEdge_ = 0;            // the right edge of the form's boxes, from the print area's left
     bool hasBarcodeFont_ = false;  // the barcode font is there to draw with
+};
+
+// The text placements of one job that draws a template many times (a batch of returns), shared
+// by its renderers on any number of threads: the same item's same text in the same box is laid
+// out once. It lives no longer than the job, while the fonts stay as they are.
+class ReportLayoutCache {
+  public:
+    ReportLayoutCache() = default;
+    ReportLayoutCache(const ReportLayoutCache&) = delete;
+    ReportLayoutCache& operator=(const ReportLayoutCache&) = delete;
+
+  private:
+    friend class ReportRenderer;
+    struct Key {
+        const ReportItem* item = nullptr;
+        QRect box;
+        QString text;
+        bool operator==(const Key&) const = default;
+    };
+    friend size_t qHash(const Key& k, size_t seed) {
+        return qHashMulti(seed, quintptr(k.item), k.box.x(), k.box.y(), k.box.width(),
+                          k.box.height(), k.text);
+    }
+    // What a placement is made of, without its font: a QFont is not to be shared between
+    // threads, so each renderer makes its own from the item's and the size.
+    struct Placement {
+        QRect box;
+        int pixelSize = 0;
+        QStringList lines;
+        bool cut = false;
+    };
+    // Enough for every text of many returns; past it, placements are measured each time.
+    static constexpr qsizetype kMaxEntries = 50000;
+
+    QMutex mutex_;
+    QHash<Key, Placement> placements_;
 };
 
 }  // namespace orve

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QPainter>
-#include <QPainterPath>
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -52,15 +51,58 @@ double moduloPara(double ancho, double alto, const QSizeF& area) {
 }  // namespace
 
 std::optional<SimboloPDF417> SimboloPDF417::desdeZint(zint_symbol* z) {
-    if (ZBarcode_Buffer_Vector(z, 0) >= ZINT_ERROR || !z->vector) return std::nullopt;
+    // The dark modules of each row, read from the encoded matrix in runs; asking zint for its
+    // vector drawing instead costs many times the encoding itself.
+    if (z->rows <= 0 || z->rows > kFilasMaximas || z->width <= 0) return std::nullopt;
     SimboloPDF417 s;
-    // zint's vector units are a fixed multiple of the module; bring them back to modules.
-    const double unidad = z->vector->width / z->width;
-    s.modulos_ = QSizeF(z->width, z->vector->height / unidad);
     s.columnas_ = (z->width - anchoModulos(0)) / kModulosPorColumna;
     s.filas_ = z->rows;
-    for (const zint_vector_rect* r = z->vector->rectangles; r; r = r->next)
-        s.barras_.emplace_back(r->x / unidad, r->y / unidad, r->width / unidad, r->height / unidad);
+    const auto oscuro = [z](int fila, int x) {
+        return (z->encoded_data[fila][x >> 3] >> (x & 7)) & 1;
+    };
+    // A row of no height of its own shares what the symbol's height leaves to such rows.
+    double fijo = 0;
+    int sinAlto = 0;
+    for (int fila = 0; fila < z->rows; ++fila) {
+        if (z->row_height[fila] > 0)
+            fijo += z->row_height[fila];
+        else
+            ++sinAlto;
+    }
+    const double altoComun = sinAlto > 0 ? (z->height - fijo) / sinAlto : 0;
+    if (sinAlto > 0 && altoComun <= 0) return std::nullopt;
+    // A bar that continues one of the row above, same place and width, lengthens it: the start
+    // and stop patterns are one bar each from the top to the bottom.
+    struct Abierta {
+        int x, ancho;
+        std::size_t barra;
+    };
+    std::vector<Abierta> arriba, aqui;
+    double y = 0;
+    for (int fila = 0; fila < z->rows; ++fila) {
+        const double alto = z->row_height[fila] > 0 ? z->row_height[fila] : altoComun;
+        aqui.clear();
+        std::size_t a = 0;
+        for (int x = 0; x < z->width;) {
+            if (!oscuro(fila, x)) {
+                ++x;
+                continue;
+            }
+            const int desde = x;
+            while (x < z->width && oscuro(fila, x)) ++x;
+            while (a < arriba.size() && arriba[a].x < desde) ++a;
+            if (a < arriba.size() && arriba[a].x == desde && arriba[a].ancho == x - desde) {
+                s.barras_[arriba[a].barra].setHeight(s.barras_[arriba[a].barra].height() + alto);
+                aqui.push_back(arriba[a]);
+            } else {
+                aqui.push_back({desde, x - desde, s.barras_.size()});
+                s.barras_.emplace_back(desde, y, x - desde, alto);
+            }
+        }
+        std::swap(arriba, aqui);
+        y += alto;
+    }
+    s.modulos_ = QSizeF(z->width, y);
     return s;
 }
 
@@ -156,12 +198,15 @@ void SimboloPDF417::dibujar(QPainter& painter, const QRectF& area) const {
     if (m <= 0) return;
     const QPointF origen(area.left() + (area.width() - modulos_.width() * m) / 2,
                          area.top() + (area.height() - modulos_.height() * m) / 2);
-    // One filled path keeps the page small and the bars free of seams.
-    QPainterPath path;
-    for (const QRectF& r : barras_)
-        path.addRect(
-            QRectF(origen.x() + r.x() * m, origen.y() + r.y() * m, r.width() * m, r.height() * m));
-    painter.fillPath(path, Qt::black);
+    // One fill of every bar, given in modules: no seams between bars, and a PDF page holds
+    // each as four small whole numbers.
+    painter.save();
+    painter.translate(origen);
+    painter.scale(m, m);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRects(barras_.data(), int(barras_.size()));
+    painter.restore();
 }
 
 QImage SimboloPDF417::imagen(int pixelesPorModulo) const {

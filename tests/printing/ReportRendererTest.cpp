@@ -322,6 +322,68 @@ TEST(ReportRendererTest, UnTextoTomaElMayorTamanoQueCabe) {
     }
 }
 
+// Renderers sharing a layout cache (as a batch's threads do) draw every text as one without it:
+// texts that fit, shrink or are cut, taking turns in the same box; the same text in another
+// box, and in the same item's box on the next line of the detail; each drawn where and as large
+// as it is drawn when measured afresh.
+TEST(ReportRendererTest, LaCacheDeTextosDibujaLoMismoQueMedirCadaVez) {
+    ReportRenderer::prepareFonts();
+    const ReportTemplate t = ReportTemplate::fromJson(QByteArray(R"({"page": {"width": 11904,
+        "height": 16836, "margins": {"left": 750, "top": 500}}, "bands": [{"name": "PageHeader",
+        "kind": "pageHeader", "height": 3000, "items": [
+        {"name": "uno", "kind": "computed", "rect": [0, 0, 3000, 520], "font": {"size": 12}},
+        {"name": "otro", "kind": "computed", "rect": [0, 2000, 1800, 520],
+         "font": {"size": 12}}]},
+        {"name": "Detail", "kind": "detail", "height": 600, "items": [
+        {"name": "linea", "kind": "field", "column": "nombre", "rect": [0, 0, 3000, 520],
+         "font": {"size": 12}}]}]})"));
+    const QString breve = QStringLiteral("RIO SECO");
+    const QString largo = QStringLiteral("ESTABLECIMIENTO AGROPECUARIO LOS ALAMOS DEL SUR");
+    const QString cortado = QStringLiteral(
+        "TRANSPORTES Y LOGISTICA DEL NORESTE ARGENTINO SOCIEDAD ANONIMA COMERCIAL INDUSTRIAL "
+        "FINANCIERA INMOBILIARIA Y AGROPECUARIA DE LA PROVINCIA");
+    QTemporaryDir dir;
+    const auto palabras = [&](const ReportRenderer& renderer, const QString& uno,
+                              const QString& otro) {
+        ReportData data;
+        data.computed.insert(QStringLiteral("uno"), Valor(uno));
+        data.computed.insert(QStringLiteral("otro"), Valor(otro));
+        for (const QString& nombre : {uno, otro, uno}) {
+            ReportRow fila;
+            fila.set(QStringLiteral("nombre"), Valor(nombre));
+            data.rows.push_back(fila);
+        }
+        const QString pdf = dir.filePath(QStringLiteral("cache.pdf"));
+        {
+            QPdfWriter escritor(pdf);
+            escritor.setResolution(1440);
+            escritor.setPageLayout(
+                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+            QPainter p(&escritor);
+            renderer.render(p, escritor, data);
+        }
+        QStringList leidas;
+        for (const test::PalabraLeida& w : test::palabrasPdf(pdf))
+            leidas << QStringLiteral("%1 %2,%3 %4x%5")
+                          .arg(w.texto)
+                          .arg(w.caja.left(), 0, 'f', 1)
+                          .arg(w.caja.top(), 0, 'f', 1)
+                          .arg(w.caja.width(), 0, 'f', 1)
+                          .arg(w.caja.height(), 0, 'f', 1);
+        return leidas;
+    };
+    const std::pair<QString, QString> turnos[] = {{breve, largo},   {largo, cortado},
+                                                  {cortado, breve}, {breve, largo},
+                                                  {largo, cortado}, {cortado, breve}};
+    ReportLayoutCache cache;
+    for (const auto& [uno, otro] : turnos) {
+        SCOPED_TRACE((uno + QStringLiteral(" / ") + otro).toStdString());
+        const QStringList esperadas = palabras(ReportRenderer(t), uno, otro);
+        ASSERT_FALSE(esperadas.isEmpty());
+        EXPECT_EQ(palabras(ReportRenderer(t, &cache), uno, otro), esperadas);
+    }
+}
+
 // The bank's readers need a module of at least 0.3 mm: payment data of the full length fits
 // the symbol's area with one.
 TEST(SimboloPDF417Test, LlenaSuAreaConUnModuloLegible) {

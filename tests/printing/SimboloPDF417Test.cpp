@@ -4,6 +4,7 @@
 
 #include "printing/ReportTemplate.h"
 #include "printing/SimboloPDF417.h"
+#include "support/PaginaPdf.h"
 
 namespace orve {
 namespace {
@@ -53,6 +54,32 @@ TEST(SimboloPDF417Test, ColumnasYFilasDelSimbolo) {
     EXPECT_EQ(s->columnas(), 9);
     EXPECT_GE(s->filas(), 3);
     EXPECT_EQ(s->imagen(1).width(), 17 * 9 + 69 + 4);
+}
+
+// The symbol's bars, read from zint's module matrix, are its data: every column count from one to
+// the widest, short data and long, each row three modules high, the start and stop patterns
+// whole from top to bottom.
+TEST(SimboloPDF417Test, LasBarrasDicenLosDatos) {
+    const int largos[] = {1, 40, 333, 900};
+    const int columnas[] = {1, 2, 5, 9, 16, 30};
+    for (int largo : largos) {
+        for (int c : columnas) {
+            const QString datos = datosDePago(largo);
+            SCOPED_TRACE(
+                QStringLiteral("%1 characters, %2 columns").arg(largo).arg(c).toStdString());
+            const auto s = SimboloPDF417::codificar(datos, c);
+            ASSERT_TRUE(s);
+            // Data that would take more than 90 rows gets more columns.
+            EXPECT_GE(s->columnas(), c);
+            const QImage img = s->imagen(3);
+            EXPECT_EQ(img.width(), (17 * s->columnas() + 69 + 4) * 3);
+            EXPECT_EQ(img.height(), (3 * s->filas() + 4) * 3);
+            const std::vector<test::CodigoLeido> codigos = test::leerCodigos(img);
+            ASSERT_EQ(codigos.size(), 1u);
+            EXPECT_EQ(codigos.front().formato, QStringLiteral("PDF417"));
+            EXPECT_EQ(codigos.front().texto, datos);
+        }
+    }
 }
 
 }  // namespace
