@@ -143,12 +143,24 @@ int puertoLibre() {
     return puerto;
 }
 
-// The watcher: starts the server ("$@") as its child, waits for the test process to close the
-// pipe on its standard input, then stops the server and removes the folder ($1). If the server
-// ends first, it leaves the folder (and the log in it) to the test.
+// The watcher, started before anything is put in the folder ($1): it waits for "arrancar" on
+// its standard input, starts the server ("$@") as its child, then waits for the test process to
+// close its end, stops the server and removes the folder. Closed before "arrancar" (a test that
+// died while preparing), it only removes the folder. If the server ends first, it leaves the
+// folder (and the log in it) to the test. A preparing step killed with the test may still be
+// writing for a moment, hence the few tries to remove.
 constexpr const char* kVigia = R"(
 exec 3<&0 </dev/null
 carpeta=$1; shift
+quitar() {
+  for _ in $(seq 50); do
+    rm -rf -- "$carpeta" 2>/dev/null
+    [ -e "$carpeta" ] || return 0
+    sleep 0.1
+  done
+}
+read -r orden <&3
+if [ "$orden" != arrancar ]; then quitar; exit 0; fi
 "$@" >>"$carpeta/servidor.log" 2>&1 &
 servidor=$!
 cat <&3 >/dev/null &
@@ -158,67 +170,41 @@ wait -n -p termino "$servidor" "$espera"
 if [ "$termino" = "$servidor" ]; then kill "$espera"; exit 1; fi
 kill -QUIT "$servidor" 2>/dev/null
 wait "$servidor"
-rm -rf -- "$carpeta"
+quitar
 )";
 
 }  // namespace
 
 ServidorPrueba::ServidorPrueba() {
+    // A port taken between choosing it and the server binding it: again, in a new folder.
+    for (int intento = 0; intento < 3; ++intento) {
+        try {
+            if (preparar()) return;
+        } catch (...) {
+            parar();
+            throw;
+        }
+        parar();
+    }
+    throw std::runtime_error(
+        "el servidor de prueba no arrancó: ningún puerto elegido estaba libre");
+}
+
+bool ServidorPrueba::preparar() {
     const QString base = comoRoot() ? QStringLiteral("/tmp") : QDir::tempPath();
     QByteArray plantilla = QFile::encodeName(base + QStringLiteral("/orve-pg-XXXXXX"));
     if (!mkdtemp(plantilla.data())) throw std::runtime_error("no se pudo crear la carpeta");
     carpeta_ = QFile::decodeName(plantilla);
-    try {
-        if (comoRoot() && chown(plantilla.constData(), kUsuarioServidor, kUsuarioServidor) != 0)
-            throw std::runtime_error("no se pudo ceder la carpeta al usuario del servidor");
-        const QString preparacion = carpeta_ + QStringLiteral("/preparacion.log");
-        escribirArchivo(carpeta_ + QStringLiteral("/clave"), clave().toUtf8());
-        ejecutar(comoServidor() << carpetaBinarios() + QStringLiteral("/initdb")
-                                << QStringLiteral("-D") << carpeta_ + QStringLiteral("/datos")
-                                << QStringLiteral("-U") << usuario() << QStringLiteral("-A")
-                                << QStringLiteral("trust")
-                                << QStringLiteral("--auth-host=scram-sha-256")
-                                << QStringLiteral("--pwfile=") + carpeta_ + QStringLiteral("/clave")
-                                << QStringLiteral("-E") << QStringLiteral("UTF8")
-                                << QStringLiteral("--locale=C.UTF-8") << QStringLiteral("--no-sync")
-                                << QStringLiteral("--no-instructions"),
-                 preparacion);
-        ejecutar(comoServidor() << QStringLiteral("openssl") << QStringLiteral("req")
-                                << QStringLiteral("-x509") << QStringLiteral("-newkey")
-                                << QStringLiteral("ec") << QStringLiteral("-pkeyopt")
-                                << QStringLiteral("ec_paramgen_curve:prime256v1")
-                                << QStringLiteral("-nodes") << QStringLiteral("-keyout")
-                                << carpeta_ + QStringLiteral("/servidor.key")
-                                << QStringLiteral("-out") << certificado()
-                                << QStringLiteral("-days") << QStringLiteral("2")
-                                << QStringLiteral("-subj") << QStringLiteral("/CN=localhost")
-                                << QStringLiteral("-addext")
-                                << QStringLiteral("subjectAltName=DNS:localhost"),
-                 preparacion);
-        ejecutar(comoServidor() << QStringLiteral("chmod") << QStringLiteral("0600")
-                                << carpeta_ + QStringLiteral("/servidor.key"),
-                 preparacion);
-        // The socket trusts its local user; TCP takes only TLS with the password.
-        escribirArchivo(carpeta_ + QStringLiteral("/datos/pg_hba.conf"),
-                        "local all all trust\n"
-                        "hostssl all all 127.0.0.1/32 scram-sha-256\n");
-        for (int intento = 0; intento < 3; ++intento)
-            if (arrancar()) return;
-        throw std::runtime_error("el servidor de prueba no arrancó:\n" + registro().toStdString());
-    } catch (...) {
-        parar();
-        throw;
-    }
-}
-
-bool ServidorPrueba::arrancar() {
+    if (comoRoot() && chown(plantilla.constData(), kUsuarioServidor, kUsuarioServidor) != 0)
+        throw std::runtime_error("no se pudo ceder la carpeta al usuario del servidor");
     puerto_ = puertoLibre();
+
     const QString datos = carpeta_ + QStringLiteral("/datos");
     QStringList servidor = comoServidor(QStringLiteral("QUIT"));
     servidor << carpetaBinarios() + QStringLiteral("/postgres") << QStringLiteral("-D") << datos;
     const QStringList ajustes{
         QStringLiteral("listen_addresses=127.0.0.1"),
-        QStringLiteral("port=%1").arg(puerto_),
+        QStringLiteral("port=") + QString::number(puerto_),
         QStringLiteral("unix_socket_directories=") + carpeta_,
         QStringLiteral("fsync=off"),
         QStringLiteral("synchronous_commit=off"),
@@ -231,30 +217,64 @@ bool ServidorPrueba::arrancar() {
     };
     for (const QString& a : ajustes) servidor << QStringLiteral("-c") << a;
 
+    // A socket pair rather than a pipe: writing to a watcher that is gone must fail, not raise
+    // SIGPIPE in the test.
     int extremos[2];
-    if (pipe2(extremos, O_CLOEXEC) != 0) throw std::runtime_error("no se pudo crear la tubería");
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, extremos) != 0)
+        throw std::runtime_error("no se pudo crear el canal del vigía");
     QStringList vigia{QStringLiteral("bash"), QStringLiteral("-c"), QString::fromUtf8(kVigia),
                       QStringLiteral("vigia"), carpeta_};
     vigia << servidor;
     try {
-        vigia_ = lanzar(vigia, extremos[0], carpeta_ + QStringLiteral("/vigia.log"), true);
+        vigia_ = lanzar(vigia, extremos[0], QStringLiteral("/dev/null"), true);
     } catch (...) {
         close(extremos[0]);
         close(extremos[1]);
         throw;
     }
     close(extremos[0]);
-    tuberia_ = extremos[1];
+    canal_ = extremos[1];
 
+    // The preparing steps die with the test (the watcher then removes what they left).
+    const QString preparacion = carpeta_ + QStringLiteral("/preparacion.log");
+    escribirArchivo(carpeta_ + QStringLiteral("/clave"), clave().toUtf8());
+    ejecutar(comoServidor(QStringLiteral("KILL"))
+                 << carpetaBinarios() + QStringLiteral("/initdb") << QStringLiteral("-D") << datos
+                 << QStringLiteral("-U") << usuario() << QStringLiteral("-A")
+                 << QStringLiteral("trust") << QStringLiteral("--auth-host=scram-sha-256")
+                 << QStringLiteral("--pwfile=") + carpeta_ + QStringLiteral("/clave")
+                 << QStringLiteral("-E") << QStringLiteral("UTF8")
+                 << QStringLiteral("--locale=C.UTF-8") << QStringLiteral("--no-sync")
+                 << QStringLiteral("--no-instructions"),
+             preparacion);
+    ejecutar(comoServidor(QStringLiteral("KILL"))
+                 << QStringLiteral("openssl") << QStringLiteral("req") << QStringLiteral("-x509")
+                 << QStringLiteral("-newkey") << QStringLiteral("ec") << QStringLiteral("-pkeyopt")
+                 << QStringLiteral("ec_paramgen_curve:prime256v1") << QStringLiteral("-nodes")
+                 << QStringLiteral("-keyout") << carpeta_ + QStringLiteral("/servidor.key")
+                 << QStringLiteral("-out") << certificado() << QStringLiteral("-days")
+                 << QStringLiteral("2") << QStringLiteral("-subj")
+                 << QStringLiteral("/CN=localhost") << QStringLiteral("-addext")
+                 << QStringLiteral("subjectAltName=DNS:localhost"),
+             preparacion);
+    ejecutar(comoServidor() << QStringLiteral("chmod") << QStringLiteral("0600")
+                            << carpeta_ + QStringLiteral("/servidor.key"),
+             preparacion);
+    // The socket trusts its local user; TCP takes only TLS with the password.
+    escribirArchivo(datos + QStringLiteral("/pg_hba.conf"),
+                    "local all all trust\n"
+                    "hostssl all all 127.0.0.1/32 scram-sha-256\n");
+
+    const char orden[] = "arrancar\n";
+    if (send(canal_, orden, sizeof orden - 1, MSG_NOSIGNAL) != ssize_t(sizeof orden - 1))
+        throw std::runtime_error("el vigía del servidor de prueba terminó antes de tiempo");
     const bool respondio = esperarHasta([this] { return listo(); }, 60000);
     if (respondio && vigia_ > 0) return true;
-    // The server ended (or never answered): stop what is left, and try another port only
-    // when this one was taken.
+    // The server ended (or never answered): stop what is left, and try again only when the
+    // port was taken.
     const QString log = registro();
-    pararVigia();
     if (!log.contains(QLatin1String("already in use")))
         throw std::runtime_error("el servidor de prueba no arrancó:\n" + log.toStdString());
-    QFile::remove(carpeta_ + QStringLiteral("/servidor.log"));
     return false;
 }
 
@@ -277,22 +297,19 @@ ServidorPrueba::~ServidorPrueba() {
     parar();
 }
 
-void ServidorPrueba::pararVigia() {
-    // Closing the pipe tells the watcher to stop the server and remove the folder.
-    if (tuberia_ >= 0) close(tuberia_);
-    tuberia_ = -1;
+void ServidorPrueba::parar() {
+    // Closing the channel tells the watcher to stop the server and remove the folder.
+    if (canal_ >= 0) close(canal_);
+    canal_ = -1;
     if (vigia_ > 0) {
         int estado = 0;
         while (waitpid(vigia_, &estado, 0) < 0 && errno == EINTR) {
         }
     }
     vigia_ = -1;
-}
-
-void ServidorPrueba::parar() {
-    pararVigia();
     // What the watcher did not remove (it never started, or the server ended first).
     if (!carpeta_.isEmpty() && QFileInfo::exists(carpeta_)) QDir(carpeta_).removeRecursively();
+    carpeta_.clear();
 }
 
 // Built by concatenation: QString::arg would read the folder's "%2F" as a place marker.

@@ -17,12 +17,14 @@ namespace orve::test {
 // "localhost") and a password; the socket trusts its local user. Durability is off (fsync,
 // synchronous commit, full pages): a test's cluster never outlives it.
 //
-// Stopping, whatever ends the test: the server is the child of a small watcher shell in a
-// session of its own, which holds the read end of a pipe whose write end only this process
-// holds (close-on-exec). When the pipe closes (the destructor, or the kernel closing the
-// process's files as it dies, by a crash or SIGKILL included) the watcher stops the server at
-// once (SIGQUIT, as pg_ctl's immediate mode) and removes the folder. Should the watcher itself
-// be killed, the server gets SIGQUIT as its parent dies (setpriv --pdeathsig).
+// Stopping, whatever ends the test: a small watcher shell, in a session of its own, is started
+// as soon as the folder exists. It holds one end of a socket pair whose other end only this
+// process holds (close-on-exec); the server is started as the watcher's child once the folder
+// is ready. When the channel closes (the destructor, or the kernel closing the process's files
+// as it dies, by a crash or SIGKILL included) the watcher stops the server at once (SIGQUIT, as
+// pg_ctl's immediate mode) and removes the folder. Should the watcher itself be killed, the
+// server gets SIGQUIT as its parent dies (setpriv --pdeathsig); initdb and openssl get SIGKILL
+// when the test process dies.
 //
 // Construction throws std::runtime_error, with the server's log, when it cannot start: a test
 // needing the server then fails, never skips.
@@ -55,14 +57,13 @@ class ServidorPrueba {
     QString registro() const;
 
   private:
-    bool arrancar();
+    bool preparar();
     bool listo();
-    void pararVigia();
     void parar();
     QString carpeta_;
     int puerto_ = 0;
     pid_t vigia_ = -1;
-    int tuberia_ = -1;  // the write end the watcher waits on
+    int canal_ = -1;  // the end of the watcher's channel only this process holds
 };
 
 // The cluster every test of one executable shares, started by the first test that asks for it
