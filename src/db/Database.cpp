@@ -135,7 +135,8 @@ QString escapeLike(const QString& texto) {
 }
 
 bool DbError::isUniqueViolation() const {
-    return code_ == SQLITE_CONSTRAINT_UNIQUE;
+    // 23505 is the server's unique_violation.
+    return code_ == SQLITE_CONSTRAINT_UNIQUE || sqlstate_ == "23505";
 }
 
 // ---- Statement -------------------------------------------------------------------------

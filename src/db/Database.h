@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "domain/Valor.h"
 
@@ -24,11 +26,18 @@ class DbError : public std::runtime_error {
     DbError(const std::string& what, int code) : std::runtime_error(what), code_(code) {}
     // The engine's extended result code; 0 when the failure did not come from the engine.
     int code() const { return code_; }
+    // The server's five-character SQLSTATE (db/PgDatabase.h); empty for the file's engine.
+    const std::string& sqlstate() const { return sqlstate_; }
     // Whether a UNIQUE index refused the write (the value is already stored).
     bool isUniqueViolation() const;
 
+  protected:
+    DbError(const std::string& what, std::string sqlstate)
+        : std::runtime_error(what), sqlstate_(std::move(sqlstate)) {}
+
   private:
     int code_ = 0;
+    std::string sqlstate_;
 };
 
 // One prepared statement; bind with ?1..?n (or ?), step through rows, read columns by index.

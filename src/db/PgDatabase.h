@@ -1,0 +1,202 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "db/Database.h"
+#include "domain/Valor.h"
+
+struct pg_conn;
+struct pg_result;
+
+namespace orve {
+
+class Importe;
+class ImporteExacto;
+
+// A failure reported by the PostgreSQL server or by libpq. what() is a Spanish sentence with the
+// server's own text and its SQLSTATE; it never holds the password. Caught as DbError by the
+// program's error path, like the file engine's failures.
+class ServerError : public DbError {
+  public:
+    ServerError(const std::string& what, std::string sqlstate)
+        : DbError(what, std::move(sqlstate)) {}
+};
+
+// How a desk reaches the server: the address the user gave and what the desk adds to it.
+struct PgConnectOptions {
+    // "postgresql://user@host:port/database?sslmode=verify-full" (or "postgres://"), as the
+    // user wrote it; every option it carries is passed on as given.
+    QString uri;
+    // The desk's host name, sent as application_name so other desks can tell who holds what.
+    QString applicationName;
+    // A password typed at a prompt; empty leaves it to the address or the user's .pgpass.
+    QString password;
+};
+
+// The result of one statement: rows read by column, with a cursor like Statement's.
+// Values come as text (the server's text output): numbers as digits, dates as ISO text,
+// numeric without rounding; bytea through bytes().
+class PgResult {
+  public:
+    explicit PgResult(pg_result* res);
+    ~PgResult();
+    PgResult(PgResult&& other) noexcept;
+    PgResult& operator=(PgResult&&) = delete;
+    PgResult(const PgResult&) = delete;
+
+    int rowCount() const;
+    int columnCount() const;
+    QString columnName(int i) const;
+    // Rows changed by an INSERT, UPDATE, DELETE or COPY (0 for other statements).
+    std::int64_t affectedRows() const;
+
+    // Advances to the next row; false when there is none. The first call gives the first row.
+    bool step();
+
+    // The current row's column i.
+    bool isNull(int i) const;
+    QString text(int i) const;  // Null reads as ""
+    std::int64_t integer(int i) const;
+    std::optional<std::int64_t> optInteger(int i) const;
+    // An exact decimal (numeric) read from its text; throws when it has more than four
+    // decimals that are not zeros. Null reads as 0.
+    Importe importe(int i) const;
+    std::optional<Importe> optImporte(int i) const;
+    // A numeric of up to twelve decimals, exactly.
+    ImporteExacto importeExacto(int i) const;
+    QByteArray bytes(int i) const;  // a bytea column
+    // Null, an integer (int2, int4, int8), bytes (bytea), else text.
+    Valor valor(int i) const;
+
+  private:
+    int filaActual() const;
+    pg_result* res_;
+    int fila_ = -1;
+};
+
+// One statement with its values bound to $1..$n; run() sends the text and the values apart
+// (the values never enter the statement's text).
+class PgStatement {
+  public:
+    PgStatement(pg_conn* conn, QByteArray sql);
+
+    PgStatement& bind(int index, const Valor& valor);
+    PgStatement& bind(int index, const QString& texto) { return bind(index, Valor(texto)); }
+    PgStatement& bind(int index, const char* texto) {
+        return bind(index, Valor(QString::fromUtf8(texto)));
+    }
+    PgStatement& bind(int index, std::int64_t n) { return bind(index, Valor(n)); }
+    PgStatement& bind(int index, int n) { return bind(index, Valor(std::int64_t(n))); }
+    // Amounts go as numeric text, exactly ("1234.5000").
+    PgStatement& bind(int index, const Importe& importe);
+    PgStatement& bind(int index, const ImporteExacto& importe);
+    // A Boolean column holds 1 or 0, as in the file.
+    PgStatement& bind(int index, bool b) { return bind(index, Valor(std::int64_t(b ? 1 : 0))); }
+    // An empty optional binds Null.
+    template <typename T>
+    PgStatement& bind(int index, const std::optional<T>& valor) {
+        return valor ? bind(index, *valor) : bind(index, Valor());
+    }
+    // Binds every argument in order from $1.
+    template <typename... Args>
+    PgStatement& bindAll(const Args&... args) {
+        int i = 0;
+        (bind(++i, args), ...);
+        return *this;
+    }
+
+    // Runs the statement with its values; throws ServerError when the server refuses it.
+    PgResult run();
+
+  private:
+    struct Parametro {
+        std::optional<QByteArray> valor;  // nullopt is Null
+        unsigned int tipo = 0;            // 0 lets the server infer it from the statement
+        bool binario = false;
+    };
+    Parametro& parametro(int index);
+
+    pg_conn* conn_;
+    QByteArray sql_;
+    std::vector<Parametro> parametros_;
+};
+
+// A bulk insert through COPY ... FROM STDIN in text format; each row's values are escaped by
+// copyTextLine. end() finishes it; a copy not ended is abandoned, and its transaction fails.
+class PgCopy {
+  public:
+    PgCopy(pg_conn* conn, const QByteArray& sql);
+    ~PgCopy();
+    PgCopy(const PgCopy&) = delete;
+    PgCopy& operator=(const PgCopy&) = delete;
+
+    // One row, its values in the column order of the COPY statement.
+    void row(const std::vector<Valor>& valores);
+    // Ends the copy and answers the number of rows the server stored.
+    std::int64_t end();
+
+  private:
+    void enviar(const QByteArray& datos);
+    pg_conn* conn_;
+    QByteArray pendiente_;
+    bool terminado_ = false;
+};
+
+// One connection to a PostgreSQL server.
+class PgDatabase {
+  public:
+    ~PgDatabase();
+    PgDatabase(const PgDatabase&) = delete;
+    PgDatabase& operator=(const PgDatabase&) = delete;
+
+    // Connects to the address with TLS when the server offers it (unless the address says
+    // otherwise), names the desk and sets the keepalives both ways, so the server drops a desk
+    // gone silent within about a minute. Throws ServerError when the address is not one or the
+    // server refuses the connection.
+    static std::unique_ptr<PgDatabase> connect(const PgConnectOptions& opciones);
+
+    PgStatement prepare(const char* sql) { return PgStatement(conn_, QByteArray(sql)); }
+    PgStatement prepare(const QString& sql) { return PgStatement(conn_, sql.toUtf8()); }
+    // Runs one or more statements with no values (schema scripts).
+    void exec(const char* sql);
+    // Starts a COPY ... FROM STDIN.
+    std::unique_ptr<PgCopy> copyIn(const char* sql);
+
+    pg_conn* handle() const { return conn_; }
+    // Whether the connection is encrypted.
+    bool sslInUse() const;
+
+  private:
+    explicit PgDatabase(pg_conn* conn);
+    pg_conn* conn_;
+};
+
+// A transaction that rolls back unless committed, so every failure path undoes its writes.
+class PgTransaction {
+  public:
+    explicit PgTransaction(PgDatabase& db);
+    ~PgTransaction();
+    void commit();
+    PgTransaction(const PgTransaction&) = delete;
+    PgTransaction& operator=(const PgTransaction&) = delete;
+
+  private:
+    PgDatabase& db_;
+    bool done_ = false;
+};
+
+// An identifier of the program's own schema as SQL text, double-quoted so its case and accents
+// stay ("Zup_Año" -> "\"Zup_Año\""). Never for a user's text: those are bound.
+QString quoteIdentifier(const QString& nombre);
+// One value in COPY's text format: \N for Null; backslash, tab, line feed and carriage return
+// escaped; bytes as bytea hex.
+QByteArray copyTextValue(const Valor& valor);
+// A row of COPY's text format: the values tab-separated, ended by a line feed.
+QByteArray copyTextLine(const std::vector<Valor>& valores);
+
+}  // namespace orve
