@@ -23,6 +23,16 @@
 namespace orve {
 namespace {
 
+// One A4 page at the renderer's resolution drawn into `pdf`.
+void escribirPdf(const QString& pdf, const ReportRenderer& renderer, const ReportData& data) {
+    QPdfWriter escritor(pdf);
+    escritor.setResolution(1440);
+    escritor.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    QPainter p(&escritor);
+    renderer.render(p, escritor, data);
+}
+
 TEST(ReportRendererTest, FormatosEnLosSeparadoresDelUsuario) {
     const RegionalSettings coma(QLatin1Char(','), QLatin1Char('.'), QStringLiteral("/"));
     const RegionalSettings punto(QLatin1Char('.'), QLatin1Char(','), QStringLiteral("-"));
@@ -265,14 +275,7 @@ TEST(ReportRendererTest, UnTextoNuncaSaleDeSuCaja) {
         ReportData data;
         data.computed.insert(item->name, Valor(texto));
         const QString pdf = dir.filePath(QStringLiteral("caja.pdf"));
-        {
-            QPdfWriter escritor(pdf);
-            escritor.setResolution(1440);
-            escritor.setPageLayout(
-                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            QPainter p(&escritor);
-            ReportRenderer(solo).render(p, escritor, data);
-        }
+        escribirPdf(pdf, ReportRenderer(solo), data);
         const std::vector<test::PalabraLeida> palabras = test::palabrasPdf(pdf);
         ASSERT_FALSE(palabras.empty());
         QStringList leidas;
@@ -354,14 +357,7 @@ TEST(ReportRendererTest, LaCacheDeTextosDibujaLoMismoQueMedirCadaVez) {
             data.rows.push_back(fila);
         }
         const QString pdf = dir.filePath(QStringLiteral("cache.pdf"));
-        {
-            QPdfWriter escritor(pdf);
-            escritor.setResolution(1440);
-            escritor.setPageLayout(
-                QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            QPainter p(&escritor);
-            renderer.render(p, escritor, data);
-        }
+        escribirPdf(pdf, renderer, data);
         QStringList leidas;
         for (const test::PalabraLeida& w : test::palabrasPdf(pdf))
             leidas << QStringLiteral("%1 %2,%3 %4x%5")

@@ -44,6 +44,17 @@ class MenuArchivo : public BaseTemporal {
         BaseTemporal::TearDown();
     }
     void abrir() { ventana = abrirPrincipal(); }
+    // The main window shown as the program shows it, its automatic copy started and waiting:
+    // the connection returned holds a save open on the file until it is rolled back.
+    std::unique_ptr<Database> mostrarConLaCopiaEsperando() {
+        ventana = std::make_unique<Frm_Principal>();
+        ventana->Form_Load();
+        MostrarVentanaPrincipal(*ventana);
+        auto escritura = Database::open(rutaBase(), kClave);
+        escritura->exec("BEGIN EXCLUSIVE");
+        [] { QTRY_VERIFY(CopiaAutomaticaEnCurso()); }();
+        return escritura;
+    }
     QStringList nombres() { return nombresDe(*ventana); }
     static void agregar(Database& db, const QString& nombre, const QString& cuit) {
         db.prepare("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES (?1, ?2)")
@@ -260,13 +271,7 @@ TEST_F(MenuArchivo, LaVentanaSeMuestraAntesDeQueTermineLaCopiaAutomatica) {
     const QDir carpeta(copias::CarpetaCopiasAutomaticas());
     QDir(carpeta).removeRecursively();
     agregar(db(), QStringLiteral("ACTUAL"), QStringLiteral("20-33333333-3"));
-    ventana = std::make_unique<Frm_Principal>();
-    ventana->Form_Load();
-    MostrarVentanaPrincipal(*ventana);
-    // Another connection writing the file: the copy cannot read it until that save ends.
-    auto escritura = Database::open(rutaBase(), kClave);
-    escritura->exec("BEGIN EXCLUSIVE");
-    QTRY_VERIFY(CopiaAutomaticaEnCurso());
+    auto escritura = mostrarConLaCopiaEsperando();
     EXPECT_TRUE(ventana->isVisible());
     EXPECT_EQ(ventana->barraEstado->currentMessage(),
               QStringLiteral("Haciendo la copia automática de la base de datos..."));
@@ -310,12 +315,7 @@ TEST_F(MenuArchivo, UnaCopiaAutomaticaQueFallaLoDiceLaBarraDeEstado) {
 TEST_F(MenuArchivo, CerrarElProgramaDuranteLaCopiaAutomaticaNoDejaCopiaAMedias) {
     const QDir carpeta(copias::CarpetaCopiasAutomaticas());
     QDir(carpeta).removeRecursively();
-    ventana = std::make_unique<Frm_Principal>();
-    ventana->Form_Load();
-    MostrarVentanaPrincipal(*ventana);
-    auto escritura = Database::open(rutaBase(), kClave);
-    escritura->exec("BEGIN EXCLUSIVE");
-    QTRY_VERIFY(CopiaAutomaticaEnCurso());
+    auto escritura = mostrarConLaCopiaEsperando();
     ventana->close();
     EXPECT_FALSE(CopiaAutomaticaEnCurso()) << "the copy ended with the window";
     escritura->exec("ROLLBACK");
