@@ -26,7 +26,8 @@ namespace {
 QString baseNueva(const QString& nombre, const QString& plantilla = {}) {
     auto admin = servidorCompartido().conectarSocket();
     QString crear = "CREATE DATABASE " + quoteIdentifier(nombre);
-    if (!plantilla.isEmpty()) crear += " TEMPLATE " + quoteIdentifier(plantilla);
+    if (!plantilla.isEmpty())
+        crear += " TEMPLATE " + quoteIdentifier(plantilla) + " STRATEGY FILE_COPY";
     admin->exec(crear.toUtf8().constData());
     return servidorCompartido().uriSocket(nombre);
 }
@@ -143,6 +144,53 @@ TEST(EsquemaServidor, SeCreaEnLaVersionActualConLaSemillaDelArchivo) {
                  DbError);
 }
 
+// The types the file's values take on the server: exact amounts at the file's scale, texts no
+// longer than their boxes, ids the server makes but a copy may give.
+TEST(EsquemaServidor, LosTiposSonLosDelPrograma) {
+    auto db = conectar(baseNueva(QStringLiteral("tipos")));
+    CrearBaseServidor(*db);
+    struct Caso {
+        const char* tabla;
+        const char* columna;
+        const char* tipo;
+        const char* identidad;
+        const char* defecto;
+    } casos[] = {
+        {"CMD", "CMD_ID", "bigint", "d", ""},
+        {"Form_Zup3", "Zup_ID", "bigint", "d", ""},
+        {"Retenciones", "Per_ID", "bigint", "d", ""},
+        {"Form_Zup3", "Zup_Gravado", "numeric(19,4)", "", ""},
+        {"Form_Zup3", "Zup_Tasa_Mes", "numeric(19,4)", "", ""},
+        {"Form_Zup3_Act", "ZupAct_Alicuota", "numeric(19,4)", "", ""},
+        {"Nomencla", "ALICUOTA", "numeric(19,4)", "", ""},
+        {"Percepciones", "Per_Monto1", "numeric(19,4)", "", ""},
+        {"Form_Zup3", "Zup_Año", "character varying(4)", "", ""},
+        {"Form_Zup3", "Zup_Mes", "character varying(2)", "", ""},
+        {"Retenciones", "Per_Responsable", "character varying(50)", "", ""},
+        {"Form_Zup3", "Zup_Fh_Vto", "character varying(1000)", "", ""},
+        {"Form_Zup3", "Zup_Orden", "bigint", "", "0"},
+        {"Form_Zup3", "Zup_Provisional", "bigint", "", "0"},
+        {"Form_Zup3", "Zup_NumEmpleado", "bigint", "", ""},
+        {"CP01_Actividades", "Exento", "bigint", "", ""},
+        {"Usuario", "Contraseña", "character varying(1000)", "", ""},
+    };
+    for (const Caso& c : casos) {
+        PgResult r = db->prepare(
+                           "SELECT format_type(a.atttypid, a.atttypmod), a.attidentity::text, "
+                           "  coalesce(pg_get_expr(d.adbin, d.adrelid), '') "
+                           "FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+                           "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                           "LEFT JOIN pg_attrdef d ON d.adrelid = t.oid AND d.adnum = a.attnum "
+                           "WHERE n.nspname = 'orve' AND t.relname = $1 AND a.attname = $2")
+                         .bindAll(c.tabla, c.columna)
+                         .run();
+        ASSERT_TRUE(r.step()) << c.tabla << "." << c.columna;
+        EXPECT_EQ(r.text(0), QString::fromUtf8(c.tipo)) << c.columna;
+        EXPECT_EQ(r.text(1), QString::fromUtf8(c.identidad)) << c.columna;
+        EXPECT_EQ(r.text(2), QString::fromUtf8(c.defecto)) << c.columna;
+    }
+}
+
 TEST(EsquemaServidor, CrearDosVecesSeRechaza) {
     auto db = conectar(baseNueva(QStringLiteral("dos_veces")));
     CrearBaseServidor(*db);
@@ -208,6 +256,7 @@ TEST(EsquemaServidor, LaComprobacionRechazaUnEsquemaRetocado) {
     {
         auto plantilla = conectar(baseNueva(QStringLiteral("plantilla")));
         CrearBaseServidor(*plantilla);
+        ASSERT_NO_THROW(ComprobarEsquemaServidorPropio(*plantilla, VersionEsquema()));
     }
     struct Caso {
         const char* nombre;
@@ -249,7 +298,6 @@ TEST(EsquemaServidor, LaComprobacionRechazaUnEsquemaRetocado) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         auto db = conectar(baseNueva(QString::fromLatin1(c.nombre), QStringLiteral("plantilla")));
-        EXPECT_NO_THROW(ComprobarEsquemaServidorPropio(*db, VersionEsquema()));
         db->exec(c.sql);
         if (!c.senal) {
             EXPECT_NO_THROW(ComprobarEsquemaServidorPropio(*db, VersionEsquema()));
