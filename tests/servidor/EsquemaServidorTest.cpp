@@ -4,10 +4,12 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "db/BasePropia.h"
 #include "db/Clave.h"
+#include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/EsquemaServidor.h"
 #include "db/PgDatabase.h"
@@ -189,6 +191,20 @@ TEST(EsquemaServidor, LosTiposSonLosDelPrograma) {
         EXPECT_EQ(r.text(1), QString::fromUtf8(c.identidad)) << c.columna;
         EXPECT_EQ(r.text(2), QString::fromUtf8(c.defecto)) << c.columna;
     }
+
+    // Exactly the amount columns are decimals: a name misspelt in the list would leave its
+    // column a plain integer, read back ten thousand times too large.
+    QSet<QString> importes;
+    for (const char* c : columnas::Importes) importes.insert(QString::fromUtf8(c));
+    QSet<QString> decimales;
+    PgResult r =
+        db->prepare(
+              "SELECT a.attname FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+              "JOIN pg_namespace n ON n.oid = t.relnamespace "
+              "WHERE n.nspname = 'orve' AND a.attnum > 0 AND a.atttypid = 'numeric'::regtype")
+            .run();
+    while (r.step()) decimales.insert(r.text(0));
+    EXPECT_EQ(decimales, importes);
 }
 
 TEST(EsquemaServidor, CrearDosVecesSeRechaza) {
