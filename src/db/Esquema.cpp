@@ -4,17 +4,8 @@
 // - Counters (CMD_ID, CP01_ID, Zup_ID, ZupAct_ID, Per_ID) are INTEGER PRIMARY KEY AUTOINCREMENT:
 //   an id is never reused, even after the newest row is deleted.
 // - Amounts, rates and interest are INTEGER counts of ten-thousandths (orve::Importe units,
-//   1234.5 is 12345000; a rate of 3.5 % is 35000):
-//     Nomencla.ALICUOTA;
-//     Form_Zup3: Zup_Tasa_Mes, Zup_Gravado, Zup_No_Gravado, Zup_Excento, Zup_TotalImpuesto,
-//       Zup_MinComp, Zup_BonifSobr, Zup_BonifMin, Zup_Ant_contr, Zup_ant_XAR, Zup_Bon_Cont,
-//       Zup_Bon_XAR, Zup_Retenciones, Zup_Retenciones_qiv, Zup_Percepciones,
-//       Zup_Percepciones_qiv, Zup_Saldo_Contrib, Zup_Saldos_a_favor_qiv, Zup_Otros,
-//       Zup_otros_qiv, Zup_SubTotal_QIV, Zup_Saldo_QIV, Zup_Interes, Zup_Total_Depositar,
-//       Zup_Importe_Pagado, Zup_TasaCero, Zup_Compensaciones, Zup_IB, Zup_Capital_can;
-//     Form_Zup3_Act: ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, ZupAct_Bonif,
-//       ZupAct_ImpoNeto;
-//     Retenciones / Percepciones: Per_Monto, Per_Monto1.
+//   1234.5 is 12345000; a rate of 3.5 % is 35000): the columns of columnas::Importes
+//   (Columnas.h), which a new amount column joins.
 // - Dates are TEXT "yyyy-mm-dd" (orve::Fecha):
 //     Form_Cp01: CP01_PerFis_FhNacim, CP01_PerJur_FechaCreac, CP01_RegPubCom_Fecha,
 //       CP01_Activ_FhInicio;
@@ -252,8 +243,12 @@ CREATE INDEX Percepciones_Agente_idx ON Percepciones (Per_NumAgenteRet);
 //     to refuse a file it cannot upgrade;
 //  2. append it to kPasos.
 // That is all: the version number follows from the table, new files are built through the same
-// steps, and an older file is upgraded when it is opened. Never edit the version-1 script or a
-// step already released: the files written by them must keep upgrading the same way.
+// steps, and an older file is upgraded when it is opened. A server's schema follows too: it is
+// translated from the file's at each version (EsquemaServidor.cpp), so a step that adds tables,
+// columns or indexes reaches it as written; a step that moves rows, or changes a column other
+// than by adding it, needs its server statements written there as well (the translation refuses
+// a change it cannot follow, and the server's tests run every step). Never edit the version-1
+// script or a step already released: the files written by them must keep upgrading the same way.
 
 // Version 2: a CUIT names one taxpayer. Two instances of the program adding the same CUIT at
 // once both passed the identity dialog's check and stored it twice; the index now refuses the

@@ -16,6 +16,7 @@
 #include "db/Database.h"
 #include "db/Esquema.h"
 #include "db/Filas.h"
+#include "db/PgDatabase.h"
 #include "platform/Configuracion.h"
 
 namespace orve {
@@ -66,6 +67,21 @@ bool esCodigo(const QString& codigo) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
     return true;
 }
+
+// The single-column lookup tables and their seed texts, in the order they are seeded.
+struct ListaSemilla {
+    const char* tabla;
+    const char* columna;
+    const QStringList& (*textos)();
+};
+constexpr ListaSemilla kListas[] = {
+    {tabla::Cond_Iva, col::CondIva, SemillaCondIva},
+    {tabla::Provincias, col::Provincia, SemillaProvincias},
+    {tabla::Nat_Juridica, col::Nat_Juridica, SemillaNatJuridica},
+    {tabla::TipoDoc, col::TipoDoc, SemillaTipoDoc},
+    {tabla::Paises, col::Pais, SemillaPaises},
+    {tabla::EstadoCivil, col::EstadoCivil, SemillaEstadoCivil},
+};
 
 void insertarLista(Database& db, const char* nombreTabla, const char* columna,
                    const QStringList& valores) {
@@ -296,14 +312,41 @@ QByteArray NomenclaturaIncorporada() {
 }
 
 void SembrarBase(Database& db) {
-    insertarLista(db, tabla::Cond_Iva, col::CondIva, SemillaCondIva());
-    insertarLista(db, tabla::Provincias, col::Provincia, SemillaProvincias());
-    insertarLista(db, tabla::Nat_Juridica, col::Nat_Juridica, SemillaNatJuridica());
-    insertarLista(db, tabla::TipoDoc, col::TipoDoc, SemillaTipoDoc());
-    insertarLista(db, tabla::Paises, col::Pais, SemillaPaises());
-    insertarLista(db, tabla::EstadoCivil, col::EstadoCivil, SemillaEstadoCivil());
+    for (const ListaSemilla& l : kListas) insertarLista(db, l.tabla, l.columna, l.textos());
     insertarNomenclatura(db);
     insertarUsuarioInicial(db);
+}
+
+void SembrarBaseServidor(PgDatabase& db, const QString& esquema) {
+    const auto tablaEn = [&](const char* t) {
+        return quoteIdentifier(esquema) + QLatin1Char('.') + quoteIdentifier(nombreSql(t));
+    };
+    // COPY keeps the order of the rows, which is the lists' order.
+    for (const ListaSemilla& l : kListas) {
+        auto copia = db.copyIn(QStringLiteral("COPY %1 (%2) FROM STDIN")
+                                   .arg(tablaEn(l.tabla), quoteIdentifier(nombreSql(l.columna)))
+                                   .toUtf8()
+                                   .constData());
+        for (const QString& v : l.textos()) copia->row({Valor(v)});
+        copia->end();
+    }
+    {
+        auto copia =
+            db.copyIn(QStringLiteral("COPY %1 (%2, %3, %4) FROM STDIN")
+                          .arg(tablaEn(tabla::Nomencla), quoteIdentifier(nombreSql(col::CODIGO)),
+                               quoteIdentifier(nombreSql(col::ACTIVIDAD)),
+                               quoteIdentifier(nombreSql(col::ALICUOTA)))
+                          .toUtf8()
+                          .constData());
+        for (const ActividadNomenclatura& a : LeerNomenclatura(NomenclaturaIncorporada()))
+            copia->row({Valor(a.codigo), Valor(a.actividad), Valor(a.alicuota.texto(4))});
+        copia->end();
+    }
+    db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ($1, $2)")
+                   .arg(tablaEn(tabla::Usuario), quoteIdentifier(nombreSql(col::Usuario)),
+                        quoteIdentifier(nombreSql(col::Contrasena))))
+        .bindAll(Configuracion::usuarioInicial(), hashClave(Configuracion::claveUsuarioInicial()))
+        .run();
 }
 
 void CrearBaseNueva(const QString& path, const QString& key, int version) {

@@ -11,6 +11,7 @@
 namespace orve {
 
 class Database;
+class PgDatabase;
 
 // Creates a new encrypted database at `path` with the schema and the seed data (lookup lists,
 // the activity nomenclature and the initial program user from the settings, its password
@@ -24,6 +25,9 @@ void CrearBaseNueva(const QString& path, const QString& key, int version = Versi
 
 // Writes the seed rows into a database that already has the schema.
 void SembrarBase(Database& db);
+// The same rows into the program's schema `esquema` on a server, inside the caller's
+// transaction. Throws DbError.
+void SembrarBaseServidor(PgDatabase& db, const QString& esquema);
 
 // One row of the activity nomenclature.
 struct ActividadNomenclatura {
