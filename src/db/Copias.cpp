@@ -137,33 +137,32 @@ QString textoMotor(sqlite3* db) {
     return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
-void comprobarIntegridad(Database& db) {
+// One of the engine's checks (`pragma` "integrity_check" or "quick_check"): anything but "ok"
+// is a damaged file, named with the check's first findings.
+void comprobarConElMotor(Database& db, const char* pragma) {
     QStringList problemas;
     try {
-        Statement st = db.prepare("PRAGMA integrity_check");
+        Statement st = db.prepare((QByteArray("PRAGMA ") + pragma).constData());
         while (st.step()) problemas << st.text(0);
     } catch (const DbError& e) {
         rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
     if (problemas != QStringList{QStringLiteral("ok")})
-        rechazar(Motivo::Danada, db.path() + QStringLiteral(": integrity check: ") +
+        rechazar(Motivo::Danada, db.path() +
+                                     QStringLiteral(": %1: ").arg(
+                                         QLatin1String(pragma).toString().replace(u'_', u' ')) +
                                      problemas.mid(0, 5).join(QStringLiteral("; ")));
+}
+
+void comprobarIntegridad(Database& db) {
+    comprobarConElMotor(db, "integrity_check");
 }
 
 // The engine's quick check: every page of every table and index read and its structure checked
 // (each page's bytes authenticated by the encryption on the way), but not whether each index
 // holds exactly its table's rows.
 void comprobarPaginas(Database& db) {
-    QStringList problemas;
-    try {
-        Statement st = db.prepare("PRAGMA quick_check");
-        while (st.step()) problemas << st.text(0);
-    } catch (const DbError& e) {
-        rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
-    }
-    if (problemas != QStringList{QStringLiteral("ok")})
-        rechazar(Motivo::Danada, db.path() + QStringLiteral(": quick check: ") +
-                                     problemas.mid(0, 5).join(QStringLiteral("; ")));
+    comprobarConElMotor(db, "quick_check");
 }
 
 void comprobarTablas(Database& db) {

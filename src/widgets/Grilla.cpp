@@ -165,6 +165,7 @@ class GrillaDelegado : public QStyledItemDelegate {
         const int col = index.column();
         QLineEdit* e = guardados_.value(col);
         if (!e || e->parentWidget() != parent) {
+            if (e) e->deleteLater();  // made for another viewport
             e = nuevoEditor(parent, col);
             guardados_.insert(col, e);
         }
@@ -934,10 +935,6 @@ void Grilla::setValor(int fila, int col, const QString& valor) {
 
 bool Grilla::editando() const {
     return delegado_->editor_ != nullptr;
-}
-
-void Grilla::mostrarPrevia(int fila, int col, const QString& valor) {
-    mostrarPrevia(fila, {{col, valor}});
 }
 
 void Grilla::mostrarPrevia(int fila, const QList<std::pair<int, QString>>& celdas) {

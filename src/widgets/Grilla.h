@@ -27,10 +27,9 @@
 //   setFilaActual(i); columnaActual(); setColumnaActual(c). Moves made by code emit nothing.
 // Cells of the current row: valor(c) / setValor(c, v), texto(c) / setTexto(c, t);
 //   valor(fila, c) / setValor(fila, c, v) for any row.
-//   mostrarPrevia(fila, c, v): while a cell of row fila is being edited, another cell of that
-//   row shows v (formatted as its column) without storing it: valor still reads the stored
-//   text, and the preview goes when the edit ends, taken, refused or dropped with Esc.
-//   mostrarPrevia(fila, {{c, v}, ...}) shows several cells at once.
+//   mostrarPrevia(fila, {{c, v}, ...}): while a cell of row fila is being edited, other cells of
+//   that row show v (formatted as their column) without storing it: valor still reads the
+//   stored text, and the preview goes when the edit ends, taken, refused or dropped with Esc.
 //   valor is the stored text; texto is the shown text ("##,##0.00" columns formatted in the
 //   user's separators, check-box columns "1" or "0"). While a cell is being edited both read
 //   the text in its editor (an untouched masked cell reads ""). setTexto writes like setValor.
@@ -154,7 +153,6 @@ class Grilla : public QTableView {
     void setValor(int fila, int col, const QString& valor);
     QString texto(int fila, int col) const;
     bool editando() const;
-    void mostrarPrevia(int fila, int col, const QString& valor);
     void mostrarPrevia(int fila, const QList<std::pair<int, QString>>& celdas);
     bool confirmarEdicion();
     void mantenerEdicion();
