@@ -32,6 +32,8 @@ inline constexpr char Form_Zup3_Act[] = "Form_Zup3_Act";
 inline constexpr char Retenciones[] = "Retenciones";
 inline constexpr char Percepciones[] = "Percepciones";
 inline constexpr char Identidad[] = "Identidad";  // ours (version 5)
+inline constexpr char Sesiones[] = "Sesiones";    // ours (version 6)
+inline constexpr char Tenencias[] = "Tenencias";  // ours (version 6)
 }  // namespace tabla
 
 namespace col {
@@ -210,14 +212,40 @@ inline constexpr char Ide_Ruta[] = "Ide_Ruta";
 inline constexpr char Ide_Dispositivo[] = "Ide_Dispositivo";
 inline constexpr char Ide_Nodo[] = "Ide_Nodo";
 
+// Ours (version 6): each editable row's version, with who saved it last and when ("yyyy-mm-dd
+// hh:mm:ss", local time). A save names the version it read and is refused when the row moved on.
+inline constexpr char CMD_Version[] = "CMD_Version";
+inline constexpr char CMD_GuardadoPor[] = "CMD_GuardadoPor";
+inline constexpr char CMD_GuardadoEn[] = "CMD_GuardadoEn";
+inline constexpr char CP01_Version[] = "CP01_Version";
+inline constexpr char CP01_GuardadoPor[] = "CP01_GuardadoPor";
+inline constexpr char CP01_GuardadoEn[] = "CP01_GuardadoEn";
+inline constexpr char Zup_Version[] = "Zup_Version";
+inline constexpr char Zup_GuardadoPor[] = "Zup_GuardadoPor";
+inline constexpr char Zup_GuardadoEn[] = "Zup_GuardadoEn";
+// The session that stored a provisional row (Sesiones.Ses_ID); Null in rows of a file's run.
+inline constexpr char Zup_Sesion[] = "Zup_Sesion";
+
+// Sesiones: one row for each program run connected to a server, with who it is and since when.
+inline constexpr char Ses_ID[] = "Ses_ID";
+inline constexpr char Ses_Quien[] = "Ses_Quien";
+inline constexpr char Ses_Desde[] = "Ses_Desde";
+
+// Tenencias: what a session holds (a return open for modification, a new return of a taxpayer
+// and period), by a key of its own, and since when.
+inline constexpr char Ten_Clave[] = "Ten_Clave";
+inline constexpr char Ten_Sesion[] = "Ten_Sesion";
+inline constexpr char Ten_Desde[] = "Ten_Desde";
+
 }  // namespace col
 // Each table's columns in the schema's order: what a whole-row read selects. A column added by
 // an upgrade step is added here too (a test compares these lists with the schema).
 namespace columnas {
 inline constexpr const char* Usuario[] = {col::Usuario, col::Contrasena};
 inline constexpr const char* CMD[] = {
-    col::CMD_ID,     col::CMD_Contribuyente, col::CMD_Domicilio,       col::CMD_Te,
-    col::CMD_NumRef, col::CMD_Password,      col::CMD_NumHabilitacion,
+    col::CMD_ID,          col::CMD_Contribuyente, col::CMD_Domicilio,       col::CMD_Te,
+    col::CMD_NumRef,      col::CMD_Password,      col::CMD_NumHabilitacion, col::CMD_Version,
+    col::CMD_GuardadoPor, col::CMD_GuardadoEn,
 };
 inline constexpr const char* Form_Cp01[] = {
     col::CP01_ID,
@@ -268,6 +296,9 @@ inline constexpr const char* Form_Cp01[] = {
     col::CP01_Activ_Localidad,
     col::CP01_Activ_FhInicio,
     col::CP01_FormCP01,
+    col::CP01_Version,
+    col::CP01_GuardadoPor,
+    col::CP01_GuardadoEn,
 };
 inline constexpr const char* CP01_Actividades[] = {
     col::Cuit, col::Id_actividad, col::Unidades, col::FechaInicio, col::FechaCese, col::Exento,
@@ -324,6 +355,10 @@ inline constexpr const char* Form_Zup3[] = {
     col::Zup_IB,
     col::Zup_Capital_can,
     col::Zup_Provisional,
+    col::Zup_Version,
+    col::Zup_GuardadoPor,
+    col::Zup_GuardadoEn,
+    col::Zup_Sesion,
 };
 inline constexpr const char* Form_Zup3_Act[] = {
     col::ZupAct_ID,           col::Zup_ID,          col::ZupAct_Codigo,   col::ZupAct_Codigo_t,

@@ -324,12 +324,80 @@ void v5Identidad(Database& db) {
                 .constData());
 }
 
+// Version 6: several desks on one server.
+// - Each editable row (a taxpayer, a registration with its activities, a return with its lines,
+//   withholdings and perceptions) carries a version and who saved it last and when: a save
+//   names the version it read and is refused once another desk saved the row after it.
+// - A provisional return row names the session that stored it, so the start's clean-up on a
+//   server leaves the rows of desks still at work.
+// - Sesiones and Tenencias note which desk holds which return, for the message another desk
+//   gets.
+// - A saved return's order is unique within its taxpayer and period: two desks racing past the
+//   holds get one save and one refusal, never two rows. A file that already holds an order twice
+//   is refused, not changed, as the CUIT's step does: only the user can tell which is right.
+void v6VariasMesas(Database& db) {
+    const auto n = [](const char* nombre) { return nombreSql(nombre); };
+    // Rows stored before the provisional mark existed are filed returns.
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL")
+                .arg(n(tabla::Form_Zup3), n(col::Zup_Provisional))
+                .toUtf8()
+                .constData());
+    QStringList repetidos;
+    {
+        Statement st = db.prepare(
+            QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %6 = 0 GROUP BY %1, %2, %3, %4 "
+                           "HAVING count(*) > 1 ORDER BY 1, 2, 3, 4")
+                .arg(n(col::Zup_CUIT), n(col::Zup_Anio), n(col::Zup_Mes), n(col::Zup_Orden),
+                     n(tabla::Form_Zup3), n(col::Zup_Provisional)));
+        while (st.step())
+            repetidos << QStringLiteral("%1 %2/%3 orden %4")
+                             .arg(st.text(0), st.text(2), st.text(1), st.text(3));
+    }
+    if (!repetidos.isEmpty())
+        throw DbError(QStringLiteral("Form_Zup3 holds these returns more than once with the same "
+                                     "order, so the order cannot be made unique; delete the extra "
+                                     "rows first: %1")
+                          .arg(repetidos.join(QStringLiteral(", ")))
+                          .toStdString());
+    struct Agregada {
+        const char* tabla;
+        const char* columna;
+        const char* tipo;
+    };
+    const Agregada agregadas[] = {
+        {tabla::CMD, col::CMD_Version, "INTEGER DEFAULT 0"},
+        {tabla::CMD, col::CMD_GuardadoPor, "TEXT"},
+        {tabla::CMD, col::CMD_GuardadoEn, "TEXT"},
+        {tabla::Form_Cp01, col::CP01_Version, "INTEGER DEFAULT 0"},
+        {tabla::Form_Cp01, col::CP01_GuardadoPor, "TEXT"},
+        {tabla::Form_Cp01, col::CP01_GuardadoEn, "TEXT"},
+        {tabla::Form_Zup3, col::Zup_Version, "INTEGER DEFAULT 0"},
+        {tabla::Form_Zup3, col::Zup_GuardadoPor, "TEXT"},
+        {tabla::Form_Zup3, col::Zup_GuardadoEn, "TEXT"},
+        {tabla::Form_Zup3, col::Zup_Sesion, "INTEGER"},
+    };
+    for (const Agregada& a : agregadas)
+        db.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                    .arg(n(a.tabla), n(a.columna), QString::fromUtf8(a.tipo))
+                    .toUtf8()
+                    .constData());
+    db.exec(
+        QStringLiteral("CREATE UNIQUE INDEX %1_Orden_unico ON %1 (%2, %3, %4, %5) WHERE %6 = 0; "
+                       "CREATE TABLE %7 (%8 INTEGER PRIMARY KEY AUTOINCREMENT, %9 TEXT, %10 TEXT); "
+                       "CREATE TABLE %11 (%12 TEXT PRIMARY KEY, %13 INTEGER, %14 TEXT);")
+            .arg(n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Anio), n(col::Zup_Mes),
+                 n(col::Zup_Orden), n(col::Zup_Provisional), n(tabla::Sesiones), n(col::Ses_ID),
+                 n(col::Ses_Quien))
+            .arg(n(col::Ses_Desde), n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion),
+                 n(col::Ten_Desde))
+            .toUtf8()
+            .constData());
+}
+
 // kPasos[i] takes version i + 1 to i + 2.
 constexpr std::initializer_list<PasoEsquema> kPasos = {
-    v2CuitUnico,
-    v3DeclaracionProvisional,
-    v4IndicesDeUnaOficinaConHistoria,
-    v5Identidad,
+    v2CuitUnico,   v3DeclaracionProvisional, v4IndicesDeUnaOficinaConHistoria, v5Identidad,
+    v6VariasMesas,
 };
 
 std::span<const PasoEsquema> pasosDelPrograma() {

@@ -27,7 +27,7 @@ const std::vector<TablaEsperada>& tablasEsperadas() {
         {tabla::Usuario, {Usuario, Contrasena}},
         {tabla::CMD,
          {CMD_ID, CMD_Contribuyente, CMD_Domicilio, CMD_Te, CMD_NumRef, CMD_Password,
-          CMD_NumHabilitacion}},
+          CMD_NumHabilitacion, CMD_Version, CMD_GuardadoPor, CMD_GuardadoEn}},
         {tabla::Form_Cp01,
          {CP01_ID,
           Cmd_ID,
@@ -76,7 +76,10 @@ const std::vector<TablaEsperada>& tablasEsperadas() {
           CP01_Activ_CodPostal,
           CP01_Activ_Localidad,
           CP01_Activ_FhInicio,
-          CP01_FormCP01}},
+          CP01_FormCP01,
+          CP01_Version,
+          CP01_GuardadoPor,
+          CP01_GuardadoEn}},
         {tabla::CP01_Actividades, {Cuit, Id_actividad, Unidades, FechaInicio, FechaCese, Exento}},
         {tabla::Nomencla, {CODIGO, ACTIVIDAD, ALICUOTA}},
         {tabla::Cond_Iva, {CondIva}},
@@ -136,7 +139,11 @@ const std::vector<TablaEsperada>& tablasEsperadas() {
           Zup_Compensaciones,
           Zup_IB,
           Zup_Capital_can,
-          Zup_Provisional}},
+          Zup_Provisional,
+          Zup_Version,
+          Zup_GuardadoPor,
+          Zup_GuardadoEn,
+          Zup_Sesion}},
         {tabla::Form_Zup3_Act,
          {ZupAct_ID, Zup_ID, ZupAct_Codigo, ZupAct_Codigo_t, ZupAct_Denominacion, ZupAct_Exento,
           ZupAct_Unidades, ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, ZupAct_Bonif,
@@ -148,6 +155,8 @@ const std::vector<TablaEsperada>& tablasEsperadas() {
          {Per_ID, Zup_ID, Per_Concepto, Per_Fecha, Per_Mes, Per_Anio, Per_Monto, Per_Monto1,
           Per_Responsable, Per_CUIT, Per_NumAgenteRet}},
         {tabla::Identidad, {Ide_Codigo, Ide_Ruta, Ide_Dispositivo, Ide_Nodo}},
+        {tabla::Sesiones, {Ses_ID, Ses_Quien, Ses_Desde}},
+        {tabla::Tenencias, {Ten_Clave, Ten_Sesion, Ten_Desde}},
     };
     return t;
 }
@@ -505,9 +514,9 @@ TEST_F(Actualizacion, LaVersion4IndexaSoloLasDeclaracionesProvisionales) {
     const QString ruta = creada(3);
     Database::open(ruta, clave)
         ->exec(
-            "INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Provisional) VALUES "
-            "('30-71234567-1', 0), ('20-12345678-6', 1), ('30-71234567-1', NULL), "
-            "('27-00000000-6', 1)");
+            "INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Mes, Zup_Provisional) VALUES "
+            "('30-71234567-1', '01', 0), ('20-12345678-6', '01', 1), "
+            "('30-71234567-1', '02', NULL), ('27-00000000-6', '01', 1)");
     auto db = AbrirBase(ruta, clave);
     ActualizarEsquema(*db);
     QStringList cuits;
@@ -526,6 +535,55 @@ TEST_F(Actualizacion, LaVersion4IndexaSoloLasDeclaracionesProvisionales) {
             plan.join(QLatin1Char(' ')).contains(QLatin1String("Form_Zup3_Provisional_idx")))
             << consulta << ": " << plan.join(QLatin1String("; ")).toStdString();
     }
+}
+
+// A saved return's order becomes unique in its taxpayer and period. Rows from before the
+// provisional mark count as saved; a file that holds an order twice is refused unchanged.
+TEST_F(Actualizacion, LaVersion6HaceUnicoElOrdenDeLasGuardadas) {
+    const QString ruta = creada(5);
+    Database::open(ruta, clave)
+        ->exec(
+            "INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Año, Zup_Mes, Zup_Orden, Zup_Provisional) "
+            "VALUES ('30-71234567-1', '2024', '05', 0, 0), ('30-71234567-1', '2024', '05', 0, 1), "
+            "('30-71234567-1', '2024', '06', 0, NULL)");
+    {
+        auto db = AbrirBase(ruta, clave);
+        ActualizarEsquema(*db);
+        const auto insertar = [&db](const char* mes, int provisional) {
+            db->prepare(
+                  "INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Año, Zup_Mes, Zup_Orden, Zup_Provisional) "
+                  "VALUES ('30-71234567-1', '2024', ?1, 0, ?2)")
+                .bindAll(mes, provisional)
+                .run();
+        };
+        EXPECT_NO_THROW(insertar("05", 1));  // provisional rows are not saved returns
+        for (const char* mes : {"05", "06"}) {
+            try {
+                insertar(mes, 0);
+                ADD_FAILURE() << mes << " stored twice";
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.isUniqueViolation()) << e.what();
+            }
+        }
+    }
+    const QString repetida = creada(5);
+    Database::open(repetida, clave)
+        ->exec(
+            "INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Año, Zup_Mes, Zup_Orden, Zup_Provisional) "
+            "VALUES ('30-71234567-1', '2024', '05', 1, 0), ('30-71234567-1', '2024', '05', 1, "
+            "NULL)");
+    const QByteArray antes = test::contenidoArchivo(repetida);
+    auto db = AbrirBase(repetida, clave);
+    try {
+        ActualizarEsquema(*db);
+        ADD_FAILURE() << "a file with an order twice was upgraded";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(
+            QString::fromUtf8(e.what()).contains(QLatin1String("30-71234567-1 05/2024 orden 1")))
+            << e.what();
+    }
+    db.reset();
+    EXPECT_EQ(test::contenidoArchivo(repetida), antes);
 }
 
 }  // namespace

@@ -347,7 +347,7 @@ TEST_F(FormularioTest, LaConfirmacionGuardaLaProvisoriaYNoSeRepite) {
 
 TEST_F(FormularioTest, ConfimarQuedaDeshabilitadoAlAbrirUnaDeclaracionGuardada) {
     for (std::int16_t modo : {1, 2}) {
-        const auto id = test::guardarRetorno(db(), idCP01_, {.orden = 0});
+        const auto id = test::guardarRetorno(db(), idCP01_, {.orden = modo - 1});
         auto& f = abrir(modo, id);
         EXPECT_TRUE(cajas(f).SSTab1->isVisible()) << modo;
         EXPECT_FALSE(cajas(f).cmdConfirmar->isEnabled()) << modo;
@@ -445,9 +445,10 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
         {"modificada sin cambios", 2, false, "", false, {}, false, false, false},
         {"consultada tras una tecla", 3, false, "", false, {}, false, false, false},
     };
+    int orden = 0;  // a saved return's order is unique in its period
     for (const Caso& c : casos) {
         dialogs().limpiar();
-        const auto guardada = test::guardarRetorno(db(), idCP01_, {.orden = 0});
+        const auto guardada = test::guardarRetorno(db(), idCP01_, {.orden = orden});
         auto& f = c.confirmar ? confirmado() : abrir(c.modo, c.modo == 0 ? 0 : guardada);
         const std::int32_t provisoria = f.IdDeclaracion;
         if (*c.tipeoVencimiento) {
@@ -460,7 +461,8 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
         }
         if (c.modo == 3) f.modelo().setHuboCambios(true);  // the consult view never asks
         // A return stored after this form's provisional row must survive its removal.
-        const auto posterior = test::guardarRetorno(db(), idCP01_, {.mes = "06"});
+        const auto posterior = test::guardarRetorno(db(), idCP01_, {.mes = "06", .orden = orden});
+        orden += 10;  // past a correction the case may save
         const int antes = declaraciones();
         for (Respuesta r : c.respuestas) dialogs().responder(r);
         if (c.confirmar) {

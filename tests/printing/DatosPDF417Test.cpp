@@ -375,7 +375,9 @@ TEST_F(LeerDeclaracionTest, ConSuPropioContribuyenteEInscripcion) {
     const Declaracion d = declaracionCompleta();
     const std::int64_t cp01 = insertarContribuyente(d.cuit, d.contribuyente, *d.nroInscripcion);
     const std::int64_t id = insertarDeclaracion(cp01, d);
-    insertarDeclaracion(otro, d);
+    Declaracion ajena = d;  // another period: a saved return's order is unique in its period
+    ajena.mes = QStringLiteral("06");
+    insertarDeclaracion(otro, ajena);
 
     const auto leida = ibg001::LeerDeclaracion(db(), id);
     ASSERT_TRUE(leida);

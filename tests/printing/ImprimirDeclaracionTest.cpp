@@ -229,6 +229,11 @@ TEST_F(ImpresionTest, SoloPagoYSoloDeclaracionSeImprimen) {
             }
         }
         EXPECT_EQ(leidos, 2);
+        // The next case stores the same taxpayer, period and order.
+        db().prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                         .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_ID)))
+            .bind(1, zup)
+            .run();
     }
 }
 

@@ -277,7 +277,7 @@ TEST_F(LoteImpresionTest, DeclaracionesDelPeriodoYDelLote) {
         .bind(1, provisional)
         .run();
     const std::int64_t abril =
-        test::guardarDeclaracion(db(), tambriloCP01_, kCuit, 0, QStringLiteral("5000005"));
+        test::guardarDeclaracion(db(), tambriloCP01_, kCuit, 5, QStringLiteral("5000005"));
     db().prepare(
             QStringLiteral("UPDATE %1 SET %2 = '04' WHERE %3 = ?1")
                 .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_Mes), nombreSql(col::Zup_ID)))
@@ -311,13 +311,16 @@ TEST(NombreArchivoLote, CuitPeriodoYOrdenComoEstanGuardados) {
     for (const Caso& c : casos) EXPECT_EQ(NombreArchivoLote(c.d), QString::fromUtf8(c.nombre));
 }
 
-// Two returns of the same CUIT, period and order (stored twice) get a file each.
+// Two returns whose stored CUITs differ only in characters a file name cannot hold get a file
+// each.
 TEST_F(LoteImpresionTest, NombresRepetidosEnElLoteNoSePisan) {
-    const std::int64_t otra =
-        test::guardarDeclaracion(db(), tambriloCP01_, kCuit, 0, QStringLiteral("5000006"));
-    LoteImpresion lote(db(), {tambrilo0_, otra, bruma0_, tambrilo0_});
+    const std::int64_t barra = test::guardarDeclaracion(
+        db(), tambriloCP01_, QStringLiteral("30/71234567-1"), 0, QStringLiteral("5000006"));
+    const std::int64_t punto = test::guardarDeclaracion(
+        db(), tambriloCP01_, QStringLiteral("30.71234567-1"), 0, QStringLiteral("5000007"));
+    LoteImpresion lote(db(), {barra, punto, bruma0_, barra});
     EXPECT_EQ(lote.nombresArchivo(),
-              (QStringList{"30-71234567-1-202405-0.pdf", "30-71234567-1-202405-0 (2).pdf",
+              (QStringList{"30_71234567-1-202405-0.pdf", "30_71234567-1-202405-0 (2).pdf",
                            "33-33333333-3-202405-0.pdf"}));
 }
 

@@ -28,8 +28,9 @@ TEST_F(DescriptoresTest, ObtenerOperacionNombraLoQueLlevaLaDeclaracion) {
         std::optional<std::int64_t> operacion;
         const char* texto;
     } casos[] = {{0, "DDJJ/Pago"}, {1, "DDJJ"}, {2, "Pago"}, {3, ""}, {-1, ""}, {std::nullopt, ""}};
+    std::int64_t orden = 0;  // a saved return's order is unique in its period
     for (const auto& c : casos) {
-        const std::int32_t id = insertar(7, c.operacion);
+        const std::int32_t id = insertar(7, c.operacion, orden++);
         EXPECT_EQ(ObtenerOperacion(id, 7), QString::fromLatin1(c.texto))
             << "Zup_operacion " << (c.operacion ? std::to_string(*c.operacion) : "Null");
     }

@@ -41,18 +41,22 @@ inline void guardarLinea(Database& db, std::int64_t zup, const char* codigo, con
 // An advance of 05/2024 with three activity lines (stored out of code order) and seven
 // fillers, withholdings, an earlier credit and, unless it is declaration only, a cash payment.
 // Its period tax sits in the agency column only, as the return form stores it. A payment-only
-// return has ten empty lines.
-inline std::int64_t guardarDeclaracion(Database& db, std::int64_t idCP01, Operacion op) {
+// return has ten empty lines. Another CUIT, order and voucher number make another taxpayer's
+// return, or a correction (its PDF417 data and payment code carry them).
+inline std::int64_t guardarDeclaracion(Database& db, std::int64_t idCP01, Operacion op,
+                                       const QString& cuit = QString::fromUtf8(kCuitDePrueba),
+                                       std::int64_t orden = 0,
+                                       const QString& numComp = QStringLiteral("5012345")) {
     Columnas c = {{col::CP01_ID, Valor(idCP01)},
-                  {col::Zup_CUIT, txt(kCuitDePrueba)},
+                  {col::Zup_CUIT, Valor(cuit)},
                   {col::Zup_Anio, txt("2024")},
                   {col::Zup_Mes, txt("05")},
-                  {col::Zup_Orden, Valor(std::int64_t(0))},
-                  {col::Zup_Tramite, Valor(std::int64_t(0))},
+                  {col::Zup_Orden, Valor(orden)},
+                  {col::Zup_Tramite, Valor(std::int64_t(orden > 0 ? 1 : 0))},
                   {col::Zup_Tramite_Descrip, txt("Anticipo")},
                   {col::Zup_operacion, Valor(std::int64_t(op))},
                   {col::Zup_Fh_Vto, txt("2024-06-20")},
-                  {col::Zup_NumComp, txt("5012345")}};
+                  {col::Zup_NumComp, Valor(numComp)}};
     const bool declara = op != Operacion::Pago, paga = op != Operacion::Declaracion;
     if (declara) {
         const Columnas d = {{col::Zup_Gravado, imp("15200.40")},
@@ -102,19 +106,10 @@ inline std::int64_t guardarDeclaracion(Database& db, std::int64_t idCP01, Operac
     return zup;
 }
 
-// The same return stored for another registration, CUIT, order and voucher number (which its
-// PDF417 data and payment code carry): another taxpayer's return, or a correction.
 inline std::int64_t guardarDeclaracion(Database& db, std::int64_t idCP01, const QString& cuit,
                                        std::int64_t orden, const QString& numComp,
                                        Operacion op = Operacion::DeclaracionYPago) {
-    const std::int64_t zup = guardarDeclaracion(db, idCP01, op);
-    db.prepare(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2, %4 = ?3, %5 = ?4 WHERE %6 = ?5")
-                   .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_CUIT),
-                        nombreSql(col::Zup_Orden), nombreSql(col::Zup_Tramite),
-                        nombreSql(col::Zup_NumComp), nombreSql(col::Zup_ID)))
-        .bindAll(cuit, orden, std::int64_t(orden > 0 ? 1 : 0), numComp, zup)
-        .run();
-    return zup;
+    return guardarDeclaracion(db, idCP01, op, cuit, orden, numComp);
 }
 
 }  // namespace orve::test
