@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <cerrno>
 
 #include "domain/Importe.h"
@@ -346,6 +347,11 @@ std::int64_t Database::lastInsertId() const {
 
 int Database::changes() const {
     return sqlite3_changes(db_);
+}
+
+QString Database::quien() const {
+    const QString usuario = qEnvironmentVariable("USER", QStringLiteral("?"));
+    return usuario + QLatin1Char('@') + QSysInfo::machineHostName();
 }
 
 bool Database::soloLectura() const {

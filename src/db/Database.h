@@ -128,6 +128,11 @@ class Database {
     QString path() const { return path_; }
     // Whether the engine could open the file for reading only (the user may not write it).
     bool soloLectura() const;
+    // Who works through this connection, as other desks are told when it saved or holds a row:
+    // the login role and the desk's host name on a server, the system user and host for a file.
+    QString quien() const;
+    // The session row (Sesiones.Ses_ID) this connection registered on a server; none for a file.
+    std::optional<std::int64_t> sesion() const { return std::nullopt; }
 
   private:
     Database(sqlite3* db, QString path);
