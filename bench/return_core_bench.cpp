@@ -166,7 +166,7 @@ struct Sentencia {
 
 void BM_CrudoLeer(benchmark::State& state) {
     Escenario e;
-    sqlite3* db = BaseDatos()->handle();
+    sqlite3* db = archivo(*BaseDatos()).handle();
     for (auto _ : state) {
         // The return row (as base and as return), the registered exemptions and the lines.
         for (int vez = 0; vez < 2; ++vez) {
@@ -189,7 +189,7 @@ BENCHMARK(BM_CrudoLeer)->Unit(benchmark::kMicrosecond);
 // The form's opening reads the taxpayer's header as well.
 void BM_CrudoLeerFormulario(benchmark::State& state) {
     Escenario e;
-    sqlite3* db = BaseDatos()->handle();
+    sqlite3* db = archivo(*BaseDatos()).handle();
     const std::int32_t cmd = elegirContribuyente();
     for (auto _ : state) {
         Sentencia cabecera(
@@ -218,7 +218,7 @@ BENCHMARK(BM_CrudoLeerFormulario)->Unit(benchmark::kMicrosecond);
 
 void BM_CrudoGrabar(benchmark::State& state) {
     Escenario e;
-    sqlite3* db = BaseDatos()->handle();
+    sqlite3* db = archivo(*BaseDatos()).handle();
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         {

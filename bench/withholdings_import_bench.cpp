@@ -115,7 +115,7 @@ void BM_InsercionCruda(benchmark::State& state) {
              "2024-03-" + QByteArray::number(1 + i % 28).rightJustified(2, '0'),
              QByteArray("AGENTE DE RETENCION SA").leftJustified(50, ' '), "30-50001091-2",
              "201000016 ", std::int64_t(100000 + i) * 100, std::int64_t(1000 + i % 500) * 100});
-    sqlite3* db = BaseDatos()->handle();
+    sqlite3* db = archivo(*BaseDatos()).handle();
     for (auto _ : state) {
         state.PauseTiming();
         e.vaciar();

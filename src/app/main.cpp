@@ -40,8 +40,9 @@ int main(int argc, char** argv) {
         [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
     // A restore the program was killed in the middle of: undone or finished, the working file
     // being whole either way. Today's automatic copy follows once the main window shows.
-    const orve::TareaDeApertura restauracion(
-        [](orve::Database& db) { orve::copias::TerminarRestauracion(db.path()); });
+    const orve::TareaDeApertura restauracion([](orve::Database& db) {
+        if (!db.esServidor()) orve::copias::TerminarRestauracion(db.path());
+    });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();
     if (!principal) return 0;  // the login was cancelled

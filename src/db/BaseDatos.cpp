@@ -12,7 +12,10 @@
 #include "db/BasesComprobadas.h"
 #include "db/BloqueoBase.h"
 #include "db/Esquema.h"
+#include "db/EsquemaServidor.h"
 #include "db/IdentidadBase.h"
+#include "db/ServerDatabase.h"
+#include "db/SesionServidor.h"
 
 namespace orve {
 namespace {
@@ -49,10 +52,40 @@ void comprobarEscritura(const Database& db) {
 // Closes the connection `db` and notes its file as the program leaves it, still under its lock.
 void soltar(std::unique_ptr<Database>& db) {
     if (!db) return;
+    const bool esArchivo = !db->esServidor();
     const QString ruta = db->path();
     db.reset();
-    RecordarBaseComprobada(ruta);
+    if (esArchivo) RecordarBaseComprobada(ruta);
 }
+
+// A desk works only on a schema of its own version: an older one waits for the firm to upgrade
+// it, a newer one for this desk's program to be updated.
+void comprobarVersionServidor(ServerDatabase& db) {
+    const int version = LeerVersionServidor(db.pg());
+    const int propia = VersionEsquema();
+    if (version == 0)
+        throw DbError(
+            "La base del servidor no tiene el esquema del programa: créelo con orve-crear-base "
+            "--servidor y la dirección de la base.");
+    if (version < propia)
+        throw DbError(
+            QStringLiteral("La base del servidor tiene el esquema de la versión %1 y este "
+                           "programa usa la versión %2: quien administra el servidor "
+                           "debe actualizarla con orve-crear-base --servidor y la "
+                           "dirección de la base, seguido de --actualizar.")
+                .arg(version)
+                .arg(propia)
+                .toStdString());
+    if (version > propia)
+        throw DbError(QStringLiteral("La base del servidor tiene el esquema de la versión %1, más "
+                                     "nueva que la de este programa (%2): instale en esta mesa la "
+                                     "versión del programa que usan las demás.")
+                          .arg(version)
+                          .arg(propia)
+                          .toStdString());
+}
+
+void ejecutarTareas(Database& db);
 
 }  // namespace
 
@@ -73,6 +106,18 @@ void EstablecerBaseDatos(std::unique_ptr<Database> db, std::unique_ptr<BloqueoBa
         actual.bloqueo.reset();
         return;
     }
+    if (db->esServidor()) {
+        // Several desks are the point of a server: no lock of a file, no identity of a file.
+        ServerDatabase& s = servidor(*db);
+        comprobarVersionServidor(s);
+        ComprobarEsquemaServidorPropio(s.pg(), VersionEsquema());
+        AbrirSesion(s);
+        ejecutarTareas(*db);
+        soltar(actual.db);
+        actual.db = std::move(db);
+        actual.bloqueo.reset();
+        return;
+    }
     if (bloqueo && !bloqueo->esDe(db->path())) bloqueo.reset();
     // The lock held already is kept: a second descriptor of the file opened and closed here would
     // drop the engine's locks on it.
@@ -81,18 +126,24 @@ void EstablecerBaseDatos(std::unique_ptr<Database> db, std::unique_ptr<BloqueoBa
     comprobarEscritura(*db);
     ActualizarEsquema(*db);
     AsignarIdentidad(*db);
-    const std::vector<TareaDeApertura*> registradas = tareas();
-    for (TareaDeApertura* tarea : registradas) {
-        try {
-            tarea->tarea_(*db);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "orve-tambrilo: opening the database: %s\n", e.what());
-        }
-    }
+    ejecutarTareas(*db);
     soltar(actual.db);
     actual.db = std::move(db);
     if (bloqueo) actual.bloqueo = std::move(bloqueo);
 }
+
+namespace {
+void ejecutarTareas(Database& db) {
+    const std::vector<TareaDeApertura*> registradas = tareas();
+    for (TareaDeApertura* tarea : registradas) {
+        try {
+            tarea->ejecutar(db);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orve-tambrilo: opening the database: %s\n", e.what());
+        }
+    }
+}
+}  // namespace
 
 TareaDeApertura::TareaDeApertura(std::function<void(Database&)> tarea) : tarea_(std::move(tarea)) {
     tareas().push_back(this);

@@ -41,6 +41,8 @@ class TareaDeApertura {
     TareaDeApertura(const TareaDeApertura&) = delete;
     TareaDeApertura& operator=(const TareaDeApertura&) = delete;
 
+    void ejecutar(Database& db) const { tarea_(db); }
+
   private:
     friend void EstablecerBaseDatos(std::unique_ptr<Database> db,
                                     std::unique_ptr<BloqueoBase> bloqueo);

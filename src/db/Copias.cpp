@@ -228,7 +228,7 @@ class LecturaFija {
         Statement st = db_.prepare("SELECT count(*) FROM sqlite_master");
         st.step();
     }
-    ~LecturaFija() { sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr); }
+    ~LecturaFija() { db_.rollback(); }
     LecturaFija(const LecturaFija&) = delete;
     LecturaFija& operator=(const LecturaFija&) = delete;
 
@@ -264,7 +264,8 @@ std::unique_ptr<Descriptor> copiarArchivoAbierto(Database& origen, const QString
                                                  const Interrupcion* interrupcion) {
     sqlite3_file* f = nullptr;
     sqlite3_int64 tamanio = 0;
-    if (sqlite3_file_control(origen.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) != SQLITE_OK ||
+    if (sqlite3_file_control(archivo(origen).handle(), "main", SQLITE_FCNTL_FILE_POINTER, &f) !=
+            SQLITE_OK ||
         !f || !f->pMethods || f->pMethods->xFileSize(f, &tamanio) != SQLITE_OK)
         rechazar(Motivo::Escritura, origen.path() + QStringLiteral(": the file cannot be read"));
     const int out = ::open(nativo(destino).constData(),
@@ -299,7 +300,7 @@ std::unique_ptr<Descriptor> copiarArchivoAbierto(Database& origen, const QString
 // error soon after `interrupcion` asks the work to stop.
 std::unique_ptr<Database> abrirInterrumpible(const QString& ruta, const QString& clave,
                                              const Interrupcion* interrupcion) {
-    std::unique_ptr<Database> db =
+    std::unique_ptr<FileDatabase> db =
         Database::open(ruta, clave, interrupcion ? interrupcion->bandera() : nullptr);
     if (!interrupcion) return db;
     sqlite3_progress_handler(
@@ -313,8 +314,9 @@ std::unique_ptr<Database> abrirInterrumpible(const QString& ruta, const QString&
 // new file `destino`.
 void copiarConElMotor(Database& origen, const QString& destino, const QString& clave,
                       const Interrupcion* interrupcion) {
-    std::unique_ptr<Database> copia = Database::create(destino, clave);
-    sqlite3_backup* backup = sqlite3_backup_init(copia->handle(), "main", origen.handle(), "main");
+    std::unique_ptr<FileDatabase> copia = Database::create(destino, clave);
+    sqlite3_backup* backup =
+        sqlite3_backup_init(copia->handle(), "main", archivo(origen).handle(), "main");
     if (!backup) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
     // A save of the program in progress holds the file for a moment: wait for it, up to the
     // deadline.
@@ -706,7 +708,7 @@ void ComprobarArchivoCopia(const QString& rutaBase, const QString& copia) {
 // the current schema.
 std::unique_ptr<Database> PrepararCopia(const QString& temporal, const QString& copia,
                                         const QString& clave, const QString& claveCopia) {
-    std::unique_ptr<Database> db;
+    std::unique_ptr<FileDatabase> db;
     try {
         db = Database::open(temporal, claveCopia);
     } catch (const DbError& e) {

@@ -142,79 +142,8 @@ bool DbError::isUniqueViolation() const {
 
 // ---- Statement -------------------------------------------------------------------------
 
-Statement::Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail(db_, "prepare");
-}
-
-Statement::~Statement() {
-    sqlite3_finalize(stmt_);
-}
-
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_) {
-    other.stmt_ = nullptr;
-}
-
-Statement& Statement::bind(int index, const Valor& valor) {
-    int rc = SQLITE_OK;
-    if (std::holds_alternative<std::monostate>(valor)) {
-        rc = sqlite3_bind_null(stmt_, index);
-    } else if (const auto* n = std::get_if<std::int64_t>(&valor)) {
-        rc = sqlite3_bind_int64(stmt_, index, *n);
-    } else if (const auto* s = std::get_if<QString>(&valor)) {
-        const QByteArray utf8 = s->toUtf8();
-        rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-    } else if (const auto* b = std::get_if<QByteArray>(&valor)) {
-        rc = sqlite3_bind_blob(stmt_, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
-    }
-    if (rc != SQLITE_OK) fail(db_, "bind");
-    return *this;
-}
-
-Statement& Statement::bind(int index, const Importe& importe) {
-    return bind(index, Valor(importe.unidades()));
-}
-
-bool Statement::step() {
-    const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    fail(db_, "step");
-}
-
-void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-}
-
-int Statement::columnCount() const {
-    return sqlite3_column_count(stmt_);
-}
-
-QString Statement::columnName(int i) const {
-    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
-}
-
-bool Statement::isNull(int i) const {
-    return sqlite3_column_type(stmt_, i) == SQLITE_NULL;
-}
-
-QString Statement::text(int i) const {
-    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
-    if (!p) return QString();
-    return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
-}
-
-std::int64_t Statement::integer(int i) const {
-    return sqlite3_column_int64(stmt_, i);
-}
-
-std::optional<std::int64_t> Statement::optInteger(int i) const {
-    if (isNull(i)) return std::nullopt;
-    return integer(i);
-}
-
 Importe Statement::importe(int i) const {
-    return Importe::desdeUnidades(integer(i));
+    return b_->importe(i);
 }
 
 std::optional<Importe> Statement::optImporte(int i) const {
@@ -222,20 +151,78 @@ std::optional<Importe> Statement::optImporte(int i) const {
     return importe(i);
 }
 
-Valor Statement::valor(int i) const {
-    switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_NULL:
-            return Valor();
-        case SQLITE_INTEGER:
-            return Valor(integer(i));
-        case SQLITE_BLOB: {
-            const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
-            return Valor(QByteArray(p, sqlite3_column_bytes(stmt_, i)));
-        }
-        default:
-            return Valor(text(i));
+namespace {
+
+// A statement of the file's engine.
+class FileStatement final : public StatementBackend {
+  public:
+    FileStatement(sqlite3* db, const char* sql) : db_(db) {
+        if (sqlite3_prepare_v2(db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) fail(db_, "prepare");
     }
-}
+    ~FileStatement() override { sqlite3_finalize(stmt_); }
+
+    void bind(int index, const Valor& valor) override {
+        int rc = SQLITE_OK;
+        if (std::holds_alternative<std::monostate>(valor)) {
+            rc = sqlite3_bind_null(stmt_, index);
+        } else if (const auto* n = std::get_if<std::int64_t>(&valor)) {
+            rc = sqlite3_bind_int64(stmt_, index, *n);
+        } else if (const auto* s = std::get_if<QString>(&valor)) {
+            const QByteArray utf8 = s->toUtf8();
+            rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()),
+                                   SQLITE_TRANSIENT);
+        } else if (const auto* b = std::get_if<QByteArray>(&valor)) {
+            rc = sqlite3_bind_blob(stmt_, index, b->constData(), int(b->size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) fail(db_, "bind");
+    }
+    // The file keeps an amount as its count of ten-thousandths.
+    void bind(int index, const Importe& importe) override {
+        bind(index, Valor(importe.unidades()));
+    }
+    bool step() override {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        fail(db_, "step");
+    }
+    void reset() override {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    int columnCount() const override { return sqlite3_column_count(stmt_); }
+    QString columnName(int i) const override {
+        return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+    }
+    bool isNull(int i) const override { return sqlite3_column_type(stmt_, i) == SQLITE_NULL; }
+    QString text(int i) const override {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+        if (!p) return QString();
+        return QString::fromUtf8(p, sqlite3_column_bytes(stmt_, i));
+    }
+    std::int64_t integer(int i) const override { return sqlite3_column_int64(stmt_, i); }
+    Importe importe(int i) const override { return Importe::desdeUnidades(integer(i)); }
+    Valor valor(int i) const override {
+        switch (sqlite3_column_type(stmt_, i)) {
+            case SQLITE_NULL:
+                return Valor();
+            case SQLITE_INTEGER:
+                return Valor(integer(i));
+            case SQLITE_BLOB: {
+                const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt_, i));
+                return Valor(QByteArray(p, sqlite3_column_bytes(stmt_, i)));
+            }
+            default:
+                return Valor(text(i));
+        }
+    }
+
+  private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
 
 // ---- Database --------------------------------------------------------------------------
 
@@ -270,16 +257,16 @@ int esperarSalvoCancelado(void* cancel, int veces) {
 
 }  // namespace
 
-Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+FileDatabase::FileDatabase(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
     registerFunctions();
 }
 
-Database::~Database() {
+FileDatabase::~FileDatabase() {
     sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<Database> Database::open(const QString& path, const QString& key,
-                                         const std::atomic<bool>* cancel) {
+std::unique_ptr<FileDatabase> Database::open(const QString& path, const QString& key,
+                                             const std::atomic<bool>* cancel) {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
         throw DbError("not a readable database file");
@@ -297,10 +284,10 @@ std::unique_ptr<Database> Database::open(const QString& path, const QString& key
         sqlite3_close(db);
         throw DbError("not a database or wrong key");
     }
-    return std::unique_ptr<Database>(new Database(db, path));
+    return std::unique_ptr<FileDatabase>(new FileDatabase(db, path));
 }
 
-std::unique_ptr<Database> Database::create(const QString& path, const QString& key) {
+std::unique_ptr<FileDatabase> Database::create(const QString& path, const QString& key) {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw DbError("the file already exists");
     // Made here first, readable by its owner only (the engine would leave it readable by every
@@ -319,20 +306,20 @@ std::unique_ptr<Database> Database::create(const QString& path, const QString& k
         throw;
     }
     sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
-    return std::unique_ptr<Database>(new Database(db, path));
+    return std::unique_ptr<FileDatabase>(new FileDatabase(db, path));
 }
 
-std::unique_ptr<Database> Database::openInMemory() {
+std::unique_ptr<FileDatabase> Database::openInMemory() {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         sqlite3_close(db);
         throw DbError("open failed");
     }
-    return std::unique_ptr<Database>(new Database(db, QStringLiteral(":memory:")));
+    return std::unique_ptr<FileDatabase>(new FileDatabase(db, QStringLiteral(":memory:")));
 }
 
-void Database::exec(const char* sql) {
+void FileDatabase::exec(const char* sql) {
     char* err = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &err) != SQLITE_OK) {
         QString msg = QString::fromUtf8(err ? err : "exec failed");
@@ -341,41 +328,63 @@ void Database::exec(const char* sql) {
     }
 }
 
-std::int64_t Database::lastInsertId() const {
+std::int64_t FileDatabase::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
-int Database::changes() const {
+int FileDatabase::changes() const {
     return sqlite3_changes(db_);
 }
 
-QString Database::quien() const {
+QString FileDatabase::quien() const {
     const QString usuario = qEnvironmentVariable("USER", QStringLiteral("?"));
     return usuario + QLatin1Char('@') + QSysInfo::machineHostName();
 }
 
-bool Database::soloLectura() const {
+bool FileDatabase::soloLectura() const {
     return sqlite3_db_readonly(db_, "main") == 1;
 }
 
-void Database::registerFunctions() {
+void FileDatabase::registerFunctions() {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     sqlite3_create_function(db_, "like", 2, flags, nullptr, sqlLike, nullptr, nullptr);
     sqlite3_create_collation(db_, "UNICODE_NOCASE", SQLITE_UTF8, nullptr, compareFolded);
 }
 
+Statement FileDatabase::prepare(const char* sql) {
+    return Statement(std::make_unique<FileStatement>(db_, sql));
+}
+
+void FileDatabase::begin() {
+    exec("BEGIN IMMEDIATE");
+}
+
+void FileDatabase::commit() {
+    exec("COMMIT");
+}
+
+void FileDatabase::rollback() noexcept {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+FileDatabase& archivo(Database& db) {
+    auto* f = dynamic_cast<FileDatabase*>(&db);
+    if (!f) throw DbError("this work is done on a database file only, not on a server");
+    return *f;
+}
+
 // ---- Transaction -----------------------------------------------------------------------
 
 Transaction::Transaction(Database& db) : db_(db) {
-    db_.exec("BEGIN IMMEDIATE");
+    db_.begin();
 }
 
 Transaction::~Transaction() {
-    if (!done_) sqlite3_exec(db_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!done_) db_.rollback();
 }
 
 void Transaction::commit() {
-    db_.exec("COMMIT");
+    db_.commit();
     done_ = true;
 }
 

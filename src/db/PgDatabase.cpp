@@ -90,6 +90,10 @@ void escaparCopia(QByteArray& out, const QByteArray& utf8) {
 
 }  // namespace
 
+void throwServerError(pg_conn* conn, const pg_result* res, const char* que) {
+    fallaServidor(conn, res, que);
+}
+
 QString quoteIdentifier(const QString& nombre) {
     QString out = nombre;
     out.replace(QLatin1Char('"'), QStringLiteral("\"\""));

@@ -27,6 +27,10 @@ class ServerError : public DbError {
         : DbError(what, std::move(sqlstate)) {}
 };
 
+// Throws the ServerError for a failed result (or libpq's own failure when `res` is null), `que`
+// saying what was being done.
+[[noreturn]] void throwServerError(pg_conn* conn, const pg_result* res, const char* que);
+
 // How a desk reaches the server: the address the user gave and what the desk adds to it.
 struct PgConnectOptions {
     // "postgresql://user@host:port/database?sslmode=verify-full" (or "postgres://"), as the

@@ -366,7 +366,7 @@ TEST_F(SituacionPeriodoForm, ElGraficoMuestraLosUltimos24PeriodosDelContribuyent
     periodo("202401", 1, "350", "50");
     periodo("202401", 0, "300", "300");  // stored after its correction, which still counts
     periodo("202406", 0, "888", "888");  // after the period shown
-    const auto cambiosAntes = sqlite3_total_changes(db().handle());
+    const auto cambiosAntes = sqlite3_total_changes(archivo(db()).handle());
 
     frmSituacionPeriodo& f = abrir();
     EXPECT_EQ(f.chtPeriodos->objectName(), QStringLiteral("chtPeriodos"));
@@ -431,7 +431,7 @@ TEST_F(SituacionPeriodoForm, ElGraficoMuestraLosUltimos24PeriodosDelContribuyent
               QStringLiteral("TAMBRILO SA"));
     EXPECT_TRUE(f.grdSituacion->selectionModel()->isRowSelected(actual.row()));
 
-    EXPECT_EQ(sqlite3_total_changes(db().handle()), cambiosAntes);
+    EXPECT_EQ(sqlite3_total_changes(archivo(db()).handle()), cambiosAntes);
     EXPECT_TRUE(dialogs().preguntas().empty());
 }
 

@@ -51,14 +51,14 @@ TEST_F(ListaDeclaraciones, UnaSolaConsultaPorMasDeclaracionesQueHaya) {
         declaracion(0, "2004", "06", 0, 1, 0, {{col::CP01_ID, Valor()}});
     int sentencias = 0;
     sqlite3_trace_v2(
-        db().handle(), SQLITE_TRACE_STMT,
+        archivo(db()).handle(), SQLITE_TRACE_STMT,
         [](unsigned, void* cuenta, void*, void*) {
             ++*static_cast<int*>(cuenta);
             return 0;
         },
         &sentencias);
     const auto filas = ListarDeclaraciones(db(), QString::fromLatin1(kCuit));
-    sqlite3_trace_v2(db().handle(), 0, nullptr, nullptr);
+    sqlite3_trace_v2(archivo(db()).handle(), 0, nullptr, nullptr);
     EXPECT_EQ(sentencias, 1);
     ASSERT_EQ(filas.size(), 6u);
     EXPECT_EQ(filas[0].idDeclaracion, sinInscripcion);

@@ -1,0 +1,373 @@
+#include "db/ServerDatabase.h"
+
+#include <libpq-fe.h>
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+#include "db/Esquema.h"
+#include "db/EsquemaServidor.h"
+#include "domain/Importe.h"
+
+namespace orve {
+namespace {
+
+constexpr Oid kOidBool = 16;
+constexpr Oid kOidNumeric = 1700;
+
+// The program's schema as the driver needs it: every table and column name by its folded
+// spelling, and the counter column of each table that has one.
+struct NombresDelEsquema {
+    QHash<QString, QString> exactos;     // folded -> exact spelling
+    QHash<QString, QString> contadores;  // folded table name -> its counter column
+};
+
+const NombresDelEsquema& nombresDelEsquema() {
+    static const NombresDelEsquema nombres = [] {
+        NombresDelEsquema n;
+        const std::unique_ptr<FileDatabase> db = Database::openInMemory();
+        CrearEsquema(*db);
+        QStringList tablas;
+        QHash<QString, bool> autoincremento;
+        {
+            Statement st = db->prepare(
+                "SELECT name, sql FROM sqlite_master WHERE type = 'table' "
+                "AND substr(name, 1, 7) <> 'sqlite_'");
+            while (st.step()) {
+                tablas << st.text(0);
+                autoincremento[st.text(0)] =
+                    st.text(1).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+            }
+        }
+        for (const QString& t : tablas) {
+            n.exactos.insert(t.toLower(), t);
+            Statement st = db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(t));
+            while (st.step()) {
+                n.exactos.insert(st.text(1).toLower(), st.text(1));
+                if (autoincremento[t] && st.integer(5) != 0)
+                    n.contadores.insert(t.toLower(), st.text(1));
+            }
+        }
+        // The insertion order of a table without a key (EsquemaServidor.cpp).
+        n.exactos.insert(QStringLiteral("rowid"), QStringLiteral("fila"));
+        return n;
+    }();
+    return nombres;
+}
+
+bool empiezaNombre(QChar c) {
+    return c.isLetter() || c == QLatin1Char('_');
+}
+
+bool sigueNombre(QChar c) {
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
+}
+
+// The Importe units of a numeric's text ("-12.3400" -> -123400).
+std::int64_t unidadesDeDecimal(const char* texto) {
+    const std::optional<Importe> v =
+        Importe::leer(QString::fromLatin1(texto), QLatin1Char('.'), QChar());
+    if (!v)
+        throw ServerError(
+            ("El servidor devolvió un importe que no cabe: " + std::string(texto)).c_str(), {});
+    return v->unidades();
+}
+
+struct ResultadoPropio {
+    PGresult* res = nullptr;
+    ~ResultadoPropio() { PQclear(res); }
+};
+
+// One prepared statement run on the server; its rows are read from the whole result.
+class ServerStatement final : public StatementBackend {
+  public:
+    ServerStatement(ServerDatabase& db, std::shared_ptr<const ServerDatabase::Preparada> p)
+        : db_(db), p_(std::move(p)), valores_(p_->tipos.size()) {}
+    ~ServerStatement() override { PQclear(res_); }
+
+    void bind(int index, const Valor& valor) override {
+        std::optional<QByteArray>& v = valor_(index);
+        if (std::holds_alternative<std::monostate>(valor)) {
+            v.reset();
+        } else if (const auto* n = std::get_if<std::int64_t>(&valor)) {
+            v = tipo(index) == kOidNumeric ? Importe::desdeUnidades(*n).texto(4).toLatin1()
+                                           : QByteArray::number(qlonglong(*n));
+        } else if (const auto* s = std::get_if<QString>(&valor)) {
+            v = s->toUtf8();
+        } else if (const auto* b = std::get_if<QByteArray>(&valor)) {
+            // The program keeps no binary values in its tables; a bytea would be hex text.
+            v = QByteArray("\\x") + b->toHex();
+        }
+    }
+    void bind(int index, const Importe& importe) override {
+        valor_(index) = tipo(index) == kOidNumeric
+                            ? importe.texto(4).toLatin1()
+                            : QByteArray::number(qlonglong(importe.unidades()));
+    }
+    bool step() override {
+        if (!res_) ejecutar();
+        if (fila_ + 1 >= PQntuples(res_) || p_->devuelveId) return false;
+        ++fila_;
+        return true;
+    }
+    void reset() override {
+        PQclear(res_);
+        res_ = nullptr;
+        fila_ = -1;
+        for (std::optional<QByteArray>& v : valores_) v.reset();
+    }
+    int columnCount() const override { return res_ ? PQnfields(res_) : 0; }
+    QString columnName(int i) const override {
+        return res_ ? QString::fromUtf8(PQfname(res_, i)) : QString();
+    }
+    bool isNull(int i) const override { return !enFila(i) || PQgetisnull(res_, fila_, i) == 1; }
+    QString text(int i) const override {
+        if (isNull(i)) return QString();
+        const Oid t = PQftype(res_, i);
+        if (t == kOidNumeric || t == kOidBool) return QString::number(integer(i));
+        return QString::fromUtf8(PQgetvalue(res_, fila_, i), PQgetlength(res_, fila_, i));
+    }
+    std::int64_t integer(int i) const override {
+        if (isNull(i)) return 0;
+        const char* v = PQgetvalue(res_, fila_, i);
+        switch (PQftype(res_, i)) {
+            case kOidNumeric:
+                return unidadesDeDecimal(v);
+            case kOidBool:
+                return v[0] == 't' ? 1 : 0;
+            default: {
+                // As the file reads a text as a number: its leading digits, else 0.
+                bool ok = false;
+                const qlonglong n = QByteArray(v).toLongLong(&ok);
+                return ok ? n : 0;
+            }
+        }
+    }
+    Importe importe(int i) const override {
+        if (isNull(i)) return Importe();
+        return Importe::desdeUnidades(integer(i));
+    }
+    Valor valor(int i) const override {
+        if (isNull(i)) return Valor();
+        switch (PQftype(res_, i)) {
+            case 20:  // int8
+            case 21:  // int2
+            case 23:  // int4
+            case kOidNumeric:
+            case kOidBool:
+                return Valor(integer(i));
+            default:
+                return Valor(text(i));
+        }
+    }
+
+  private:
+    std::optional<QByteArray>& valor_(int index) {
+        if (index < 1 || std::size_t(index) > valores_.size())
+            throw DbError("bind: no such parameter");
+        return valores_[std::size_t(index) - 1];
+    }
+    Oid tipo(int index) const { return p_->tipos[std::size_t(index) - 1]; }
+    bool enFila(int i) const {
+        return res_ && fila_ >= 0 && fila_ < PQntuples(res_) && i >= 0 && i < PQnfields(res_);
+    }
+    void ejecutar() {
+        std::vector<const char*> valores(valores_.size());
+        std::vector<int> largos(valores_.size());
+        for (std::size_t i = 0; i < valores_.size(); ++i) {
+            // A bound empty text is an empty text, not Null: constData() of it is "".
+            valores[i] = valores_[i] ? valores_[i]->constData() : nullptr;
+            largos[i] = valores_[i] ? int(valores_[i]->size()) : 0;
+        }
+        pg_conn* conn = db_.pg().handle();
+        res_ = PQexecPrepared(conn, p_->nombre.constData(), int(valores.size()), valores.data(),
+                              largos.data(), nullptr, 0);
+        const ExecStatusType estado = res_ ? PQresultStatus(res_) : PGRES_FATAL_ERROR;
+        if (estado != PGRES_COMMAND_OK && estado != PGRES_TUPLES_OK) {
+            ResultadoPropio fallido{res_};
+            res_ = nullptr;
+            throwServerError(conn, fallido.res, "El servidor rechazó la instrucción");
+        }
+        std::optional<std::int64_t> id;
+        if (p_->devuelveId && PQntuples(res_) > 0)
+            id = QByteArray(PQgetvalue(res_, PQntuples(res_) - 1, 0)).toLongLong();
+        db_.anotar(id, QByteArray(PQcmdTuples(res_)).toInt());
+        fila_ = -1;
+    }
+
+    ServerDatabase& db_;
+    std::shared_ptr<const ServerDatabase::Preparada> p_;
+    std::vector<std::optional<QByteArray>> valores_;
+    PGresult* res_ = nullptr;
+    int fila_ = -1;
+};
+
+}  // namespace
+
+TextoServidor TraducirParaServidor(const QByteArray& sql) {
+    const NombresDelEsquema& nombres = nombresDelEsquema();
+    const QString in = QString::fromUtf8(sql);
+    QString out;
+    out.reserve(in.size() + 32);
+    int mayorParametro = 0;
+    QString primeraPalabra, tablaInsertada;
+    int palabras = 0;
+    bool tieneReturning = false;
+    for (qsizetype i = 0; i < in.size();) {
+        const QChar c = in[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // A literal or a quoted name, as written; a doubled quote stays inside it.
+            qsizetype j = i + 1;
+            while (j < in.size()) {
+                if (in[j] == c) {
+                    if (j + 1 < in.size() && in[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out += in.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (c == QLatin1Char('-') && i + 1 < in.size() && in[i + 1] == QLatin1Char('-')) {
+            const qsizetype fin = in.indexOf(QLatin1Char('\n'), i);
+            const qsizetype j = fin < 0 ? in.size() : fin;
+            out += in.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('?')) {
+            qsizetype j = i + 1;
+            while (j < in.size() && in[j].isDigit()) ++j;
+            const int n = j > i + 1 ? in.mid(i + 1, j - i - 1).toInt() : mayorParametro + 1;
+            mayorParametro = std::max(mayorParametro, n);
+            out += QLatin1Char('$') + QString::number(n);
+            i = j;
+        } else if (empiezaNombre(c) && (i == 0 || !sigueNombre(in[i - 1]))) {
+            qsizetype j = i + 1;
+            while (j < in.size() && sigueNombre(in[j])) ++j;
+            const QString palabra = in.mid(i, j - i);
+            const QString plegada = palabra.toLower();
+            ++palabras;
+            if (palabras == 1) primeraPalabra = plegada;
+            if (plegada == QLatin1String("returning")) tieneReturning = true;
+            const auto exacto = nombres.exactos.constFind(plegada);
+            if (exacto != nombres.exactos.constEnd()) {
+                // The table of an INSERT is its third word (INSERT INTO t).
+                if (palabras == 3 && primeraPalabra == QLatin1String("insert"))
+                    tablaInsertada = plegada;
+                out += quoteIdentifier(*exacto);
+            } else {
+                out += palabra;
+            }
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    TextoServidor t;
+    const auto contador = nombres.contadores.constFind(tablaInsertada);
+    if (!tieneReturning && contador != nombres.contadores.constEnd()) {
+        while (out.endsWith(QLatin1Char(';')) || out.endsWith(QLatin1Char(' ')) ||
+               out.endsWith(QLatin1Char('\n')))
+            out.chop(1);
+        out += QStringLiteral(" RETURNING ") + quoteIdentifier(*contador);
+        t.devuelveId = true;
+    }
+    t.sql = out.toUtf8();
+    return t;
+}
+
+std::unique_ptr<ServerDatabase> ServerDatabase::connect(const PgConnectOptions& opciones) {
+    std::unique_ptr<PgDatabase> pg = PgDatabase::connect(opciones);
+    // The program's tables are found by their bare names; pg_catalog still comes first.
+    pg->exec((QStringLiteral("SET search_path = ") +
+              quoteIdentifier(QString::fromLatin1(kEsquemaServidor)))
+                 .toUtf8()
+                 .constData());
+    // The address as other messages may show it: never its password.
+    QString direccion = opciones.uri;
+    static const QRegularExpression clave(QStringLiteral("(//[^/@:]*):[^/@]*@"));
+    direccion.replace(clave, QStringLiteral("\\1@"));
+    static const QRegularExpression claveOpcion(QStringLiteral("([?&]password=)[^&]*"));
+    direccion.replace(claveOpcion, QStringLiteral("\\1***"));
+    return std::make_unique<ServerDatabase>(std::move(pg), direccion);
+}
+
+ServerDatabase::ServerDatabase(std::unique_ptr<PgDatabase> pg, QString direccion)
+    : pg_(std::move(pg)), direccion_(std::move(direccion)) {}
+
+ServerDatabase::~ServerDatabase() = default;
+
+std::shared_ptr<const ServerDatabase::Preparada> ServerDatabase::preparada(const char* sql) {
+    const QByteArray clave(sql);
+    const auto hallada = preparadas_.constFind(clave);
+    if (hallada != preparadas_.constEnd()) return *hallada;
+    const TextoServidor t = TraducirParaServidor(clave);
+    Preparada p;
+    p.nombre = "orve_" + QByteArray::number(preparadas_.size() + 1);
+    p.devuelveId = t.devuelveId;
+    pg_conn* conn = pg_->handle();
+    {
+        ResultadoPropio res{PQprepare(conn, p.nombre.constData(), t.sql.constData(), 0, nullptr)};
+        if (!res.res || PQresultStatus(res.res) != PGRES_COMMAND_OK)
+            throwServerError(conn, res.res, "El servidor rechazó la instrucción");
+    }
+    ResultadoPropio descrita{PQdescribePrepared(conn, p.nombre.constData())};
+    if (!descrita.res || PQresultStatus(descrita.res) != PGRES_COMMAND_OK)
+        throwServerError(conn, descrita.res, "El servidor no describió la instrucción");
+    for (int i = 0; i < PQnparams(descrita.res); ++i)
+        p.tipos.push_back(PQparamtype(descrita.res, i));
+    auto hecha = std::make_shared<const Preparada>(std::move(p));
+    preparadas_.insert(clave, hecha);
+    return hecha;
+}
+
+Statement ServerDatabase::prepare(const char* sql) {
+    return Statement(std::make_unique<ServerStatement>(*this, preparada(sql)));
+}
+
+void ServerDatabase::exec(const char* sql) {
+    pg_->exec(TraducirParaServidor(QByteArray(sql)).sql.constData());
+}
+
+QString ServerDatabase::quien() const {
+    if (quien_.isEmpty()) {
+        pg_conn* conn = pg_->handle();
+        ResultadoPropio res{
+            PQexec(conn, "SELECT current_user, current_setting('application_name')")};
+        if (res.res && PQresultStatus(res.res) == PGRES_TUPLES_OK && PQntuples(res.res) == 1) {
+            const QString rol = QString::fromUtf8(PQgetvalue(res.res, 0, 0));
+            const QString mesa = QString::fromUtf8(PQgetvalue(res.res, 0, 1));
+            quien_ = mesa.isEmpty() ? rol : QStringLiteral("%1 (%2)").arg(rol, mesa);
+        }
+    }
+    return quien_;
+}
+
+void ServerDatabase::begin() {
+    pg_->exec("BEGIN");
+}
+
+void ServerDatabase::commit() {
+    pg_conn* conn = pg_->handle();
+    ResultadoPropio res{PQexec(conn, "COMMIT")};
+    if (!res.res || PQresultStatus(res.res) != PGRES_COMMAND_OK)
+        throwServerError(conn, res.res, "El servidor no guardó la transacción");
+    // A transaction a failed statement left aborted answers COMMIT by rolling back.
+    if (qstrcmp(PQcmdStatus(res.res), "COMMIT") != 0)
+        throw ServerError("El servidor deshizo la transacción por un error anterior", {});
+}
+
+void ServerDatabase::rollback() noexcept {
+    PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+}
+
+ServerDatabase& servidor(Database& db) {
+    auto* s = dynamic_cast<ServerDatabase*>(&db);
+    if (!s) throw DbError("this work is done on a server only, not on a database file");
+    return *s;
+}
+
+}  // namespace orve

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "db/Database.h"
+#include "db/PgDatabase.h"
+
+namespace orve {
+
+// The firm's server as a Database: the program's statements, written once for both drivers,
+// run here as they run on the file.
+//
+// What the driver does to a statement's text (TraducirParaServidor): ?N and ? become $N; a bare
+// name of the program's schema (a table or a column, whatever its case) is quoted in its exact
+// spelling, so "Zup_Año" keeps its case and accents; rowid, the file's order of a table without a
+// key, is that table's `fila`; an INSERT into a table whose key is a counter returns the new id
+// (lastInsertId). Tables are found in the program's schema through the search path.
+//
+// Values: the server keeps amounts as decimals (numeric), the file as counts of ten-thousandths
+// (Importe units). Every numeric the server answers reads as those units (integer(), valor(),
+// text()) and as its Importe (importe()); an integer bound where the server expects a numeric is
+// taken as units, as the file stores it. So a program statement sees the same values on both
+// drivers. A Boolean result reads as 1 or 0.
+//
+// Each statement text is prepared once per connection and kept, with the types the server
+// infers for its values.
+class ServerDatabase final : public Database {
+  public:
+    // Connects (PgDatabase::connect) and works in the program's schema.
+    static std::unique_ptr<ServerDatabase> connect(const PgConnectOptions& opciones);
+    explicit ServerDatabase(std::unique_ptr<PgDatabase> pg, QString direccion = {});
+    ~ServerDatabase() override;
+
+    Statement prepare(const char* sql) override;
+    using Database::prepare;
+    void exec(const char* sql) override;
+    std::int64_t lastInsertId() const override { return ultimoId_; }
+    int changes() const override { return cambios_; }
+    QString path() const override { return direccion_; }
+    bool soloLectura() const override { return false; }
+    // The login role and the desk's name (its application_name): "ana (mesa-3)".
+    QString quien() const override;
+    std::optional<std::int64_t> sesion() const override { return sesion_; }
+    void ponerSesion(std::optional<std::int64_t> sesion) { sesion_ = sesion; }
+    bool esServidor() const override { return true; }
+    void begin() override;
+    void commit() override;
+    void rollback() noexcept override;
+
+    PgDatabase& pg() { return *pg_; }
+
+    // What a statement's backend leaves behind for lastInsertId() and changes().
+    void anotar(std::optional<std::int64_t> id, int cambios) {
+        if (id) ultimoId_ = *id;
+        cambios_ = cambios;
+    }
+
+    struct Preparada {
+        QByteArray nombre;
+        std::vector<unsigned int> tipos;  // the server's type of each $n
+        bool devuelveId = false;          // an INSERT given RETURNING of its counter
+    };
+
+  private:
+    std::shared_ptr<const Preparada> preparada(const char* sql);
+
+    std::unique_ptr<PgDatabase> pg_;
+    QString direccion_;
+    mutable QString quien_;
+    std::optional<std::int64_t> sesion_;
+    QHash<QByteArray, std::shared_ptr<const Preparada>> preparadas_;
+    std::int64_t ultimoId_ = 0;
+    int cambios_ = 0;
+};
+
+// A statement's text as the server runs it (see ServerDatabase), and whether an INSERT was
+// given RETURNING of its table's counter.
+struct TextoServidor {
+    QByteArray sql;
+    bool devuelveId = false;
+};
+TextoServidor TraducirParaServidor(const QByteArray& sql);
+
+// The connection to a server, for work only a server does; throws DbError on a file's.
+ServerDatabase& servidor(Database& db);
+
+}  // namespace orve

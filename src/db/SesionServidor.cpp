@@ -1,0 +1,160 @@
+#include "db/SesionServidor.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
+#include <QtEndian>
+
+#include "db/Columnas.h"
+#include "db/Database.h"
+#include "db/ServerDatabase.h"
+#include "platform/Clock.h"
+
+namespace orve {
+namespace {
+
+// The first key of a session's advisory lock (its second is the session's id). A hold's lock has
+// one 64-bit key of its own, a space apart from the two-key locks.
+constexpr int kClaseSesion = 7302;
+
+constexpr char kFormatoFecha[] = "yyyy-MM-dd hh:mm:ss";
+
+QString ahora() {
+    return Clock::instance().now().toString(QString::fromLatin1(kFormatoFecha));
+}
+
+// The advisory key of a hold: 64 bits of the hash of its text.
+std::int64_t claveAviso(const QString& clave) {
+    const QByteArray h = QCryptographicHash::hash(clave.toUtf8(), QCryptographicHash::Sha256);
+    return qFromBigEndian<qint64>(h.constData());
+}
+
+// The holds each connection has, so a second Tener of the same thing does not stack the lock.
+QHash<const Database*, QSet<QString>>& tenidas() {
+    static QHash<const Database*, QSet<QString>> t;
+    return t;
+}
+
+QString n(const char* nombre) {
+    return nombreSql(nombre);
+}
+
+}  // namespace
+
+void AbrirSesion(ServerDatabase& db) {
+    db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
+                   .arg(n(tabla::Sesiones), n(col::Ses_Quien), n(col::Ses_Desde)))
+        .bindAll(db.quien(), ahora())
+        .run();
+    const std::int64_t id = db.lastInsertId();
+    db.prepare("SELECT pg_advisory_lock(?1, ?2)").bindAll(kClaseSesion, id).run();
+    db.ponerSesion(id);
+    tenidas().remove(&db);
+    // What sessions that are gone left noted: their holds ended with them.
+    const std::set<std::int64_t> vivas = SesionesVivas(db);
+    QStringList ids;
+    for (std::int64_t v : vivas) ids << QString::number(v);
+    db.exec(
+        QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%5); DELETE FROM %3 WHERE %4 NOT IN (%5)")
+            .arg(n(tabla::Tenencias), n(col::Ten_Sesion), n(tabla::Sesiones), n(col::Ses_ID),
+                 ids.join(QLatin1Char(',')))
+            .toUtf8()
+            .constData());
+}
+
+std::set<std::int64_t> SesionesVivas(Database& db) {
+    std::set<std::int64_t> vivas;
+    if (!db.esServidor()) return vivas;
+    Statement st = db.prepare(
+        "SELECT objid FROM pg_locks WHERE locktype = 'advisory' AND classid = ?1 "
+        "AND objsubid = 2 AND granted "
+        "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
+    st.bind(1, kClaseSesion);
+    while (st.step()) vivas.insert(st.integer(0));
+    return vivas;
+}
+
+QString ClaveDeclaracion(std::int64_t idDeclaracion) {
+    return QStringLiteral("declaracion:%1").arg(idDeclaracion);
+}
+
+QString ClaveNueva(const QString& cuit, const QString& anio, const QString& mes) {
+    return QStringLiteral("nueva:%1:%2:%3").arg(cuit.trimmed(), anio.trimmed(), mes.trimmed());
+}
+
+std::optional<Tenedor> Tener(Database& db, const QString& clave) {
+    if (!db.esServidor()) return std::nullopt;
+    QSet<QString>& mias = tenidas()[&db];
+    if (mias.contains(clave)) return std::nullopt;
+    Statement intento = db.prepare("SELECT pg_try_advisory_lock(?1)");
+    intento.bind(1, claveAviso(clave));
+    if (intento.step() && intento.integer(0) == 1) {
+        mias.insert(clave);
+        db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                       .arg(n(tabla::Tenencias), n(col::Ten_Clave)))
+            .bind(1, clave)
+            .run();
+        db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
+                       .arg(n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion),
+                            n(col::Ten_Desde)))
+            .bindAll(clave, db.sesion(), ahora())
+            .run();
+        return std::nullopt;
+    }
+    Tenedor t;
+    Statement st = db.prepare(
+        QStringLiteral("SELECT s.%1, t.%2 FROM %3 t LEFT JOIN %4 s ON s.%5 = t.%6 WHERE t.%7 = ?1")
+            .arg(n(col::Ses_Quien), n(col::Ten_Desde), n(tabla::Tenencias), n(tabla::Sesiones),
+                 n(col::Ses_ID), n(col::Ten_Sesion), n(col::Ten_Clave)));
+    st.bind(1, clave);
+    if (st.step()) {
+        t.quien = st.text(0);
+        t.desde = QDateTime::fromString(st.text(1), QString::fromLatin1(kFormatoFecha));
+    }
+    // Taken a moment ago, its row not written yet.
+    if (t.quien.isEmpty()) t.quien = QStringLiteral("otro usuario");
+    if (!t.desde.isValid()) t.desde = Clock::instance().now();
+    return t;
+}
+
+void Soltar(Database& db, const QString& clave) {
+    if (!db.esServidor()) return;
+    QSet<QString>& mias = tenidas()[&db];
+    if (!mias.remove(clave)) return;
+    db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1 AND %3 = ?2")
+                   .arg(n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion)))
+        .bindAll(clave, db.sesion())
+        .run();
+    Statement st = db.prepare("SELECT pg_advisory_unlock(?1)");
+    st.bind(1, claveAviso(clave));
+    st.run();
+}
+
+Tenencia::~Tenencia() {
+    if (!db_) return;
+    try {
+        Soltar(*db_, clave_);
+    } catch (const std::exception&) {
+        // A connection gone has let its locks go already.
+    }
+}
+
+Tenencia::Tenencia(Tenencia&& otra) noexcept
+    : db_(std::exchange(otra.db_, nullptr)), clave_(std::move(otra.clave_)) {}
+
+Tenencia& Tenencia::operator=(Tenencia&& otra) noexcept {
+    if (this != &otra) {
+        Tenencia vieja(std::move(*this));
+        db_ = std::exchange(otra.db_, nullptr);
+        clave_ = std::move(otra.clave_);
+    }
+    return *this;
+}
+
+QString TextoTenedor(const QString& que, const Tenedor& t) {
+    return QStringLiteral("%1 está abierta para modificar por %2 desde el %3 a las %4.")
+        .arg(que, t.quien, t.desde.toString(QStringLiteral("dd/MM/yyyy")),
+             t.desde.toString(QStringLiteral("hh:mm")));
+}
+
+}  // namespace orve

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <set>
+
+namespace orve {
+
+class Database;
+class ServerDatabase;
+
+// A desk's session on the server, and what it holds.
+//
+// A session is a row of Sesiones (who, since when) and a session-level advisory lock on the
+// desk's long-lived connection, keyed on the row's id: the server releases the lock when the
+// connection ends (closed, or dropped by the keepalives once the desk goes silent), so a session
+// whose lock can be taken is gone, whatever its row says. A hold works the same way: a
+// Tenencias row says who holds what since when, and an advisory lock keyed on what is held says
+// whether that is still so. On a file (one program at a time) there are no sessions and every
+// hold is granted.
+
+// Registers the connection's session and takes its lock; the connection then names it
+// (Database::sesion).
+void AbrirSesion(ServerDatabase& db);
+
+// The sessions whose desks are connected now (none for a file).
+std::set<std::int64_t> SesionesVivas(Database& db);
+
+// Who holds something, as another desk is told.
+struct Tenedor {
+    QString quien;
+    QDateTime desde;
+};
+
+// What can be held: a return open for modification, or a new return (an advance or a
+// correction) of a taxpayer and period being built.
+QString ClaveDeclaracion(std::int64_t idDeclaracion);
+QString ClaveNueva(const QString& cuit, const QString& anio, const QString& mes);
+
+// Takes the hold `clave` for this connection's session: nullopt when it is now held (or was
+// already held by this session), else who holds it and since when. A file always grants it.
+std::optional<Tenedor> Tener(Database& db, const QString& clave);
+// Lets the hold go (nothing for a file or a hold not held).
+void Soltar(Database& db, const QString& clave);
+
+// A hold kept for as long as the object lives.
+class Tenencia {
+  public:
+    Tenencia() = default;
+    Tenencia(Database& db, QString clave) : db_(&db), clave_(std::move(clave)) {}
+    ~Tenencia();
+    Tenencia(Tenencia&& otra) noexcept;
+    Tenencia& operator=(Tenencia&& otra) noexcept;
+    Tenencia(const Tenencia&) = delete;
+    Tenencia& operator=(const Tenencia&) = delete;
+
+  private:
+    Database* db_ = nullptr;
+    QString clave_;
+};
+
+// The text another desk is shown: "Esta declaración está abierta para modificar por ana
+// (mesa-3) desde el 15/12/2026 a las 10:42."
+QString TextoTenedor(const QString& que, const Tenedor& t);
+
+}  // namespace orve
