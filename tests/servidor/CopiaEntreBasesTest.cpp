@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -142,6 +143,16 @@ QStringList volcado(const QString& ruta) {
     return filas;
 }
 
+// Empty when the two dumps are equal; else the first line where they part.
+std::string diferencia(const QStringList& a, const QStringList& b) {
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QString x = i < a.size() ? a[i] : QStringLiteral("<nada>");
+        const QString y = i < b.size() ? b[i] : QStringLiteral("<nada>");
+        if (x != y) return (x + QStringLiteral("\n  en vez de\n") + y).toStdString();
+    }
+    return {};
+}
+
 TEST(CopiaEntreBases, DeArchivoAServidorYDeVueltaSinPerderNada) {
     QTemporaryDir dir;
     const ArchivoDePrueba archivo = crearArchivo(dir);
@@ -185,7 +196,7 @@ TEST(CopiaEntreBases, DeArchivoAServidorYDeVueltaSinPerderNada) {
     // Back to a new file: the same rows, rowids and records of the ids given.
     const QString vuelta = dir.filePath(QStringLiteral("vuelta.db"));
     CopiarServidorAArchivo(*servidor, vuelta, kClave);
-    EXPECT_EQ(volcado(vuelta), volcado(archivo.ruta));
+    EXPECT_EQ(diferencia(volcado(vuelta), volcado(archivo.ruta)), "");
     EXPECT_EQ(QFileInfo(vuelta).permissions() &
                   (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
               QFileDevice::Permissions());
@@ -376,7 +387,7 @@ TEST(CopiaEntreBases, LaCopiaDeSeguridadDelServidorEsUnaSolaFoto) {
     const auto filas = [](const QString& ruta) {
         return volcado(ruta).filter(QRegularExpression(QStringLiteral("^(?!secuencia)")));
     };
-    EXPECT_EQ(filas(copia), filas(archivo.ruta));
+    EXPECT_EQ(diferencia(filas(copia), filas(archivo.ruta)), "");
     EXPECT_TRUE(
         volcado(copia).contains(QStringLiteral("secuencia|Form_Zup3|%1").arg(archivo.zup + 1)));
     auto db = Database::open(copia, kClave);
@@ -467,7 +478,7 @@ TEST(CopiaEntreBases, RestaurarEnElServidor) {
     EXPECT_EQ(test::contenidoArchivo(archivo.ruta), elegido);
     const QString vuelta = dir.filePath(QStringLiteral("restaurada.db"));
     CopiarServidorAArchivo(*servidor, vuelta, kClave);
-    EXPECT_EQ(volcado(vuelta), volcado(archivo.ruta));
+    EXPECT_EQ(diferencia(volcado(vuelta), volcado(archivo.ruta)), "");
 }
 
 // ---- The tool --------------------------------------------------------------------------
@@ -519,7 +530,7 @@ TEST(CopiaEntreBases, LaHerramientaCopiaEnAmbosSentidosYRechaza) {
         EXPECT_EQ(s.out, c.out);
         EXPECT_TRUE(s.err.contains(c.err)) << s.err.toStdString();
     }
-    EXPECT_EQ(volcado(nuevo), volcado(archivo.ruta));
+    EXPECT_EQ(diferencia(volcado(nuevo), volcado(archivo.ruta)), "");
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(nuevo).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
