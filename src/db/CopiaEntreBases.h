@@ -22,7 +22,9 @@ class PgDatabase;
 // server in use is one consistent snapshot. Once written, each table's row count and the sum of
 // each of its amount columns are compared on both sides inside the writing transaction: any
 // difference rolls it all back. Sessions and holds (Sesiones, Tenencias) are copied as they are:
-// a desk's clean-up knows a session that no longer runs.
+// a desk's clean-up knows a session that no longer runs. Writing a server's identities needs the
+// schema's owner (or the right to update its sequences). Call these with no transaction open on
+// the server's connection: the schema check works in one of its own.
 
 // Why a copy was refused; nothing was written then.
 enum class MotivoCopiaEntreBases {

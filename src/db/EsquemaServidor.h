@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <vector>
 
+#include "db/Columnas.h"
 #include "db/Esquema.h"
 
 namespace orve {
@@ -49,7 +50,7 @@ struct TablaDelPrograma {
     // "fila" (col::fila, which stands for the rowid) in a table with no key of its own; empty
     // for a table whose key is a text.
     QString identidad;
-    bool sinClave() const { return identidad == QLatin1String("fila"); }
+    bool sinClave() const { return identidad == nombreSql(col::fila); }
 };
 
 // The program's tables at `version`, in the order the file creates them. Throws DbError as
