@@ -175,6 +175,11 @@ TEST(EsquemaServidor, LosTiposSonLosDelPrograma) {
         {"Form_Zup3", "Zup_NumEmpleado", "bigint", "", ""},
         {"CP01_Actividades", "Exento", "bigint", "", ""},
         {"Usuario", "Contraseña", "character varying(1000)", "", ""},
+        // A table with no key of its own numbers its rows: the file's rowid.
+        {"Usuario", "fila", "bigint", "d", ""},
+        {"Provincias", "fila", "bigint", "d", ""},
+        {"CP01_Actividades", "fila", "bigint", "d", ""},
+        {"Identidad", "fila", "bigint", "d", ""},
     };
     for (const Caso& c : casos) {
         PgResult r = db->prepare(
@@ -205,6 +210,29 @@ TEST(EsquemaServidor, LosTiposSonLosDelPrograma) {
             .run();
     while (r.step()) decimales.insert(r.text(0));
     EXPECT_EQ(decimales, importes);
+
+    // Exactly the tables with no key have "fila", as their last column.
+    QStringList conFila;
+    PgResult f = db->prepare(
+                       "SELECT t.relname, a.attnum = (SELECT max(b.attnum) FROM pg_attribute b "
+                       "  WHERE b.attrelid = t.oid AND b.attnum > 0) "
+                       "FROM pg_attribute a JOIN pg_class t ON t.oid = a.attrelid "
+                       "JOIN pg_namespace n ON n.oid = t.relnamespace "
+                       "WHERE n.nspname = 'orve' AND t.relkind = 'r' AND a.attname = 'fila' "
+                       "  AND t.relname <> 'version' ORDER BY t.relname")
+                     .run();
+    while (f.step()) {
+        conFila << f.text(0);
+        EXPECT_EQ(f.text(1), QStringLiteral("t")) << f.text(0).toStdString();
+    }
+    EXPECT_EQ(conFila, (QStringList{"CP01_Actividades", "Cond_Iva", "EstadoCivil", "Identidad",
+                                    "Nat_Juridica", "Paises", "Provincias", "TipoDoc", "Usuario"}));
+    // The seed lists are numbered in their order.
+    PgResult orden =
+        db->prepare("SELECT \"Provincia\" FROM orve.\"Provincias\" ORDER BY fila").run();
+    QStringList provincias;
+    while (orden.step()) provincias << orden.text(0);
+    EXPECT_EQ(provincias, SemillaProvincias());
 }
 
 TEST(EsquemaServidor, CrearDosVecesSeRechaza) {
@@ -295,6 +323,7 @@ TEST(EsquemaServidor, LaComprobacionRechazaUnEsquemaRetocado) {
         {"indice_borrado", "DROP INDEX orve.\"Form_Zup3_PorPeriodo_idx\"",
          "Form_Zup3_PorPeriodo_idx"},
         {"cuit_no_unico", "DROP INDEX orve.\"CMD_NumRef_unico\"", "CMD_NumRef_unico"},
+        {"sin_fila", "ALTER TABLE orve.\"Paises\" DROP COLUMN fila", "fila"},
         {"vista", "CREATE VIEW orve.\"Todo\" AS SELECT * FROM orve.\"CMD\"", "Todo"},
         {"funcion", "CREATE FUNCTION orve.f() RETURNS int LANGUAGE sql AS 'SELECT 1'",
          "función | f"},

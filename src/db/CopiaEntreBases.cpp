@@ -1,0 +1,617 @@
+#include "db/CopiaEntreBases.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "db/AccesoServidor.h"
+#include "db/BasePropia.h"
+#include "db/Columnas.h"
+#include "db/Copias.h"
+#include "db/Esquema.h"
+#include "db/EsquemaServidor.h"
+#include "db/PgDatabase.h"
+
+namespace orve {
+namespace {
+
+using Motivo = MotivoCopiaEntreBases;
+using Tablas = std::vector<TablaDelPrograma>;
+// A sum of amounts in ten-thousandths: a table's column may add up to far more than one Importe.
+__extension__ typedef __int128 Suma;
+
+// Rows read from the server at a time: the whole of a large table is never held in memory.
+constexpr int kFilasPorLectura = 5000;
+
+[[noreturn]] void rechazar(Motivo motivo, const QString& texto) {
+    throw CopiaEntreBasesRechazada(motivo, texto.toStdString());
+}
+
+QString enServidor(const QString& tabla) {
+    return quoteIdentifier(QString::fromUtf8(kEsquemaServidor)) + QLatin1Char('.') +
+           quoteIdentifier(tabla);
+}
+
+QByteArray sql(const QString& texto) {
+    return texto.toUtf8();
+}
+
+// ---- Exact decimals ----------------------------------------------------------------------
+
+QString textoDecimal(Suma unidades) {
+    const bool negativo = unidades < 0;
+    // Digit by digit from the value's own sign, so the most negative value needs no negation.
+    QString digitos;
+    Suma resto = unidades;
+    do {
+        const int d = int(resto % 10);
+        digitos.prepend(QChar(u'0' + (d < 0 ? -d : d)));
+        resto /= 10;
+    } while (resto != 0);
+    while (digitos.size() < 5) digitos.prepend(QLatin1Char('0'));
+    digitos.insert(digitos.size() - 4, QLatin1Char('.'));
+    return negativo ? QLatin1Char('-') + digitos : digitos;
+}
+
+// A numeric's text ("-123.4500", "0.0000", "7") in ten-thousandths; nullopt when it is not one
+// with at most four decimals, or does not fit.
+std::optional<Suma> leerDecimal(const QString& texto) {
+    qsizetype i = 0;
+    const bool negativo = texto.startsWith(QLatin1Char('-'));
+    if (negativo) ++i;
+    Suma v = 0;
+    int decimales = -1;
+    bool digito = false;
+    constexpr Suma kLimite = Suma(1) << 120;
+    for (; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (c == QLatin1Char('.') && decimales < 0) {
+            decimales = 0;
+            continue;
+        }
+        if (!c.isDigit() || c.unicode() > 127 || decimales == 4 || v > kLimite) return std::nullopt;
+        v = v * 10 + (c.unicode() - u'0');
+        digito = true;
+        if (decimales >= 0) ++decimales;
+    }
+    if (!digito) return std::nullopt;
+    for (int d = decimales < 0 ? 0 : decimales; d < 4; ++d) v *= 10;
+    return negativo ? -v : v;
+}
+
+// ---- What each side holds: rows and amounts, per table -------------------------------------
+
+struct Cuentas {
+    std::int64_t filas = 0;
+    std::vector<Suma> sumas;  // one per amount column, in the table's order
+};
+
+std::vector<QString> columnasImporte(const TablaDelPrograma& t) {
+    std::vector<QString> c;
+    for (const auto& columna : t.columnas)
+        if (columna.importe) c.push_back(columna.nombre);
+    return c;
+}
+
+Cuentas cuentasArchivo(Database& db, const TablaDelPrograma& t) {
+    Cuentas c;
+    {
+        Statement st =
+            db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(t.nombre)));
+        st.step();
+        c.filas = st.integer(0);
+    }
+    const std::vector<QString> importes = columnasImporte(t);
+    c.sumas.assign(importes.size(), 0);
+    if (importes.empty()) return c;
+    QStringList lista;
+    for (const QString& n : importes) lista << quoteIdentifier(n);
+    // Added here, exactly: the engine's own sum stops at 64 bits.
+    Statement st =
+        db.prepare(QStringLiteral("SELECT %1 FROM %2")
+                       .arg(lista.join(QStringLiteral(", ")), quoteIdentifier(t.nombre)));
+    while (st.step())
+        for (std::size_t i = 0; i < importes.size(); ++i) {
+            const Valor v = st.valor(int(i));
+            if (std::holds_alternative<std::monostate>(v)) continue;
+            if (!std::holds_alternative<std::int64_t>(v))
+                throw DbError(QStringLiteral("%1.%2 tiene un importe que no es un número")
+                                  .arg(t.nombre, importes[i])
+                                  .toStdString());
+            c.sumas[i] += std::get<std::int64_t>(v);
+        }
+    return c;
+}
+
+Cuentas cuentasServidor(PgDatabase& db, const TablaDelPrograma& t) {
+    QStringList lista{QStringLiteral("count(*)")};
+    const std::vector<QString> importes = columnasImporte(t);
+    for (const QString& n : importes)
+        lista << QStringLiteral("coalesce(sum(%1), 0)::text").arg(quoteIdentifier(n));
+    PgResult r = db.prepare(QStringLiteral("SELECT %1 FROM %2")
+                                .arg(lista.join(QStringLiteral(", ")), enServidor(t.nombre)))
+                     .run();
+    r.step();
+    Cuentas c;
+    c.filas = r.integer(0);
+    for (std::size_t i = 0; i < importes.size(); ++i) {
+        const std::optional<Suma> s = leerDecimal(r.text(int(i) + 1));
+        if (!s)
+            throw DbError(
+                QStringLiteral("el servidor dio una suma de %1.%2 que no se puede leer: %3")
+                    .arg(t.nombre, importes[i], r.text(int(i) + 1))
+                    .toStdString());
+        c.sumas.push_back(*s);
+    }
+    return c;
+}
+
+// Throws Diferencia naming the first table and figure the two sides disagree on.
+void comparar(const Tablas& tablas, const std::function<Cuentas(const TablaDelPrograma&)>& origen,
+              const std::function<Cuentas(const TablaDelPrograma&)>& destino) {
+    for (const TablaDelPrograma& t : tablas) {
+        const Cuentas a = origen(t);
+        const Cuentas b = destino(t);
+        if (a.filas != b.filas)
+            rechazar(
+                Motivo::Diferencia,
+                QStringLiteral("La copia no coincide con el origen: la tabla %1 tiene %2 filas "
+                               "en el origen y %3 en la copia. No se copió nada.")
+                    .arg(t.nombre)
+                    .arg(a.filas)
+                    .arg(b.filas));
+        const std::vector<QString> importes = columnasImporte(t);
+        for (std::size_t i = 0; i < importes.size(); ++i)
+            if (a.sumas[i] != b.sumas[i])
+                rechazar(Motivo::Diferencia,
+                         QStringLiteral("La copia no coincide con el origen: la suma de %1.%2 es "
+                                        "%3 en el origen y %4 en la copia. No se copió nada.")
+                             .arg(t.nombre, importes[i], textoDecimal(a.sumas[i]),
+                                  textoDecimal(b.sumas[i])));
+    }
+}
+
+// ---- The schema on each side ---------------------------------------------------------------
+
+void comprobarVersionConocida(int version, const QString& quien) {
+    if (version < 1)
+        rechazar(Motivo::Ajena, QStringLiteral("%1 no tiene el esquema del programa.").arg(quien));
+    if (version > VersionEsquema())
+        rechazar(Motivo::Version,
+                 QStringLiteral("%1 está en la versión %2 del esquema, más nueva que la %3 de este "
+                                "programa.")
+                     .arg(quien)
+                     .arg(version)
+                     .arg(VersionEsquema()));
+}
+
+void comprobarServidor(PgDatabase& db, int version) {
+    try {
+        ComprobarEsquemaServidorPropio(db, version);
+    } catch (const BaseAjena& e) {
+        rechazar(Motivo::Ajena, QString::fromUtf8(e.what()));
+    }
+}
+
+void comprobarArchivo(Database& db, int version) {
+    try {
+        ComprobarEsquemaPropio(db, version);
+    } catch (const BaseAjena& e) {
+        rechazar(Motivo::Ajena, QString::fromUtf8(e.what()));
+    }
+}
+
+// The version row, held until the transaction ends: an upgrade waits for the copy.
+int versionRetenida(PgDatabase& db) {
+    PgResult r = db.prepare(QStringLiteral("SELECT version FROM %1 FOR UPDATE")
+                                .arg(enServidor(QStringLiteral("version"))))
+                     .run();
+    return r.step() ? int(r.integer(0)) : 0;
+}
+
+// ---- File to server ---------------------------------------------------------------------
+
+// A read transaction on the file: the rows read are the ones saved when it began.
+class LecturaArchivo {
+  public:
+    explicit LecturaArchivo(Database& db) : db_(db) {
+        db_.exec("BEGIN");
+        Statement st = db_.prepare("SELECT count(*) FROM sqlite_master");
+        st.step();
+    }
+    ~LecturaArchivo() {
+        try {
+            db_.exec("ROLLBACK");
+        } catch (const DbError&) {
+        }
+    }
+    LecturaArchivo(const LecturaArchivo&) = delete;
+    LecturaArchivo& operator=(const LecturaArchivo&) = delete;
+
+  private:
+    Database& db_;
+};
+
+Valor alServidor(const TablaDelPrograma& t, std::size_t i, Valor v) {
+    if (std::holds_alternative<QByteArray>(v))
+        throw DbError(
+            QStringLiteral("%1.%2 tiene un valor binario, que el programa no escribe")
+                .arg(t.nombre, i < t.columnas.size() ? t.columnas[i].nombre : nombreSql(col::rowid))
+                .toStdString());
+    if (i >= t.columnas.size() || !t.columnas[i].importe ||
+        std::holds_alternative<std::monostate>(v))
+        return v;
+    if (!std::holds_alternative<std::int64_t>(v))
+        throw DbError(QStringLiteral("%1.%2 tiene un importe que no es un número")
+                          .arg(t.nombre, t.columnas[i].nombre)
+                          .toStdString());
+    return Valor(textoDecimal(std::get<std::int64_t>(v)));
+}
+
+void copiarTablaAlServidor(Database& origen, PgDatabase& destino, const TablaDelPrograma& t) {
+    QStringList columnas;
+    QStringList lectura;
+    for (const auto& c : t.columnas) {
+        columnas << quoteIdentifier(c.nombre);
+        lectura << quoteIdentifier(c.nombre);
+    }
+    if (t.sinClave()) {
+        columnas << quoteIdentifier(nombreSql(col::fila));
+        lectura << nombreSql(col::rowid);
+    }
+    const std::unique_ptr<PgCopy> copia =
+        destino.copyIn(sql(QStringLiteral("COPY %1 (%2) FROM STDIN")
+                               .arg(enServidor(t.nombre), columnas.join(QStringLiteral(", "))))
+                           .constData());
+    Statement st =
+        origen.prepare(QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                           .arg(lectura.join(QStringLiteral(", ")), quoteIdentifier(t.nombre)));
+    std::vector<Valor> fila(std::size_t(lectura.size()));
+    while (st.step()) {
+        for (std::size_t i = 0; i < fila.size(); ++i) fila[i] = alServidor(t, i, st.valor(int(i)));
+        copia->row(fila);
+    }
+    copia->end();
+}
+
+// The highest id the file ever gave in each counter's table (an id is never given twice, even
+// once its row is deleted).
+std::map<QString, std::int64_t> secuenciasArchivo(Database& db) {
+    std::map<QString, std::int64_t> s;
+    Statement existe =
+        db.prepare("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_sequence'");
+    if (!existe.step() || existe.integer(0) == 0) return s;
+    Statement st = db.prepare("SELECT name, seq FROM sqlite_sequence");
+    while (st.step()) s[st.text(0)] = st.integer(1);
+    return s;
+}
+
+// The tables a new schema is seeded in: the copy replaces their rows by the origin's.
+bool sembrada(const QString& tabla) {
+    for (const char* t : {tabla::Usuario, tabla::Nomencla, tabla::Cond_Iva, tabla::Provincias,
+                          tabla::Nat_Juridica, tabla::TipoDoc, tabla::Paises, tabla::EstadoCivil})
+        if (tabla == nombreSql(t)) return true;
+    return false;
+}
+
+// Writes the file's rows into the server's schema, replacing its rows, in one transaction.
+// `reemplazar` false refuses a schema that holds anything but seed rows.
+void escribirEnServidor(Database& origen, PgDatabase& destino, bool reemplazar,
+                        const OpcionesCopiaEntreBases& opciones) {
+    const int version = LeerVersionEsquema(origen);
+    comprobarVersionConocida(version, QStringLiteral("El archivo"));
+    comprobarArchivo(origen, version);
+    const int enDestino = LeerVersionServidor(destino);
+    if (enDestino == 0)
+        rechazar(Motivo::Ajena,
+                 QStringLiteral("El servidor no tiene el esquema del programa: créelo con "
+                                "orve-crear-base --servidor."));
+    if (enDestino != version)
+        rechazar(Motivo::Version,
+                 QStringLiteral("El servidor está en la versión %1 del esquema y los datos a "
+                                "copiar en la %2: deben estar en la misma.")
+                     .arg(enDestino)
+                     .arg(version));
+    comprobarServidor(destino, version);
+
+    const Tablas tablas = TablasDelPrograma(version);
+    const LecturaArchivo lectura(origen);
+    PgTransaction tx(destino);
+    if (!TomarAccesoExclusivo(destino))
+        rechazar(Motivo::Ocupada,
+                 QStringLiteral("Hay mesas conectadas al servidor: ciérrelas antes de reemplazar "
+                                "sus datos."));
+    if (versionRetenida(destino) != version)
+        rechazar(Motivo::Version,
+                 QStringLiteral("El esquema del servidor cambió de versión mientras se copiaba."));
+    if (!reemplazar)
+        for (const TablaDelPrograma& t : tablas) {
+            if (sembrada(t.nombre)) continue;
+            PgResult r = destino
+                             .prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)")
+                                          .arg(enServidor(t.nombre)))
+                             .run();
+            if (r.step() && r.text(0) == QLatin1String("t"))
+                rechazar(Motivo::NoVacia,
+                         QStringLiteral("El servidor ya tiene datos (tabla %1): los datos de un "
+                                        "archivo se copian solo a un esquema recién creado.")
+                             .arg(t.nombre));
+        }
+    for (const TablaDelPrograma& t : tablas)
+        destino.exec(sql(QStringLiteral("DELETE FROM %1").arg(enServidor(t.nombre))).constData());
+    for (const TablaDelPrograma& t : tablas) copiarTablaAlServidor(origen, destino, t);
+    const std::map<QString, std::int64_t> secuencias = secuenciasArchivo(origen);
+    for (const TablaDelPrograma& t : tablas) {
+        if (t.identidad.isEmpty()) continue;
+        const auto s = secuencias.find(t.nombre);
+        // The highest id given is the sequence's last value, so that it reads back as such.
+        destino
+            .prepare(QStringLiteral("SELECT CASE WHEN v >= 1 THEN setval(s, v, true) "
+                                    "ELSE setval(s, 1, false) END "
+                                    "FROM (SELECT pg_get_serial_sequence($1, $2) AS s, "
+                                    "greatest(coalesce((SELECT max(%1) FROM %2), 0), $3) AS v) x")
+                         .arg(quoteIdentifier(t.identidad), enServidor(t.nombre)))
+            .bindAll(enServidor(t.nombre), t.identidad,
+                     s == secuencias.end() || t.sinClave() ? std::int64_t(0) : s->second)
+            .run();
+    }
+    if (opciones.antesDeComparar) opciones.antesDeComparar();
+    comparar(
+        tablas, [&](const TablaDelPrograma& t) { return cuentasArchivo(origen, t); },
+        [&](const TablaDelPrograma& t) { return cuentasServidor(destino, t); });
+    tx.commit();
+}
+
+// ---- Server to file ---------------------------------------------------------------------
+
+Valor alArchivo(const TablaDelPrograma& t, std::size_t i, PgResult& r) {
+    if (r.isNull(int(i))) return Valor();
+    if (i >= t.columnas.size() || !t.columnas[i].importe) return r.valor(int(i));
+    const std::optional<Suma> v = leerDecimal(r.text(int(i)));
+    if (!v || *v > std::numeric_limits<std::int64_t>::max() ||
+        *v < std::numeric_limits<std::int64_t>::min())
+        throw DbError(QStringLiteral("%1.%2 tiene un importe que el archivo no puede guardar: %3")
+                          .arg(t.nombre, t.columnas[i].nombre, r.text(int(i)))
+                          .toStdString());
+    return Valor(std::int64_t(*v));
+}
+
+void copiarTablaAlArchivo(PgDatabase& origen, Database& destino, const TablaDelPrograma& t) {
+    QStringList lectura;
+    QStringList columnas;
+    QStringList marcas;
+    for (const auto& c : t.columnas) {
+        lectura << quoteIdentifier(c.nombre);
+        columnas << quoteIdentifier(c.nombre);
+    }
+    if (t.sinClave()) {
+        lectura << quoteIdentifier(nombreSql(col::fila));
+        columnas << nombreSql(col::rowid);
+    }
+    for (int i = 1; i <= columnas.size(); ++i) marcas << QStringLiteral("?%1").arg(i);
+    const QString orden =
+        quoteIdentifier(t.identidad.isEmpty() ? t.columnas.front().nombre : t.identidad);
+    origen.exec(sql(QStringLiteral("DECLARE lectura NO SCROLL CURSOR FOR SELECT %1 FROM %2 "
+                                   "ORDER BY %3")
+                        .arg(lectura.join(QStringLiteral(", ")), enServidor(t.nombre), orden))
+                    .constData());
+    Statement st =
+        destino.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(quoteIdentifier(t.nombre), columnas.join(QStringLiteral(", ")),
+                                 marcas.join(QStringLiteral(", "))));
+    for (;;) {
+        PgResult r =
+            origen.prepare(QStringLiteral("FETCH %1 FROM lectura").arg(kFilasPorLectura)).run();
+        if (r.rowCount() == 0) break;
+        while (r.step()) {
+            for (int i = 0; i < columnas.size(); ++i)
+                st.bind(i + 1, alArchivo(t, std::size_t(i), r));
+            st.run();
+            st.reset();
+        }
+    }
+    origen.exec("CLOSE lectura");
+}
+
+// The file's record of the highest id given is carried from the server's sequences, so an id the
+// server gave and a desk deleted is not given again by the file.
+void secuenciasAlArchivo(PgDatabase& origen, Database& destino, const Tablas& tablas) {
+    for (const TablaDelPrograma& t : tablas) {
+        if (t.identidad.isEmpty() || t.sinClave()) continue;
+        PgResult r = origen
+                         .prepare(
+                             "SELECT pg_sequence_last_value("
+                             "pg_get_serial_sequence($1, $2)::regclass)")
+                         .bindAll(enServidor(t.nombre), t.identidad)
+                         .run();
+        if (!r.step() || r.isNull(0)) continue;
+        const std::int64_t ultimo = r.integer(0);
+        Statement hay = destino.prepare("SELECT seq FROM sqlite_sequence WHERE name = ?1");
+        hay.bindAll(t.nombre);
+        if (hay.step()) {
+            if (hay.integer(0) >= ultimo) continue;
+            Statement st = destino.prepare("UPDATE sqlite_sequence SET seq = ?2 WHERE name = ?1");
+            st.bindAll(t.nombre, ultimo).run();
+        } else {
+            Statement st =
+                destino.prepare("INSERT INTO sqlite_sequence (name, seq) VALUES (?1, ?2)");
+            st.bindAll(t.nombre, ultimo).run();
+        }
+    }
+}
+
+QByteArray nativo(const QString& ruta) {
+    return QFile::encodeName(ruta);
+}
+
+bool sincronizar(const QString& ruta) {
+    const int fd = ::open(nativo(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void borrarConJournal(const QString& ruta) {
+    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) {
+        const QString f = ruta + QLatin1String(sufijo);
+        if (QFileInfo(f).isFile()) QFile::remove(f);
+    }
+}
+
+QString nombreTemporal(const QString& destino) {
+    const QFileInfo info(destino);
+    for (;;) {
+        const QString nombre =
+            info.absoluteDir().filePath(QStringLiteral(".%1.%2.servidor")
+                                            .arg(info.fileName())
+                                            .arg(QRandomGenerator::global()->generate64(), 0, 36));
+        if (!QFileInfo::exists(nombre) && !QFileInfo(nombre).isSymLink()) return nombre;
+    }
+}
+
+// Writes the server's data to `ruta`; `reemplazar` lets it take the place of a file there.
+void escribirArchivo(PgDatabase& origen, const QString& ruta, const QString& clave, bool reemplazar,
+                     const OpcionesCopiaEntreBases& opciones) {
+    const QFileInfo info(ruta);
+    if (!reemplazar && (info.exists() || info.isSymLink()))
+        rechazar(Motivo::Existe, QStringLiteral("%1 ya existe; no se modifica.").arg(ruta));
+    const int version = LeerVersionServidor(origen);
+    comprobarVersionConocida(version, QStringLiteral("El servidor"));
+    comprobarServidor(origen, version);
+    const Tablas tablas = TablasDelPrograma(version);
+
+    const QString temporal = nombreTemporal(ruta);
+    try {
+        {
+            PgTransaction lectura(origen);
+            origen.exec("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+            PgResult v = origen
+                             .prepare(QStringLiteral("SELECT version FROM %1")
+                                          .arg(enServidor(QStringLiteral("version"))))
+                             .run();
+            if (!v.step() || v.integer(0) != version)
+                rechazar(Motivo::Version,
+                         QStringLiteral("El esquema del servidor cambió de versión mientras se "
+                                        "copiaba."));
+            const std::unique_ptr<Database> destino = Database::create(temporal, clave);
+            Transaction tx(*destino);
+            CrearEsquema(*destino, version);
+            for (const TablaDelPrograma& t : tablas) {
+                if (opciones.antesDeLeer) opciones.antesDeLeer(t.nombre);
+                copiarTablaAlArchivo(origen, *destino, t);
+            }
+            secuenciasAlArchivo(origen, *destino, tablas);
+            comparar(
+                tablas, [&](const TablaDelPrograma& t) { return cuentasServidor(origen, t); },
+                [&](const TablaDelPrograma& t) { return cuentasArchivo(*destino, t); });
+            tx.commit();
+        }
+        {
+            // A file backup's checks, on the file as written.
+            const std::unique_ptr<Database> escrita = Database::open(temporal, clave);
+            copias::ComprobarCopia(*escrita);
+        }
+        if (!sincronizar(temporal))
+            throw DbError(
+                QStringLiteral("%1: no se pudo escribir en el disco").arg(ruta).toStdString());
+        const QByteArray desde = nativo(temporal), hacia = nativo(ruta);
+        if (reemplazar) {
+            if (::rename(desde.constData(), hacia.constData()) != 0)
+                throw DbError(QStringLiteral("%1: no se pudo escribir").arg(ruta).toStdString());
+        } else {
+            // A link never replaces a file that appeared meanwhile.
+            if (::link(desde.constData(), hacia.constData()) != 0)
+                rechazar(Motivo::Existe, QStringLiteral("%1 ya existe; no se modifica.").arg(ruta));
+            ::unlink(desde.constData());
+        }
+    } catch (...) {
+        borrarConJournal(temporal);
+        throw;
+    }
+    sincronizar(info.absolutePath());
+}
+
+// A copy's file before it is opened: readable, not empty, encrypted.
+void comprobarArchivoCopia(const QString& ruta) {
+    using copias::Motivo;
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        throw copias::CopiaRechazada(Motivo::Escritura,
+                                     (ruta + QStringLiteral(": ") + f.errorString()).toStdString());
+    const QByteArray cabecera = f.read(16);
+    if (cabecera.isEmpty())
+        throw copias::CopiaRechazada(Motivo::Vacia,
+                                     (ruta + QStringLiteral(": empty")).toStdString());
+    if (cabecera == QByteArray("SQLite format 3\0", 16))
+        throw copias::CopiaRechazada(Motivo::NoEsDelPrograma,
+                                     (ruta + QStringLiteral(": not encrypted")).toStdString());
+}
+
+void comprobarAccesoExclusivo(PgDatabase& db) {
+    PgTransaction prueba(db);
+    if (!TomarAccesoExclusivo(db))
+        rechazar(Motivo::Ocupada,
+                 QStringLiteral("Hay mesas conectadas al servidor: ciérrelas antes de restaurar "
+                                "una copia."));
+}
+
+}  // namespace
+
+void CopiarArchivoAServidor(Database& origen, PgDatabase& destino,
+                            const OpcionesCopiaEntreBases& opciones) {
+    escribirEnServidor(origen, destino, false, opciones);
+}
+
+void CopiarServidorAArchivo(PgDatabase& origen, const QString& ruta, const QString& clave,
+                            const OpcionesCopiaEntreBases& opciones) {
+    escribirArchivo(origen, ruta, clave, false, opciones);
+}
+
+void CopiaDeServidor(PgDatabase& db, const QString& ruta, const QString& clave,
+                     const OpcionesCopiaEntreBases& opciones) {
+    escribirArchivo(db, ruta, clave, true, opciones);
+}
+
+void RestaurarEnServidor(PgDatabase& db, const QString& rutaCopia, const QString& clave,
+                         const OpcionesCopiaEntreBases& opciones) {
+    // Before the checks, which take a while on a large copy: desks at work refuse it at once.
+    comprobarAccesoExclusivo(db);
+    comprobarArchivoCopia(rutaCopia);
+    // The chosen file is never opened itself: a copy of it, private to this process, is checked
+    // and read.
+    QTemporaryDir carpeta;
+    if (!carpeta.isValid())
+        throw copias::CopiaRechazada(copias::Motivo::Escritura,
+                                     carpeta.errorString().toStdString());
+    const QString privada = carpeta.filePath(QStringLiteral("copia.db"));
+    if (!QFile::copy(rutaCopia, privada))
+        throw copias::CopiaRechazada(
+            copias::Motivo::Escritura,
+            (rutaCopia + QStringLiteral(": no se pudo leer")).toStdString());
+    QFile::setPermissions(privada, QFile::ReadOwner | QFile::WriteOwner);
+    std::unique_ptr<Database> copia;
+    try {
+        copia = Database::open(privada, clave);
+    } catch (const DbError& e) {
+        throw copias::CopiaRechazada(
+            copias::Motivo::Clave,
+            (rutaCopia + QStringLiteral(": ") + QString::fromUtf8(e.what())).toStdString());
+    }
+    copias::ComprobarCopia(*copia);
+    escribirEnServidor(*copia, db, true, opciones);
+}
+
+}  // namespace orve
