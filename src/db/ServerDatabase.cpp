@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "db/Esquema.h"
 #include "db/EsquemaServidor.h"
@@ -19,8 +20,9 @@ constexpr Oid kOidNumeric = 1700;
 // The program's schema as the driver needs it: every table and column name by its folded
 // spelling, and the counter column of each table that has one.
 struct NombresDelEsquema {
-    QHash<QString, QString> exactos;     // folded -> exact spelling
+    QHash<QString, QString> exactos;     // folded -> exact spelling (a table's, else a column's)
     QHash<QString, QString> contadores;  // folded table name -> its counter column
+    QHash<QString, QHash<QString, QString>> columnas;  // folded table -> folded -> exact
 };
 
 const NombresDelEsquema& nombresDelEsquema() {
@@ -41,16 +43,16 @@ const NombresDelEsquema& nombresDelEsquema() {
             }
         }
         for (const QString& t : tablas) {
-            n.exactos.insert(t.toLower(), t);
+            n.columnas.insert(t.toLower(), {});
             Statement st = db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(t));
             while (st.step()) {
                 n.exactos.insert(st.text(1).toLower(), st.text(1));
+                n.columnas[t.toLower()].insert(st.text(1).toLower(), st.text(1));
                 if (autoincremento[t] && st.integer(5) != 0)
                     n.contadores.insert(t.toLower(), st.text(1));
             }
         }
-        // The insertion order of a table without a key (EsquemaServidor.cpp).
-        n.exactos.insert(QStringLiteral("rowid"), QStringLiteral("fila"));
+        for (const QString& t : tablas) n.exactos.insert(t.toLower(), t);
         return n;
     }();
     return nombres;
@@ -205,15 +207,24 @@ class ServerStatement final : public StatementBackend {
 
 }  // namespace
 
-TextoServidor TraducirParaServidor(const QByteArray& sql) {
-    const NombresDelEsquema& nombres = nombresDelEsquema();
-    const QString in = QString::fromUtf8(sql);
-    QString out;
-    out.reserve(in.size() + 32);
+namespace {
+
+// A piece of a statement's text.
+struct Pieza {
+    enum Tipo { Nombre, Parametro, Otra } tipo = Otra;
+    QString texto;    // as written (a parameter: its number)
+    QString plegado;  // a name folded
+};
+
+std::vector<Pieza> trocear(const QString& in) {
+    std::vector<Pieza> piezas;
     int mayorParametro = 0;
-    QString primeraPalabra, tablaInsertada;
-    int palabras = 0;
-    bool tieneReturning = false;
+    const auto otra = [&piezas](const QString& t) {
+        if (!piezas.empty() && piezas.back().tipo == Pieza::Otra)
+            piezas.back().texto += t;
+        else
+            piezas.push_back({Pieza::Otra, t, {}});
+    };
     for (qsizetype i = 0; i < in.size();) {
         const QChar c = in[i];
         if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
@@ -229,42 +240,163 @@ TextoServidor TraducirParaServidor(const QByteArray& sql) {
                 }
                 ++j;
             }
-            out += in.mid(i, j + 1 - i);
+            otra(in.mid(i, j + 1 - i));
             i = j + 1;
         } else if (c == QLatin1Char('-') && i + 1 < in.size() && in[i + 1] == QLatin1Char('-')) {
             const qsizetype fin = in.indexOf(QLatin1Char('\n'), i);
             const qsizetype j = fin < 0 ? in.size() : fin;
-            out += in.mid(i, j - i);
+            otra(in.mid(i, j - i));
             i = j;
         } else if (c == QLatin1Char('?')) {
             qsizetype j = i + 1;
             while (j < in.size() && in[j].isDigit()) ++j;
             const int n = j > i + 1 ? in.mid(i + 1, j - i - 1).toInt() : mayorParametro + 1;
             mayorParametro = std::max(mayorParametro, n);
-            out += QLatin1Char('$') + QString::number(n);
+            piezas.push_back({Pieza::Parametro, QString::number(n), {}});
             i = j;
-        } else if (empiezaNombre(c) && (i == 0 || !sigueNombre(in[i - 1]))) {
+        } else if (empiezaNombre(c)) {
             qsizetype j = i + 1;
             while (j < in.size() && sigueNombre(in[j])) ++j;
             const QString palabra = in.mid(i, j - i);
-            const QString plegada = palabra.toLower();
-            ++palabras;
-            if (palabras == 1) primeraPalabra = plegada;
-            if (plegada == QLatin1String("returning")) tieneReturning = true;
-            const auto exacto = nombres.exactos.constFind(plegada);
-            if (exacto != nombres.exactos.constEnd()) {
-                // The table of an INSERT is its third word (INSERT INTO t).
-                if (palabras == 3 && primeraPalabra == QLatin1String("insert"))
-                    tablaInsertada = plegada;
-                out += quoteIdentifier(*exacto);
-            } else {
-                out += palabra;
-            }
+            piezas.push_back({Pieza::Nombre, palabra, palabra.toLower()});
+            i = j;
+        } else if (c.isDigit()) {
+            // A number, with any letters glued to it (1e5), is no name.
+            qsizetype j = i + 1;
+            while (j < in.size() && sigueNombre(in[j])) ++j;
+            otra(in.mid(i, j - i));
             i = j;
         } else {
-            out += c;
+            otra(QString(c));
             ++i;
         }
+    }
+    return piezas;
+}
+
+bool esPalabraDeIs(const QString& p) {
+    return p == QLatin1String("null") || p == QLatin1String("distinct") ||
+           p == QLatin1String("true") || p == QLatin1String("false") ||
+           p == QLatin1String("unknown") || p == QLatin1String("not");
+}
+
+// The next name after piece i, skipping blanks only; -1 when something else comes first.
+int nombreSiguiente(const std::vector<Pieza>& piezas, std::size_t i) {
+    for (std::size_t k = i + 1; k < piezas.size(); ++k) {
+        if (piezas[k].tipo == Pieza::Nombre) return int(k);
+        if (piezas[k].tipo != Pieza::Otra || !piezas[k].texto.trimmed().isEmpty()) return -1;
+    }
+    return -1;
+}
+
+// Whether piece i is a name right after "<name>." (a qualified column); its qualifier in `q`.
+bool calificado(const std::vector<Pieza>& piezas, std::size_t i, QString* q) {
+    if (i < 2 || piezas[i - 1].tipo != Pieza::Otra || piezas[i - 1].texto != QLatin1String(".") ||
+        piezas[i - 2].tipo != Pieza::Nombre)
+        return false;
+    *q = piezas[i - 2].plegado;
+    return true;
+}
+
+}  // namespace
+
+TextoServidor TraducirParaServidor(const QByteArray& sql) {
+    const NombresDelEsquema& nombres = nombresDelEsquema();
+    std::vector<Pieza> piezas = trocear(QString::fromUtf8(sql));
+
+    // The statement's tables, and the alias each goes by ("FROM Form_Zup3 z").
+    static const QSet<QString> noAlias = {
+        QStringLiteral("where"),   QStringLiteral("join"),    QStringLiteral("left"),
+        QStringLiteral("inner"),   QStringLiteral("on"),      QStringLiteral("set"),
+        QStringLiteral("values"),  QStringLiteral("order"),   QStringLiteral("group"),
+        QStringLiteral("limit"),   QStringLiteral("default"), QStringLiteral("cross"),
+        QStringLiteral("union"),   QStringLiteral("having"),  QStringLiteral("returning"),
+        QStringLiteral("indexed"), QStringLiteral("natural"), QStringLiteral("outer"),
+        QStringLiteral("using")};
+    std::vector<QString> tablas;
+    QHash<QString, QString> alias;  // folded alias -> folded table
+    for (std::size_t i = 0; i < piezas.size(); ++i) {
+        if (piezas[i].tipo != Pieza::Nombre || !nombres.columnas.contains(piezas[i].plegado))
+            continue;
+        QString q;
+        if (calificado(piezas, i, &q)) continue;
+        const QString& t = piezas[i].plegado;
+        tablas.push_back(t);
+        int k = nombreSiguiente(piezas, i);
+        if (k >= 0 && piezas[std::size_t(k)].plegado == QLatin1String("as"))
+            k = nombreSiguiente(piezas, std::size_t(k));
+        if (k >= 0 && !noAlias.contains(piezas[std::size_t(k)].plegado) &&
+            !nombres.columnas.contains(piezas[std::size_t(k)].plegado))
+            alias.insert(piezas[std::size_t(k)].plegado, t);
+    }
+    const auto columnaEn = [&](const QString& tabla, const QString& plegado) -> QString {
+        const auto t = nombres.columnas.constFind(tabla);
+        if (t == nombres.columnas.constEnd()) return {};
+        return t->value(plegado);
+    };
+
+    QString out;
+    bool tieneReturning = false;
+    QString tablaInsertada;
+    int palabras = 0;
+    QString primera;
+    for (std::size_t i = 0; i < piezas.size(); ++i) {
+        Pieza& p = piezas[i];
+        if (p.tipo == Pieza::Parametro) {
+            out += QLatin1Char('$') + p.texto;
+            continue;
+        }
+        if (p.tipo == Pieza::Otra) {
+            out += p.texto;
+            continue;
+        }
+        ++palabras;
+        if (palabras == 1) primera = p.plegado;
+        if (palabras == 3 && primera == QLatin1String("insert")) tablaInsertada = p.plegado;
+        if (p.plegado == QLatin1String("returning")) tieneReturning = true;
+        if (p.plegado == QLatin1String("is")) {
+            // The file's IS compares any two values, Null included; the server spells it
+            // IS [NOT] DISTINCT FROM.
+            const int k = nombreSiguiente(piezas, i);
+            const bool negada = k >= 0 && piezas[std::size_t(k)].plegado == QLatin1String("not");
+            const int despues = negada ? nombreSiguiente(piezas, std::size_t(k)) : k;
+            const bool palabraPropia =
+                despues >= 0 && esPalabraDeIs(piezas[std::size_t(despues)].plegado);
+            if (!palabraPropia) {
+                out += negada ? QStringLiteral("IS DISTINCT FROM")
+                              : QStringLiteral("IS NOT DISTINCT FROM");
+                if (negada) i = std::size_t(k);  // past the NOT
+                continue;
+            }
+            out += p.texto;
+            continue;
+        }
+        QString q;
+        const bool conCalificador = calificado(piezas, i, &q);
+        const QString tablaDelCalificador =
+            alias.value(q, nombres.columnas.contains(q) ? q : QString());
+        if (p.plegado == QLatin1String("rowid")) {
+            // The file's rowid is a table's counter when it has one, else its insertion order
+            // (fila, EsquemaServidor.cpp).
+            const QString tabla = conCalificador   ? tablaDelCalificador
+                                  : tablas.empty() ? QString()
+                                                   : tablas.front();
+            out += quoteIdentifier(nombres.contadores.value(tabla, QStringLiteral("fila")));
+            continue;
+        }
+        if (!conCalificador && nombres.columnas.contains(p.plegado)) {
+            out += quoteIdentifier(nombres.exactos.value(p.plegado));
+            continue;
+        }
+        QString exacto;
+        if (conCalificador) {
+            exacto = columnaEn(tablaDelCalificador, p.plegado);
+        } else {
+            for (const QString& t : tablas)
+                if (!(exacto = columnaEn(t, p.plegado)).isEmpty()) break;
+        }
+        if (exacto.isEmpty()) exacto = nombres.exactos.value(p.plegado);
+        out += exacto.isEmpty() ? p.texto : quoteIdentifier(exacto);
     }
     TextoServidor t;
     const auto contador = nombres.contadores.constFind(tablaInsertada);

@@ -72,15 +72,21 @@ class Almacen : public test::BaseDeclaraciones {
     // The stored lines of a return, in id order, one text per line.
     QStringList lineasGuardadas(std::int64_t zup) {
         Statement st = db().prepare(
-            "SELECT quote(ZupAct_Codigo), quote(ZupAct_Codigo_t), quote(ZupAct_Denominacion), "
-            "quote(ZupAct_Exento), quote(ZupAct_Unidades), quote(ZupAct_Alicuota), "
-            "quote(ZupAct_BaseImp), quote(ZupAct_Impuesto), quote(ZupAct_Bonif), "
-            "quote(ZupAct_ImpoNeto) FROM Form_Zup3_Act WHERE Zup_ID = ?1 ORDER BY ZupAct_ID");
+            "SELECT ZupAct_Codigo, ZupAct_Codigo_t, ZupAct_Denominacion, ZupAct_Exento, "
+            "ZupAct_Unidades, ZupAct_Alicuota, ZupAct_BaseImp, ZupAct_Impuesto, ZupAct_Bonif, "
+            "ZupAct_ImpoNeto FROM Form_Zup3_Act WHERE Zup_ID = ?1 ORDER BY ZupAct_ID");
         st.bind(1, zup);
+        // Each value as SQL writes it: NULL, a number, or a text in quotes.
+        const auto escrito = [&st](int i) {
+            const Valor v = st.valor(i);
+            if (std::holds_alternative<std::monostate>(v)) return QStringLiteral("NULL");
+            if (const auto* n = std::get_if<std::int64_t>(&v)) return QString::number(*n);
+            return QLatin1Char('\'') + st.text(i) + QLatin1Char('\'');
+        };
         QStringList r;
         while (st.step()) {
             QStringList celdas;
-            for (int i = 0; i < 10; ++i) celdas << st.text(i);
+            for (int i = 0; i < 10; ++i) celdas << escrito(i);
             r << celdas.join(QLatin1Char('|'));
         }
         return r;

@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "db/EsquemaServidor.h"
 #include "db/Semilla.h"
+#include "db/ServerDatabase.h"
+#include "support/ServidorPrueba.h"
 
 namespace orve::test {
 
@@ -41,7 +44,62 @@ QByteArray contenidoArchivo(const QString& ruta) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+bool pruebaEnServidor() {
+    static const bool enServidor = qEnvironmentVariableIsSet("ORVE_PRUEBA_SERVIDOR");
+    return enServidor;
+}
+
+namespace {
+
+// The seeded server database each test's copy is made from, made once per process.
+QString plantillaServidor() {
+    static const QString nombre = [] {
+        const QString n = QStringLiteral("plantilla_programa");
+        auto admin = servidorCompartido().conectarSocket();
+        admin->exec(("CREATE DATABASE " + quoteIdentifier(n)).toUtf8().constData());
+        auto pg = PgDatabase::connect({servidorCompartido().uriSocket(n), QString(), {}});
+        CrearBaseServidor(*pg);
+        return n;
+    }();
+    return nombre;
+}
+
+// The database of the test running now, dropped when the next one is made.
+QString& baseDeLaPrueba() {
+    static QString nombre;
+    return nombre;
+}
+
+void borrarBaseDeLaPrueba() {
+    if (baseDeLaPrueba().isEmpty()) return;
+    auto admin = servidorCompartido().conectarSocket();
+    admin->exec(("DROP DATABASE IF EXISTS " + quoteIdentifier(baseDeLaPrueba()) + " WITH (FORCE)")
+                    .toUtf8()
+                    .constData());
+    baseDeLaPrueba().clear();
+}
+
+}  // namespace
+
+QString direccionBaseDeLaPrueba() {
+    return servidorCompartido().uriSocket(baseDeLaPrueba());
+}
+
 QString instalarCopiaSembrada(const QTemporaryDir& carpeta) {
+    if (pruebaEnServidor()) {
+        static int n = 0;
+        const QString plantilla = plantillaServidor();
+        borrarBaseDeLaPrueba();
+        baseDeLaPrueba() = QStringLiteral("prueba_%1").arg(++n);
+        auto admin = servidorCompartido().conectarSocket();
+        admin->exec(("CREATE DATABASE " + quoteIdentifier(baseDeLaPrueba()) + " TEMPLATE " +
+                     quoteIdentifier(plantilla) + " STRATEGY FILE_COPY")
+                        .toUtf8()
+                        .constData());
+        EstablecerBaseDatos(ServerDatabase::connect(
+            {direccionBaseDeLaPrueba(), QStringLiteral("mesa-prueba"), {}}));
+        return direccionBaseDeLaPrueba();
+    }
     const QString ruta = carpeta.filePath(QStringLiteral("impuest.db"));
     if (!QFile::copy(plantillaSembrada(), ruta))
         throw std::runtime_error("could not copy the seeded database");

@@ -22,6 +22,11 @@ QString plantillaSembrada();
 // Copies the seeded database into `carpeta` as impuest.db (readable by the user only) and
 // installs it as the shared connection. Returns its path.
 QString instalarCopiaSembrada(const QTemporaryDir& carpeta);
+// Whether this run puts the program's data on a server (ORVE_PRUEBA_SERVIDOR set): the shared
+// connection of each test is then a database of its own on the test cluster, made from a seeded
+// one, and instalarCopiaSembrada answers its address.
+bool pruebaEnServidor();
+QString direccionBaseDeLaPrueba();
 
 // A fresh copy of the seeded database, installed as the shared connection for one test.
 // The scripted dialogs are cleared, so each test starts with no answers and no record.
