@@ -4,7 +4,11 @@
 
 #include "db/Clave.h"
 #include "db/Columnas.h"
+#include "db/Filas.h"
+#include "db/Versiones.h"
 #include "shell/Contribuyentes.h"
+#include "support/BusquedaContribuyentes.h"
+#include "support/FixedClock.h"
 #include "support/Harness.h"
 
 namespace orve {
@@ -335,6 +339,95 @@ TEST_F(ContribuyentesTest, RegistrationExistenceAndState) {
                  .arg(n(tabla::Form_Cp01), n(col::CP01_FormCP01), n(col::CP01_ID)),
              {idCp01});
     EXPECT_EQ(EstadoCP01(db(), conCp01), 1);
+}
+
+TEST_F(ContribuyentesTest, SearchAndOrderAreTheProgramsOwn) {
+    test::ProbarBusquedaDeContribuyentes(db());
+}
+
+// Two desks (two connections on one file) open the same taxpayer; one saves, then the other
+// saves or deletes what it read: refused with who saved it and when, and the first desk's data
+// stands. A desk that reads again saves over it.
+TEST_F(ContribuyentesTest, ASaveOrDeleteOverAnotherDesksNewerSaveIsRefused) {
+    test::FixedClock reloj(QDate(2026, 12, 15));
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    const struct {
+        const char* caso;
+        bool borrar;
+    } casos[] = {{"guardar", false}, {"borrar", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString cuit =
+            c.borrar ? QStringLiteral("27-00000000-6") : QStringLiteral("20-12345678-6");
+        reloj.setHora(QTime(9, 0));
+        const auto id = agregar(QStringLiteral("ORIGINAL"), cuit);
+        const Contribuyente leidoA = *LeerContribuyente(db(), id);
+        Contribuyente leidoB = *LeerContribuyente(*mesaB, id);
+
+        reloj.setHora(QTime(10, 42));
+        leidoB.nombre = QStringLiteral("DE LA MESA B");
+        EXPECT_EQ(ModificarContribuyente(*mesaB, id, leidoB, QString()), 1);
+
+        reloj.setHora(QTime(11, 0));
+        Contribuyente cambioA = leidoA;
+        cambioA.nombre = QStringLiteral("DE LA MESA A");
+        try {
+            if (c.borrar)
+                BorrarContribuyente(db(), id, leidoA.version);
+            else
+                ModificarContribuyente(db(), id, cambioA, QString());
+            ADD_FAILURE() << "not refused";
+        } catch (const GuardadoPorOtro& e) {
+            EXPECT_EQ(e.ultimo(), (UltimoGuardado{mesaB->quien(),
+                                                  QDateTime(QDate(2026, 12, 15), QTime(10, 42))}));
+            EXPECT_EQ(OtroUsuarioGuardo(e.ultimo(), QStringLiteral("este contribuyente")),
+                      QStringLiteral("Otro usuario (%1) guardó este contribuyente el 15/12/2026 a "
+                                     "las 10:42")
+                          .arg(mesaB->quien()));
+        }
+        const auto fila =
+            LeerFila(db(), tabla::CMD, columnas::CMD, {columnaValor(col::CMD_ID, id)});
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(fila->texto(col::CMD_Contribuyente), QStringLiteral("DE LA MESA B"));
+        EXPECT_EQ(fila->entero(col::CMD_Version), 1);
+        EXPECT_EQ(fila->texto(col::CMD_GuardadoEn), QStringLiteral("2026-12-15 10:42:00"));
+
+        // Read again, the taxpayer is the first desk's to change.
+        const Contribuyente releido = *LeerContribuyente(db(), id);
+        if (c.borrar) {
+            BorrarContribuyente(db(), id, releido.version);
+            EXPECT_FALSE(LeerContribuyente(db(), id));
+        } else {
+            cambioA.version = releido.version;
+            EXPECT_EQ(ModificarContribuyente(db(), id, cambioA, QString()), 2);
+            EXPECT_EQ(LeerContribuyente(*mesaB, id)->nombre, QStringLiteral("DE LA MESA A"));
+        }
+    }
+}
+
+// A modification of a taxpayer another desk deleted meanwhile stores nothing, not even a new row.
+TEST_F(ContribuyentesTest, ModifyingATaxpayerDeletedMeanwhileStoresNothing) {
+    const auto id = agregar(QStringLiteral("A"), QStringLiteral("20-12345678-6"));
+    const Contribuyente leido = *LeerContribuyente(db(), id);
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    BorrarContribuyente(*mesaB, id, 0);
+    EXPECT_THROW(ModificarContribuyente(db(), id, leido, QString()), ContribuyenteInexistente);
+    EXPECT_EQ(contar(tabla::CMD), 0);
+}
+
+// Two desks add the same CUIT through the store: the second is refused, the CUIT is stored once.
+TEST_F(ContribuyentesTest, TwoDesksAddingOneCuitStoreItOnce) {
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    AgregarContribuyente(
+        *mesaB, Contribuyente{0, QStringLiteral("MESA B"), {}, {}, QStringLiteral("20-12345678-6")},
+        QString());
+    EXPECT_THROW(
+        AgregarContribuyente(
+            db(),
+            Contribuyente{0, QStringLiteral("MESA A"), {}, {}, QStringLiteral(" 20-12345678-6 ")},
+            QString()),
+        CuitRepetido);
+    EXPECT_EQ(nombres(QStringLiteral("20-12345678-6")), QStringList{QStringLiteral("MESA B")});
 }
 
 }  // namespace
