@@ -50,6 +50,7 @@ struct Escenario {
             Transaction tx(db);
             for (int i = 0; i < kContribuyentes; ++i)
                 AgregarContribuyente(
+                    db,
                     {0, QStringLiteral("CONTRIBUYENTE %1 PÉREZ").arg(i),
                      QStringLiteral("CALLE %1").arg(i), QStringLiteral("0351-%1").arg(i),
                      QStringLiteral("20-%1-%2")

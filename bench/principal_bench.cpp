@@ -25,6 +25,7 @@ void poblar(orve::Database& db) {
                                  .arg(10000000 + i * 7919 % 89999999, 8, 10, QLatin1Char('0'))
                                  .arg(i % 10);
         orve::AgregarContribuyente(
+            db,
             {0, QStringLiteral("CONTRIBUYENTE %1 PÉREZ").arg(i), QStringLiteral("CALLE %1").arg(i),
              QStringLiteral("0351-%1").arg(i), cuit},
             QString());

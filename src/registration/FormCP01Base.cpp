@@ -448,11 +448,8 @@ void FormCP01Base::llenarCondIvaYProvincias(Database& db) {
     llenarCombo(cbPcia, provincias, QStringLiteral("VALDORA"));
 }
 
-void FormCP01Base::cargarRegistroGuardado() {
-    if (AltaCP01() == 0) {
-        CargarCP01();
-        CargarActividades(ObtenerCuit(BaseAbierta(), IdContribuyente()));
-    }
+void FormCP01Base::cargarRegistroGuardado(Database& db) {
+    if (AltaCP01() == 0) CargarCP01(db);
     SSTab1->setCurrentIndex(cp01::kPersona);
     // The form opens in the first field of its focus order that takes typing.
     for (QWidget* w : std::as_const(ordenFoco_)) {
@@ -463,18 +460,19 @@ void FormCP01Base::cargarRegistroGuardado() {
     }
 }
 
-void FormCP01Base::CargarCP01() {
-    const auto registro = cp01::LeerCP01(BaseAbierta(), IdContribuyente());
-    if (!registro) return;
-    idCP01_ = registro->id;
+void FormCP01Base::CargarCP01(Database& db) {
+    const auto registro = cp01::LeerCP01(db, IdContribuyente());
+    if (!registro) {
+        // Gone since the main window looked: the activities stored under the CUIT still show.
+        actividades_->CargarActividades(db, txtCuit->text());
+        return;
+    }
+    registro_ = *registro;
     // On the natural-person form a Null column leaves the box as the load set it.
     cargarVinculos(
-        vinculos(), [&](const char* columna) { return registro->valor(columna); },
+        vinculos(), [this](const char* columna) { return cp01::ValorCP01(registro_, columna); },
         variante_.personaFisica);
-}
-
-void FormCP01Base::CargarActividades(const QString& cuit) {
-    actividades_->CargarActividades(BaseAbierta(), cuit);
+    actividades_->ponerFilas(registro_.actividades);
 }
 
 std::vector<Vinculo> FormCP01Base::vinculosComunes() const {
@@ -541,16 +539,22 @@ cp01::DatosGuardar FormCP01Base::datosGuardar() const {
     return d;
 }
 
-void FormCP01Base::GuardarCP01() {
-    cp01::ValoresCP01 valores;
-    valores.emplace_back(nombreSql(col::Cmd_ID), std::int64_t(IdContribuyente()));
-    for (auto& v : valoresVinculos(vinculos())) valores.push_back(std::move(v));
-    const bool alta = AltaCP01() == 1;
-    cp01::EscribirCP01(BaseAbierta(), alta ? std::nullopt : idCP01_, valores);
+cp01::RegistroCP01 FormCP01Base::registroEnPantalla() const {
+    cp01::RegistroCP01 r = registro_;
+    r.idContribuyente = IdContribuyente();
+    // A box left out (an emptied number, a date that is not one) keeps what was read.
+    for (const auto& [columna, valor] : valoresVinculos(vinculos()))
+        cp01::PonerValorCP01(r, columna, valor);
+    r.cuit = txtCuit->text();
+    r.actividades = actividades_->filas();
+    return r;
 }
 
-void FormCP01Base::GuardarActividades() {
-    actividades_->GuardarActividades(BaseAbierta(), txtCuit->text());
+void FormCP01Base::GuardarCP01(Database& db) {
+    const cp01::CP01Guardado guardado = cp01::GuardarCP01(db, registroEnPantalla());
+    registro_ = registroEnPantalla();
+    registro_.id = guardado.id;
+    registro_.version = guardado.version;
 }
 
 void FormCP01Base::Guardar_Click() {
@@ -562,10 +566,10 @@ void FormCP01Base::Guardar_Click() {
     // all; on failure the form stays open with everything typed.
     try {
         Hourglass reloj;
-        Transaction transaccion(BaseAbierta());
-        GuardarCP01();
-        GuardarActividades();
-        transaccion.commit();
+        GuardarCP01(BaseAbierta());
+    } catch (const GuardadoPorOtro& e) {
+        mensajeFalla(cp01::msg::GuardadaPorOtro(e.ultimo()), e);
+        return;
     } catch (const cp01::CP01Inexistente& e) {
         // The registration was deleted while the form was open: no engine text to add.
         mensajeFalla(cp01::msg::NoSeGuardo, e);

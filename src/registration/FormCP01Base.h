@@ -42,8 +42,11 @@ class FormCP01Base : public QDialog {
   public:
     ~FormCP01Base() override;
 
-    // Stores the registration row; throws DbError. Public, as the save command's writer.
-    void GuardarCP01();
+    // The registration as the form shows it: the record read at the load (or a new one) with
+    // every bound box and the activities grid put into it.
+    cp01::RegistroCP01 registroEnPantalla() const;
+    // Stores it with its activities (cp01::GuardarCP01); throws DbError.
+    void GuardarCP01(Database& db);
 
     // The tab control and the activities grid, for the grid's own rules and for tests.
     QTabWidget* SSTab1 = nullptr;
@@ -87,9 +90,8 @@ class FormCP01Base : public QDialog {
     // The VAT condition and both province lists, with their defaults.
     void llenarCondIvaYProvincias(Database& db);
     // The end of both loads: a stored registration and its activities, then the first tab.
-    void cargarRegistroGuardado();
-    void CargarCP01();
-    void CargarActividades(const QString& cuit);
+    void cargarRegistroGuardado(Database& db);
+    void CargarCP01(Database& db);
 
     // The leaving checks of the field rules (retener / devolver, widgets/Aviso.h).
     LeaveChecks& chequeos() { return *chequeos_; }
@@ -115,7 +117,8 @@ class FormCP01Base : public QDialog {
 
     const Variante variante_;
     EstadoFormularioCP01& estado_;
-    std::optional<std::int64_t> idCP01_;  // the stored row being edited
+    // The registration as read at the load, with its version; id 0 for a new one.
+    cp01::RegistroCP01 registro_;
 
   public:
     // Shared controls, named as the system names them.
@@ -135,7 +138,6 @@ class FormCP01Base : public QDialog {
     void construirComercio(QWidget* pagina);
     void construirActividades(QWidget* pagina);
     void instalarReglasComunes();
-    void GuardarActividades();
     bool manejarTecla(QWidget* control, QKeyEvent* evento);
     bool moverFoco(QWidget* actual, bool siguiente);
     void aplicarBloqueoTamano();

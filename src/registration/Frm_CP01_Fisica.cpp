@@ -83,12 +83,12 @@ void Frm_CP01_Fisica::Form_Load() {
     llenarCondIvaYProvincias(db);
 
     const std::int64_t id = IdContribuyente();
-    PonerTexto(txtCuit, ObtenerCuit(BaseAbierta(), id));
-    PonerTexto(txtDNI, ObtenerNroDocumento(BaseAbierta(), id));
-    PonerTexto(txtDomFisc1, ObtenerDomicilio(BaseAbierta(), id));
-    PonerTexto(txtNumTel1, ObtenerTelefono(BaseAbierta(), id));
-    PonerTexto(txtApelNombre, ObtenerContribuyente(BaseAbierta(), id));
-    cargarRegistroGuardado();
+    PonerTexto(txtCuit, ObtenerCuit(db, id));
+    PonerTexto(txtDNI, ObtenerNroDocumento(db, id));
+    PonerTexto(txtDomFisc1, ObtenerDomicilio(db, id));
+    PonerTexto(txtNumTel1, ObtenerTelefono(db, id));
+    PonerTexto(txtApelNombre, ObtenerContribuyente(db, id));
+    cargarRegistroGuardado(db);
 }
 
 std::vector<Vinculo> Frm_CP01_Fisica::vinculos() const {

@@ -70,18 +70,18 @@ void Frm_CP01_Juridica::instalarReglas() {
 }
 
 void Frm_CP01_Juridica::Form_Load() {
-    llenarCondIvaYProvincias(BaseAbierta());
-    CargarNatJuridica();
+    Database& db = BaseAbierta();
+    llenarCondIvaYProvincias(db);
+    CargarNatJuridica(db);
     const std::int64_t id = IdContribuyente();
-    PonerTexto(txtCuit, ObtenerCuit(BaseAbierta(), id));
-    PonerTexto(txtDomFisc1, ObtenerDomicilio(BaseAbierta(), id));
-    PonerTexto(txtNumTel1, ObtenerTelefono(BaseAbierta(), id));
-    cargarRegistroGuardado();
+    PonerTexto(txtCuit, ObtenerCuit(db, id));
+    PonerTexto(txtDomFisc1, ObtenerDomicilio(db, id));
+    PonerTexto(txtNumTel1, ObtenerTelefono(db, id));
+    cargarRegistroGuardado(db);
 }
 
-void Frm_CP01_Juridica::CargarNatJuridica() {
-    llenarCombo(cbNatJurid, cp01::LeerLista(BaseAbierta(), tabla::Nat_Juridica, col::Nat_Juridica),
-                QString());
+void Frm_CP01_Juridica::CargarNatJuridica(Database& db) {
+    llenarCombo(cbNatJurid, cp01::LeerLista(db, tabla::Nat_Juridica, col::Nat_Juridica), QString());
 }
 
 std::vector<Vinculo> Frm_CP01_Juridica::vinculos() const {

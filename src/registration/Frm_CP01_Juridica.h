@@ -25,7 +25,7 @@ class Frm_CP01_Juridica : public FormCP01Base {
     void construirPersonasJuridicas();
     void instalarReglas();
     void Form_Load();
-    void CargarNatJuridica();
+    void CargarNatJuridica(Database& db);
 };
 
 }  // namespace orve

@@ -2,9 +2,6 @@
 
 #include <QPushButton>
 
-#include "db/Columnas.h"
-#include "db/Database.h"
-#include "db/Filas.h"
 #include "domain/Fecha.h"
 #include "platform/Clock.h"
 #include "registration/MensajesCP01.h"
@@ -105,58 +102,6 @@ Resultado ValidarFilasActividades(const std::vector<FilaActividad>& filas) {
     return Aprobado();
 }
 
-std::vector<FilaActividad> LeerActividades(Database& db, const QString& cuit) {
-    const QString sql =
-        QStringLiteral(
-            "SELECT a.%1, n.%2, a.%3, a.%4, a.%5, a.%6 FROM %7 a INNER JOIN %8 n ON a.%1 = n.%9 "
-            "WHERE a.%10 = ?1 ORDER BY a.%1")
-            .arg(nombreSql(col::Id_actividad), nombreSql(col::ACTIVIDAD), nombreSql(col::Unidades),
-                 nombreSql(col::FechaInicio), nombreSql(col::FechaCese), nombreSql(col::Exento),
-                 nombreSql(tabla::CP01_Actividades), nombreSql(tabla::Nomencla),
-                 nombreSql(col::CODIGO))
-            .arg(nombreSql(col::Cuit));
-    Statement st = db.prepare(sql);
-    st.bind(1, cuit.trimmed());
-    std::vector<FilaActividad> filas;
-    while (st.step()) {
-        FilaActividad f;
-        f.codigo = st.text(0);
-        f.denominacion = st.text(1);
-        if (const auto u = st.optInteger(2)) f.unidades = QString::number(*u);
-        f.fechaInicio = Fecha::isoADDMMAAAA(st.text(3));
-        f.fechaCese = Fecha::isoADDMMAAAA(st.text(4));
-        f.exento = st.optInteger(5).value_or(0) != 0;
-        filas.push_back(std::move(f));
-    }
-    return filas;
-}
-
-void EscribirActividades(Database& db, const QString& cuit,
-                         const std::vector<FilaActividad>& filas) {
-    const QString clave = cuit.trimmed();
-    db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
-                   .arg(nombreSql(tabla::CP01_Actividades), nombreSql(col::Cuit)))
-        .bind(1, clave)
-        .run();
-
-    auto fecha = [](const QString& texto) -> Valor {
-        if (const auto iso = Fecha::ddmmaaaaAISO(texto)) return *iso;
-        return {};
-    };
-    for (const FilaActividad& f : filas) {
-        Valor unidades;
-        bool ok = false;
-        const qint64 n = f.unidades.trimmed().toLongLong(&ok);
-        if (ok) unidades = std::int64_t(n);
-        InsertarFila(db, tabla::CP01_Actividades,
-                     {columnaValor(col::Cuit, clave), columnaValor(col::Id_actividad, f.codigo),
-                      columnaValor(col::Unidades, unidades),
-                      columnaValor(col::FechaInicio, fecha(f.fechaInicio)),
-                      columnaValor(col::FechaCese, fecha(f.fechaCese)),
-                      columnaValor(col::Exento, f.exento)});
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 
 GrillaActividades::GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct,
@@ -191,8 +136,12 @@ GrillaActividades::GrillaActividades(Grilla* SSDBGrid1, QPushButton* cmdAgreAct,
 }
 
 void GrillaActividades::CargarActividades(Database& db, const QString& cuit) {
+    ponerFilas(LeerActividades(db, cuit));
+}
+
+void GrillaActividades::ponerFilas(const std::vector<FilaActividad>& filas) {
     grilla_->quitarTodas();
-    for (const FilaActividad& f : LeerActividades(db, cuit)) {
+    for (const FilaActividad& f : filas) {
         grilla_->agregarFila({f.codigo, f.denominacion, f.unidades, f.fechaInicio, f.fechaCese,
                               f.exento ? QStringLiteral("1") : QStringLiteral("0")});
     }

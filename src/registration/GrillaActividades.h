@@ -20,7 +20,8 @@
 //   act->cmdAgreAct_Click(); act->cmdBorrAct_Click();   // also reached by the buttons
 //
 // Rules that need no widget are plain functions below (ReglasCeldaActividad,
-// SiguienteCeldaEnter, ValidarFilasActividades, LeerActividades, EscribirActividades).
+// SiguienteCeldaEnter, ValidarFilasActividades); the storage is AlmacenCP01's (LeerActividades,
+// EscribirActividades).
 
 #include <QDate>
 #include <QObject>
@@ -28,6 +29,7 @@
 #include <vector>
 
 #include "domain/Aviso.h"
+#include "registration/AlmacenCP01.h"
 
 class QPushButton;
 
@@ -55,17 +57,6 @@ inline constexpr int kDiasMaximosDesdeHoy = 60;
 inline constexpr qint64 kUnidadesMaximas = 100000;
 
 }  // namespace actividades
-
-// One row of the grid: the texts of its cells ("dd/mm/yyyy" dates, "" when empty).
-struct FilaActividad {
-    QString codigo;
-    QString denominacion;
-    QString unidades;
-    QString fechaInicio;
-    QString fechaCese;
-    bool exento = false;
-    bool operator==(const FilaActividad&) const = default;
-};
 
 // The edit of one cell about to be taken: the edited column and the row's values with the new
 // value already in its place; `fechaIniActividades` is the text of the form's txtFechaIni.
@@ -99,14 +90,6 @@ Celda SiguienteCeldaEnter(Celda actual, int cantidadFilas);
 // (`fila` names it), then a grid with no rows (kSinFila). The form adds its tab.
 Resultado ValidarFilasActividades(const std::vector<FilaActividad>& filas);
 
-// Storage of a taxpayer's CP01_Actividades, by CUIT. Reading joins Nomencla (rows whose code is
-// not there are left out) and orders by code; dates come back "dd/mm/yyyy".
-std::vector<FilaActividad> LeerActividades(Database& db, const QString& cuit);
-// Deletes the CUIT's rows and inserts one per row, in order. Runs inside the caller's
-// transaction; throws DbError. Empty units and empty or invalid dates are stored as Null.
-void EscribirActividades(Database& db, const QString& cuit,
-                         const std::vector<FilaActividad>& filas);
-
 class GrillaActividades : public QObject {
     Q_OBJECT
   public:
@@ -119,6 +102,8 @@ class GrillaActividades : public QObject {
 
     // Fills the grid with the CUIT's stored activities (the grid is emptied first).
     void CargarActividades(Database& db, const QString& cuit);
+    // Fills the grid with these rows (the grid is emptied first).
+    void ponerFilas(const std::vector<FilaActividad>& filas);
     // Rewrites the CUIT's stored activities with the grid's rows; see EscribirActividades.
     void GuardarActividades(Database& db, const QString& cuit) const;
     std::vector<FilaActividad> filas() const;

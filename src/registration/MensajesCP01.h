@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "db/Versiones.h"
+
 // Every text of the CP01 registration forms, their activities grid and the activity picker,
 // exactly as the user sees it (typos, trailing blanks and "&" mnemonics included). Each text is
 // written once here; the rules and the forms name it.
@@ -67,6 +69,13 @@ inline const QString FaltaLocalidadCom =
     QStringLiteral("Debe ingresar la localidad del domicilio comercial ");
 inline const QString NoSeGuardo =
     QStringLiteral("No se pudieron guardar los datos del CP01; no se guardó ningún cambio.");
+// Another desk saved the registration (or registered the taxpayer) after this form read it.
+inline QString GuardadaPorOtro(const UltimoGuardado& ultimo) {
+    return OtroUsuarioGuardo(ultimo, QStringLiteral("esta inscripción")) +
+           QStringLiteral(
+               ", después de que usted la abrió. Sus datos siguen en pantalla: "
+               "ciérrela sin grabar y vuelva a abrirla para ver los cambios.");
+}
 
 // Leaving the form
 inline const QString Salir = QStringLiteral("Está seguro que desea salir...");

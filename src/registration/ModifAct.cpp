@@ -9,12 +9,14 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 #include "db/BaseDatos.h"
-#include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Importe.h"
+#include "domain/Orden.h"
 #include "platform/RegionalSettings.h"
+#include "registration/AlmacenCP01.h"
 #include "registration/BloqueoTamano.h"
 #include "registration/MensajesCP01.h"
 #include "shell/Ayuda.h"
@@ -27,48 +29,43 @@ namespace orve {
 
 namespace {
 
-QString consultaNomencla(const QString& condicion, const char* orden) {
-    QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4")
-                      .arg(nombreSql(col::CODIGO), nombreSql(col::ACTIVIDAD),
-                           nombreSql(col::ALICUOTA), nombreSql(tabla::Nomencla));
-    if (!condicion.isEmpty()) sql += QStringLiteral(" WHERE ") + condicion;
-    // Descriptions sort as the user reads them: letter case and accents do not scatter them.
-    sql += QStringLiteral(" ORDER BY %1 COLLATE UNICODE_NOCASE, %1").arg(nombreSql(orden));
-    return sql;
-}
-
-QList<QStringList> leerFilas(Statement& st) {
+// The picker's rows {code, description, rate}, rates with the user's decimal separator.
+QList<QStringList> filasDe(const std::vector<cp01::ActividadNomencla>& actividades) {
     const QChar decimal = RegionalSettings::instance().decimalSeparator();
     QList<QStringList> filas;
-    while (st.step()) {
-        const auto alicuota = st.optImporte(2);
-        filas << QStringList{st.text(0), st.text(1),
-                             alicuota ? alicuota->texto(2, decimal) : QString()};
-    }
+    filas.reserve(qsizetype(actividades.size()));
+    for (const cp01::ActividadNomencla& a : actividades)
+        filas << QStringList{a.codigo, a.actividad.value_or(QString()),
+                             a.alicuota ? a.alicuota->texto(2, decimal) : QString()};
     return filas;
 }
 
 }  // namespace
 
 QList<QStringList> CargarNomenclaFilas(Database& db) {
-    Statement st = db.prepare(consultaNomencla({}, col::CODIGO));
-    return leerFilas(st);
+    return filasDe(cp01::LeerNomencla(db));
 }
 
 QList<QStringList> BuscarNomenclaFilas(Database& db, const QString& texto) {
     // The typed text is matched literally: the pattern's own wildcards are only the ones added
     // here.
     const QString literal = escapeLike(texto);
+    std::vector<cp01::ActividadNomencla> todas = cp01::LeerNomencla(db);
+    std::vector<cp01::ActividadNomencla> halladas;
     if (LeeComoNumero(texto)) {
-        Statement st = db.prepare(consultaNomencla(
-            QStringLiteral("%1 LIKE ?1").arg(nombreSql(col::CODIGO)), col::CODIGO));
-        st.bind(1, literal + QLatin1Char('*'));
-        return leerFilas(st);
+        const QString patron = literal + QLatin1Char('*');
+        for (cp01::ActividadNomencla& a : todas)
+            if (likeJet(a.codigo, patron)) halladas.push_back(std::move(a));
+        return filasDe(halladas);  // already by code
     }
-    Statement st = db.prepare(consultaNomencla(
-        QStringLiteral("%1 LIKE ?1").arg(nombreSql(col::ACTIVIDAD)), col::ACTIVIDAD));
-    st.bind(1, QLatin1Char('*') + literal + QLatin1Char('*'));
-    return leerFilas(st);
+    const QString patron = QLatin1Char('*') + literal + QLatin1Char('*');
+    for (cp01::ActividadNomencla& a : todas)
+        if (a.actividad && likeJet(*a.actividad, patron)) halladas.push_back(std::move(a));
+    // Descriptions sort as the user reads them: letter case and accents do not scatter them.
+    std::stable_sort(halladas.begin(), halladas.end(), [](const auto& a, const auto& b) {
+        return compararTextos(*a.actividad, *b.actividad) < 0;
+    });
+    return filasDe(halladas);
 }
 
 bool LeeComoNumero(const QString& texto) {

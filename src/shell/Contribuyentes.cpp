@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "db/BaseDatos.h"
 #include "db/BorrarDeclaraciones.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
 #include "db/Filas.h"
+#include "db/Versiones.h"
 #include "domain/Orden.h"
 
 namespace orve {
@@ -29,8 +29,8 @@ class Sql {
     QString texto_;
 };
 
-// SQL over the taxpayer table: %CMD% and its columns %CMD_ID%, %Nombre%, %Domicilio%, %Te% and
-// %NumRef%.
+// SQL over the taxpayer table: %CMD% and its columns %CMD_ID%, %Nombre%, %Domicilio%, %Te%,
+// %NumRef% and %Version%.
 Sql sqlContribuyentes(QString plantilla) {
     return Sql(std::move(plantilla))
         .con("CMD_ID", col::CMD_ID)
@@ -38,12 +38,17 @@ Sql sqlContribuyentes(QString plantilla) {
         .con("Nombre", col::CMD_Contribuyente)
         .con("Domicilio", col::CMD_Domicilio)
         .con("Te", col::CMD_Te)
-        .con("NumRef", col::CMD_NumRef);
+        .con("NumRef", col::CMD_NumRef)
+        .con("Version", col::CMD_Version);
 }
 
-// Reads a row selected as %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef%.
+// The select list leerContribuyente reads.
+const QString kColumnasLeidas =
+    QStringLiteral("%CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef%, %Version%");
+
 Contribuyente leerContribuyente(const Statement& st) {
-    return Contribuyente{st.integer(0), st.text(1), st.text(2), st.text(3), st.text(4)};
+    return Contribuyente{st.integer(0), st.text(1), st.text(2),
+                         st.text(3),    st.text(4), st.optInteger(5).value_or(0)};
 }
 
 QString protegerClave(const QString& clave) {
@@ -88,16 +93,18 @@ struct EnOrden {
 
 }  // namespace
 
-QVector<Contribuyente> ListarContribuyentes(const QString& busqueda) {
+QVector<Contribuyente> ListarContribuyentes(Database& db, const QString& busqueda) {
     const QString buscado = busqueda.trimmed();
-    QString sql =
-        QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% FROM %CMD%");
-    if (!buscado.isEmpty()) sql += QStringLiteral(" WHERE %Nombre% LIKE ?1 OR %NumRef% LIKE ?1");
-
-    Statement st = BaseAbierta().prepare(sqlContribuyentes(sql));
-    if (!buscado.isEmpty()) st.bind(1, QStringLiteral("*") + buscado + QStringLiteral("*"));
+    const QString patron = QStringLiteral("*") + buscado + QStringLiteral("*");
+    // A Null name or CUIT matches no pattern, as in SQL.
+    const auto coincide = [&](const Statement& st, int columna) {
+        return !st.isNull(columna) && likeJet(st.text(columna), patron);
+    };
+    Statement st = db.prepare(sqlContribuyentes(QStringLiteral("SELECT ") + kColumnasLeidas +
+                                                QStringLiteral(" FROM %CMD%")));
     std::vector<EnOrden> filas;
     while (st.step()) {
+        if (!buscado.isEmpty() && !coincide(st, 1) && !coincide(st, 4)) continue;
         Contribuyente c = leerContribuyente(st);
         filas.push_back(EnOrden{claveDeOrden(c.nombre), std::move(c)});
     }
@@ -108,36 +115,45 @@ QVector<Contribuyente> ListarContribuyentes(const QString& busqueda) {
     return lista;
 }
 
-std::optional<Contribuyente> LeerContribuyente(std::int64_t id) {
-    Statement st = BaseAbierta().prepare(
-        sqlContribuyentes(QStringLiteral("SELECT %CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef% "
-                                         "FROM %CMD% WHERE %CMD_ID% = ?1")));
+std::optional<Contribuyente> LeerContribuyente(Database& db, std::int64_t id) {
+    Statement st = db.prepare(sqlContribuyentes(QStringLiteral("SELECT ") + kColumnasLeidas +
+                                                QStringLiteral(" FROM %CMD% WHERE %CMD_ID% = ?1")));
     st.bind(1, id);
     if (!st.step()) return std::nullopt;
     return leerContribuyente(st);
 }
 
-bool ExisteContribuyenteConCuit(const QString& cuit) {
-    Statement st = BaseAbierta().prepare(
+bool ExisteContribuyenteConCuit(Database& db, const QString& cuit) {
+    Statement st = db.prepare(
         sqlContribuyentes(QStringLiteral("SELECT 1 FROM %CMD% WHERE TRIM(%NumRef%) = ?1 LIMIT 1")));
     st.bind(1, cuit.trimmed());
     return st.step();
 }
 
-std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& clave) {
-    const ValoresFila fila = columnasContribuyente(datos, clave);
-    return escribirFila([&fila] { return InsertarFila(BaseAbierta(), tabla::CMD, fila); });
+std::int64_t AgregarContribuyente(Database& db, const Contribuyente& datos, const QString& clave) {
+    ValoresFila fila = columnasContribuyente(datos, clave);
+    for (ColumnaValor& v : ValoresVersionNueva(db, kVersionCMD)) fila.push_back(std::move(v));
+    return escribirFila([&] { return InsertarFila(db, tabla::CMD, fila); });
 }
 
-void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave) {
+std::int64_t ModificarContribuyente(Database& db, std::int64_t id, const Contribuyente& datos,
+                                    const QString& clave) {
     const ValoresFila fila = columnasContribuyente(datos, clave);
-    escribirFila(
-        [&fila, id] { return ActualizarFila(BaseAbierta(), tabla::CMD, col::CMD_ID, id, fila); });
+    const std::optional<std::int64_t> version = escribirFila(
+        [&] { return ActualizarVersionada(db, kVersionCMD, id, datos.version, fila); });
+    if (!version)
+        throw ContribuyenteInexistente(QStringLiteral("no taxpayer with %1 = %2")
+                                           .arg(nombreSql(col::CMD_ID))
+                                           .arg(id)
+                                           .toStdString());
+    return *version;
 }
 
-void BorrarContribuyente(std::int64_t id) {
-    Database& db = BaseAbierta();
+void BorrarContribuyente(Database& db, std::int64_t id, std::int64_t version) {
     Transaction tx(db);
+    // A taxpayer already gone leaves nothing of its own to protect: what still hangs off its id
+    // goes as before.
+    ComprobarVersion(db, kVersionCMD, id, version);
 
     // The registered activities and the returns are keyed by the CUIT text; a taxpayer without
     // one (data written elsewhere) must not take the rows of every blank CUIT with it.
@@ -182,17 +198,17 @@ void BorrarContribuyente(std::int64_t id) {
     tx.commit();
 }
 
-bool TieneCP01(std::int64_t id) {
-    Statement st = BaseAbierta().prepare(
-        Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))
-            .con("Cp01", tabla::Form_Cp01)
-            .con("Cmd_ID", col::Cmd_ID));
+bool TieneCP01(Database& db, std::int64_t id) {
+    Statement st =
+        db.prepare(Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))
+                       .con("Cp01", tabla::Form_Cp01)
+                       .con("Cmd_ID", col::Cmd_ID));
     st.bind(1, id);
     return st.step();
 }
 
-int EstadoCP01(std::int64_t id) {
-    Statement st = BaseAbierta().prepare(
+int EstadoCP01(Database& db, std::int64_t id) {
+    Statement st = db.prepare(
         sqlContribuyentes(QStringLiteral("SELECT %Estado% FROM %CMD% LEFT JOIN %Cp01% ON "
                                          "%CMD%.%CMD_ID% = %Cp01%.%Cmd_ID% "
                                          "WHERE %CMD%.%CMD_ID% = ?1 LIMIT 1"))

@@ -16,17 +16,22 @@ struct Contribuyente {
     QString domicilio;    // CMD_Domicilio
     QString telefono;     // CMD_Te
     QString cuit;         // CMD_NumRef, the CUIT with hyphens
+    // CMD_Version as read: a modification or delete names it, and is refused once another
+    // connection saved the taxpayer after it.
+    std::int64_t version = 0;
 };
 
 // The roster ordered by name (case-insensitive). With a non-blank search text, only the
 // taxpayers whose name or CUIT contains it; the text keeps the wildcards the user typed
-// ('*' any run, '?' one character, '#' one digit) and matches without regard to case.
-QVector<Contribuyente> ListarContribuyentes(const QString& busqueda = {});
+// ('*' any run, '?' one character, '#' one digit, [...] and [!...] a set) and matches without
+// regard to case or accents (likeJet). The match and the order are the program's own, the same
+// on every engine.
+QVector<Contribuyente> ListarContribuyentes(Database& db, const QString& busqueda = {});
 
-std::optional<Contribuyente> LeerContribuyente(std::int64_t id);
+std::optional<Contribuyente> LeerContribuyente(Database& db, std::int64_t id);
 
 // Whether a taxpayer already has this CUIT (compared without surrounding blanks).
-bool ExisteContribuyenteConCuit(const QString& cuit);
+bool ExisteContribuyenteConCuit(Database& db, const QString& cuit);
 
 // Another taxpayer already has the CUIT (another instance of the program may have added it
 // since the check); nothing was stored.
@@ -35,24 +40,37 @@ class CuitRepetido : public DbError {
     using DbError::DbError;
 };
 
-// Adds a taxpayer and returns its new id. The name, address and phone are stored as given,
-// the CUIT without surrounding blanks, the access key only as a hash ("" for no key).
-// Throws CuitRepetido when the CUIT is taken, DbError on other failures.
-std::int64_t AgregarContribuyente(const Contribuyente& datos, const QString& clave);
+// The taxpayer to modify is gone (another connection deleted it after it was read); nothing
+// was stored.
+class ContribuyenteInexistente : public DbError {
+  public:
+    using DbError::DbError;
+};
 
-// Rewrites the same five columns of the taxpayer `id` (an empty key clears the stored one).
-// Throws CuitRepetido when the CUIT is another taxpayer's, DbError on other failures.
-void ModificarContribuyente(std::int64_t id, const Contribuyente& datos, const QString& clave);
+// Adds a taxpayer and returns its new id. The name, address and phone are stored as given,
+// the CUIT without surrounding blanks, the access key only as a hash ("" for no key); the row
+// starts at version 0, saved by this connection now.
+// Throws CuitRepetido when the CUIT is taken, DbError on other failures.
+std::int64_t AgregarContribuyente(Database& db, const Contribuyente& datos, const QString& clave);
+
+// Rewrites the same five columns of the taxpayer `id` (an empty key clears the stored one) if
+// it still has the version `datos.version`, and returns its new version. Throws CuitRepetido
+// when the CUIT is another taxpayer's, GuardadoPorOtro (db/Versiones.h) when another
+// connection saved the taxpayer since, ContribuyenteInexistente when it is gone, DbError on
+// other failures; nothing is stored then.
+std::int64_t ModificarContribuyente(Database& db, std::int64_t id, const Contribuyente& datos,
+                                    const QString& clave);
 
 // Deletes the taxpayer with everything that hangs off it: its registration, registered
-// activities, returns with their activity lines, withholdings and perceptions. All or nothing:
+// activities, returns with their activity lines, withholdings and perceptions. `version` is the
+// taxpayer's as read: GuardadoPorOtro when another connection saved it since. All or nothing:
 // on failure nothing is deleted and DbError is thrown.
-void BorrarContribuyente(std::int64_t id);
+void BorrarContribuyente(Database& db, std::int64_t id, std::int64_t version);
 
 // Whether the taxpayer has a CP01 registration record.
-bool TieneCP01(std::int64_t id);
+bool TieneCP01(Database& db, std::int64_t id);
 
 // The registration's form state (CP01_FormCP01); 2 when it is Null or there is no record.
-int EstadoCP01(std::int64_t id);
+int EstadoCP01(Database& db, std::int64_t id);
 
 }  // namespace orve

@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 #include <exception>
 
+#include "db/BaseDatos.h"
+#include "db/Versiones.h"
 #include "domain/Utilidades.h"
 #include "shell/Contribuyentes.h"
 #include "widgets/CajaTexto.h"
@@ -150,7 +152,8 @@ void Frm_Id_Contrib::showEvent(QShowEvent* event) {
 void Frm_Id_Contrib::Form_Activate() {
     if (Modo != 1) return;
     try {
-        if (const auto contribuyente = LeerContribuyente(IdCmd)) {
+        if (const auto contribuyente = LeerContribuyente(BaseAbierta(), IdCmd)) {
+            versionLeida_ = contribuyente->version;
             text1_[0]->setText(contribuyente->nombre);
             text1_[1]->setText(contribuyente->domicilio);
             text1_[2]->setText(contribuyente->telefono);
@@ -191,8 +194,8 @@ bool Frm_Id_Contrib::claveConfirmada(const QString& clave) {
     return QString::compare(respuesta, clave, Qt::CaseInsensitive) == 0;
 }
 
-bool Frm_Id_Contrib::ExisteCuit(const QString& cuit) {
-    return ExisteContribuyenteConCuit(cuit);
+bool Frm_Id_Contrib::ExisteCuit(Database& db, const QString& cuit) {
+    return ExisteContribuyenteConCuit(db, cuit);
 }
 
 void Frm_Id_Contrib::Cmd_Aceptar_Click() {
@@ -226,22 +229,46 @@ void Frm_Id_Contrib::Cmd_Aceptar_Click() {
         return;
     }
 
-    const Contribuyente datos{0, text1_[0]->text(), text1_[1]->text(), text1_[2]->text(),
-                              txtCuit->text().trimmed()};
-    const auto cuitRepetido = [this] {
-        mensajeError(QStringLiteral("Yá existe un contribuyente con ese número de Cuit "));
-        txtCuit->setFocus();
-    };
+    const Contribuyente datos{0,
+                              text1_[0]->text(),
+                              text1_[1]->text(),
+                              text1_[2]->text(),
+                              txtCuit->text().trimmed(),
+                              versionLeida_};
     try {
+        Database& db = BaseAbierta();
         if (Modo == 0) {
-            if (ExisteCuit(datos.cuit)) return cuitRepetido();
-            AgregarContribuyente(datos, clave);
+            if (ExisteCuit(db, datos.cuit)) {
+                mensajeError(QStringLiteral("Yá existe un contribuyente con ese número de Cuit "));
+                txtCuit->setFocus();
+                return;
+            }
+            AgregarContribuyente(db, datos, clave);
         } else {
-            ModificarContribuyente(IdCmd, datos, clave);
+            ModificarContribuyente(db, IdCmd, datos, clave);
         }
-    } catch (const CuitRepetido&) {
-        // Added by another instance of the program since the check above.
-        return cuitRepetido();
+    } catch (const CuitRepetido& e) {
+        // Added by another desk since the check above: the engine's text says nothing to the
+        // user, the CUIT does.
+        mensajeFalla(QStringLiteral("Otro usuario agregó un contribuyente con el CUIT %1 mientras "
+                                    "usted cargaba éste. No se grabó nada y sus datos siguen en "
+                                    "pantalla.")
+                         .arg(datos.cuit),
+                     e);
+        txtCuit->setFocus();
+        return;
+    } catch (const GuardadoPorOtro& e) {
+        mensajeFalla(OtroUsuarioGuardo(e.ultimo(), QStringLiteral("este contribuyente")) +
+                         QStringLiteral(", después de que usted lo abrió. Sus datos siguen en "
+                                        "pantalla: ciérrelo sin grabar y vuelva a abrirlo para ver "
+                                        "los cambios."),
+                     e);
+        return;
+    } catch (const ContribuyenteInexistente& e) {
+        mensajeFalla(QStringLiteral("Otro usuario borró este contribuyente después de que usted lo "
+                                    "abrió. No se grabaron sus datos."),
+                     e);
+        return;
     } catch (const std::exception& e) {
         // Nothing was stored; what was typed stays for another try.
         mensajeFalla(QStringLiteral("No se pudieron grabar los datos del contribuyente."), e);

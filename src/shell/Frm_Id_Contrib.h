@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace orve {
 
+class Database;
 class MaskedEdit;
 
 // Adds a taxpayer to the roster (Modo 0) or modifies one (Modo 1, the taxpayer IdCmd): name,
@@ -43,9 +44,11 @@ class Frm_Id_Contrib : public QDialog {
     void Cmd_Cancelar_Click();
     bool txtCuit_Validate();
     bool claveConfirmada(const QString& clave);
-    bool ExisteCuit(const QString& cuit);
+    bool ExisteCuit(Database& db, const QString& cuit);
 
     QLineEdit* text1_[5] = {};
+    // The taxpayer's version as Form_Activate read it: a modification names it.
+    std::int64_t versionLeida_ = 0;
     LeaveChecks chequeos_{this};
     bool activado_ = false;
 };

@@ -12,6 +12,7 @@
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Esquema.h"
+#include "db/Versiones.h"
 #include "domain/Utilidades.h"
 #include "platform/Configuracion.h"
 #include "shell/Ayuda.h"
@@ -320,8 +321,11 @@ void Frm_Principal::Form_Load() {
 }
 
 void Frm_Principal::CargarGrilla() {
-    const QVector<Contribuyente> filas = ListarContribuyentes(Txt_Buscar->text().trimmed());
+    const QVector<Contribuyente> filas =
+        ListarContribuyentes(BaseAbierta(), Txt_Buscar->text().trimmed());
     Lvlist->quitarTodas();
+    versiones_.clear();
+    for (const Contribuyente& c : filas) versiones_.insert(c.id, c.version);
     // Cell by cell: a name holding a tab must not push its CUIT into the next column.
     QList<QStringList> celdas;
     celdas.reserve(filas.size());
@@ -353,8 +357,9 @@ void Frm_Principal::actualizarSeleccion(bool cambioDeFila) {
     if (cambioDeFila && Lvlist->filaActual() >= 0)
         lblIdentificacion->setText(Lvlist->valor(kIdentificacion));
     try {
-        Cmd_Zup3->setEnabled(TieneCP01(IdContribuyente()) &&
-                             !EsRegSimplificado(BaseAbierta(), IdContribuyente()));
+        Database& db = BaseAbierta();
+        Cmd_Zup3->setEnabled(TieneCP01(db, IdContribuyente()) &&
+                             !EsRegSimplificado(db, IdContribuyente()));
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo leer el CP01 del contribuyente"), e);
         Cmd_Zup3->setEnabled(false);
@@ -373,7 +378,7 @@ void Frm_Principal::actualizarBotonesCP01() {
 void Frm_Principal::Estado_CP01() {
     if (Lvlist->cantidadFilas() == 0) return;
     try {
-        (void)EstadoCP01(Lvlist->valor(kId).toLongLong());
+        (void)EstadoCP01(BaseAbierta(), Lvlist->valor(kId).toLongLong());
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo leer el estado del CP01"), e);
     }
@@ -482,8 +487,17 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
         if (Dialogs::instancia().mensajeConAyuda(
                 pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno, {},
                 [] { MostrarAyuda(kContextoAyudaBorrarContribuyente); }) == Respuesta::Si) {
+            const std::int64_t id = Lvlist->valor(kId).toLongLong();
             try {
-                BorrarContribuyente(Lvlist->valor(kId).toLongLong());
+                BorrarContribuyente(BaseAbierta(), id, versiones_.value(id));
+            } catch (const GuardadoPorOtro& e) {
+                // The list shows the other desk's data once it is read again below.
+                mensajeFalla(
+                    OtroUsuarioGuardo(e.ultimo(), QStringLiteral("este contribuyente")) +
+                        QStringLiteral(", después de que usted lo vio en la lista. No se ha "
+                                       "borrado ningún dato: revise sus datos y, si todavía "
+                                       "quiere borrarlo, vuelva a hacerlo."),
+                    e);
             } catch (const std::exception& e) {
                 mensajeFalla(
                     QStringLiteral(
@@ -503,7 +517,7 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
 // A database failure inside a command is told to the user; it never ends the program.
 void Frm_Principal::Cmd_Cp01_Click() {
     try {
-        EstablecerAltaCP01(TieneCP01(IdContribuyente()) ? 0 : 1);
+        EstablecerAltaCP01(TieneCP01(BaseAbierta(), IdContribuyente()) ? 0 : 1);
     } catch (const std::exception& e) {
         mensajeFalla(kErrorLectura, e);
         return;
@@ -520,7 +534,7 @@ void Frm_Principal::Cmd_Cp01_Click() {
 void Frm_Principal::Cmd_Zup3_Click() {
     bool tiene = false;
     try {
-        tiene = TieneCP01(IdContribuyente());
+        tiene = TieneCP01(BaseAbierta(), IdContribuyente());
     } catch (const std::exception& e) {
         mensajeFalla(kErrorLectura, e);
         return;

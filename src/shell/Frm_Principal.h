@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -98,6 +99,8 @@ class Frm_Principal : public QWidget {
     // After a modal dialog closes the window is active again.
     void trasDialogo();
 
+    // Each listed taxpayer's version as the grid's load read it, by id: a delete names it.
+    QHash<std::int64_t, std::int64_t> versiones_;
     bool unloaded_ = false;
     bool activada_ = false;
     // Set once the load has made "/" the separator: only then is there one to give back.

@@ -76,7 +76,8 @@ class PantallasDeMuestra : public test::BaseTemporal {
             {"PEREZ JUAN CARLOS", "20-17456982-8", "SAN JUAN 932", "0381-4331122"},
         };
         for (const auto& o : otros)
-            AgregarContribuyente({0, QString::fromUtf8(o.nombre), QString::fromUtf8(o.domicilio),
+            AgregarContribuyente(db(),
+                                 {0, QString::fromUtf8(o.nombre), QString::fromUtf8(o.domicilio),
                                   QString::fromUtf8(o.telefono), QString::fromUtf8(o.cuit)},
                                  QString());
     }

@@ -119,7 +119,7 @@ TEST_F(VentanasDelInicio, PresentacionIngresoYVentanaPrincipal) {
     Contribuyente largo;
     largo.nombre = capitales(50);
     largo.cuit = QStringLiteral("30-71234567-1");
-    AgregarContribuyente(largo, QString());
+    AgregarContribuyente(db(), largo, QString());
     Frm_Principal principal;
     principal.Form_Load();
     principal.showMaximized();
@@ -156,7 +156,7 @@ class VentanasCP01 : public test::BaseCP01 {
         Contribuyente c;
         c.nombre = capitales(50);
         c.cuit = cuit;
-        EstablecerSeleccion(std::int32_t(AgregarContribuyente(c, QString())),
+        EstablecerSeleccion(std::int32_t(AgregarContribuyente(db(), c, QString())),
                             std::int16_t(cuit.left(2).toInt()), 1);
     }
 

@@ -1,33 +1,116 @@
 #include <gtest/gtest.h>
 
 #include "db/Columnas.h"
+#include "db/Versiones.h"
 #include "registration/AlmacenCP01.h"
+#include "shell/Contribuyentes.h"
+#include "support/FixedClock.h"
 #include "support/Harness.h"
 
 namespace orve::cp01 {
 namespace {
 
-class AlmacenCP01Test : public test::BaseTemporal {};
+class AlmacenCP01Test : public test::BaseTemporal {
+  protected:
+    static FilaActividad actividad(const char* codigo, const char* inicio) {
+        FilaActividad f;
+        f.codigo = QString::fromLatin1(codigo);
+        f.fechaInicio = QString::fromLatin1(inicio);
+        return f;
+    }
+    static QStringList codigos(const RegistroCP01& r) {
+        QStringList l;
+        for (const FilaActividad& f : r.actividades) l << f.codigo;
+        return l;
+    }
+};
 
 TEST_F(AlmacenCP01Test, AltaYModificacionDeLaFila) {
     const std::int64_t idContribuyente = 1;
-    const std::int64_t id = EscribirCP01(
-        db(), std::nullopt,
-        {columnaValor(col::Cmd_ID, idContribuyente), columnaValor(col::CP01_IngBrut, "1234567")});
+    RegistroCP01 nuevo;
+    nuevo.idContribuyente = idContribuyente;
+    nuevo.ingBrut = QStringLiteral("1234567");
+    const std::int64_t id = GuardarCP01(db(), nuevo).id;
     auto leido = LeerCP01(db(), idContribuyente);
     ASSERT_TRUE(leido);
     EXPECT_EQ(leido->id, id);
-    EXPECT_EQ(leido->valor(col::CP01_IngBrut), Valor(QStringLiteral("1234567")));
+    EXPECT_EQ(leido->ingBrut, QStringLiteral("1234567"));
 
-    EXPECT_EQ(EscribirCP01(db(), id, {columnaValor(col::CP01_IngBrut, "7654321")}), id);
-    EXPECT_EQ(LeerCP01(db(), idContribuyente)->valor(col::CP01_IngBrut),
-              Valor(QStringLiteral("7654321")));
+    leido->ingBrut = QStringLiteral("7654321");
+    EXPECT_EQ(GuardarCP01(db(), *leido).id, id);
+    EXPECT_EQ(LeerCP01(db(), idContribuyente)->ingBrut, QStringLiteral("7654321"));
 }
 
 // A registration deleted while its form was open must not be reported as saved.
 TEST_F(AlmacenCP01Test, ModificarUnaFilaQueYaNoExisteFalla) {
-    EXPECT_THROW(EscribirCP01(db(), 999, {columnaValor(col::CP01_IngBrut, "1234567")}),
-                 CP01Inexistente);
+    RegistroCP01 r;
+    r.id = 999;
+    r.idContribuyente = 1;
+    r.ingBrut = QStringLiteral("1234567");
+    EXPECT_THROW(GuardarCP01(db(), r), CP01Inexistente);
+}
+
+// Two desks (two connections on one file) open one taxpayer's registration, or both start its
+// first one; one saves with other activities, then the other saves what it read: refused with
+// who saved it and when, and the row and the activities are the first desk's.
+TEST_F(AlmacenCP01Test, ASaveOverAnotherDesksNewerSaveIsRefusedWithItsActivities) {
+    test::FixedClock reloj(QDate(2026, 12, 15));
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    const struct {
+        const char* caso;
+        bool nueva;
+    } casos[] = {{"modificada", false}, {"nueva en las dos mesas", true}};
+    int n = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString cuit = QStringLiteral("20-1234567%1-6").arg(++n);
+        const std::int64_t idCmd =
+            AgregarContribuyente(db(), {0, QStringLiteral("PEREZ"), {}, {}, cuit}, QString());
+        RegistroCP01 base;
+        base.idContribuyente = idCmd;
+        base.cuit = cuit;
+        base.ingBrut = QStringLiteral("1111111");
+        base.actividades = {actividad("011111", "01/01/2020")};
+        if (!c.nueva) {
+            reloj.setHora(QTime(9, 0));
+            GuardarCP01(db(), base);
+            base = *LeerCP01(db(), idCmd);
+        }
+        RegistroCP01 deA = base, deB = base;
+
+        reloj.setHora(QTime(10, 42));
+        deB.ingBrut = QStringLiteral("2222222");
+        deB.actividades = {actividad("011112", "02/02/2020"), actividad("011121", "03/03/2020")};
+        GuardarCP01(*mesaB, deB);
+
+        reloj.setHora(QTime(11, 0));
+        deA.ingBrut = QStringLiteral("3333333");
+        deA.actividades = {actividad("011119", "04/04/2020")};
+        try {
+            GuardarCP01(db(), deA);
+            ADD_FAILURE() << "not refused";
+        } catch (const GuardadoPorOtro& e) {
+            EXPECT_EQ(e.ultimo(), (UltimoGuardado{mesaB->quien(),
+                                                  QDateTime(QDate(2026, 12, 15), QTime(10, 42))}));
+        }
+        const RegistroCP01 guardado = *LeerCP01(db(), idCmd);
+        EXPECT_EQ(guardado.ingBrut, QStringLiteral("2222222"));
+        EXPECT_EQ(codigos(guardado),
+                  (QStringList{QStringLiteral("011112"), QStringLiteral("011121")}));
+        EXPECT_EQ(guardado.version, c.nueva ? 0 : 1);
+        Statement filas =
+            db().prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?1")
+                             .arg(nombreSql(tabla::Form_Cp01), nombreSql(col::Cmd_ID)));
+        filas.bind(1, idCmd);
+        ASSERT_TRUE(filas.step());
+        EXPECT_EQ(filas.integer(0), 1);
+
+        // Read again, the registration is the first desk's to change.
+        deA.id = guardado.id;
+        deA.version = guardado.version;
+        EXPECT_EQ(GuardarCP01(db(), deA).version, guardado.version + 1);
+        EXPECT_EQ(codigos(*LeerCP01(*mesaB, idCmd)), QStringList{QStringLiteral("011119")});
+    }
 }
 
 }  // namespace

@@ -434,6 +434,50 @@ TEST_F(FormulariosCP01, EditarUnaInscripcionBorradaMientrasTantoNoGuardaNada) {
     }
 }
 
+// Another desk saves the registration while this form has it open: the save is refused with who
+// saved it and when, nothing of this form is stored, and the form stays open with everything
+// typed, the added activity too.
+TEST_F(FormulariosCP01, GuardadaPorOtraMesaMientrasTantoNoGuardaYConservaLoTecleado) {
+    const QString cuit = QStringLiteral("30-12345678-1");
+    const auto id = contribuyente(QStringLiteral("ACME SA"), cuit);
+    cp01::RegistroCP01 inicial;
+    inicial.idContribuyente = id;
+    inicial.cuit = cuit;
+    inicial.fiscalCalle = QStringLiteral("SAN MARTIN 100");
+    inicial.actividades = {
+        FilaActividad{QStringLiteral("011111"), {}, {}, QStringLiteral("01/03/2020"), {}, false}};
+    cp01::GuardarCP01(db(), inicial);
+    auto f = abrir<Frm_CP01_Juridica>(id, 30, 0);
+    ASSERT_EQ(f->SSDBGrid1->cantidadFilas(), 1);
+    completarObligatorios(f.get());
+    escribir(f.get(), "txtNomFant", QStringLiteral("LA ESQUINA"));
+    agregarActividad(f.get(), QStringLiteral("011112"), QStringLiteral("01/03/2020"));
+
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    reloj.setHora(QTime(10, 42));
+    cp01::RegistroCP01 deB = *cp01::LeerCP01(*mesaB, id);
+    deB.ingBrut = QStringLiteral("7654321");
+    cp01::GuardarCP01(*mesaB, deB);
+    dialogs().limpiar();
+    QTest::mouseClick(f->Guardar, Qt::LeftButton);
+
+    EXPECT_EQ(
+        dialogs().mensajes(),
+        QStringList{QStringLiteral("Otro usuario (%1) guardó esta inscripción el 12/06/2024 a "
+                                   "las 10:42, después de que usted la abrió. Sus datos "
+                                   "siguen en pantalla: ciérrela sin grabar y vuelva a "
+                                   "abrirla para ver los cambios.")
+                        .arg(mesaB->quien())});
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_NE(f->result(), QDialog::Accepted);
+    EXPECT_EQ(textoDe(f.get(), "txtNomFant"), QStringLiteral("LA ESQUINA"));
+    EXPECT_EQ(textoDe(f.get(), "txtIngBrut"), QStringLiteral("12345679"));
+    EXPECT_EQ(f->SSDBGrid1->cantidadFilas(), 2);
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_IngBrut)), QStringLiteral("7654321"));
+    EXPECT_EQ(comoTexto(columna(id, col::CP01_Activ_Nombre)), QStringLiteral("NULL"));
+    EXPECT_EQ(actividades(cuit), QStringList{QStringLiteral("011111|NULL|2020-03-01|NULL|0")});
+}
+
 TEST_F(FormulariosCP01, GuardarMuestraElPrimerErrorConSuSolapaYFoco) {
     const auto id = contribuyente(QStringLiteral("PEREZ JUAN"), QStringLiteral("20-12345678-6"));
     auto f = abrir<Frm_CP01_Fisica>(id, 20, 1);

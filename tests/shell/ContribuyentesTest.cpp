@@ -4,7 +4,11 @@
 
 #include "db/Clave.h"
 #include "db/Columnas.h"
+#include "db/Filas.h"
+#include "db/Versiones.h"
 #include "shell/Contribuyentes.h"
+#include "support/BusquedaContribuyentes.h"
+#include "support/FixedClock.h"
 #include "support/Harness.h"
 
 namespace orve {
@@ -17,11 +21,11 @@ QString n(const char* nombre) {
 class ContribuyentesTest : public test::BaseTemporal {
   protected:
     std::int64_t agregar(const QString& nombre, const QString& cuit) {
-        return AgregarContribuyente(Contribuyente{0, nombre, {}, {}, cuit}, QString());
+        return AgregarContribuyente(db(), Contribuyente{0, nombre, {}, {}, cuit}, QString());
     }
     QStringList nombres(const QString& busqueda) {
         QStringList lista;
-        for (const Contribuyente& c : ListarContribuyentes(busqueda)) lista << c.nombre;
+        for (const Contribuyente& c : ListarContribuyentes(db(), busqueda)) lista << c.nombre;
         return lista;
     }
     std::int64_t contar(const char* tablaNombre) {
@@ -100,7 +104,8 @@ class ContribuyentesTest : public test::BaseTemporal {
 TEST_F(ContribuyentesTest, ListsEveryTaxpayerByNameIgnoringCase) {
     agregar(QStringLiteral("zapata hnos"), QStringLiteral("30-50001091-2"));
     const auto idAlvarez =
-        AgregarContribuyente(Contribuyente{0, QStringLiteral("Álvarez"), QStringLiteral("Mitre 1"),
+        AgregarContribuyente(db(),
+                             Contribuyente{0, QStringLiteral("Álvarez"), QStringLiteral("Mitre 1"),
                                            QStringLiteral("422"), QStringLiteral("20-12345678-6")},
                              QString());
     agregar(QStringLiteral("BENÍTEZ SA"), QStringLiteral("27-00000000-6"));
@@ -111,7 +116,7 @@ TEST_F(ContribuyentesTest, ListsEveryTaxpayerByNameIgnoringCase) {
     EXPECT_EQ(nombres(QString()),
               (QStringList{QStringLiteral("abel"), QStringLiteral("Álvarez"),
                            QStringLiteral("BENÍTEZ SA"), QStringLiteral("zapata hnos")}));
-    const QVector<Contribuyente> lista = ListarContribuyentes();
+    const QVector<Contribuyente> lista = ListarContribuyentes(db());
     EXPECT_EQ(lista[0].cuit, QString());  // a Null column gives an empty field
     EXPECT_EQ(lista[1].id, idAlvarez);
     EXPECT_EQ(lista[1].domicilio, QStringLiteral("Mitre 1"));
@@ -160,10 +165,11 @@ TEST_F(ContribuyentesTest, SearchesNameOrCuitWithTheUsersPattern) {
 
 TEST_F(ContribuyentesTest, AddStoresAsTypedWithHashedKey) {
     const auto id = AgregarContribuyente(
+        db(),
         Contribuyente{0, QStringLiteral("  O'Brien, Juan  "), QStringLiteral(" Av. 9 de Julio "),
                       QStringLiteral("(011) 4"), QStringLiteral("  20-12345678-6 ")},
         QStringLiteral("Secreto1"));
-    const auto leido = LeerContribuyente(id);
+    const auto leido = LeerContribuyente(db(), id);
     ASSERT_TRUE(leido.has_value());
     EXPECT_EQ(leido->nombre, QStringLiteral("  O'Brien, Juan  "));
     EXPECT_EQ(leido->domicilio, QStringLiteral(" Av. 9 de Julio "));
@@ -176,7 +182,7 @@ TEST_F(ContribuyentesTest, AddStoresAsTypedWithHashedKey) {
     EXPECT_TRUE(verificarClave(guardada, QStringLiteral("Secreto1")));
     EXPECT_FALSE(verificarClave(guardada, QStringLiteral("secreto1")));
 
-    EXPECT_FALSE(LeerContribuyente(id + 1).has_value());
+    EXPECT_FALSE(LeerContribuyente(db(), id + 1).has_value());
 }
 
 TEST_F(ContribuyentesTest, EmptyKeyIsStoredAsEmptyText) {
@@ -186,23 +192,23 @@ TEST_F(ContribuyentesTest, EmptyKeyIsStoredAsEmptyText) {
 
 TEST_F(ContribuyentesTest, ModifyRewritesTheFiveColumnsAndAnEmptyKeyClearsIt) {
     const auto id = AgregarContribuyente(
-        Contribuyente{0, QStringLiteral("A"), {}, {}, QStringLiteral("20-12345678-6")},
+        db(), Contribuyente{0, QStringLiteral("A"), {}, {}, QStringLiteral("20-12345678-6")},
         QStringLiteral("clave"));
     const auto otro = agregar(QStringLiteral("B"), QStringLiteral("27-00000000-6"));
-    ModificarContribuyente(id,
+    ModificarContribuyente(db(), id,
                            Contribuyente{id, QStringLiteral("A y B "), QStringLiteral("Calle 2"),
                                          QStringLiteral("555"), QStringLiteral("20-12345678-6 ")},
                            QString());
-    const auto leido = LeerContribuyente(id);
+    const auto leido = LeerContribuyente(db(), id);
     ASSERT_TRUE(leido.has_value());
     EXPECT_EQ(leido->nombre, QStringLiteral("A y B "));
     EXPECT_EQ(leido->domicilio, QStringLiteral("Calle 2"));
     EXPECT_EQ(leido->telefono, QStringLiteral("555"));
     EXPECT_EQ(leido->cuit, QStringLiteral("20-12345678-6"));
     EXPECT_EQ(password(id), QString());
-    EXPECT_EQ(LeerContribuyente(otro)->nombre, QStringLiteral("B"));
+    EXPECT_EQ(LeerContribuyente(db(), otro)->nombre, QStringLiteral("B"));
 
-    ModificarContribuyente(id, *leido, QStringLiteral("nueva"));
+    ModificarContribuyente(db(), id, *leido, QStringLiteral("nueva"));
     EXPECT_TRUE(verificarClave(password(id), QStringLiteral("nueva")));
 }
 
@@ -211,12 +217,12 @@ TEST_F(ContribuyentesTest, CuitExistenceIgnoresSurroundingBlanks) {
     ejecutar(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('B', ' 27-00000000-6 ')")
                  .arg(n(tabla::CMD), n(col::CMD_Contribuyente), n(col::CMD_NumRef)),
              {});
-    EXPECT_TRUE(ExisteContribuyenteConCuit(QStringLiteral("20-12345678-6")));
-    EXPECT_TRUE(ExisteContribuyenteConCuit(QStringLiteral("  20-12345678-6 ")));
-    EXPECT_TRUE(ExisteContribuyenteConCuit(QStringLiteral("27-00000000-6")));
-    EXPECT_FALSE(ExisteContribuyenteConCuit(QStringLiteral("20-12345678-7")));
-    EXPECT_FALSE(ExisteContribuyenteConCuit(QStringLiteral("20-12345678-*")));
-    EXPECT_FALSE(ExisteContribuyenteConCuit(QStringLiteral("__-________-_")));
+    EXPECT_TRUE(ExisteContribuyenteConCuit(db(), QStringLiteral("20-12345678-6")));
+    EXPECT_TRUE(ExisteContribuyenteConCuit(db(), QStringLiteral("  20-12345678-6 ")));
+    EXPECT_TRUE(ExisteContribuyenteConCuit(db(), QStringLiteral("27-00000000-6")));
+    EXPECT_FALSE(ExisteContribuyenteConCuit(db(), QStringLiteral("20-12345678-7")));
+    EXPECT_FALSE(ExisteContribuyenteConCuit(db(), QStringLiteral("20-12345678-*")));
+    EXPECT_FALSE(ExisteContribuyenteConCuit(db(), QStringLiteral("__-________-_")));
 }
 
 // Two instances of the program both find the CUIT free, then both add it: the second add is
@@ -224,7 +230,7 @@ TEST_F(ContribuyentesTest, CuitExistenceIgnoresSurroundingBlanks) {
 TEST_F(ContribuyentesTest, TheSameCuitAddedByTwoInstancesIsStoredOnce) {
     auto otraInstancia = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
     const QString cuit = QStringLiteral("20-12345678-6");
-    ASSERT_FALSE(ExisteContribuyenteConCuit(cuit));
+    ASSERT_FALSE(ExisteContribuyenteConCuit(db(), cuit));
     otraInstancia
         ->prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('OTRA', ?1)")
                       .arg(n(tabla::CMD), n(col::CMD_Contribuyente), n(col::CMD_NumRef)))
@@ -235,9 +241,9 @@ TEST_F(ContribuyentesTest, TheSameCuitAddedByTwoInstancesIsStoredOnce) {
 
     // Moving another taxpayer onto the CUIT is refused the same way; blank CUITs stay free.
     const auto otro = agregar(QStringLiteral("B"), QStringLiteral("27-00000000-6"));
-    EXPECT_THROW(ModificarContribuyente(otro, {0, QStringLiteral("B"), {}, {}, cuit}, {}),
+    EXPECT_THROW(ModificarContribuyente(db(), otro, {0, QStringLiteral("B"), {}, {}, cuit}, {}),
                  CuitRepetido);
-    EXPECT_EQ(LeerContribuyente(otro)->cuit, QStringLiteral("27-00000000-6"));
+    EXPECT_EQ(LeerContribuyente(db(), otro)->cuit, QStringLiteral("27-00000000-6"));
     for (int i = 0; i < 2; ++i)
         ejecutar(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('SIN CUIT', '  ')")
                      .arg(n(tabla::CMD), n(col::CMD_Contribuyente), n(col::CMD_NumRef)),
@@ -251,11 +257,11 @@ TEST_F(ContribuyentesTest, DeleteRemovesEverythingOfTheTaxpayerOnly) {
     const Filas antes = filas();
     EXPECT_EQ(antes, (Filas{2, 2, 4, 4, 8, 4, 4}));
 
-    BorrarContribuyente(borrado);
+    BorrarContribuyente(db(), borrado, 0);
 
     EXPECT_EQ(filas(), (Filas{1, 1, 2, 2, 4, 2, 2}));
-    EXPECT_FALSE(LeerContribuyente(borrado).has_value());
-    EXPECT_TRUE(LeerContribuyente(queda).has_value());
+    EXPECT_FALSE(LeerContribuyente(db(), borrado).has_value());
+    EXPECT_TRUE(LeerContribuyente(db(), queda).has_value());
     EXPECT_EQ(contarDonde(tabla::Form_Cp01, col::Cmd_ID, queda), 1);
     EXPECT_EQ(contarDonde(tabla::CP01_Actividades, col::Cuit, QStringLiteral("27-00000000-6")), 2);
     EXPECT_EQ(contarDonde(tabla::Form_Zup3, col::Zup_CUIT, QStringLiteral("27-00000000-6")), 2);
@@ -268,9 +274,9 @@ TEST_F(ContribuyentesTest, DeleteAlsoTakesReturnsLeftUnderItsCuit) {
     const auto id = agregar(QStringLiteral("A"), QStringLiteral("20-12345678-6"));
     agregarDeclaracion(9999, QStringLiteral("20-12345678-6"));
     const auto otro = agregarCompleto(QStringLiteral("B"), QStringLiteral("27-00000000-6"));
-    BorrarContribuyente(id);
+    BorrarContribuyente(db(), id, 0);
     EXPECT_EQ(filas(), (Filas{1, 1, 2, 2, 4, 2, 2}));
-    EXPECT_TRUE(LeerContribuyente(otro).has_value());
+    EXPECT_TRUE(LeerContribuyente(db(), otro).has_value());
 }
 
 TEST_F(ContribuyentesTest, DeleteOfATaxpayerWithoutCuitKeepsOtherBlankCuitRows) {
@@ -284,7 +290,7 @@ TEST_F(ContribuyentesTest, DeleteOfATaxpayerWithoutCuitKeepsOtherBlankCuitRows) 
                  .arg(n(tabla::CP01_Actividades), n(col::Cuit), n(col::Id_actividad)),
              {});
     const Filas antes = filas();
-    BorrarContribuyente(sinCuit);
+    BorrarContribuyente(db(), sinCuit, 0);
     Filas esperadas = antes;
     esperadas.cmd -= 1;
     EXPECT_EQ(filas(), esperadas);
@@ -299,12 +305,12 @@ TEST_F(ContribuyentesTest, FailedDeleteDeletesNothing) {
     db().exec(
         "CREATE TRIGGER no_borrar BEFORE DELETE ON CMD "
         "BEGIN SELECT RAISE(ABORT, 'bloqueado'); END;");
-    EXPECT_THROW(BorrarContribuyente(id), DbError);
+    EXPECT_THROW(BorrarContribuyente(db(), id, 0), DbError);
     EXPECT_EQ(filas(), antes);
 
     // A failure in the middle (a table gone) as well.
     db().exec("DROP TRIGGER no_borrar; DROP TABLE Percepciones;");
-    EXPECT_THROW(BorrarContribuyente(id), DbError);
+    EXPECT_THROW(BorrarContribuyente(db(), id, 0), DbError);
     EXPECT_EQ(contar(tabla::Form_Zup3_Act), antes.zup3Act);
     EXPECT_EQ(contar(tabla::Retenciones), antes.retenciones);
     EXPECT_EQ(contar(tabla::CMD), antes.cmd);
@@ -315,8 +321,8 @@ TEST_F(ContribuyentesTest, FailedDeleteDeletesNothing) {
 
 TEST_F(ContribuyentesTest, DeletingTheNewestTaxpayerNeverFreesItsId) {
     const auto primero = agregar(QStringLiteral("A"), QStringLiteral("20-12345678-6"));
-    BorrarContribuyente(primero);
-    EXPECT_TRUE(ListarContribuyentes().isEmpty());
+    BorrarContribuyente(db(), primero, 0);
+    EXPECT_TRUE(ListarContribuyentes(db()).isEmpty());
     const auto segundo = agregar(QStringLiteral("B"), QStringLiteral("27-00000000-6"));
     EXPECT_GT(segundo, primero);
 }
@@ -325,14 +331,103 @@ TEST_F(ContribuyentesTest, RegistrationExistenceAndState) {
     const auto sinCp01 = agregar(QStringLiteral("A"), QStringLiteral("20-12345678-6"));
     const auto conCp01 = agregar(QStringLiteral("B"), QStringLiteral("27-00000000-6"));
     const auto idCp01 = agregarCP01(conCp01);
-    EXPECT_FALSE(TieneCP01(sinCp01));
-    EXPECT_TRUE(TieneCP01(conCp01));
-    EXPECT_EQ(EstadoCP01(sinCp01), 2);
-    EXPECT_EQ(EstadoCP01(conCp01), 2);  // Null state
+    EXPECT_FALSE(TieneCP01(db(), sinCp01));
+    EXPECT_TRUE(TieneCP01(db(), conCp01));
+    EXPECT_EQ(EstadoCP01(db(), sinCp01), 2);
+    EXPECT_EQ(EstadoCP01(db(), conCp01), 2);  // Null state
     ejecutar(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ?1")
                  .arg(n(tabla::Form_Cp01), n(col::CP01_FormCP01), n(col::CP01_ID)),
              {idCp01});
-    EXPECT_EQ(EstadoCP01(conCp01), 1);
+    EXPECT_EQ(EstadoCP01(db(), conCp01), 1);
+}
+
+TEST_F(ContribuyentesTest, SearchAndOrderAreTheProgramsOwn) {
+    test::ProbarBusquedaDeContribuyentes(db());
+}
+
+// Two desks (two connections on one file) open the same taxpayer; one saves, then the other
+// saves or deletes what it read: refused with who saved it and when, and the first desk's data
+// stands. A desk that reads again saves over it.
+TEST_F(ContribuyentesTest, ASaveOrDeleteOverAnotherDesksNewerSaveIsRefused) {
+    test::FixedClock reloj(QDate(2026, 12, 15));
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    const struct {
+        const char* caso;
+        bool borrar;
+    } casos[] = {{"guardar", false}, {"borrar", true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const QString cuit =
+            c.borrar ? QStringLiteral("27-00000000-6") : QStringLiteral("20-12345678-6");
+        reloj.setHora(QTime(9, 0));
+        const auto id = agregar(QStringLiteral("ORIGINAL"), cuit);
+        const Contribuyente leidoA = *LeerContribuyente(db(), id);
+        Contribuyente leidoB = *LeerContribuyente(*mesaB, id);
+
+        reloj.setHora(QTime(10, 42));
+        leidoB.nombre = QStringLiteral("DE LA MESA B");
+        EXPECT_EQ(ModificarContribuyente(*mesaB, id, leidoB, QString()), 1);
+
+        reloj.setHora(QTime(11, 0));
+        Contribuyente cambioA = leidoA;
+        cambioA.nombre = QStringLiteral("DE LA MESA A");
+        try {
+            if (c.borrar)
+                BorrarContribuyente(db(), id, leidoA.version);
+            else
+                ModificarContribuyente(db(), id, cambioA, QString());
+            ADD_FAILURE() << "not refused";
+        } catch (const GuardadoPorOtro& e) {
+            EXPECT_EQ(e.ultimo(), (UltimoGuardado{mesaB->quien(),
+                                                  QDateTime(QDate(2026, 12, 15), QTime(10, 42))}));
+            EXPECT_EQ(OtroUsuarioGuardo(e.ultimo(), QStringLiteral("este contribuyente")),
+                      QStringLiteral("Otro usuario (%1) guardó este contribuyente el 15/12/2026 a "
+                                     "las 10:42")
+                          .arg(mesaB->quien()));
+        }
+        const auto fila =
+            LeerFila(db(), tabla::CMD, columnas::CMD, {columnaValor(col::CMD_ID, id)});
+        ASSERT_TRUE(fila);
+        EXPECT_EQ(fila->texto(col::CMD_Contribuyente), QStringLiteral("DE LA MESA B"));
+        EXPECT_EQ(fila->entero(col::CMD_Version), 1);
+        EXPECT_EQ(fila->texto(col::CMD_GuardadoEn), QStringLiteral("2026-12-15 10:42:00"));
+
+        // Read again, the taxpayer is the first desk's to change.
+        const Contribuyente releido = *LeerContribuyente(db(), id);
+        if (c.borrar) {
+            BorrarContribuyente(db(), id, releido.version);
+            EXPECT_FALSE(LeerContribuyente(db(), id));
+        } else {
+            cambioA.version = releido.version;
+            EXPECT_EQ(ModificarContribuyente(db(), id, cambioA, QString()), 2);
+            EXPECT_EQ(LeerContribuyente(*mesaB, id)->nombre, QStringLiteral("DE LA MESA A"));
+        }
+    }
+}
+
+// A modification of a taxpayer another desk deleted meanwhile stores nothing, not even a new row.
+TEST_F(ContribuyentesTest, ModifyingATaxpayerDeletedMeanwhileStoresNothing) {
+    const auto id = agregar(QStringLiteral("A"), QStringLiteral("20-12345678-6"));
+    const Contribuyente leido = *LeerContribuyente(db(), id);
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    BorrarContribuyente(*mesaB, id, 0);
+    EXPECT_THROW(ModificarContribuyente(db(), id, leido, QString()), ContribuyenteInexistente);
+    EXPECT_EQ(contar(tabla::CMD), 0);
+}
+
+// Two desks add the same CUIT through the store: the second is refused, the CUIT is stored once.
+TEST_F(ContribuyentesTest, TwoDesksAddingOneCuitStoreItOnce) {
+    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    AgregarContribuyente(
+        *mesaB, Contribuyente{0, QStringLiteral("MESA B"), {}, {}, QStringLiteral("20-12345678-6")},
+        QString());
+    EXPECT_THROW(
+        AgregarContribuyente(
+            db(),
+            Contribuyente{0, QStringLiteral("MESA A"), {}, {}, QStringLiteral(" 20-12345678-6 ")},
+            QString()),
+        CuitRepetido);
+    EXPECT_EQ(nombres(QStringLiteral("20-12345678-6")), QStringList{QStringLiteral("MESA B")});
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ class FrmIdContrib : public test::BaseTemporal {
         return st.step() ? st.text(0) : QStringLiteral("<sin fila>");
     }
 
-    int cantidad() { return ListarContribuyentes().size(); }
+    int cantidad() { return ListarContribuyentes(db()).size(); }
 };
 
 TEST_F(FrmIdContrib, AltaGuardaLoTecleadoYLaClaveComoHash) {
@@ -80,7 +80,7 @@ TEST_F(FrmIdContrib, AltaGuardaLoTecleadoYLaClaveComoHash) {
     EXPECT_EQ(p.titulo, Titulo(QStringLiteral("Confirme la clave")));
     EXPECT_TRUE(p.oculta);
 
-    const QVector<Contribuyente> todos = ListarContribuyentes();
+    const QVector<Contribuyente> todos = ListarContribuyentes(db());
     ASSERT_EQ(todos.size(), 1);
     EXPECT_EQ(todos[0].nombre, "  Núñez, María José ");
     EXPECT_EQ(todos[0].domicilio, "Av. O'Higgins 1234");
@@ -92,8 +92,8 @@ TEST_F(FrmIdContrib, AltaGuardaLoTecleadoYLaClaveComoHash) {
 }
 
 TEST_F(FrmIdContrib, ModificacionCargaElContribuyenteYReescribeSusColumnas) {
-    const std::int64_t id = AgregarContribuyente({0, "Gómez SA", "Calle 1", "111", kOtroCuitValido},
-                                                 QStringLiteral("vieja"));
+    const std::int64_t id = AgregarContribuyente(
+        db(), {0, "Gómez SA", "Calle 1", "111", kOtroCuitValido}, QStringLiteral("vieja"));
     auto dlg = abrir(1, id);
     EXPECT_EQ(dlg->Text1(0)->text(), "Gómez SA");
     EXPECT_EQ(dlg->Text1(1)->text(), "Calle 1");
@@ -108,7 +108,7 @@ TEST_F(FrmIdContrib, ModificacionCargaElContribuyenteYReescribeSusColumnas) {
 
     ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
     EXPECT_TRUE(dialogs().preguntas().empty());  // no key, no confirmation
-    const auto leido = LeerContribuyente(id);
+    const auto leido = LeerContribuyente(db(), id);
     ASSERT_TRUE(leido.has_value());
     EXPECT_EQ(leido->nombre, "Gómez Hnos. SA");
     EXPECT_EQ(leido->domicilio, "Calle 1");
@@ -119,7 +119,7 @@ TEST_F(FrmIdContrib, ModificacionCargaElContribuyenteYReescribeSusColumnas) {
 
 // A database from before hashing keeps the key in clear; the next save replaces it.
 TEST_F(FrmIdContrib, UnaClaveEnClaroSeGuardaComoHashAlModificar) {
-    const std::int64_t id = AgregarContribuyente({0, "Pérez", "", "", kCuitValido}, {});
+    const std::int64_t id = AgregarContribuyente(db(), {0, "Pérez", "", "", kCuitValido}, {});
     db().prepare(QStringLiteral("UPDATE CMD SET CMD_Password = 'plana' WHERE CMD_ID = ?1"))
         .bind(1, id)
         .run();
@@ -135,7 +135,7 @@ TEST_F(FrmIdContrib, UnaClaveEnClaroSeGuardaComoHashAlModificar) {
 }
 
 TEST_F(FrmIdContrib, CadaChequeoDeAceptarDaSuMensajeEnOrdenYNoGuarda) {
-    AgregarContribuyente({0, "Ya Está", "", "", kOtroCuitValido}, {});
+    AgregarContribuyente(db(), {0, "Ya Está", "", "", kOtroCuitValido}, {});
     const struct {
         const char* caso;
         QString nombre;
@@ -212,7 +212,7 @@ TEST_F(FrmIdContrib, LosCaracteresDeControlPegadosNoSeGuardan) {
     reemplazar(dlg->txtCuit, QStringLiteral("20123456786"));
     QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
     ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
-    const QVector<Contribuyente> todos = ListarContribuyentes();
+    const QVector<Contribuyente> todos = ListarContribuyentes(db());
     ASSERT_EQ(todos.size(), 1);
     EXPECT_EQ(todos[0].nombre, "ACMESA");
     EXPECT_EQ(todos[0].domicilio, "Calle 1Piso 2");
@@ -230,7 +230,7 @@ TEST_F(FrmIdContrib, ElCuitSeGuardaSiempreConGuiones) {
     EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
     QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
     ASSERT_EQ(dlg->result(), QDialog::Accepted) << dialogs().mensajes().join('|').toStdString();
-    EXPECT_EQ(ListarContribuyentes().value(0).cuit, kCuitValido);
+    EXPECT_EQ(ListarContribuyentes(db()).value(0).cuit, kCuitValido);
 
     auto otro = abrir(0);
     reemplazar(otro->Text1(0), QStringLiteral("Dos"));
@@ -334,7 +334,8 @@ TEST_F(FrmIdContrib, UnFalloDeLaBaseSeInformaYConservaLoTecleado) {
 }
 
 // Another instance of the program adds the same CUIT between the dialog's check and its insert
-// (a trigger plays that instance): the add is refused with the dialog's own message.
+// (a trigger plays that instance): the add is refused with a message naming the CUIT, never the
+// engine's text, and what was typed stays.
 TEST_F(FrmIdContrib, UnCuitAgregadoPorOtraInstanciaSeInformaComoRepetido) {
     db().exec(
         "CREATE TEMP TRIGGER otra_instancia BEFORE INSERT ON main.CMD "
@@ -345,11 +346,14 @@ TEST_F(FrmIdContrib, UnCuitAgregadoPorOtraInstanciaSeInformaComoRepetido) {
     llenar(dlg.get(), QStringLiteral("Uno"), QStringLiteral("20123456786"));
     QTest::mouseClick(dlg->Cmd_Aceptar, Qt::LeftButton);
     ASSERT_EQ(dialogs().mensajes(),
-              QStringList{"Yá existe un contribuyente con ese número de Cuit "});
+              QStringList{"Otro usuario agregó un contribuyente con el CUIT 20-12345678-6 mientras "
+                          "usted cargaba éste. No se grabó nada y sus datos siguen en pantalla."});
     EXPECT_EQ(dialogs().preguntas().back().icono, Icono::Critico);
     EXPECT_TRUE(dlg->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), dlg->txtCuit);
-    for (const Contribuyente& c : ListarContribuyentes()) EXPECT_NE(c.nombre, "Uno");
+    EXPECT_EQ(dlg->Text1(0)->text(), "Uno");
+    EXPECT_EQ(dlg->txtCuit->text(), kCuitValido);
+    for (const Contribuyente& c : ListarContribuyentes(db())) EXPECT_NE(c.nombre, "Uno");
 }
 
 // Leaving by Esc or the close box abandons a half-typed CUIT without complaining about it.

@@ -44,7 +44,7 @@ class Principal : public BaseTemporal {
         Contribuyente c;
         c.nombre = nombre;
         c.cuit = cuit;
-        return AgregarContribuyente(c, QString());
+        return AgregarContribuyente(db(), c, QString());
     }
     void registrar(std::int64_t id, const QString& condIva) {
         db().prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
@@ -203,7 +203,7 @@ TEST_F(Principal, BorrarPreguntaYBorraTodoLoDelContribuyente) {
     EXPECT_EQ(nombres(), QStringList{"BETO"});
     EXPECT_EQ(IdContribuyente(), b);
     EXPECT_EQ(ventana->lblIdentificacion->text(), "BETO");
-    EXPECT_FALSE(TieneCP01(a));
+    EXPECT_FALSE(TieneCP01(db(), a));
 
     dialogs().responder(Respuesta::Si);
     QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
@@ -425,7 +425,7 @@ TEST_F(Principal, TrasCadaDialogoLaListaSeRecargaYLaVentanaSeActiva) {
     tras(ventana->Cmd_Alta, [&] { alta("BETO", "20-12345678-6"); });
     EXPECT_EQ(nombres(), (QStringList{"ANA", "BETO"}));
     tras(ventana->Cmd_ModifContrib, [&] {
-        ModificarContribuyente(ana, {0, "ANA MARIA", "", "", "27-22333444-5"}, QString());
+        ModificarContribuyente(db(), ana, {0, "ANA MARIA", "", "", "27-22333444-5"}, QString());
     });
     EXPECT_EQ(nombres(), (QStringList{"ANA MARIA", "BETO"}));
     tras(ventana->cmdContrasena, [] {});
