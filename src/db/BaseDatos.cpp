@@ -9,6 +9,7 @@
 #include <exception>
 #include <vector>
 
+#include "db/AccesoServidor.h"
 #include "db/BasesComprobadas.h"
 #include "db/BloqueoBase.h"
 #include "db/Esquema.h"
@@ -64,25 +65,29 @@ void comprobarVersionServidor(ServerDatabase& db) {
     const int version = LeerVersionServidor(db.pg());
     const int propia = VersionEsquema();
     if (version == 0)
-        throw DbError(
+        throw ServerError(
             "La base del servidor no tiene el esquema del programa: créelo con orve-crear-base "
-            "--servidor y la dirección de la base.");
+            "--servidor y la dirección de la base.",
+            {});
     if (version < propia)
-        throw DbError(
+        throw ServerError(
             QStringLiteral("La base del servidor tiene el esquema de la versión %1 y este "
                            "programa usa la versión %2: quien administra el servidor "
                            "debe actualizarla con orve-crear-base --servidor y la "
                            "dirección de la base, seguido de --actualizar.")
                 .arg(version)
                 .arg(propia)
-                .toStdString());
+                .toStdString(),
+            {});
     if (version > propia)
-        throw DbError(QStringLiteral("La base del servidor tiene el esquema de la versión %1, más "
-                                     "nueva que la de este programa (%2): instale en esta mesa la "
-                                     "versión del programa que usan las demás.")
-                          .arg(version)
-                          .arg(propia)
-                          .toStdString());
+        throw ServerError(
+            QStringLiteral("La base del servidor tiene el esquema de la versión %1, más "
+                           "nueva que la de este programa (%2): instale en esta mesa la "
+                           "versión del programa que usan las demás.")
+                .arg(version)
+                .arg(propia)
+                .toStdString(),
+            {});
 }
 
 void ejecutarTareas(Database& db);
@@ -109,6 +114,12 @@ void EstablecerBaseDatos(std::unique_ptr<Database> db, std::unique_ptr<BloqueoBa
     if (db->esServidor()) {
         // Several desks are the point of a server: no lock of a file, no identity of a file.
         ServerDatabase& s = servidor(*db);
+        // A restore replacing the data holds the access alone; it lets go when done.
+        if (!TomarAccesoCompartido(s.pg()))
+            throw ServerError(
+                "Se está restaurando una copia de seguridad en el servidor: vuelva a intentarlo "
+                "cuando termine.",
+                {});
         comprobarVersionServidor(s);
         ComprobarEsquemaServidorPropio(s.pg(), VersionEsquema());
         AbrirSesion(s);

@@ -471,6 +471,12 @@ void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos) {
     tx.commit();
 }
 
+bool EsDireccionServidor(const QString& texto) {
+    const QString t = texto.trimmed();
+    return t.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
+}
+
 std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key) {
     std::unique_ptr<Database> db = Database::open(path, key);
     const int version = LeerVersionEsquema(*db);

@@ -44,4 +44,7 @@ void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos);
 // is upgraded only when it is taken into use (EstablecerBaseDatos), under its lock.
 std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key);
 
+// Whether the text is the address of a server (postgresql:// or postgres://) rather than a file.
+bool EsDireccionServidor(const QString& texto);
+
 }  // namespace orve

@@ -39,6 +39,9 @@ QString claveUsuarioInicial() {
 QString archivoAyuda() {
     return leer("ayuda/archivo", "");
 }
+QString direccionServidor() {
+    return leer("base/servidor", "");
+}
 int copiasDiarias() {
     return leerCantidad("copias/diarias", kCopiasDiariasPorDefecto);
 }

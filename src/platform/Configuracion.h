@@ -9,6 +9,7 @@ namespace orve {
 //   usuario/nombre     the program user a new database is created with
 //   usuario/clave      that user's password (stored hashed in the database)
 //   ayuda/archivo      the help file opened by the help buttons (none by default)
+//   base/servidor      the firm's server (postgresql://...) the login offers instead of the file
 //   copias/diarias     automatic copies kept, one a day, for the latest days that have one (7)
 //   copias/semanales   then one a week for the ISO weeks before those (4); both 0: none taken
 // Values are never logged or shown.
@@ -19,6 +20,7 @@ QString claveBase();
 QString usuarioInicial();
 QString claveUsuarioInicial();
 QString archivoAyuda();
+QString direccionServidor();
 // A value that is not a whole number of 0 or more reads as the default.
 int copiasDiarias();
 int copiasSemanales();

@@ -6,12 +6,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSysInfo>
 
 #include "db/BaseDatos.h"
 #include "db/BasePropia.h"
 #include "db/BloqueoBase.h"
 #include "db/Clave.h"
 #include "db/Esquema.h"
+#include "db/ServerDatabase.h"
 #include "platform/Configuracion.h"
 #include "platform/Instalacion.h"
 #include "shell/Frm_Principal.h"
@@ -96,7 +98,9 @@ void frmlogin::keyPressEvent(QKeyEvent* e) {
 }
 
 void frmlogin::Form_Load() {
-    txtBase->setText(CarpetaPrograma() + QStringLiteral("impuest.db"));
+    const QString servidor = Configuracion::direccionServidor();
+    txtBase->setText(servidor.isEmpty() ? CarpetaPrograma() + QStringLiteral("impuest.db")
+                                        : servidor);
     // The path comes filled: what the user types first is the name. The path stays first in
     // the focus order.
     if (!txtBase->text().isEmpty()) txtUsuario->setFocus();
@@ -113,6 +117,7 @@ bool frmlogin::Conectar_Base() {
     abierta_.reset();
     rechazo_.clear();
     try {
+        if (EsDireccionServidor(txtBase->text())) return conectarServidor();
         // The file's real path, resolved once: the lock, a restore and the copies work on the
         // file itself, never on a link to it that could change meanwhile.
         const QString real = QFileInfo(txtBase->text()).canonicalFilePath();
@@ -132,6 +137,26 @@ bool frmlogin::Conectar_Base() {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
         return false;
     }
+}
+
+// The firm's server: its password comes from the user's .pgpass (libpq reads it) or, when the
+// server asks for one the desk does not have, from a prompt; it is never stored.
+bool frmlogin::conectarServidor() {
+    PgConnectOptions opciones{txtBase->text().trimmed(), QSysInfo::machineHostName(), {}};
+    try {
+        abierta_ = ServerDatabase::connect(opciones);
+        return true;
+    } catch (const ServerError& e) {
+        if (!QString::fromUtf8(e.what()).contains(QLatin1String("password"))) throw;
+    }
+    opciones.password =
+        Dialogs::instancia().entradaClave(QStringLiteral("Contraseña del servidor:"));
+    if (opciones.password.isEmpty()) {
+        rechazo_ = QStringLiteral("No se pudo conectar con el servidor: falta su contraseña.");
+        return false;
+    }
+    abierta_ = ServerDatabase::connect(opciones);
+    return true;
 }
 
 bool frmlogin::verificarUsuario() {
@@ -157,6 +182,11 @@ bool frmlogin::usarBase() {
     } catch (const BaseEnUso& e) {
         mensajeFalla(QStringLiteral("La base de datos está en uso por otra copia del programa."),
                      e);
+        return false;
+    } catch (const ServerError& e) {
+        mensajeFalla(
+            QStringLiteral("No se pudo usar la base del servidor: ") + QString::fromUtf8(e.what()),
+            e);
         return false;
     } catch (const BaseSoloLectura& e) {
         mensajeFalla(QStringLiteral("La base de datos es de solo lectura: el programa no puede "

@@ -41,6 +41,7 @@ class frmlogin : public QDialog {
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
+    bool conectarServidor();
     void Form_Load();
     void cmdExaminar_Click();
     void cmdAceptar_Click();

@@ -55,7 +55,7 @@ TEST_F(AlmacenCP01Test, ModificarUnaFilaQueYaNoExisteFalla) {
 // who saved it and when, and the row and the activities are the first desk's.
 TEST_F(AlmacenCP01Test, ASaveOverAnotherDesksNewerSaveIsRefusedWithItsActivities) {
     test::FixedClock reloj(QDate(2026, 12, 15));
-    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    auto mesaB = test::otraMesa(rutaBase());
     const struct {
         const char* caso;
         bool nueva;

@@ -71,14 +71,15 @@ class FormulariosCP01 : public test::BaseCP01 {
     }
     QStringList actividades(const QString& cuit) {
         Statement st = db().prepare(
-            "SELECT Id_actividad, ifnull(Unidades, 'NULL'), ifnull(FechaInicio, 'NULL'), "
-            "ifnull(FechaCese, 'NULL'), Exento FROM CP01_Actividades WHERE Cuit = ?1 "
-            "ORDER BY Id_actividad");
+            "SELECT Id_actividad, Unidades, FechaInicio, FechaCese, Exento FROM CP01_Actividades "
+            "WHERE Cuit = ?1 ORDER BY Id_actividad");
         st.bind(1, cuit);
+        const auto celda = [&st](int i) {
+            return st.isNull(i) ? QStringLiteral("NULL") : st.text(i);
+        };
         QStringList filas;
         while (st.step())
-            filas << QStringList{st.text(0), st.text(1), st.text(2), st.text(3), st.text(4)}.join(
-                '|');
+            filas << QStringList{st.text(0), celda(1), celda(2), celda(3), st.text(4)}.join('|');
         return filas;
     }
 
@@ -453,7 +454,7 @@ TEST_F(FormulariosCP01, GuardadaPorOtraMesaMientrasTantoNoGuardaYConservaLoTecle
     escribir(f.get(), "txtNomFant", QStringLiteral("LA ESQUINA"));
     agregarActividad(f.get(), QStringLiteral("011112"), QStringLiteral("01/03/2020"));
 
-    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    auto mesaB = test::otraMesa(rutaBase());
     reloj.setHora(QTime(10, 42));
     cp01::RegistroCP01 deB = *cp01::LeerCP01(*mesaB, id);
     deB.ingBrut = QStringLiteral("7654321");

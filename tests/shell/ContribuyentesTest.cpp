@@ -228,7 +228,7 @@ TEST_F(ContribuyentesTest, CuitExistenceIgnoresSurroundingBlanks) {
 // Two instances of the program both find the CUIT free, then both add it: the second add is
 // refused, so deleting one taxpayer can never take the other's rows with its CUIT.
 TEST_F(ContribuyentesTest, TheSameCuitAddedByTwoInstancesIsStoredOnce) {
-    auto otraInstancia = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    auto otraInstancia = test::otraMesa(rutaBase());
     const QString cuit = QStringLiteral("20-12345678-6");
     ASSERT_FALSE(ExisteContribuyenteConCuit(db(), cuit));
     otraInstancia
@@ -350,7 +350,7 @@ TEST_F(ContribuyentesTest, SearchAndOrderAreTheProgramsOwn) {
 // stands. A desk that reads again saves over it.
 TEST_F(ContribuyentesTest, ASaveOrDeleteOverAnotherDesksNewerSaveIsRefused) {
     test::FixedClock reloj(QDate(2026, 12, 15));
-    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    auto mesaB = test::otraMesa(rutaBase());
     const struct {
         const char* caso;
         bool borrar;
@@ -409,7 +409,7 @@ TEST_F(ContribuyentesTest, ASaveOrDeleteOverAnotherDesksNewerSaveIsRefused) {
 TEST_F(ContribuyentesTest, ModifyingATaxpayerDeletedMeanwhileStoresNothing) {
     const auto id = agregar(QStringLiteral("A"), QStringLiteral("20-12345678-6"));
     const Contribuyente leido = *LeerContribuyente(db(), id);
-    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    auto mesaB = test::otraMesa(rutaBase());
     BorrarContribuyente(*mesaB, id, 0);
     EXPECT_THROW(ModificarContribuyente(db(), id, leido, QString()), ContribuyenteInexistente);
     EXPECT_EQ(contar(tabla::CMD), 0);
@@ -417,7 +417,7 @@ TEST_F(ContribuyentesTest, ModifyingATaxpayerDeletedMeanwhileStoresNothing) {
 
 // Two desks add the same CUIT through the store: the second is refused, the CUIT is stored once.
 TEST_F(ContribuyentesTest, TwoDesksAddingOneCuitStoreItOnce) {
-    auto mesaB = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+    auto mesaB = test::otraMesa(rutaBase());
     AgregarContribuyente(
         *mesaB, Contribuyente{0, QStringLiteral("MESA B"), {}, {}, QStringLiteral("20-12345678-6")},
         QString());

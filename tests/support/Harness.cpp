@@ -85,6 +85,13 @@ QString direccionBaseDeLaPrueba() {
     return servidorCompartido().uriSocket(baseDeLaPrueba());
 }
 
+std::unique_ptr<Database> otraMesa(const QString& rutaBase) {
+    if (pruebaEnServidor())
+        return ServerDatabase::connect(
+            {direccionBaseDeLaPrueba(), QStringLiteral("otra-mesa"), {}});
+    return Database::open(rutaBase, QString::fromLatin1(kClavePrueba));
+}
+
 QString instalarCopiaSembrada(const QTemporaryDir& carpeta) {
     if (pruebaEnServidor()) {
         static int n = 0;

@@ -27,6 +27,9 @@ QString instalarCopiaSembrada(const QTemporaryDir& carpeta);
 // one, and instalarCopiaSembrada answers its address.
 bool pruebaEnServidor();
 QString direccionBaseDeLaPrueba();
+// Another desk on the test's data (`rutaBase` from instalarCopiaSembrada): a second connection to
+// the same file, or to the same server database.
+std::unique_ptr<Database> otraMesa(const QString& rutaBase);
 
 // A fresh copy of the seeded database, installed as the shared connection for one test.
 // The scripted dialogs are cleared, so each test starts with no answers and no record.
