@@ -242,6 +242,8 @@ bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP0
         mensajeError(msg::DeclaracionNoExiste);
         return false;
     }
+    // A later save names the version read now (a new correction stores its own row).
+    modelo_.setVersionLeida(datos->version);
     escribirDatos(*datos);
     return cmdConfirmar_Click();
 }
@@ -328,6 +330,7 @@ bool frmIBG001::GrabarProvisoria() {
         const std::int32_t id = GrabarDeclaracion(BaseAbierta(), modo(), leerDatos(), destino);
         IdDeclaracion = id;
         idProvisoria_ = id;
+        modelo_.setVersionLeida(0);
         Grabado = false;
         return true;
     } catch (const std::exception& e) {
@@ -594,14 +597,19 @@ bool frmIBG001::Grabar() {
     const int modo = modelo_.modo();
     modelo_.setModo(kModificar);
     try {
-        const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase,
-                                         GenerarNumComp()};
+        const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase, GenerarNumComp(),
+                                         modelo_.versionLeida()};
         IdDeclaracion = GrabarDeclaracion(BaseAbierta(), kModificar, leerDatos(), destino);
+        modelo_.setVersionLeida(destino.version + 1);
         // The save walks the lines from the first and leaves the grid back on it.
         SSDBGrid1->primeraFila();
         return true;
     } catch (const DeclaracionInexistente& e) {
         mensajeFalla(msg::DeclaracionYaNoExiste, e);
+    } catch (const DeclaracionGuardadaPorOtro& e) {
+        mensajeFalla(msg::GuardadaPorOtro(msg::GuardadaPorOtroAlGrabar, e.quien(), e.cuando()), e);
+    } catch (const OrdenRepetido& e) {
+        mensajeFalla(msg::OrdenRepetido.arg(e.orden()), e);
     } catch (const std::exception& e) {
         mensajeFalla(msg::ErrorGrabar, e);
     }

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Filas.h"
 #include "domain/Fecha.h"
+#include "return_core/AlmacenDeclaracion.h"
 
 namespace orve::retenciones {
 
@@ -88,6 +89,15 @@ int BorrarTodos(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
         .bindAll(idDeclaracion)
         .run();
     return db.changes();
+}
+
+std::int64_t EscribirConVersion(Database& db, std::int64_t idDeclaracion, std::int64_t version,
+                                const std::function<void(Database&)>& escribir) {
+    Transaction t(db);
+    const std::int64_t nueva = ibg001::SellarVersion(db, idDeclaracion, version);
+    escribir(db);
+    t.commit();
+    return nueva;
 }
 
 Totales SumarTotales(const std::vector<Registro>& registros) {

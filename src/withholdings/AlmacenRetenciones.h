@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,13 @@ class InsercionRegistros {
 // Deletes one row by its Per_ID, or every row of the return; returns the rows deleted.
 int BorrarRegistro(Database& db, Tipo tipo, std::int64_t idPer);
 int BorrarTodos(Database& db, Tipo tipo, std::int64_t idDeclaracion);
+
+// A write of the dialog on the return it opened at `version`: `escribir` runs in one
+// transaction after the return is taken to its next version (ibg001::SellarVersion), which is
+// returned. When another connection saved the return since `version`
+// (ibg001::DeclaracionGuardadaPorOtro), or `escribir` fails, nothing is written.
+std::int64_t EscribirConVersion(Database& db, std::int64_t idDeclaracion, std::int64_t version,
+                                const std::function<void(Database&)>& escribir);
 
 // The count and the total of the amounts withheld or perceived that a return's balance gets.
 struct Totales {

@@ -15,6 +15,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Fecha.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "withholdings/MensajesRetenciones.h"
 
 namespace orve::retenciones {
@@ -264,6 +265,7 @@ ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, Fuen
     }
     try {
         Transaction transaccion(db);
+        if (ctx.version) ibg001::SellarVersion(db, ctx.idDeclaracion, *ctx.version);
         r.fin = Recorrido(db, ctx, fuente, log, r.contadores, avance).recorrer();
         // Committed however the reading ended, so the rows stored before a stop stay stored;
         // only the user's cancel rolls the file back.
