@@ -306,8 +306,9 @@ bool frmIBG001::cmdConfirmar_Click() {
     HabilitarControles();
     mostrarSolapaDeOperacion();
     try {
-        liquidacion_->cargar(modo(), ObtenerCuit(BaseAbierta(), IdContribuyente()),
-                             IdDeclaracionBase, modelo_.cabecera().periodo);
+        Database& db = BaseAbierta();
+        liquidacion_->cargar(db, modo(), ObtenerCuit(db, IdContribuyente()), IdDeclaracionBase,
+                             modelo_.cabecera().periodo);
     } catch (const std::exception& e) {
         mensajeFalla(msg::ErrorActividades, e);
         mostrarSolapas(false);
@@ -376,9 +377,10 @@ void frmIBG001::chequearAlSalir(QWidget* caja, std::function<Resultado()> regla)
 
 Resultado frmIBG001::chequearPeriodo() {
     try {
-        const QDate inicio = ObtenerFechaInicioActiv(BaseAbierta(), IdContribuyente());
-        return RevisarPeriodo(BaseAbierta(), modelo_.cabecera().periodo,
-                              modelo_.cabecera().cuit.trimmed(), Clock::instance().today(), inicio);
+        Database& db = BaseAbierta();
+        const QDate inicio = ObtenerFechaInicioActiv(db, IdContribuyente());
+        return RevisarPeriodo(db, modelo_.cabecera().periodo, modelo_.cabecera().cuit.trimmed(),
+                              Clock::instance().today(), inicio);
     } catch (const std::exception& e) {
         // Told by the leaving check, with the box's other messages.
         registrarFalla(msg::ErrorLectura, e);
@@ -587,7 +589,7 @@ void frmIBG001::cmdAceptar_Click() {
         return;
     }
     if (preguntaSiNo(msg::PreguntaImprimir, msg::TituloImprimir))
-        ImprimirDeclaracion(IdDeclaracion, Anx4171);
+        ImprimirDeclaracion(BaseAbierta(), IdDeclaracion, Anx4171);
     modelo_.setHuboCambios(false);
 }
 

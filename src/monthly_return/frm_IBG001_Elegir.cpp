@@ -235,7 +235,7 @@ void frm_IBG001_Elegir::cmbBorrar_Click() {
 
 void frm_IBG001_Elegir::cmdImprimir_Click() {
     if (const FilaDeclaracion* fila = filaActual())
-        ImprimirDeclaracion(fila->idDeclaracion, Anx4171);
+        ImprimirDeclaracion(BaseAbierta(), fila->idDeclaracion, Anx4171);
 }
 
 }  // namespace orve
