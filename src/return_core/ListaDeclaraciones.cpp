@@ -83,6 +83,14 @@ bool HayAnticipo(Database& db, const QString& cuit) {
     return s.step();
 }
 
+bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, const QString& mes) {
+    Statement st = db.prepare(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %4 = ?3 LIMIT 1")
+            .arg(n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Anio), n(col::Zup_Mes)));
+    st.bindAll(cuit, anio, mes);
+    return st.step();
+}
+
 bool EsSoloPago(Database& db, std::int32_t idDeclaracion) {
     const auto operacion =
         primerEntero(db,

@@ -31,6 +31,9 @@ std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cu
 // Whether `cuit` has at least one filed advance, in any period.
 bool HayAnticipo(Database& db, const QString& cuit);
 
+// ExisteAnticipo: whether the taxpayer has any stored return, of any type, for the period.
+bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, const QString& mes);
+
 // The returns of a period (same CUIT, year and month as the given return) that a new
 // correction, or the modification of a payment-only return, builds on. "Last" is the highest
 // Zup_ID of the period, "first" the lowest.

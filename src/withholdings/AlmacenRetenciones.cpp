@@ -54,6 +54,28 @@ std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDecl
     return filas;
 }
 
+std::vector<Registro> RegistrosComparables(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
+    using namespace col;
+    Statement st =
+        db.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ?1")
+                       .arg(nombreSql(Per_Concepto), nombreSql(Per_Fecha), nombreSql(Per_CUIT),
+                            nombreSql(Per_Monto), nombreSql(Per_Monto1), nombreSql(Tabla(tipo)),
+                            nombreSql(Zup_ID)));
+    st.bind(1, idDeclaracion);
+    std::vector<Registro> filas;
+    while (st.step()) {
+        Registro r;
+        r.fecha = Fecha::leerISO(st.text(1));
+        if (st.isNull(0) || !r.fecha || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
+        r.concepto = st.text(0);
+        r.cuit = st.text(2);
+        r.monto = st.importe(3);
+        r.monto1 = st.importe(4);
+        filas.push_back(std::move(r));
+    }
+    return filas;
+}
+
 // The columns a new row is given, in the order agregar gives their values; Per_ID is the
 // engine's.
 constexpr const char* kColumnasNuevas[] = {

@@ -32,6 +32,9 @@ struct Registro {
 
 // The rows of one return, oldest first.
 std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion);
+// The rows of one return that a record can equal: those with a concept, a date, a CUIT and
+// both amounts (a Null never equals anything). Only those five are read.
+std::vector<Registro> RegistrosComparables(Database& db, Tipo tipo, std::int64_t idDeclaracion);
 // Adds a row to the return; returns its Per_ID.
 std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion,
                              const Registro& r);
