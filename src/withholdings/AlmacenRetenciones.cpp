@@ -76,6 +76,31 @@ std::vector<Registro> RegistrosComparables(Database& db, Tipo tipo, std::int64_t
     return filas;
 }
 
+std::vector<std::pair<Registro, QString>> RetencionesComoGuardadas(Database& db) {
+    using namespace col;
+    Statement st = db.prepare(
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 ORDER BY %11")
+            .arg(nombreSql(Per_Anio), nombreSql(Per_Mes), nombreSql(Per_Fecha),
+                 nombreSql(Per_Concepto), nombreSql(Per_Monto), nombreSql(Per_Monto1),
+                 nombreSql(Per_NumAgenteRet), nombreSql(Per_Responsable), nombreSql(Per_CUIT))
+            .arg(nombreSql(tabla::Retenciones), nombreSql(Per_ID)));
+    std::vector<std::pair<Registro, QString>> filas;
+    while (st.step()) {
+        Registro r;
+        r.anio = st.text(0);
+        r.mes = st.text(1);
+        r.fecha = Fecha::leerISO(st.text(2));
+        r.concepto = st.text(3);
+        r.monto = st.optImporte(4);
+        r.monto1 = st.optImporte(5);
+        r.nroAgente = st.text(6);
+        r.responsable = st.text(7);
+        r.cuit = st.text(8);
+        filas.emplace_back(std::move(r), st.text(2));
+    }
+    return filas;
+}
+
 // The columns a new row is given, in the order agregar gives their values; Per_ID is the
 // engine's.
 constexpr const char* kColumnasNuevas[] = {

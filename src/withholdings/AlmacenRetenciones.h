@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "db/Database.h"
@@ -35,6 +36,9 @@ std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDecl
 // The rows of one return that a record can equal: those with a concept, a date, a CUIT and
 // both amounts (a Null never equals anything). Only those five are read.
 std::vector<Registro> RegistrosComparables(Database& db, Tipo tipo, std::int64_t idDeclaracion);
+// Every withholding of every return, oldest first, each with its date as stored (the developers'
+// test export writes that text as it is, even when it is no date).
+std::vector<std::pair<Registro, QString>> RetencionesComoGuardadas(Database& db);
 // Adds a row to the return; returns its Per_ID.
 std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion,
                              const Registro& r);
