@@ -121,7 +121,7 @@ void BM_CrudoImpresionSola(benchmark::State& state) {
     const CpuPorDeclaracion cpu;
     for (auto _ : state) {
         for (std::int64_t id : e.ids) {
-            if (!PrepararImpresion(std::int32_t(id), control).isEmpty() ||
+            if (!PrepararImpresion(BaseAbierta(), std::int32_t(id), control).isEmpty() ||
                 !IBG001::instance().exportarPDF(
                     salida.filePath(QStringLiteral("%1.pdf").arg(id)))) {
                 state.SkipWithError("a return could not be printed");

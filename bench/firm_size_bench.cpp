@@ -190,8 +190,11 @@ void BM_AbrirParaModificar(benchmark::State& state, Base b) {
 void BM_Grabar(benchmark::State& state, Base b) {
     Database& db = usar(b);
     const Oficina& o = oficinas[b];
+    // Each save names the version the one before left.
+    std::int64_t version = LeerDeclaracion(db, o.idDeclaracion)->version;
     for (auto _ : state)
-        GrabarDeclaracion(db, kModificar, o.datos, {o.idCP01, o.idDeclaracion, 0, "7654321"});
+        GrabarDeclaracion(db, kModificar, o.datos,
+                          {o.idCP01, o.idDeclaracion, 0, "7654321", version++});
 }
 
 // A new correction of the return (its order, its row, its lines and the copies of the
@@ -205,7 +208,7 @@ void BM_GrabarRectificativa(benchmark::State& state, Base b) {
         const std::int32_t id = GrabarDeclaracion(db, kNuevaRectificativa, d,
                                                   {o.idCP01, 0, o.idDeclaracion, "7654322"});
         state.PauseTiming();
-        EliminarDeclaracion(db, id);
+        EliminarDeclaracion(db, id, 0);
         state.ResumeTiming();
     }
 }

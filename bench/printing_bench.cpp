@@ -43,7 +43,8 @@ void BM_DeclaracionAPdf(benchmark::State& state) {
     int turno = 0;
     for (auto _ : state) {
         const std::int32_t zup = std::int32_t(zups[turno++ % 2]);
-        if (!PrepararImpresion(zup, control).isEmpty() || !IBG001::instance().exportarPDF(pdf)) {
+        if (!PrepararImpresion(BaseAbierta(), zup, control).isEmpty() ||
+            !IBG001::instance().exportarPDF(pdf)) {
             state.SkipWithError("the return could not be printed");
             break;
         }

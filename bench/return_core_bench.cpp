@@ -74,7 +74,10 @@ BENCHMARK(BM_AbrirParaModificar)->Unit(benchmark::kMicrosecond);
 void BM_Grabar(benchmark::State& state) {
     Escenario e;
     Database& db = *BaseDatos();
-    for (auto _ : state) GrabarDeclaracion(db, kModificar, e.datos, {e.cp01, e.id, 0, "7654321"});
+    // The scenario's save left version 1; each save names the one before it left.
+    std::int64_t version = 1;
+    for (auto _ : state)
+        GrabarDeclaracion(db, kModificar, e.datos, {e.cp01, e.id, 0, "7654321", version++});
 }
 BENCHMARK(BM_Grabar)->Unit(benchmark::kMicrosecond);
 

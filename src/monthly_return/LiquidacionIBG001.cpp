@@ -4,7 +4,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
-#include "db/BaseDatos.h"
+#include "db/Database.h"
 #include "monthly_return/EnlaceIBG001.h"
 #include "return_core/LlenadoActividades.h"
 #include "return_core/Mensajes.h"
@@ -36,10 +36,10 @@ LiquidacionIBG001::LiquidacionIBG001(QObject* padre, const VistaLiquidacion& vis
     enlace_.comando(v_.borrar, [this] { borrarActividad(); });
 }
 
-void LiquidacionIBG001::cargar(int modo, const QString& cuit, std::int32_t idDeclaracion,
-                               const QString& periodo) {
-    const auto lineas =
-        ibg001::CargarGrillaActividades(BaseAbierta(), modo, cuit, idDeclaracion, periodo);
+void LiquidacionIBG001::cargar(Database& db, int modo, const QString& cuit,
+                               std::int32_t idDeclaracion, const QString& periodo) {
+    db_ = &db;
+    const auto lineas = ibg001::CargarGrillaActividades(db, modo, cuit, idDeclaracion, periodo);
     if (!lineas) return;
     enlace_.modelo().cargarLineas(*lineas);
 }
@@ -112,10 +112,10 @@ void LiquidacionIBG001::antesDeActualizarCelda(int columna, const QString& anter
     const QString texto = grilla->valor(fila, columna);
     const QString codigo = enlace_.modelo().lineas()[std::size_t(fila)].codigo;
     bool exenta = false;
-    if (columna == kColAlicuota && !texto.isEmpty() && !codigo.isEmpty()) {
+    // The grid is filled (cargar) before any cell is edited.
+    if (columna == kColAlicuota && !texto.isEmpty() && !codigo.isEmpty() && db_) {
         try {
-            exenta = EsActividadExenta(BaseAbierta(), enlace_.modelo().cabecera().cuit.trimmed(),
-                                       codigo);
+            exenta = EsActividadExenta(*db_, enlace_.modelo().cabecera().cuit.trimmed(), codigo);
         } catch (const std::exception& e) {
             // Without the registration a rate cannot be known to be allowed: the cell keeps
             // what it had.

@@ -10,6 +10,7 @@ class QTabWidget;
 
 namespace orve {
 
+class Database;
 class EnlaceIBG001;
 class EnterMueve;
 class Grilla;
@@ -32,8 +33,10 @@ class LiquidacionIBG001 : public QObject {
                       EnterMueve& enter);
 
     // The taxpayer's activity lines for the period into the model and the grid (nothing when
-    // the core finds none to show). Throws on a read failure.
-    void cargar(int modo, const QString& cuit, std::int32_t idDeclaracion, const QString& periodo);
+    // the core finds none to show), read from `db`, which the grid's later checks read too (the
+    // form is modal: its connection stays while it is open). Throws on a read failure.
+    void cargar(Database& db, int modo, const QString& cuit, std::int32_t idDeclaracion,
+                const QString& periodo);
 
   private:
     void conectarGrilla();
@@ -44,6 +47,7 @@ class LiquidacionIBG001 : public QObject {
 
     VistaLiquidacion v_;
     EnlaceIBG001& enlace_;
+    Database* db_ = nullptr;
 };
 
 }  // namespace orve

@@ -32,9 +32,11 @@ SaldoIBG001::SaldoIBG001(QObject* padre, VistaSaldo vista, EnlaceIBG001& enlace,
 void SaldoIBG001::abrirRetenciones(retenciones::Tipo tipo) {
     const EdicionDeclaracion::Cabecera& c = enlace_.modelo().cabecera();
     const QString periodo = c.periodo;
-    frmRetenciones dialogo(
-        tipo, {v_.idDeclaracion(), c.cuit.trimmed(), periodo.left(4), periodo.right(2)},
-        v_.ventana);
+    EdicionDeclaracion& modelo = enlace_.modelo();
+    frmRetenciones dialogo(tipo,
+                           {v_.idDeclaracion(), c.cuit.trimmed(), periodo.left(4), periodo.right(2),
+                            modelo.versionLeida()},
+                           v_.ventana);
     const bool retencion = tipo == retenciones::Tipo::Retencion;
     connect(&dialogo, &frmRetenciones::PasarTotales, this,
             [this, retencion](const retenciones::Totales& t) {
@@ -43,6 +45,8 @@ void SaldoIBG001::abrirRetenciones(retenciones::Tipo tipo) {
                 });
             });
     dialogo.exec();
+    // Each write of the dialog took the return to its next version, which the form's save names.
+    modelo.setVersionLeida(dialogo.version());
     enlace_.modelo().marcarCambios();
     calculando([this] { enlace_.modelo().recalcular(); });
 }

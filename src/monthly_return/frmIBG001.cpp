@@ -242,6 +242,8 @@ bool frmIBG001::CargarDeclaracion(std::int32_t idDeclaracion, std::int32_t idCP0
         mensajeError(msg::DeclaracionNoExiste);
         return false;
     }
+    // A later save names the version read now (a new correction stores its own row).
+    modelo_.setVersionLeida(datos->version);
     escribirDatos(*datos);
     return cmdConfirmar_Click();
 }
@@ -304,8 +306,9 @@ bool frmIBG001::cmdConfirmar_Click() {
     HabilitarControles();
     mostrarSolapaDeOperacion();
     try {
-        liquidacion_->cargar(modo(), ObtenerCuit(BaseAbierta(), IdContribuyente()),
-                             IdDeclaracionBase, modelo_.cabecera().periodo);
+        Database& db = BaseAbierta();
+        liquidacion_->cargar(db, modo(), ObtenerCuit(db, IdContribuyente()), IdDeclaracionBase,
+                             modelo_.cabecera().periodo);
     } catch (const std::exception& e) {
         mensajeFalla(msg::ErrorActividades, e);
         mostrarSolapas(false);
@@ -328,6 +331,7 @@ bool frmIBG001::GrabarProvisoria() {
         const std::int32_t id = GrabarDeclaracion(BaseAbierta(), modo(), leerDatos(), destino);
         IdDeclaracion = id;
         idProvisoria_ = id;
+        modelo_.setVersionLeida(0);
         Grabado = false;
         return true;
     } catch (const std::exception& e) {
@@ -373,9 +377,10 @@ void frmIBG001::chequearAlSalir(QWidget* caja, std::function<Resultado()> regla)
 
 Resultado frmIBG001::chequearPeriodo() {
     try {
-        const QDate inicio = ObtenerFechaInicioActiv(BaseAbierta(), IdContribuyente());
-        return RevisarPeriodo(BaseAbierta(), modelo_.cabecera().periodo,
-                              modelo_.cabecera().cuit.trimmed(), Clock::instance().today(), inicio);
+        Database& db = BaseAbierta();
+        const QDate inicio = ObtenerFechaInicioActiv(db, IdContribuyente());
+        return RevisarPeriodo(db, modelo_.cabecera().periodo, modelo_.cabecera().cuit.trimmed(),
+                              Clock::instance().today(), inicio);
     } catch (const std::exception& e) {
         // Told by the leaving check, with the box's other messages.
         registrarFalla(msg::ErrorLectura, e);
@@ -584,7 +589,7 @@ void frmIBG001::cmdAceptar_Click() {
         return;
     }
     if (preguntaSiNo(msg::PreguntaImprimir, msg::TituloImprimir))
-        ImprimirDeclaracion(IdDeclaracion, Anx4171);
+        ImprimirDeclaracion(BaseAbierta(), IdDeclaracion, Anx4171);
     modelo_.setHuboCambios(false);
 }
 
@@ -594,14 +599,19 @@ bool frmIBG001::Grabar() {
     const int modo = modelo_.modo();
     modelo_.setModo(kModificar);
     try {
-        const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase,
-                                         GenerarNumComp()};
+        const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase, GenerarNumComp(),
+                                         modelo_.versionLeida()};
         IdDeclaracion = GrabarDeclaracion(BaseAbierta(), kModificar, leerDatos(), destino);
+        modelo_.setVersionLeida(destino.version + 1);
         // The save walks the lines from the first and leaves the grid back on it.
         SSDBGrid1->primeraFila();
         return true;
     } catch (const DeclaracionInexistente& e) {
         mensajeFalla(msg::DeclaracionYaNoExiste, e);
+    } catch (const DeclaracionGuardadaPorOtro& e) {
+        mensajeFalla(msg::GuardadaPorOtro(msg::GuardadaPorOtroAlGrabar, e.quien(), e.cuando()), e);
+    } catch (const OrdenRepetido& e) {
+        mensajeFalla(msg::OrdenRepetido.arg(e.orden()), e);
     } catch (const std::exception& e) {
         mensajeFalla(msg::ErrorGrabar, e);
     }

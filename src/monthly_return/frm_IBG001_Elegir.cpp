@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "monthly_return/frmIBG001.h"
 #include "printing/ImprimirDeclaracion.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "return_core/CodigosFormulario.h"
 #include "return_core/Mensajes.h"
 #include "return_core/ReglasDeclaracion.h"
@@ -100,8 +101,8 @@ void frm_IBG001_Elegir::CargarGrilla(const QString& cuit) {
 
 void frm_IBG001_Elegir::HabilitarNuevaRect() {
     try {
-        cmdNuevaRet->setEnabled(
-            HayAnticipo(BaseAbierta(), ObtenerCuit(BaseAbierta(), IdContribuyente())));
+        Database& db = BaseAbierta();
+        cmdNuevaRet->setEnabled(HayAnticipo(db, ObtenerCuit(db, IdContribuyente())));
     } catch (const std::exception& e) {
         // The list's own reading tells the user; the two commands wait for a check that works.
         registrarFalla(QStringLiteral("No se pudo comprobar si hay un anticipo."), e);
@@ -211,11 +212,16 @@ void frm_IBG001_Elegir::abrirDesdeFila(std::int16_t modo,
 void frm_IBG001_Elegir::cmbBorrar_Click() {
     if (const FilaDeclaracion* fila = filaActual()) {
         const std::int32_t id = fila->idDeclaracion;
+        const std::int64_t version = fila->version;
         const QString pregunta = ibg001::PreguntaEliminar(fila->tramite, fila->periodo);
         if (Dialogs::instancia().mensaje(pregunta, Botones::SiNo, Icono::Pregunta) ==
             Respuesta::Si) {
             try {
-                EliminarDeclaracion(BaseAbierta(), id);
+                EliminarDeclaracion(BaseAbierta(), id, version);
+            } catch (const ibg001::DeclaracionGuardadaPorOtro& e) {
+                mensajeFalla(ibg001::msg::GuardadaPorOtro(ibg001::msg::GuardadaPorOtroAlEliminar,
+                                                          e.quien(), e.cuando()),
+                             e);
             } catch (const std::exception& e) {
                 mensajeFalla(
                     QStringLiteral(
@@ -229,7 +235,7 @@ void frm_IBG001_Elegir::cmbBorrar_Click() {
 
 void frm_IBG001_Elegir::cmdImprimir_Click() {
     if (const FilaDeclaracion* fila = filaActual())
-        ImprimirDeclaracion(fila->idDeclaracion, Anx4171);
+        ImprimirDeclaracion(BaseAbierta(), fila->idDeclaracion, Anx4171);
 }
 
 }  // namespace orve

@@ -11,6 +11,7 @@
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Filas.h"
+#include "printing/AlmacenImpresion.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/NumeroALetras.h"
@@ -21,30 +22,6 @@
 
 namespace orve {
 namespace {
-
-// The report's data source: the taxpayer, its registration, the return and its activity lines,
-// one row per line, in the text order of the lines' sort code.
-QString consultaReporte() {
-    using namespace col;
-    using namespace tabla;
-    const QString cmd = nombreSql(CMD), cp01 = nombreSql(Form_Cp01), zup = nombreSql(Form_Zup3),
-                  act = nombreSql(Form_Zup3_Act);
-    return QStringLiteral(
-               " SELECT %11 FROM ((%1 LEFT JOIN %2 ON %1.%5 = %2.%6)"
-               " LEFT JOIN %3 ON %2.%7 = %3.%7)"
-               " LEFT JOIN %4 ON %3.%8 = %4.%8"
-               " WHERE %2.%7 = ?1 AND %3.%8 = ?2"
-               " ORDER BY %9")
-        .arg(cmd, cp01, zup, act, nombreSql(CMD_ID), nombreSql(Cmd_ID), nombreSql(CP01_ID),
-             nombreSql(Zup_ID))
-        .arg(
-            nombreSql(ZupAct_Codigo_t),
-            // Every column of the four tables, in their order: the fields bind by name.
-            QStringList{ListaColumnas(columnas::CMD, cmd), ListaColumnas(columnas::Form_Cp01, cp01),
-                        ListaColumnas(columnas::Form_Zup3, zup),
-                        ListaColumnas(columnas::Form_Zup3_Act, act)}
-                .join(QStringLiteral(", ")));
-}
 
 Valor valorImporte(const std::optional<Importe>& i) {
     if (!i) return {};
@@ -75,9 +52,7 @@ bool IBG001::LlenarDatos(Database& db, const ibg001::Declaracion& d, ReportData&
                          std::optional<QString>* codigoPago) {
     datos = ReportData();
     // 1-2. The data source: the return's own rows.
-    Statement st = db.prepare(consultaReporte());
-    st.bind(1, d.idCP01).bind(2, d.idDeclaracion);
-    while (st.step()) datos.rows.push_back(ReportRow::fromStatement(st));
+    datos.rows = FilasReporte(db, d.idCP01, d.idDeclaracion);
     if (datos.rows.empty()) return false;
 
     QHash<QString, Valor>& c = datos.computed;

@@ -9,7 +9,6 @@
 
 #include "datos/Consultas.h"
 #include "datos/Seleccion.h"
-#include "db/BaseDatos.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/ReportRenderer.h"
@@ -61,15 +60,6 @@ void BorrarImagenTrabajo() {
     QFile::remove(carpeta.filePath(kImagenTrabajoRenombrada));
 }
 
-QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control) {
-    try {
-        return PrepararImpresion(BaseAbierta(), idDeclaracion, control);
-    } catch (const std::exception& e) {
-        registrarFalla(kErrorLectura, e);
-        return kErrorLectura;
-    }
-}
-
 QString PrepararImpresion(Database& db, std::int32_t idDeclaracion, ControlPDF417& control) {
     try {
         // Read once; its taxpayer and registration are the return's own, whoever is selected.
@@ -89,7 +79,7 @@ QString PrepararImpresion(Database& db, std::int32_t idDeclaracion, ControlPDF41
     }
 }
 
-void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
+void ImprimirDeclaracion(Database& db, std::int32_t idDeclaracion, ControlPDF417& control) {
     if (!preguntaSiNo(kAvisoImpresora)) return;
     // The working picture holds the return's payment data: it goes once the print is done.
     const auto borrar = qScopeGuard(BorrarImagenTrabajo);
@@ -98,7 +88,7 @@ void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control) {
     QString error;
     {
         Hourglass reloj;
-        error = PrepararImpresion(idDeclaracion, control);
+        error = PrepararImpresion(db, idDeclaracion, control);
     }
     if (!error.isEmpty()) {
         mensajeError(error);

@@ -14,13 +14,11 @@ class Database;
 // exported to PDF; the working picture is removed once the preview has closed. A return that
 // cannot be read is told to the user and nothing is shown. Without the barcode font the user is
 // told so before the preview, whose payment code is then drawn bar by bar and scans all the same.
-void ImprimirDeclaracion(std::int32_t idDeclaracion, ControlPDF417& control);
+void ImprimirDeclaracion(Database& db, std::int32_t idDeclaracion, ControlPDF417& control);
 
 // What the routine does between the warning and the preview: reads the return, builds its
 // PDF417 data, writes the working picture and starts the report. Returns the failure to tell
 // the user, "" when the report is ready to show or export.
-QString PrepararImpresion(std::int32_t idDeclaracion, ControlPDF417& control);
-// The same reading the return from `db` (the above reads the shared connection).
 QString PrepararImpresion(Database& db, std::int32_t idDeclaracion, ControlPDF417& control);
 
 // The folder of the working picture: the program's cache folder, readable by the user alone.

@@ -22,9 +22,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "db/Columnas.h"
 #include "db/Database.h"
 #include "platform/RegionalSettings.h"
+#include "printing/AlmacenImpresion.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
 #include "printing/ReportRenderer.h"
@@ -36,10 +36,6 @@ namespace {
 
 // Told when a return of the batch cannot be read, as the single print tells it.
 const QString kErrorLectura = QStringLiteral("No se pudo leer la declaración para imprimirla.");
-
-QString n(const char* nombre) {
-    return nombreSql(nombre);
-}
 
 QString seguro(const QString& texto) {
     QString s = texto;
@@ -74,23 +70,6 @@ QString escribirPdf(const QString& archivo,
 
 }  // namespace
 
-std::vector<std::int64_t> DeclaracionesDelPeriodo(Database& db, Periodo periodo) {
-    Statement s = db.prepare(QStringLiteral("SELECT z.%1 FROM %2 z LEFT JOIN %3 cp ON cp.%4 = z.%4 "
-                                            "LEFT JOIN %5 c ON c.%6 = cp.%7 "
-                                            "WHERE z.%8 = ?1 AND z.%9 = ?2 AND z.%10 IS NOT 1 "
-                                            "ORDER BY c.%11, TRIM(z.%12), z.%13, z.%1")
-                                 .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(tabla::Form_Cp01),
-                                      n(col::CP01_ID), n(tabla::CMD), n(col::CMD_ID),
-                                      n(col::Cmd_ID), n(col::Zup_Anio), n(col::Zup_Mes))
-                                 .arg(n(col::Zup_Provisional), n(col::CMD_Contribuyente),
-                                      n(col::Zup_CUIT), n(col::Zup_Orden)));
-    s.bind(1, QStringLiteral("%1").arg(periodo.anio, 4, 10, QLatin1Char('0')));
-    s.bind(2, QStringLiteral("%1").arg(periodo.mes, 2, 10, QLatin1Char('0')));
-    std::vector<std::int64_t> ids;
-    while (s.step()) ids.push_back(s.integer(0));
-    return ids;
-}
-
 QString NombreArchivoLote(const DeclaracionDelLote& d) {
     return QStringLiteral("%1-%2%3-%4.pdf")
         .arg(seguro(d.cuit), seguro(d.anio), seguro(d.mes))
@@ -98,19 +77,11 @@ QString NombreArchivoLote(const DeclaracionDelLote& d) {
 }
 
 LoteImpresion::LoteImpresion(Database& db, const std::vector<std::int64_t>& ids) : db_(db) {
-    Statement s = db.prepare(
-        QStringLiteral("SELECT TRIM(%1), %2, %3, %4 FROM %5 WHERE %6 = ?1 AND %7 IS NOT 1")
-            .arg(n(col::Zup_CUIT), n(col::Zup_Anio), n(col::Zup_Mes), n(col::Zup_Orden),
-                 n(tabla::Form_Zup3), n(col::Zup_ID), n(col::Zup_Provisional)));
     QSet<std::int64_t> vistos;
     for (std::int64_t id : ids) {
         if (vistos.contains(id)) continue;
         vistos.insert(id);
-        s.reset();
-        s.bind(1, id);
-        if (!s.step()) continue;
-        declaraciones_.push_back(
-            {id, s.text(0), s.text(1), s.text(2), s.optInteger(3).value_or(0)});
+        if (auto d = LeerDeclaracionDelLote(db, id)) declaraciones_.push_back(std::move(*d));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "domain/Periodo.h"
+#include "printing/AlmacenImpresion.h"
 #include "printing/ReportRenderer.h"
 
 class QPagedPaintDevice;
@@ -20,18 +21,6 @@ class Database;
 // Many stored returns printed or exported in one go, each page exactly as the single print
 // makes it (PrepararImpresion and the report's renderer). No widget here: the caller chooses
 // the destination, asks about existing files and shows the progress.
-
-// Every filed return of the period, of every taxpayer and every order (provisional rows are
-// never returns), by taxpayer name, CUIT, order and id. Throws DbError.
-std::vector<std::int64_t> DeclaracionesDelPeriodo(Database& db, Periodo periodo);
-
-// A return of a batch and what its file is named after, as its row stores them.
-struct DeclaracionDelLote {
-    std::int64_t id = 0;     // Zup_ID
-    QString cuit;            // Zup_CUIT, trimmed
-    QString anio, mes;       // Zup_Año, Zup_Mes
-    std::int64_t orden = 0;  // Zup_Orden, Null as 0
-};
 
 // "CUIT-AAAAMM-orden.pdf", the CUIT as stored. A character other than a letter, a digit or "-"
 // becomes "_", so a stored value never names another folder.

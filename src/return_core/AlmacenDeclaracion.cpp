@@ -11,6 +11,7 @@
 #include "db/Filas.h"
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
+#include "platform/Clock.h"
 #include "return_core/Pago.h"
 
 namespace orve::ibg001 {
@@ -128,6 +129,35 @@ bool existe(Database& db, std::int32_t id, std::int32_t idCP01) {
                                   .arg(n(tabla::Form_Zup3), n(col::Zup_ID), n(col::CP01_ID)));
     st.bindAll(std::int64_t(id), std::int64_t(idCP01));
     return st.step();
+}
+
+// ---- Versions ----------------------------------------------------------------------------
+
+// Who saves through this connection and when, as every save of the row notes them.
+void agregarGuardado(ValoresFila& c, Database& db) {
+    c.push_back(columnaValor(col::Zup_GuardadoPor, db.quien()));
+    c.push_back(columnaValor(col::Zup_GuardadoEn, Clock::instance().now().toString(
+                                                      QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+}
+
+// The refusal of a write that found the row `id` at another version than the one read, or
+// DeclaracionInexistente when the row is gone.
+[[noreturn]] void rechazar(Database& db, std::int64_t id) {
+    Statement st = db.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?1")
+                                  .arg(n(col::Zup_GuardadoPor), n(col::Zup_GuardadoEn),
+                                       n(tabla::Form_Zup3), n(col::Zup_ID)));
+    st.bind(1, id);
+    if (!st.step()) throw DeclaracionInexistente();
+    throw DeclaracionGuardadaPorOtro(
+        st.text(0), QDateTime::fromString(st.text(1), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+// The order of the return `id`; nullopt when it has none.
+std::optional<std::int64_t> ordenDe(Database& db, std::int64_t id) {
+    Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                                  .arg(n(col::Zup_Orden), n(tabla::Form_Zup3), n(col::Zup_ID)));
+    st.bind(1, id);
+    return st.step() ? st.optInteger(0) : std::nullopt;
 }
 
 // ---- Activity lines ----------------------------------------------------------------------
@@ -259,6 +289,7 @@ Declaracion deFila(const FilaLeida& f) {
     d.chequeNro = f.texto(col::Zup_NroCheque);
     d.chequeBanco = f.texto(col::Zup_CBanco);
     d.chequeSucursal = f.texto(col::Zup_Sucursal);
+    d.version = f.entero(col::Zup_Version).value_or(0);
     return d;
 }
 
@@ -286,6 +317,21 @@ std::vector<FilaActividad> leerLineas(Database& db, std::int64_t idDeclaracion) 
 }
 
 }  // namespace
+
+std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_t leida) {
+    ValoresFila sello{columnaValor(col::Zup_Version, leida + 1)};
+    agregarGuardado(sello, db);
+    // The version in the condition: on a server the second of two racing updates waits for the
+    // first and then finds no row at the version it read.
+    Statement st = db.prepare(
+        QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2, %4 = ?3 WHERE %5 = ?4 AND %2 = ?5")
+            .arg(n(tabla::Form_Zup3), n(col::Zup_Version), n(col::Zup_GuardadoPor),
+                 n(col::Zup_GuardadoEn), n(col::Zup_ID)));
+    st.bindAll(sello[0].second, sello[1].second, sello[2].second, idDeclaracion, leida);
+    st.run();
+    if (db.changes() == 0) rechazar(db, idDeclaracion);
+    return leida + 1;
+}
 
 std::optional<Declaracion> LeerDeclaracion(Database& db, std::int64_t idDeclaracion) {
     const QString sql =
@@ -358,6 +404,7 @@ std::optional<Declaracion> CargarDeclaracion(Database& db, ModoDeclaracion modo,
     // A stored return keeps its own payment method and cheque; a new correction starts with
     // the form's own (cash, no cheque).
     if (!correccion) {
+        d.version = datos.version;
         d.formaPago = datos.formaPago == kEfectivo ? kEfectivo : kCheque;
         d.chequeNro = datos.chequeNro;
         d.chequeBanco = datos.chequeBanco;
@@ -379,8 +426,19 @@ std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declara
     std::int32_t id = destino.idDeclaracion;
     if (modo == kModificar) {
         if (!existe(db, id, destino.idCP01)) throw DeclaracionInexistente();
+        SellarVersion(db, id, destino.version);
+        // A saved row belongs to no session.
         fila.push_back(columnaValor(col::Zup_Provisional, 0));
-        ActualizarFila(db, tabla::Form_Zup3, col::Zup_ID, id, fila);
+        fila.push_back(columnaValor(col::Zup_Sesion, Valor()));
+        // Read before the write: on a server a refused statement ends the transaction's reads.
+        const auto orden = ordenDe(db, id);
+        try {
+            ActualizarFila(db, tabla::Form_Zup3, col::Zup_ID, id, fila);
+        } catch (const DbError& e) {
+            // Only the order's index can refuse a rewrite of the row's own values.
+            if (e.isUniqueViolation()) throw OrdenRepetido(orden.value_or(0));
+            throw;
+        }
         Statement borrar = db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
                                           .arg(n(tabla::Form_Zup3_Act), n(col::Zup_ID)));
         borrar.bind(1, entero(id));
@@ -389,6 +447,9 @@ std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declara
         if (modo == kNuevaRectificativa)
             fila.push_back(columnaValor(col::Zup_Orden, SiguienteOrden(db, datos)));
         fila.push_back(columnaValor(col::Zup_Provisional, 1));
+        fila.push_back(columnaValor(col::Zup_Sesion, db.sesion()));
+        fila.push_back(columnaValor(col::Zup_Version, 0));
+        agregarGuardado(fila, db);
         id = std::int32_t(InsertarFila(db, tabla::Form_Zup3, fila));
     }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "return_core/Declaracion.h"
 #include "return_core/ListaDeclaraciones.h"
@@ -23,6 +25,44 @@ class DeclaracionInexistente : public std::runtime_error {
     DeclaracionInexistente() : std::runtime_error("the return to update no longer exists") {}
 };
 
+// A save or delete that named the version it read found the return saved by another
+// connection since: nothing was written. Who saved it and when, as stored with the row.
+class DeclaracionGuardadaPorOtro : public std::runtime_error {
+  public:
+    DeclaracionGuardadaPorOtro(QString quien, QDateTime cuando)
+        : std::runtime_error("the return was saved by another connection after it was read"),
+          quien_(std::move(quien)),
+          cuando_(std::move(cuando)) {}
+    const QString& quien() const { return quien_; }
+    const QDateTime& cuando() const { return cuando_; }
+
+  private:
+    QString quien_;
+    QDateTime cuando_;
+};
+
+// The first save of a new correction found its order already taken by a saved return of the
+// same taxpayer and period (another desk numbered its correction at the same time): nothing
+// was written.
+class OrdenRepetido : public std::runtime_error {
+  public:
+    explicit OrdenRepetido(std::int64_t orden)
+        : std::runtime_error("the period already holds a saved return with this order"),
+          orden_(orden) {}
+    std::int64_t orden() const { return orden_; }
+
+  private:
+    std::int64_t orden_;
+};
+
+// Inside the caller's transaction, takes the return `idDeclaracion` from the version `leida`
+// (the one read when it was opened) to the next, noting this connection's quien() and the
+// Clock's local time as who saved it and when; returns the new version. Every write of the
+// return, its lines, withholdings or perceptions runs after it in the same transaction, so of
+// two connections that read one version only the first writes. DeclaracionGuardadaPorOtro when
+// the stored version is another; DeclaracionInexistente when the row is gone.
+std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_t leida);
+
 // CargarDeclaracion: the form's boxes for opening mode `modo` (1 new correction, 2 modify,
 // 3 consult) from the stored returns of `ids`, each read with `idCP01`:
 // - `idBase`, the base row (IdDeclaracionBase in modes 1 and 2, the chosen return in mode 3):
@@ -31,8 +71,8 @@ class DeclaracionInexistente : public std::runtime_error {
 // - mode 1: the declared data and header from ids.idDeclaracionDatos, the capital, interest and
 //   total to deposit from ids.idDeclaracionImportes, "Rectificativa" as the type; the payment
 //   method and the cheque are not loaded;
-// - modes 2 and 3: the rest from ids.idDeclaracion, the return itself, including its due date
-//   and payment method.
+// - modes 2 and 3: the rest from ids.idDeclaracion, the return itself, including its due date,
+//   payment method and version (the one a later save names).
 // The activity grid is left empty (CargarGrillaActividades fills it at the confirmation), and
 // so are the stored row's identity and taxpayer.
 // nullopt when a row the mode reads does not exist; mode 0 loads nothing and gives nullopt.
@@ -52,14 +92,18 @@ struct DestinoDeclaracion {
     std::int32_t idDeclaracion = 0;      // mode 2: the stored return to rewrite
     std::int32_t idDeclaracionBase = 0;  // mode 1: whose withholdings and perceptions to copy
     QString numComp;                     // the new voucher number (GenerarNumComp)
+    std::int64_t version = 0;            // mode 2: the version read (Zup_Version)
 };
 
 // GrabarDeclaracion, in one transaction, and the id of the stored return:
-// - modes 0 and 1 insert a provisional row (marked until its first save in mode 2), a new
-//   correction (1) numbered after the period's highest Zup_Orden and given copies of the base
-//   return's withholdings and perceptions; the id is the connection's last insert id;
-// - mode 2 rewrites the row destino.idDeclaracion of destino.idCP01, clears its provisional
-//   mark and replaces its lines; DeclaracionInexistente when there is no such row.
+// - modes 0 and 1 insert a provisional row at version 0 (marked, with the connection's session,
+//   until its first save in mode 2), a new correction (1) numbered after the period's highest
+//   Zup_Orden and given copies of the base return's withholdings and perceptions; the id is the
+//   connection's last insert id;
+// - mode 2 rewrites the row destino.idDeclaracion of destino.idCP01 at destino.version + 1
+//   (SellarVersion), clears its provisional mark and replaces its lines; DeclaracionInexistente
+//   when there is no such row, DeclaracionGuardadaPorOtro when another connection saved it
+//   since destino.version, OrdenRepetido when its order is a saved return's of the period.
 // Then one line per grid row followed by fillers up to ten lines. Amounts and rates are stored
 // rounded to two decimals; an empty box stores Null. Mode 3 never saves (std::logic_error).
 std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declaracion& datos,

@@ -81,6 +81,7 @@ struct Declaracion {
     std::int64_t idCP01 = 0;                // CP01_ID
     QString numComp;                        // Zup_NumComp (voucher number)
     std::optional<std::int64_t> orden;      // Zup_Orden: a correction's sequence in its period
+    std::int64_t version = 0;               // Zup_Version: what a save of it names
     QString contribuyente;                  // CMD_Contribuyente
     std::optional<QString> nroInscripcion;  // CP01_IngBrut
 

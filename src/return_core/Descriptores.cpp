@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "return_core/Mensajes.h"
@@ -47,10 +46,6 @@ QString ObtenerOperacion(Database& db, std::int32_t idDeclaracion, std::int32_t 
     return DescripcionOperacion(**operacion);
 }
 
-QString ObtenerOperacion(std::int32_t idDeclaracion, std::int32_t idCP01) {
-    return ObtenerOperacion(BaseAbierta(), idDeclaracion, idCP01);
-}
-
 QString ObtenerOrden(Database& db, std::int32_t idDeclaracion, std::int32_t idCP01) {
     const auto orden = leerColumna(db, col::Zup_Orden, idDeclaracion, idCP01);
     if (!orden) return QString();
@@ -59,10 +54,6 @@ QString ObtenerOrden(Database& db, std::int32_t idDeclaracion, std::int32_t idCP
 
 QString DescripcionOrden(const std::optional<std::int64_t>& orden) {
     return orden ? QString::number(*orden) : QString();
-}
-
-QString ObtenerOrden(std::int32_t idDeclaracion, std::int32_t idCP01) {
-    return ObtenerOrden(BaseAbierta(), idDeclaracion, idCP01);
 }
 
 }  // namespace orve

@@ -95,6 +95,10 @@ class EdicionDeclaracion {
     // The mode: the opening's, kModificar once the return is saved.
     int modo() const { return modo_; }
     void setModo(int modo) { modo_ = modo; }
+    // The stored row's version this edit builds on: read at the opening, 0 for a provisional
+    // row, one more after each write of the return, its withholdings or perceptions.
+    std::int64_t versionLeida() const { return versionLeida_; }
+    void setVersionLeida(std::int64_t version) { versionLeida_ = version; }
     Operacion operacion() const { return operacion_; }
     void setOperacion(Operacion o);
     // The payment amounts the user split: the capital no longer follows the balance.
@@ -201,6 +205,7 @@ class EdicionDeclaracion {
     CampoFecha fechaPago_, fechaVto_;
     std::vector<LineaEdicion> lineas_;
     int modo_ = kNuevoAnticipo;
+    std::int64_t versionLeida_ = 0;
     Operacion operacion_ = kDeclaracionJuradaYPago;
     bool importeEditado_ = false;
     bool huboCambios_ = false;

@@ -1,9 +1,9 @@
 #include "return_core/ListaDeclaraciones.h"
 
-#include "db/BaseDatos.h"
 #include "db/BorrarDeclaraciones.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "return_core/Descriptores.h"
 
 namespace orve {
@@ -23,13 +23,17 @@ std::optional<std::int64_t> primerEntero(Database& db, const QString& sql, std::
 }
 
 // The returns of the given return's period (the given one included): same CUIT, year and
-// month, compared so that an empty (Null) value matches its like. `condicion` narrows them,
+// month, compared so that an empty (Null) value matches its like (spelled out: the file's
+// engine has no IS NOT DISTINCT FROM). `condicion` narrows them,
 // `orden` picks the one wanted. A provisional row is no filed return, so a correction is never
 // built on one.
 QString periodoDe(const QString& condicion, const char* orden) {
     return QStringLiteral(
                "SELECT z.%1 FROM %2 z JOIN %2 d ON d.%1 = ?1 "
-               "WHERE z.%3 IS d.%3 AND z.%4 IS d.%4 AND z.%5 IS d.%5 AND z.%8 IS NOT 1 %6 "
+               "WHERE (z.%3 = d.%3 OR (z.%3 IS NULL AND d.%3 IS NULL)) "
+               "AND (z.%4 = d.%4 OR (z.%4 IS NULL AND d.%4 IS NULL)) "
+               "AND (z.%5 = d.%5 OR (z.%5 IS NULL AND d.%5 IS NULL)) "
+               "AND COALESCE(z.%8, 0) <> 1 %6 "
                "ORDER BY z.%1 %7 LIMIT 1")
         .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Anio),
              n(col::Zup_Mes), condicion, QString::fromLatin1(orden), n(col::Zup_Provisional));
@@ -43,12 +47,12 @@ std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cu
     // not be removed yet: never a filed return. One statement for the whole list: a taxpayer
     // of many years has hundreds of returns.
     Statement s = db.prepare(
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %8, %10 FROM %6 WHERE %7 = ?1 AND %9 IS NOT 1 "
-                       "ORDER BY %3 DESC, %4 DESC, %8 DESC, %1 DESC")
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %8, %10, %11 FROM %6 WHERE %7 = ?1 "
+                       "AND COALESCE(%9, 0) <> 1 ORDER BY %3 DESC, %4 DESC, %8 DESC, %1 DESC")
             .arg(n(col::Zup_ID), n(col::CP01_ID), n(col::Zup_Anio), n(col::Zup_Mes),
                  n(col::Zup_Tramite), n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Orden),
                  n(col::Zup_Provisional))
-            .arg(n(col::Zup_operacion)));
+            .arg(n(col::Zup_operacion), n(col::Zup_Version)));
     s.bind(1, cuit);
     std::vector<FilaDeclaracion> filas;
     while (s.step()) {
@@ -57,6 +61,7 @@ std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cu
         f.idCP01 = std::int32_t(s.integer(1));
         f.periodo = s.text(2) + s.text(3);
         f.tramite = s.optInteger(4);
+        f.version = s.optInteger(7).value_or(0);
         // Order and operation as the return's row of its registration gives them (ObtenerOrden,
         // ObtenerOperacion): a row without a registration gives neither.
         if (!s.isNull(1)) {
@@ -69,21 +74,21 @@ std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cu
     return filas;
 }
 
-std::vector<FilaDeclaracion> ListarDeclaraciones(const QString& cuit) {
-    return ListarDeclaraciones(BaseAbierta(), cuit);
-}
-
 bool HayAnticipo(Database& db, const QString& cuit) {
     Statement s = db.prepare(
-        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = 0 AND %4 IS NOT 1 LIMIT 1")
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = 0 AND COALESCE(%4, 0) <> 1 LIMIT 1")
             .arg(n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Tramite),
                  n(col::Zup_Provisional)));
     s.bind(1, cuit);
     return s.step();
 }
 
-bool HayAnticipo(const QString& cuit) {
-    return HayAnticipo(BaseAbierta(), cuit);
+bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, const QString& mes) {
+    Statement st = db.prepare(
+        QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %4 = ?3 LIMIT 1")
+            .arg(n(tabla::Form_Zup3), n(col::Zup_CUIT), n(col::Zup_Anio), n(col::Zup_Mes)));
+    st.bindAll(cuit, anio, mes);
+    return st.step();
 }
 
 bool EsSoloPago(Database& db, std::int32_t idDeclaracion) {
@@ -142,8 +147,14 @@ ValoresApertura ValoresDeclaracionGuardada(Database& db, std::int32_t elegida) {
     return v;
 }
 
-void EliminarDeclaracion(Database& db, std::int32_t idDeclaracion) {
+void EliminarDeclaracion(Database& db, std::int32_t idDeclaracion, std::int64_t version) {
     Transaction t(db);
+    try {
+        // The version first, so a save of another desk that came before the delete stops it.
+        ibg001::SellarVersion(db, idDeclaracion, version);
+    } catch (const ibg001::DeclaracionInexistente&) {
+        return;
+    }
     BorrarDeclaracion(db, idDeclaracion);
     t.commit();
 }

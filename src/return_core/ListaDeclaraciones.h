@@ -10,7 +10,7 @@ namespace orve {
 class Database;
 
 // What the return list shows and needs of a taxpayer's stored returns. Database failures throw
-// DbError; the overloads without a database use the shared connection BaseAbierta().
+// DbError.
 
 // One row of the list. The ids are the stored integers, so a command never reads them back
 // from display text.
@@ -21,16 +21,18 @@ struct FilaDeclaracion {
     QString orden;                        // ObtenerOrden: "0" for the advance, "1", "2"... after
     QString operacion;                    // ObtenerOperacion: "DDJJ/Pago", "DDJJ" or "Pago"
     std::optional<std::int64_t> tramite;  // Zup_Tramite: 0 advance, 1 correction
+    std::int64_t version = 0;             // Zup_Version as listed: what a delete names
 };
 
 // The filed returns whose Zup_CUIT is `cuit` (never a provisional row), newest period first
 // and, within a period, the latest correction first and the advance last.
 std::vector<FilaDeclaracion> ListarDeclaraciones(Database& db, const QString& cuit);
-std::vector<FilaDeclaracion> ListarDeclaraciones(const QString& cuit);
 
 // Whether `cuit` has at least one filed advance, in any period.
 bool HayAnticipo(Database& db, const QString& cuit);
-bool HayAnticipo(const QString& cuit);
+
+// ExisteAnticipo: whether the taxpayer has any stored return, of any type, for the period.
+bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, const QString& mes);
 
 // The returns of a period (same CUIT, year and month as the given return) that a new
 // correction, or the modification of a payment-only return, builds on. "Last" is the highest
@@ -63,7 +65,9 @@ ValoresApertura ValoresNuevaRectificativa(Database& db, std::int32_t elegida);
 ValoresApertura ValoresDeclaracionGuardada(Database& db, std::int32_t elegida);
 
 // Deletes a return with its activity lines, withholdings and perceptions, in one transaction;
-// on failure nothing is deleted. An id without a row deletes nothing.
-void EliminarDeclaracion(Database& db, std::int32_t idDeclaracion);
+// on failure nothing is deleted. An id without a row deletes nothing. `version` is the one the
+// list read: ibg001::DeclaracionGuardadaPorOtro (nothing deleted) when another connection saved
+// the return since.
+void EliminarDeclaracion(Database& db, std::int32_t idDeclaracion, std::int64_t version);
 
 }  // namespace orve

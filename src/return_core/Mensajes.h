@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 // The return's own texts, exactly as the user sees them, each written once: the messages its
@@ -105,6 +106,24 @@ inline const QString DeclaracionYaNoExiste =
     QStringLiteral("La declaración ya no existe en la base de datos.");
 inline const QString ErrorGrabar =
     QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio.");
+// Another desk saved the return after this one read it: %1 who, %2 the day "dd/mm/yyyy", %3 the
+// time "hh:mm" (GuardadaPorOtro fills them).
+inline const QString GuardadaPorOtroAlGrabar = QStringLiteral(
+    "Otro usuario (%1) guardó esta declaración el %2 a las %3, después de que usted la abrió. "
+    "Sus datos siguen en pantalla: ciérrela sin grabar y vuelva a abrirla para ver los cambios.");
+inline const QString GuardadaPorOtroAlEliminar = QStringLiteral(
+    "Otro usuario (%1) guardó esta declaración el %2 a las %3, después de que usted abrió la "
+    "lista. No se eliminó: revise sus cambios antes de volver a eliminarla.");
+inline QString GuardadaPorOtro(const QString& plantilla, const QString& quien,
+                               const QDateTime& cuando) {
+    return plantilla.arg(quien, cuando.toString(QStringLiteral("dd/MM/yyyy")),
+                         cuando.toString(QStringLiteral("hh:mm")));
+}
+// A new correction whose order another desk's correction of the period took first: %1 the order.
+inline const QString OrdenRepetido = QStringLiteral(
+    "Otro usuario grabó la rectificativa número %1 de este período mientras usted preparaba "
+    "ésta, que no se grabó. Sus datos siguen en pantalla: anótelos, ciérrela sin grabar e "
+    "inicie una nueva rectificativa.");
 inline const QString ErrorGrabarProvisoria =
     QStringLiteral("No se pudo grabar la declaración; la cabecera no quedó confirmada.");
 inline const QString ErrorBorrarProvisoria =

@@ -1,10 +1,10 @@
 #include "return_core/ReglasDeclaracion.h"
 
-#include "db/Columnas.h"
 #include "db/Database.h"
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
 #include "return_core/CodigosFormulario.h"
+#include "return_core/ListaDeclaraciones.h"
 
 namespace orve::ibg001 {
 
@@ -59,15 +59,6 @@ bool ValidarPeriodo(const QString& periodo, const QDate& hoy, const QDate& inici
         }
     }
     return valido;
-}
-
-bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, const QString& mes) {
-    Statement st =
-        db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?1 AND %3 = ?2 AND %4 = ?3 LIMIT 1")
-                       .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_CUIT),
-                            nombreSql(col::Zup_Anio), nombreSql(col::Zup_Mes)));
-    st.bindAll(cuit, anio, mes);
-    return st.step();
 }
 
 Resultado RevisarPeriodo(Database& db, const QString& periodo, const QString& cuit,

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "domain/Aviso.h"
+#include "return_core/ListaDeclaraciones.h"
 #include "return_core/Mensajes.h"
 
 // The rules of the return's header (period and due date) and of the return list's delete
@@ -21,9 +22,6 @@ namespace orve::ibg001 {
 // `hoy` (January of the next year only in December), and not before the month of
 // `inicioActividades` (no limit when that date is not valid).
 bool ValidarPeriodo(const QString& periodo, const QDate& hoy, const QDate& inicioActividades);
-
-// ExisteAnticipo: whether the taxpayer has any stored return, of any type, for the period.
-bool ExisteAnticipo(Database& db, const QString& cuit, const QString& anio, const QString& mes);
 
 // The period check when txtPeriodo loses the focus: a text that is not all digits sends the
 // focus back silently; a period ValidarPeriodo refuses gives "Período Erroneo"; a period with a

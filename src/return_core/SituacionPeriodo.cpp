@@ -34,10 +34,10 @@ QString textoMes(Periodo p) {
 QString ultimaDelPeriodo(const QString& cuit, bool declara = false) {
     return QStringLiteral(
                "(SELECT u.%1 FROM %2 u WHERE u.%3 = %4 AND u.%5 = ?1 AND u.%6 = ?2 "
-               "AND u.%7 IS NOT 1%9 ORDER BY u.%8 DESC, u.%1 DESC LIMIT 1)")
+               "AND COALESCE(u.%7, 0) <> 1%9 ORDER BY u.%8 DESC, u.%1 DESC LIMIT 1)")
         .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_CUIT), cuit, n(col::Zup_Anio),
              n(col::Zup_Mes), n(col::Zup_Provisional), n(col::Zup_Orden),
-             declara ? QStringLiteral(" AND u.%1 IS NOT %2")
+             declara ? QStringLiteral(" AND COALESCE(u.%1, -1) <> %2")
                            .arg(n(col::Zup_operacion))
                            .arg(int(ibg001::kPago))
                      : QString());
@@ -160,7 +160,7 @@ QString SqlSituacionPeriodo() {
                "SELECT c.%1, cp.%2, c.%3, %4, cp.%5, %6 FROM %7 c "
                "JOIN %8 cp ON cp.%2 = (SELECT MIN(p.%2) FROM %8 p WHERE p.%9 = c.%1) "
                "LEFT JOIN %10 z ON z.%11 = %12 %14 "
-               "WHERE cp.%13 IS NOT 'REG. SIMP.' "
+               "WHERE COALESCE(cp.%13, '') <> 'REG. SIMP.' "
                "ORDER BY c.%3, c.%1")
         .arg(n(col::CMD_ID), n(col::CP01_ID), n(col::CMD_Contribuyente), cuit,
              n(col::CP01_Activ_FhInicio), columnasZ(), n(tabla::CMD), n(tabla::Form_Cp01),

@@ -4,6 +4,7 @@
 #include "db/Database.h"
 #include "db/Filas.h"
 #include "domain/Fecha.h"
+#include "return_core/AlmacenDeclaracion.h"
 
 namespace orve::retenciones {
 
@@ -53,6 +54,53 @@ std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDecl
     return filas;
 }
 
+std::vector<Registro> RegistrosComparables(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
+    using namespace col;
+    Statement st =
+        db.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ?1")
+                       .arg(nombreSql(Per_Concepto), nombreSql(Per_Fecha), nombreSql(Per_CUIT),
+                            nombreSql(Per_Monto), nombreSql(Per_Monto1), nombreSql(Tabla(tipo)),
+                            nombreSql(Zup_ID)));
+    st.bind(1, idDeclaracion);
+    std::vector<Registro> filas;
+    while (st.step()) {
+        Registro r;
+        r.fecha = Fecha::leerISO(st.text(1));
+        if (st.isNull(0) || !r.fecha || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
+        r.concepto = st.text(0);
+        r.cuit = st.text(2);
+        r.monto = st.importe(3);
+        r.monto1 = st.importe(4);
+        filas.push_back(std::move(r));
+    }
+    return filas;
+}
+
+std::vector<std::pair<Registro, QString>> RetencionesComoGuardadas(Database& db) {
+    using namespace col;
+    Statement st = db.prepare(
+        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 ORDER BY %11")
+            .arg(nombreSql(Per_Anio), nombreSql(Per_Mes), nombreSql(Per_Fecha),
+                 nombreSql(Per_Concepto), nombreSql(Per_Monto), nombreSql(Per_Monto1),
+                 nombreSql(Per_NumAgenteRet), nombreSql(Per_Responsable), nombreSql(Per_CUIT))
+            .arg(nombreSql(tabla::Retenciones), nombreSql(Per_ID)));
+    std::vector<std::pair<Registro, QString>> filas;
+    while (st.step()) {
+        Registro r;
+        r.anio = st.text(0);
+        r.mes = st.text(1);
+        r.fecha = Fecha::leerISO(st.text(2));
+        r.concepto = st.text(3);
+        r.monto = st.optImporte(4);
+        r.monto1 = st.optImporte(5);
+        r.nroAgente = st.text(6);
+        r.responsable = st.text(7);
+        r.cuit = st.text(8);
+        filas.emplace_back(std::move(r), st.text(2));
+    }
+    return filas;
+}
+
 // The columns a new row is given, in the order agregar gives their values; Per_ID is the
 // engine's.
 constexpr const char* kColumnasNuevas[] = {
@@ -88,6 +136,15 @@ int BorrarTodos(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
         .bindAll(idDeclaracion)
         .run();
     return db.changes();
+}
+
+std::int64_t EscribirConVersion(Database& db, std::int64_t idDeclaracion, std::int64_t version,
+                                const std::function<void(Database&)>& escribir) {
+    Transaction t(db);
+    const std::int64_t nueva = ibg001::SellarVersion(db, idDeclaracion, version);
+    escribir(db);
+    t.commit();
+    return nueva;
 }
 
 Totales SumarTotales(const std::vector<Registro>& registros) {

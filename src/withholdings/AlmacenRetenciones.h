@@ -3,7 +3,9 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "db/Database.h"
@@ -31,6 +33,12 @@ struct Registro {
 
 // The rows of one return, oldest first.
 std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion);
+// The rows of one return that a record can equal: those with a concept, a date, a CUIT and
+// both amounts (a Null never equals anything). Only those five are read.
+std::vector<Registro> RegistrosComparables(Database& db, Tipo tipo, std::int64_t idDeclaracion);
+// Every withholding of every return, oldest first, each with its date as stored (the developers'
+// test export writes that text as it is, even when it is no date).
+std::vector<std::pair<Registro, QString>> RetencionesComoGuardadas(Database& db);
 // Adds a row to the return; returns its Per_ID.
 std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion,
                              const Registro& r);
@@ -48,6 +56,13 @@ class InsercionRegistros {
 // Deletes one row by its Per_ID, or every row of the return; returns the rows deleted.
 int BorrarRegistro(Database& db, Tipo tipo, std::int64_t idPer);
 int BorrarTodos(Database& db, Tipo tipo, std::int64_t idDeclaracion);
+
+// A write of the dialog on the return it opened at `version`: `escribir` runs in one
+// transaction after the return is taken to its next version (ibg001::SellarVersion), which is
+// returned. When another connection saved the return since `version`
+// (ibg001::DeclaracionGuardadaPorOtro), or `escribir` fails, nothing is written.
+std::int64_t EscribirConVersion(Database& db, std::int64_t idDeclaracion, std::int64_t version,
+                                const std::function<void(Database&)>& escribir);
 
 // The count and the total of the amounts withheld or perceived that a return's balance gets.
 struct Totales {

@@ -2,9 +2,8 @@
 
 #include <QSaveFile>
 
-#include "db/Columnas.h"
-#include "db/Database.h"
 #include "domain/Fecha.h"
+#include "withholdings/AlmacenRetenciones.h"
 #include "withholdings/LineaImportacion.h"
 
 namespace orve::retenciones {
@@ -18,28 +17,23 @@ const QString kInscripcionPrueba = QStringLiteral("99999999");
 }  // namespace
 
 bool ExportarPrueba(Database& db, const QString& ruta) {
-    using namespace col;
-    Statement st = db.prepare(
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 ORDER BY %11")
-            .arg(nombreSql(Per_Anio), nombreSql(Per_Mes), nombreSql(Per_Fecha),
-                 nombreSql(Per_Concepto), nombreSql(Per_Monto), nombreSql(Per_Monto1),
-                 nombreSql(Per_NumAgenteRet), nombreSql(Per_Responsable), nombreSql(Per_CUIT))
-            .arg(nombreSql(tabla::Retenciones), nombreSql(Per_ID)));
     QByteArray salida;
-    while (st.step()) {
-        auto monto = [&st](int i) { return st.isNull(i) ? QString() : TextoSimple(st.importe(i)); };
+    for (const auto& [r, fecha] : RetencionesComoGuardadas(db)) {
+        auto monto = [](const std::optional<Importe>& i) {
+            return i ? TextoSimple(*i) : QString();
+        };
         const std::pair<QString, int> campos[] = {
             {kCuitPrueba, 13},
             {kInscripcionPrueba, 10},
             {QStringLiteral("P"), 1},
-            {st.text(0) + QLatin1Char('/') + st.text(1), 7},
-            {Fecha::isoADDMMAAAA(st.text(2)), 10},
-            {st.text(3), 25},
-            {monto(4), -1},
-            {monto(5), -1},
-            {st.text(6), 10},
-            {st.text(7), 50},
-            {st.text(8), 13},
+            {r.anio + QLatin1Char('/') + r.mes, 7},
+            {Fecha::isoADDMMAAAA(fecha), 10},
+            {r.concepto, 25},
+            {monto(r.monto), -1},
+            {monto(r.monto1), -1},
+            {r.nroAgente, 10},
+            {r.responsable, 50},
+            {r.cuit, 13},
         };
         for (const auto& [valor, ancho] : campos) {
             salida += ACp1252(SinBlancos(ancho < 0 ? valor : valor.left(ancho)));

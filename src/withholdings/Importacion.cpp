@@ -12,9 +12,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "db/Columnas.h"
 #include "db/Database.h"
-#include "domain/Fecha.h"
+#include "return_core/AlmacenDeclaracion.h"
 #include "withholdings/MensajesRetenciones.h"
 
 namespace orve::retenciones {
@@ -133,20 +132,9 @@ QByteArray claveRegistro(const QString& concepto, qint64 dia, const QString& cui
 class IndiceRegistros {
   public:
     IndiceRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
-        using namespace col;
-        Statement st =
-            db.prepare(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 = ?1")
-                           .arg(nombreSql(Per_Concepto), nombreSql(Per_Fecha), nombreSql(Per_CUIT),
-                                nombreSql(Per_Monto), nombreSql(Per_Monto1), nombreSql(Tabla(tipo)),
-                                nombreSql(Zup_ID)));
-        st.bind(1, idDeclaracion);
-        while (st.step()) {
-            // A Null never equals anything, so such a row matches no record.
-            const auto fecha = Fecha::leerISO(st.text(1));
-            if (st.isNull(0) || !fecha || st.isNull(2) || st.isNull(3) || st.isNull(4)) continue;
-            claves_.insert(claveRegistro(st.text(0), fecha->toJulianDay(), st.text(2),
-                                         st.integer(3), st.integer(4)));
-        }
+        for (const Registro& r : RegistrosComparables(db, tipo, idDeclaracion))
+            claves_.insert(claveRegistro(r.concepto, r.fecha->toJulianDay(), r.cuit,
+                                         r.monto->unidades(), r.monto1->unidades()));
     }
     // False when the return already holds the record.
     bool agregar(const Registro& r) {
@@ -264,6 +252,7 @@ ResultadoImportacion Importar(Database& db, const ContextoImportacion& ctx, Fuen
     }
     try {
         Transaction transaccion(db);
+        if (ctx.version) ibg001::SellarVersion(db, ctx.idDeclaracion, *ctx.version);
         r.fin = Recorrido(db, ctx, fuente, log, r.contadores, avance).recorrer();
         // Committed however the reading ended, so the rows stored before a stop stay stored;
         // only the user's cancel rolls the file back.

@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "domain/Aviso.h"
 #include "withholdings/LineaImportacion.h"
@@ -115,6 +116,10 @@ struct ContextoImportacion {
     std::int64_t idDeclaracion = 0;
     Tipo tipo = Tipo::Retencion;  // the dialog's kind
     QString anio, mes;            // the period as the dialog shows it
+    // The return's version the dialog read: when given, the import's transaction first takes
+    // the return to the next one (ibg001::SellarVersion), so an import never overwrites what
+    // another connection saved since; a refusal throws ibg001::DeclaracionGuardadaPorOtro.
+    std::optional<std::int64_t> version = std::nullopt;
 };
 
 struct Contadores {

@@ -13,6 +13,8 @@
 #include "db/BaseDatos.h"
 #include "domain/Fecha.h"
 #include "platform/Instalacion.h"
+#include "return_core/AlmacenDeclaracion.h"
+#include "return_core/Mensajes.h"
 #include "widgets/Aviso.h"
 #include "widgets/Botones.h"
 #include "widgets/CajaTexto.h"
@@ -70,7 +72,7 @@ void frmRetenciones::setEsperaProgreso(std::optional<int> ms) {
 }
 
 frmRetenciones::frmRetenciones(Tipo tipo, const DeclaracionAbierta& declaracion, QWidget* parent)
-    : QDialog(parent), tipo_(tipo), declaracion_(declaracion) {
+    : QDialog(parent), tipo_(tipo), declaracion_(declaracion), version_(declaracion.version) {
     setObjectName(QStringLiteral("frmRetenciones"));
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
     chequeos_ = new LeaveChecks(this);
@@ -347,12 +349,31 @@ bool frmRetenciones::GuardarRegistro() {
         r.responsable = txtAgente->text();
         r.cuit = txtCuit->text();
         r.nroAgente = SinBlancos(txtNroAgente->text());
-        retenciones::GuardarRegistro(BaseAbierta(), tipo_, declaracion_.idDeclaracion, r);
+        return escribir(
+            [this, &r](Database& db) {
+                retenciones::GuardarRegistro(db, tipo_, declaracion_.idDeclaracion, r);
+            },
+            msg::NoSeGuardoRegistro);
     } catch (const std::exception& e) {
         mensajeFalla(msg::NoSeGuardoRegistro, e);
         return false;
     }
-    return true;
+}
+
+bool frmRetenciones::escribir(const std::function<void(Database&)>& escritura,
+                              const QString& falla) {
+    try {
+        version_ =
+            EscribirConVersion(BaseAbierta(), declaracion_.idDeclaracion, version_, escritura);
+        return true;
+    } catch (const ibg001::DeclaracionGuardadaPorOtro& e) {
+        mensajeFalla(ibg001::msg::GuardadaPorOtro(ibg001::msg::GuardadaPorOtroAlGrabar, e.quien(),
+                                                  e.cuando()),
+                     e);
+    } catch (const std::exception& e) {
+        mensajeFalla(falla, e);
+    }
+    return false;
 }
 
 void frmRetenciones::LimpiarCampos() {
@@ -382,22 +403,17 @@ void frmRetenciones::cmdGuardar_Click() {
 void frmRetenciones::cmdBorrar_Click() {
     if (preguntaSiNo(msg::BorrarRegistro, QString(), Icono::Exclamacion) &&
         SSDBGrid1->filaActual() >= 0) {
-        try {
-            BorrarRegistro(BaseAbierta(), tipo_, SSDBGrid1->valor(kID).toLongLong());
-        } catch (const std::exception& e) {
-            mensajeFalla(msg::NoSeBorroRegistro, e);
-        }
+        const std::int64_t id = SSDBGrid1->valor(kID).toLongLong();
+        escribir([this, id](Database& db) { BorrarRegistro(db, tipo_, id); },
+                 msg::NoSeBorroRegistro);
     }
     CargarRegistros();
 }
 
 void frmRetenciones::cmdBorrarTodo_Click() {
     if (preguntaSiNo(msg::BorrarTodos, QString(), Icono::Exclamacion)) {
-        try {
-            BorrarTodos(BaseAbierta(), tipo_, declaracion_.idDeclaracion);
-        } catch (const std::exception& e) {
-            mensajeFalla(msg::NoSeBorraronRegistros, e);
-        }
+        escribir([this](Database& db) { BorrarTodos(db, tipo_, declaracion_.idDeclaracion); },
+                 msg::NoSeBorraronRegistros);
     }
     CargarRegistros();
 }
@@ -411,7 +427,7 @@ void frmRetenciones::cmdImportar_Click() {
             Dialogs::instancia().abrirArchivo(msg::TituloImportacion, msg::FiltroImportacion);
         if (!ruta) return;
         const ContextoImportacion ctx{declaracion_.idDeclaracion, tipo_, txtAnio->text(),
-                                      txtMes->text()};
+                                      txtMes->text(), version_};
         // Shown only when the file takes more than a moment; window modal, so while events are
         // let through for its button nothing else of this dialog can be used.
         QProgressDialog progreso(msg::Importando, rotulos::Cancelar, 0, kPasosProgreso, this);
@@ -430,6 +446,14 @@ void frmRetenciones::cmdImportar_Click() {
         };
         try {
             r = ImportarArchivo(BaseAbierta(), ctx, *ruta, avance);
+            if (r.confirmado) ++version_;
+        } catch (const ibg001::DeclaracionGuardadaPorOtro& e) {
+            // Nothing of the file is stored; the rows shown are read again below.
+            mensajeFalla(ibg001::msg::GuardadaPorOtro(ibg001::msg::GuardadaPorOtroAlGrabar,
+                                                      e.quien(), e.cuando()),
+                         e);
+            CargarRegistros();
+            return;
         } catch (const std::exception& e) {
             // Stopped before its end, the import's transaction was rolled back: nothing of the
             // file is stored (r is still the empty result).

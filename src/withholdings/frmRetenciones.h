@@ -23,6 +23,7 @@ struct DeclaracionAbierta {
     std::int64_t idDeclaracion = 0;  // Zup_ID
     QString cuit;                    // the taxpayer's CUIT with hyphens: no agent may be it
     QString anio, mes;               // the period, "yyyy" and "mm"
+    std::int64_t version = 0;        // Zup_Version as the return form read it
 };
 
 // The withholdings (or perceptions) of one return: lists them, adds one at a time from checked
@@ -48,6 +49,9 @@ class frmRetenciones : public QDialog {
     ~frmRetenciones() override;
 
     retenciones::Tipo tipo() const { return tipo_; }
+    // The return's version after the dialog's writes: each one names the version it builds on
+    // and takes the return to the next, so the return form's own save names this one.
+    std::int64_t version() const { return version_; }
     // What the last close handed back.
     std::optional<retenciones::Totales> totales() const { return totales_; }
 
@@ -90,9 +94,13 @@ class frmRetenciones : public QDialog {
     void Command1_Click();
 
     void buscarAgente();
+    // A write of rows, refused with its message when another desk saved the return since the
+    // version read; `falla` is told for any other failure. False when nothing was written.
+    bool escribir(const std::function<void(Database&)>& escritura, const QString& falla);
 
     const retenciones::Tipo tipo_;
     const DeclaracionAbierta declaracion_;
+    std::int64_t version_ = 0;
     QDate inicioActividades_;
     bool ErrorMonto = false;
     LeaveChecks* chequeos_ = nullptr;

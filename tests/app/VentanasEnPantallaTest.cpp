@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <QWheelEvent>
 
+#include "db/BaseDatos.h"
 #include "monthly_return/FormularioAbierto.h"
 #include "monthly_return/frmImprimirLote.h"
 #include "monthly_return/frmSituacionPeriodo.h"
@@ -548,7 +549,7 @@ TEST_F(VentanasDeclaracion, VistaPreviaMuestraUnaPaginaEntera) {
         vista->reject();
     });
     ControlPDF417 control;
-    ImprimirDeclaracion(std::int32_t(id), control);
+    ImprimirDeclaracion(BaseAbierta(), std::int32_t(id), control);
     EXPECT_TRUE(visto);
 }
 

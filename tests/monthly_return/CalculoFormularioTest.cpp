@@ -785,7 +785,10 @@ TEST_F(CalculoFormularioTest, ModificarYGrabarSinCambiosDejaLaDeclaracionIgual) 
     procesar();
     ASSERT_EQ(dialogs().mensajes(), QStringList{"Desea Imprimir el Formulario?"});
     m.close();
-    EXPECT_EQ(filasCompletas(db(), kFila, id), fila);
+    // The save takes the return to its next version; nothing else changes.
+    QStringList esperada = fila;
+    esperada[0].replace(QStringLiteral("|Zup_Version=1|"), QStringLiteral("|Zup_Version=2|"));
+    EXPECT_EQ(filasCompletas(db(), kFila, id), esperada);
     EXPECT_EQ(filasCompletas(db(), kLineas, id, "ZupAct_ID"), lineas);
 }
 

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "datos/Seleccion.h"
+#include "db/BaseDatos.h"
 #include "platform/Configuracion.h"
 #include "platform/Instalacion.h"
 #include "printing/CodigoPago.h"
@@ -81,7 +82,7 @@ TEST(PaqueteDesempacado, PrimerInicioIngresoEImpresion) {
         preview->reject();
     });
     ControlPDF417 control;
-    ImprimirDeclaracion(std::int32_t(zup), control);
+    ImprimirDeclaracion(BaseAbierta(), std::int32_t(zup), control);
     ASSERT_TRUE(QFile::exists(pdf));
     const QString datosPdf417 = DatosPDF417(*ibg001::LeerDeclaracion(db, zup));
     const std::optional<QString> codigo = IBG001::instance().codigoPago();

@@ -9,6 +9,7 @@
 #include <QToolBar>
 
 #include "datos/Seleccion.h"
+#include "db/BaseDatos.h"
 #include "db/Columnas.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
@@ -70,7 +71,7 @@ class ImpresionTest : public test::BaseTemporal {
             pdf->trigger();
             preview->reject();
         });
-        ImprimirDeclaracion(std::int32_t(zup), control_);
+        ImprimirDeclaracion(BaseAbierta(), std::int32_t(zup), control_);
         EXPECT_TRUE(vista);
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     }
@@ -284,7 +285,7 @@ TEST_F(ImpresionTest, ConLaFuenteNoHayAviso) {
 TEST_F(ImpresionTest, RespuestaNoNoHaceNada) {
     const std::int64_t zup = guardarDeclaracion(Operacion::DeclaracionYPago);
     dialogs().responder(Respuesta::No);
-    ImprimirDeclaracion(std::int32_t(zup), control_);
+    ImprimirDeclaracion(BaseAbierta(), std::int32_t(zup), control_);
     EXPECT_EQ(dialogs().preguntas().size(), 1u);
     EXPECT_TRUE(control_.datos().isEmpty());
     EXPECT_FALSE(QFile::exists(QDir(carpeta_).filePath(QStringLiteral("mancha.man"))));
@@ -307,7 +308,7 @@ TEST_F(ImpresionTest, DeclaracionIlegibleAvisaSinVistaPrevia) {
         dialogs().alPreguntar([&](const test::Pregunta& p) {
             if (p.icono == Icono::Critico) relojAlAvisar = QGuiApplication::overrideCursor();
         });
-        ImprimirDeclaracion(id, control_);  // a preview would block here
+        ImprimirDeclaracion(BaseAbierta(), id, control_);  // a preview would block here
         dialogs().alPreguntar({});
         EXPECT_FALSE(relojAlAvisar);  // the message is read with the normal cursor
         ASSERT_EQ(dialogs().preguntas().size(), 2u);
@@ -369,7 +370,7 @@ TEST_F(ImpresionTest, SoloLaHerramientaPdfExporta) {
         tools[2]->trigger();  // "&PDF", answered with cancel
         preview->reject();
     });
-    ImprimirDeclaracion(std::int32_t(zup), control_);
+    ImprimirDeclaracion(BaseAbierta(), std::int32_t(zup), control_);
     int archivos = 0;
     for (const test::Pregunta& p : dialogs().preguntas())
         if (p.tipo == test::Pregunta::Tipo::GuardarArchivo) ++archivos;

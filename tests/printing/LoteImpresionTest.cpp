@@ -6,6 +6,7 @@
 #include <QPrinter>
 
 #include "datos/Seleccion.h"
+#include "db/BaseDatos.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
@@ -132,7 +133,7 @@ TEST_F(LoteImpresionTest, LaPaginaEsLaDeLaImpresionSola) {
         const QString delLote = salida_.filePath(nombres[int(i)]);
         const QString sola = otra.filePath(QStringLiteral("sola%1.pdf").arg(i));
         ControlPDF417 control;
-        ASSERT_EQ(PrepararImpresion(std::int32_t(zups[i]), control), QString());
+        ASSERT_EQ(PrepararImpresion(BaseAbierta(), std::int32_t(zups[i]), control), QString());
         ASSERT_TRUE(IBG001::instance().exportarPDF(sola));
         BorrarImagenTrabajo();
 

@@ -62,8 +62,8 @@ Declaracion completa(Operacion operacion = kDeclaracionJuradaYPago) {
 class Almacen : public test::BaseDeclaraciones {
   protected:
     DestinoDeclaracion destino(std::int32_t id = 0, std::int32_t base = 0,
-                               const char* numComp = "5012345") {
-        return {cp01, id, base, QString::fromLatin1(numComp)};
+                               const char* numComp = "5012345", std::int64_t version = 0) {
+        return {cp01, id, base, QString::fromLatin1(numComp), version};
     }
     std::int64_t lineas(std::int64_t zup) { return filas(tabla::Form_Zup3_Act, zup); }
     std::int64_t declaracionesDelContribuyente() {
@@ -128,7 +128,7 @@ TEST_F(Almacen, DosGrabacionesDejanUnaFilaConDiezLineasYElUltimoComprobante) {
     Declaracion d = completa();
     d.actividades.pop_back();
     EXPECT_EQ(GrabarDeclaracion(db(), kModificar, d, destino(id, 0, "1111111")), id);
-    EXPECT_EQ(GrabarDeclaracion(db(), kModificar, d, destino(id, 0, "2222222")), id);
+    EXPECT_EQ(GrabarDeclaracion(db(), kModificar, d, destino(id, 0, "2222222", 1)), id);
     EXPECT_EQ(declaracionesDelContribuyente(), 1);
     EXPECT_EQ(lineas(id), 10);
     EXPECT_EQ(columna(id, col::Zup_NumComp), txt("2222222"));
@@ -295,7 +295,7 @@ TEST_F(Almacen, UnaFallaEnLaQuintaLineaDejaLaDeclaracionComoEstaba) {
 
     Declaracion otra = completa(kDeclaracionJurada);
     otra.totalGravado = I("999");
-    EXPECT_THROW(GrabarDeclaracion(db(), kModificar, otra, destino(id, 0, "7777777")), DbError);
+    EXPECT_THROW(GrabarDeclaracion(db(), kModificar, otra, destino(id, 0, "7777777", 1)), DbError);
     EXPECT_EQ(filaGuardada(id), antes);
     EXPECT_EQ(lineasGuardadas(id), lineasAntes);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/BaseDatos.h"
 #include "db/Database.h"
 #include "return_core/Descriptores.h"
 #include "support/Harness.h"
@@ -31,7 +32,7 @@ TEST_F(DescriptoresTest, ObtenerOperacionNombraLoQueLlevaLaDeclaracion) {
     std::int64_t orden = 0;  // a saved return's order is unique in its period
     for (const auto& c : casos) {
         const std::int32_t id = insertar(7, c.operacion, orden++);
-        EXPECT_EQ(ObtenerOperacion(id, 7), QString::fromLatin1(c.texto))
+        EXPECT_EQ(ObtenerOperacion(db(), id, 7), QString::fromLatin1(c.texto))
             << "Zup_operacion " << (c.operacion ? std::to_string(*c.operacion) : "Null");
     }
 }
@@ -40,28 +41,28 @@ TEST_F(DescriptoresTest, ObtenerOrdenEnDigitosSimples) {
     const std::int32_t anticipo = insertar(7, 0, 0);
     const std::int32_t primera = insertar(7, 1, 1);
     const std::int32_t decima = insertar(7, 2, 10);
-    EXPECT_EQ(ObtenerOrden(anticipo, 7), QStringLiteral("0"));
-    EXPECT_EQ(ObtenerOrden(primera, 7), QStringLiteral("1"));
-    EXPECT_EQ(ObtenerOrden(decima, 7), QStringLiteral("10"));
+    EXPECT_EQ(ObtenerOrden(db(), anticipo, 7), QStringLiteral("0"));
+    EXPECT_EQ(ObtenerOrden(db(), primera, 7), QStringLiteral("1"));
+    EXPECT_EQ(ObtenerOrden(db(), decima, 7), QStringLiteral("10"));
 }
 
 TEST_F(DescriptoresTest, ElOrdenDeUnAnticipoEsElValorPorDefecto) {
     db().prepare("INSERT INTO Form_Zup3 (CP01_ID, Zup_operacion) VALUES (7, 0)").run();
-    EXPECT_EQ(ObtenerOrden(std::int32_t(db().lastInsertId()), 7), QStringLiteral("0"));
+    EXPECT_EQ(ObtenerOrden(db(), std::int32_t(db().lastInsertId()), 7), QStringLiteral("0"));
 }
 
 TEST_F(DescriptoresTest, OtraInscripcionOUnIdInexistenteNoDanNada) {
     const std::int32_t id = insertar(7, 0, 2);
-    EXPECT_EQ(ObtenerOperacion(id, 8), QString());
-    EXPECT_EQ(ObtenerOrden(id, 8), QString());
-    EXPECT_EQ(ObtenerOperacion(id + 1, 7), QString());
-    EXPECT_EQ(ObtenerOrden(id + 1, 7), QString());
+    EXPECT_EQ(ObtenerOperacion(db(), id, 8), QString());
+    EXPECT_EQ(ObtenerOrden(db(), id, 8), QString());
+    EXPECT_EQ(ObtenerOperacion(db(), id + 1, 7), QString());
+    EXPECT_EQ(ObtenerOrden(db(), id + 1, 7), QString());
 }
 
 TEST_F(DescriptoresTest, SinBaseAbiertaElErrorLlegaAlLlamador) {
     EstablecerBaseDatos(nullptr);
-    EXPECT_THROW(ObtenerOperacion(1, 1), DbError);
-    EXPECT_THROW(ObtenerOrden(1, 1), DbError);
+    EXPECT_THROW(ObtenerOperacion(BaseAbierta(), 1, 1), DbError);
+    EXPECT_THROW(ObtenerOrden(BaseAbierta(), 1, 1), DbError);
 }
 
 }  // namespace

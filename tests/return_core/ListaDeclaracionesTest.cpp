@@ -198,7 +198,7 @@ TEST_F(ListaDeclaraciones, EliminarSeLlevaLineasRetencionesYPercepcionesDeEsaSol
         registro(tabla::Retenciones, id, "F-1", "10");
         registro(tabla::Percepciones, id, "F-2", "20");
     }
-    EliminarDeclaracion(db(), borrada);
+    EliminarDeclaracion(db(), borrada, 0);
     for (const char* t :
          {tabla::Form_Zup3, tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones}) {
         EXPECT_EQ(filas(t, borrada), 0) << t;
@@ -214,7 +214,7 @@ TEST_F(ListaDeclaraciones, EliminarQueFallaNoBorraNada) {
         "CREATE TEMP TRIGGER falla BEFORE DELETE ON Percepciones BEGIN SELECT RAISE(ABORT, "
         "'disco lleno'); END");
     registro(tabla::Percepciones, id, "F-2", "20");
-    EXPECT_THROW(EliminarDeclaracion(db(), id), DbError);
+    EXPECT_THROW(EliminarDeclaracion(db(), id, 0), DbError);
     for (const char* t :
          {tabla::Form_Zup3, tabla::Form_Zup3_Act, tabla::Retenciones, tabla::Percepciones})
         EXPECT_EQ(filas(t, id), 1) << t;
