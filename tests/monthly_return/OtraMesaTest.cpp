@@ -21,12 +21,16 @@ class OtraMesaTest : public test::FormularioAbierto {
     // The stored row's figures, voucher and version, and its lines with a code.
     QString guardado(std::int32_t id) {
         Statement st = db().prepare(
-            "SELECT quote(Zup_Gravado), quote(Zup_NumComp), Zup_Version, (SELECT COUNT(*) FROM "
+            "SELECT Zup_Gravado, Zup_NumComp, Zup_Version, (SELECT COUNT(*) FROM "
             "Form_Zup3_Act a WHERE a.Zup_ID = z.Zup_ID AND a.ZupAct_BaseImp <> 0) "
             "FROM Form_Zup3 z WHERE Zup_ID = ?1");
         st.bind(1, std::int64_t(id));
         st.step();
-        return QStringList{st.text(0), st.text(1), st.text(2), st.text(3)}.join('|');
+        // Null apart from an empty or zero value.
+        const auto escrito = [&st](int i) {
+            return st.isNull(i) ? QStringLiteral("NULL") : st.text(i);
+        };
+        return QStringList{escrito(0), escrito(1), st.text(2), st.text(3)}.join('|');
     }
 };
 
@@ -46,7 +50,7 @@ TEST_F(OtraMesaTest, ElRechazoDejaLoTipeadoEnPantalla) {
         qputenv("USER", "ana");
         test::FixedClock reloj(QDate(2026, 12, 15));
         reloj.setHora(QTime(10, 42, 30));
-        auto otra = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+        auto otra = test::otraMesa(rutaBase());
         Transaction t(*otra);
         SellarVersion(*otra, id, 0);
         t.commit();
@@ -58,11 +62,13 @@ TEST_F(OtraMesaTest, ElRechazoDejaLoTipeadoEnPantalla) {
     QTest::mouseClick(cajas(f).cmdAceptar, Qt::LeftButton);
     procesar();
     EXPECT_EQ(dialogs().mensajes(),
-              QStringList{QStringLiteral("Otro usuario (ana@%1) guardó esta declaración el "
+              QStringList{QStringLiteral("Otro usuario (%1) guardó esta declaración el "
                                          "15/12/2026 a las 10:42, después de que usted la abrió. "
                                          "Sus datos siguen en pantalla: ciérrela sin grabar y "
                                          "vuelva a abrirla para ver los cambios.")
-                              .arg(QSysInfo::machineHostName())});
+                              .arg(test::pruebaEnServidor()
+                                       ? QStringLiteral("postgres (otra-mesa)")
+                                       : QStringLiteral("ana@") + QSysInfo::machineHostName())});
     EXPECT_TRUE(f.isVisible());
     EXPECT_TRUE(f.HuboCambios());
     EXPECT_EQ(cajas(f).SSDBGrid1->texto(0, kBase), QStringLiteral("1.000,00"));

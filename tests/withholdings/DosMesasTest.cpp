@@ -49,7 +49,7 @@ class DosMesas : public test::BaseDeclaraciones {
   protected:
     void SetUp() override {
         BaseDeclaraciones::SetUp();
-        otra_ = Database::open(rutaBase(), QString::fromLatin1(test::kClavePrueba));
+        otra_ = test::otraMesa(rutaBase());
     }
     void TearDown() override {
         otra_.reset();
@@ -124,8 +124,10 @@ TEST_F(DosMesas, LaSegundaEscrituraDeLoMismoLeidoSeRechazaConQuienYCuando) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         const std::int32_t id = guardada();
+        QString quienB;
         {
             Usuario ana("ana");
+            quienB = mesaB().quien();
             c.primera(mesaB(), cp01, id, 1);
         }
         const QString deAna = estado(id);
@@ -133,7 +135,7 @@ TEST_F(DosMesas, LaSegundaEscrituraDeLoMismoLeidoSeRechazaConQuienYCuando) {
             c.segunda(mesaA(), cp01, id, 1);
             ADD_FAILURE() << "the second write was let through";
         } catch (const DeclaracionGuardadaPorOtro& e) {
-            EXPECT_EQ(e.quien(), QStringLiteral("ana@") + QSysInfo::machineHostName());
+            EXPECT_EQ(e.quien(), quienB);
             EXPECT_EQ(e.cuando(), QDateTime(QDate(2026, 12, 15), QTime(10, 42, 7)));
         }
         EXPECT_EQ(estado(id), deAna);
