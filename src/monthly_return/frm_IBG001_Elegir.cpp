@@ -8,6 +8,7 @@
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
 #include "db/Database.h"
+#include "db/SesionServidor.h"
 #include "monthly_return/frmIBG001.h"
 #include "printing/ImprimirDeclaracion.h"
 #include "return_core/AlmacenDeclaracion.h"
@@ -164,6 +165,41 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
         mensajeError(
             QStringLiteral("El contribuyente no tiene cargados los datos de la "
                            "inscripción."));
+        return;
+    }
+    // On a server a return open for modification, and a correction being built, belong to one
+    // desk until it is done: another desk is told who has it and since when.
+    Tenencia tenencia;
+    try {
+        Database& db = BaseAbierta();
+        if (modo == ibg001::kModificar && fila) {
+            const QString clave = ClaveDeclaracion(fila->idDeclaracion);
+            if (const std::optional<Tenedor> otro = Tener(db, clave)) {
+                if (Dialogs::instancia().mensaje(
+                        TextoTenedor(QStringLiteral("Esta declaración"), *otro) +
+                            QStringLiteral("\r\n¿Desea consultarla?"),
+                        Botones::SiNo, Icono::Informacion) != Respuesta::Si)
+                    return;
+                modo = ibg001::kConsultar;
+            } else {
+                tenencia = Tenencia(db, clave);
+            }
+        } else if (modo == ibg001::kNuevaRectificativa && fila) {
+            const QString clave = ClaveNueva(QString::number(fila->idCP01), fila->periodo.left(4),
+                                             fila->periodo.mid(4));
+            if (const std::optional<Tenedor> otro = Tener(db, clave)) {
+                mensajeError(QStringLiteral("%1 está armando una rectificativa de este período "
+                                            "desde el %2 a las %3: espere a que la grabe o la "
+                                            "abandone.")
+                                 .arg(otro->quien,
+                                      otro->desde.toString(QStringLiteral("dd/MM/yyyy")),
+                                      otro->desde.toString(QStringLiteral("hh:mm"))));
+                return;
+            }
+            tenencia = Tenencia(db, clave);
+        }
+    } catch (const std::exception& e) {
+        mensajeFalla(ibg001::msg::ErrorLectura, e);
         return;
     }
     frmIBG001::Apertura apertura{modo, idCP01, valores, {}};

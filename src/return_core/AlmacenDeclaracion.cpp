@@ -9,6 +9,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Filas.h"
+#include "db/SesionServidor.h"
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
 #include "platform/Clock.h"
@@ -476,11 +477,23 @@ bool EliminarDeclaracionProvisional(Database& db, std::int32_t idDeclaracion) {
 
 int EliminarDeclaracionesProvisionales(Database& db) {
     Transaction t(db);
+    // On a server the rows of desks still at work are theirs; a file has one program at a time.
+    QString deSesionesIdas;
+    if (db.esServidor()) {
+        QStringList vivas;
+        for (std::int64_t v : SesionesVivas(db)) vivas << QString::number(v);
+        deSesionesIdas = QStringLiteral(" AND (%1 IS NULL").arg(n(col::Zup_Sesion));
+        if (!vivas.isEmpty())
+            deSesionesIdas += QStringLiteral(" OR %1 NOT IN (%2)")
+                                  .arg(n(col::Zup_Sesion), vivas.join(QLatin1Char(',')));
+        deSesionesIdas += QLatin1Char(')');
+    }
     const QString provisionales =
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1")
-            .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_Provisional));
-    Statement cuenta = db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1")
-                                      .arg(n(tabla::Form_Zup3), n(col::Zup_Provisional)));
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 1%4")
+            .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(col::Zup_Provisional), deSesionesIdas);
+    Statement cuenta =
+        db.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 1%3")
+                       .arg(n(tabla::Form_Zup3), n(col::Zup_Provisional), deSesionesIdas));
     cuenta.step();
     const int cuantas = int(cuenta.integer(0));
     if (cuantas > 0) BorrarDeclaraciones(db, provisionales);

@@ -15,9 +15,11 @@
 #include <thread>
 
 #include "db/BaseDatos.h"
+#include "db/CopiaEntreBases.h"
 #include "db/Copias.h"
 #include "db/Esquema.h"
 #include "db/IdentidadBase.h"
+#include "db/ServerDatabase.h"
 #include "domain/Utilidades.h"
 #include "platform/Clock.h"
 #include "platform/Configuracion.h"
@@ -179,7 +181,59 @@ QString confirmacion(const copias::ResumenCopia& r, const QString& base, int vin
 
 }  // namespace
 
+namespace {
+
+// The server's data into an encrypted file of the program's, from one moment of the server.
+void copiaDelServidor() {
+    const QString propuesto = QDir::home().filePath(
+        QStringLiteral("servidor-%1.db")
+            .arg(Clock::instance().now().toString(QStringLiteral("yyyyMMdd-hhmm"))));
+    const std::optional<QString> destino = Dialogs::instancia().guardarArchivo(
+        QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
+    if (!destino || destino->isEmpty()) return;
+    try {
+        Hourglass reloj;
+        CopiaDeServidor(servidor(BaseAbierta()).pg(), *destino, Configuracion::claveBase());
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo hacer la copia de seguridad."), e);
+        return;
+    }
+    Dialogs::instancia().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
+                                     .arg(QDir::toNativeSeparators(*destino)),
+                                 Botones::Aceptar, Icono::Informacion);
+}
+
+// A copy replacing all the server's data: only while no other desk is connected.
+bool restaurarEnElServidor() {
+    const std::optional<QString> copia = Dialogs::instancia().abrirArchivo(
+        QStringLiteral("Restaurar copia"), kFiltro, QDir::homePath());
+    if (!copia || copia->isEmpty()) return false;
+    if (Dialogs::instancia().mensaje(
+            QStringLiteral("Los datos del servidor se reemplazarán por los de la copia %1. "
+                           "¿Desea continuar?")
+                .arg(QDir::toNativeSeparators(*copia)),
+            Botones::SiNoPorDefectoNo, Icono::Exclamacion,
+            QStringLiteral("Restaurar copia")) != Respuesta::Si)
+        return false;
+    try {
+        Hourglass reloj;
+        RestaurarEnServidor(servidor(BaseAbierta()).pg(), *copia, Configuracion::claveBase());
+    } catch (const std::exception& e) {
+        mensajeFalla(QStringLiteral("No se pudo restaurar la copia en el servidor: ") +
+                         QString::fromUtf8(e.what()) +
+                         QStringLiteral("\r\nLos datos del servidor no cambiaron."),
+                     e);
+        return false;
+    }
+    Dialogs::instancia().mensaje(QStringLiteral("La copia se restauró en el servidor."),
+                                 Botones::Aceptar, Icono::Informacion);
+    return true;
+}
+
+}  // namespace
+
 void HacerCopiaDeSeguridad() {
+    if (BaseAbierta().esServidor()) return copiaDelServidor();
     const QString base = BaseAbierta().path();
     const QString propuesto =
         QDir::home().filePath(copias::NombreCopia(base, Clock::instance().now()));
@@ -275,6 +329,7 @@ bool ReabrirBase(const QString& base, const QString& clave, std::unique_ptr<Bloq
 }  // namespace
 
 bool RestaurarCopia() {
+    if (BaseAbierta().esServidor()) return restaurarEnElServidor();
     const QString base = BaseAbierta().path();
     const std::optional<QString> copia = Dialogs::instancia().abrirArchivo(
         QStringLiteral("Restaurar copia"), kFiltro, copias::CarpetaCopiasAutomaticas());
@@ -367,6 +422,8 @@ void IniciarCopiaAutomatica(std::function<void(const QString& texto)> avisar) {
     const int diarias = Configuracion::copiasDiarias();
     const int semanales = Configuracion::copiasSemanales();
     if (copiaEnCurso() || (diarias <= 0 && semanales <= 0)) return;
+    // A server is kept by its own backups.
+    if (BaseAbierta().esServidor()) return;
     // The settings and the file's path are read here, on the interface thread; the copy's
     // thread reads the file through connections of its own only (the database's identity too,
     // so that nothing here waits for a save).

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <sys/socket.h>
+
+#include <QAtomicInt>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "db/AccesoServidor.h"
+#include "db/BaseDatos.h"
+#include "db/Columnas.h"
+#include "db/EsquemaServidor.h"
+#include "db/ServerDatabase.h"
+#include "db/SesionServidor.h"
+#include "return_core/AlmacenDeclaracion.h"
+#include "support/FixedClock.h"
+#include "support/Harness.h"
+#include "support/ServidorPrueba.h"
+
+using namespace orve;
+using orve::test::servidorCompartido;
+
+namespace {
+
+// A firm's database of its own for each test, at `version`.
+QString baseDeLaFirma(int version = VersionEsquema()) {
+    static int n = 0;
+    const QString nombre = QStringLiteral("firma_%1").arg(++n);
+    servidorCompartido().conectarSocket()->exec(
+        ("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
+    const QString uri = servidorCompartido().uriSocket(nombre);
+    CrearBaseServidor(*PgDatabase::connect({uri, {}, {}}), version);
+    return uri;
+}
+
+// A desk: its connection with its session open, as the login leaves it.
+std::unique_ptr<ServerDatabase> mesa(const QString& uri, const QString& nombre) {
+    auto db = ServerDatabase::connect({uri, nombre, {}});
+    AbrirSesion(*db);
+    return db;
+}
+
+// A desk whose connection ends as a killed program's does: the kernel closes its socket and the
+// server sees the end at once.
+void matar(ServerDatabase& db) {
+    ::shutdown(PQsocket(db.pg().handle()), SHUT_RDWR);
+}
+
+std::int64_t provisionalDe(ServerDatabase& db) {
+    db.prepare("INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Provisional, Zup_Sesion) VALUES ('x', 1, ?1)")
+        .bind(1, db.sesion())
+        .run();
+    return db.lastInsertId();
+}
+
+bool existe(Database& db, std::int64_t id) {
+    Statement st = db.prepare("SELECT 1 FROM Form_Zup3 WHERE Zup_ID = ?1");
+    st.bind(1, id);
+    return st.step();
+}
+
+// A return open for modification is held by one desk: another is told who and since when, and
+// gets it once the first lets it go; the same for a correction being built.
+TEST(VariasMesas, UnaDeclaracionTenidaSeNombraConQuienYDesdeCuando) {
+    test::FixedClock reloj(QDate(2026, 12, 15));
+    reloj.setHora(QTime(10, 42));
+    const QString uri = baseDeLaFirma();
+    auto uno = mesa(uri, QStringLiteral("mesa-1"));
+    auto dos = mesa(uri, QStringLiteral("mesa-2"));
+    for (const QString& clave :
+         {ClaveDeclaracion(7),
+          ClaveNueva(QStringLiteral("3"), QStringLiteral("2024"), QStringLiteral("05"))}) {
+        SCOPED_TRACE(clave.toStdString());
+        EXPECT_FALSE(Tener(*uno, clave).has_value());
+        EXPECT_FALSE(Tener(*uno, clave).has_value());  // held already: still its own
+        const std::optional<Tenedor> otro = Tener(*dos, clave);
+        ASSERT_TRUE(otro.has_value());
+        EXPECT_EQ(otro->quien, QStringLiteral("postgres (mesa-1)"));
+        EXPECT_EQ(TextoTenedor(QStringLiteral("Esta declaración"), *otro),
+                  QStringLiteral("Esta declaración está abierta para modificar por postgres "
+                                 "(mesa-1) desde el 15/12/2026 a las 10:42."));
+        Soltar(*uno, clave);
+        EXPECT_FALSE(Tener(*dos, clave).has_value());
+        EXPECT_TRUE(Tener(*uno, clave).has_value());
+        Soltar(*dos, clave);
+    }
+}
+
+// A desk that dies frees what it held, and the start's clean-up of another desk removes its
+// provisional row only, never one of a desk still at work.
+TEST(VariasMesas, UnaMesaQueMuereSueltaLoSuyoYSuProvisionalSeQuita) {
+    const QString uri = baseDeLaFirma();
+    auto viva = mesa(uri, QStringLiteral("mesa-1"));
+    auto muerta = mesa(uri, QStringLiteral("mesa-2"));
+    const std::int64_t deLaViva = provisionalDe(*viva);
+    const std::int64_t deLaMuerta = provisionalDe(*muerta);
+    ASSERT_FALSE(Tener(*muerta, ClaveDeclaracion(9)).has_value());
+    ASSERT_TRUE(Tener(*viva, ClaveDeclaracion(9)).has_value());
+    matar(*muerta);
+    auto nueva = mesa(uri, QStringLiteral("mesa-3"));
+    ASSERT_TRUE(test::esperarHasta([&] { return !Tener(*nueva, ClaveDeclaracion(9)); }));
+    EXPECT_EQ(SesionesVivas(*nueva).count(*muerta->sesion()), 0u);
+    EXPECT_EQ(ibg001::EliminarDeclaracionesProvisionales(*nueva), 1);
+    EXPECT_TRUE(existe(*nueva, deLaViva));
+    EXPECT_FALSE(existe(*nueva, deLaMuerta));
+}
+
+// Ten desks save the return they all read at one version, at once: one save wins, the others are
+// refused with who saved it, and the version moved by one.
+TEST(VariasMesas, DiezMesasGuardanLaMismaVersionYGanaUna) {
+    const QString uri = baseDeLaFirma();
+    auto primera = mesa(uri, QStringLiteral("mesa-0"));
+    primera->exec("INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Provisional) VALUES ('30', 0)");
+    const std::int64_t id = primera->lastInsertId();
+    std::vector<std::unique_ptr<ServerDatabase>> mesas;
+    for (int i = 1; i <= 10; ++i) mesas.push_back(mesa(uri, QStringLiteral("mesa-%1").arg(i)));
+    std::atomic<int> listas{0};
+    QAtomicInt ganadas = 0, rechazadas = 0, otras = 0;
+    std::vector<std::thread> hilos;
+    for (auto& m : mesas)
+        hilos.emplace_back([&, db = m.get()] {
+            ++listas;
+            while (listas.load() < 10) std::this_thread::yield();
+            try {
+                Transaction t(*db);
+                ibg001::SellarVersion(*db, id, 0);
+                t.commit();
+                ganadas.fetchAndAddRelaxed(1);
+            } catch (const ibg001::DeclaracionGuardadaPorOtro&) {
+                rechazadas.fetchAndAddRelaxed(1);
+            } catch (const std::exception&) {
+                otras.fetchAndAddRelaxed(1);
+            }
+        });
+    for (std::thread& h : hilos) h.join();
+    EXPECT_EQ(ganadas.loadRelaxed(), 1);
+    EXPECT_EQ(rechazadas.loadRelaxed(), 9);
+    EXPECT_EQ(otras.loadRelaxed(), 0);
+    Statement st = primera->prepare("SELECT Zup_Version FROM Form_Zup3 WHERE Zup_ID = ?1");
+    st.bind(1, id);
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 1);
+}
+
+// Desks meeting a schema of another version say so and stop; a desk logging in while a restore
+// holds the server is refused at once.
+TEST(VariasMesas, EsquemaViejoYRestauracionEnCursoDetienenElIngreso) {
+    const QString vieja = baseDeLaFirma(VersionEsquema() - 1);
+    for (const char* nombre : {"mesa-1", "mesa-2"}) {
+        try {
+            EstablecerBaseDatos(ServerDatabase::connect({vieja, QString::fromLatin1(nombre), {}}));
+            ADD_FAILURE() << nombre << " started on an older schema";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+                QStringLiteral("tiene el esquema de la versión %1").arg(VersionEsquema() - 1)))
+                << e.what();
+        }
+    }
+    EXPECT_EQ(BaseDatos(), nullptr);
+
+    const QString uri = baseDeLaFirma();
+    auto restaurando = ServerDatabase::connect({uri, QStringLiteral("restaura"), {}});
+    Transaction t(*restaurando);
+    ASSERT_TRUE(TomarAccesoExclusivo(restaurando->pg()));
+    try {
+        EstablecerBaseDatos(ServerDatabase::connect({uri, QStringLiteral("mesa-3"), {}}));
+        ADD_FAILURE() << "a desk started during a restore";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(
+            QStringLiteral("Se está restaurando una copia de seguridad en el servidor")))
+            << e.what();
+    }
+    EXPECT_EQ(BaseDatos(), nullptr);
+}
+
+}  // namespace
