@@ -457,11 +457,7 @@ QByteArray nativo(const QString& ruta) {
 }
 
 bool sincronizar(const QString& ruta) {
-    const int fd = ::open(nativo(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return copias::Sincronizar(ruta);
 }
 
 void borrarConJournal(const QString& ruta) {

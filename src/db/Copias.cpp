@@ -29,6 +29,15 @@
 #include "db/Esquema.h"
 
 namespace orve::copias {
+
+bool Sincronizar(const QString& ruta) {
+    const int fd = ::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 namespace {
 
 constexpr const char* kTablas[] = {
@@ -50,13 +59,8 @@ QByteArray nativo(const QString& ruta) {
     return QFile::encodeName(ruta);
 }
 
-// Syncs a file or folder to disk; a rename is durable only once its folder is synced.
 bool sincronizar(const QString& ruta) {
-    const int fd = ::open(nativo(ruta).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return Sincronizar(ruta);
 }
 
 bool sincronizarCarpeta(const QString& archivo) {

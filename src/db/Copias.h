@@ -65,6 +65,9 @@ class CopiaInterrumpida : public DbError {
 // check's time). Throws CopiaRechazada (NoEsDelPrograma, Posterior, TextoLargo, Danada).
 void ComprobarCopia(Database& db);
 
+// Syncs a file or folder to disk; a rename is durable only once its folder is synced.
+bool Sincronizar(const QString& ruta);
+
 // Whether the unique index of the taxpayers' CUITs holds exactly the rows of its table (every row
 // with a CUIT has its entry, no entry more, no CUIT twice): the quick check reads the index's
 // pages but not what they hold, and an index that disagrees with its table lets a CUIT in twice
