@@ -21,9 +21,28 @@ namespace {
     throw DbError(msg.toStdString(), db ? sqlite3_extended_errcode(db) : 0);
 }
 
-// Case folding for the whole Unicode range Qt knows; SQLite's own folds only ASCII.
+// Case and accents folded for the whole Unicode range Qt knows ("Pérez" finds "PEREZ"); SQLite's
+// own fold only ASCII. The tilde of ñ stays: in Spanish ñ is a letter of its own.
 QString plegar(const QString& s) {
-    return s.toCaseFolded();
+    bool soloAscii = true;
+    for (QChar c : s)
+        if (c.unicode() >= 0x80) {
+            soloAscii = false;
+            break;
+        }
+    if (soloAscii) return s.toCaseFolded();
+    const QString descompuesto = s.normalized(QString::NormalizationForm_D);
+    QString sinAcentos;
+    sinAcentos.reserve(descompuesto.size());
+    for (qsizetype i = 0; i < descompuesto.size(); ++i) {
+        const QChar c = descompuesto[i];
+        const bool tildeDeEnie =
+            c.unicode() == 0x0303 && i > 0 &&
+            (descompuesto[i - 1] == QLatin1Char('n') || descompuesto[i - 1] == QLatin1Char('N'));
+        if (c.category() == QChar::Mark_NonSpacing && !tildeDeEnie) continue;
+        sinAcentos += c;
+    }
+    return sinAcentos.normalized(QString::NormalizationForm_C).toCaseFolded();
 }
 
 bool coincideConjunto(const QString& patron, qsizetype& p, QChar c) {

@@ -15,11 +15,26 @@ TEST(LikeJet, ComodinesYMayusculas) {
         const char* patron;
         bool coincide;
     } casos[] = {
-        {"PÉREZ SA", "*pérez*", true}, {"Pérez", "PÉREZ", true},  {"GOMEZ", "G?MEZ", true},
-        {"20-123", "*#-1*", true},     {"20-123", "*#a*", false}, {"50% OFF", "50%*", true},
+        {"PÉREZ SA", "*pérez*", true},
+        {"Pérez", "PÉREZ", true},
+        {"GOMEZ", "G?MEZ", true},
+        {"20-123", "*#-1*", true},
+        {"20-123", "*#a*", false},
+        {"50% OFF", "50%*", true},
         {"500 OFF", "50%*", false},  // '%' is an ordinary character
-        {"A_B", "A_B", true},          {"AXB", "A_B", false},     {"B", "[A-C]", true},
-        {"D", "[!A-C]", true},         {"", "*", true},           {"abc", "a*c*", true},
+        {"A_B", "A_B", true},
+        {"AXB", "A_B", false},
+        {"B", "[A-C]", true},
+        {"D", "[!A-C]", true},
+        {"", "*", true},
+        {"abc", "a*c*", true},
+        // Accents fold as letter case does; the ñ stays apart from the n.
+        {"PÉREZ", "perez", true},
+        {"Gomez", "GÓMEZ", true},
+        {"Ñandú", "ñandu", true},
+        {"NUÑEZ", "nunez", false},
+        {"Nunez", "NUÑEZ", false},
+        {"Ü", "[u]", true},
     };
     for (const auto& c : casos)
         EXPECT_EQ(likeJet(QString::fromUtf8(c.texto), QString::fromUtf8(c.patron)), c.coincide)

@@ -14,6 +14,7 @@
 #include "db/ServerDatabase.h"
 #include "db/SesionServidor.h"
 #include "return_core/AlmacenDeclaracion.h"
+#include "support/BusquedaContribuyentes.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
 #include "support/ServidorPrueba.h"
@@ -172,6 +173,12 @@ TEST(VariasMesas, EsquemaViejoYRestauracionEnCursoDetienenElIngreso) {
             << e.what();
     }
     EXPECT_EQ(BaseDatos(), nullptr);
+}
+
+// The roster's search and order on a server: the same table of cases the file runs.
+TEST(VariasMesas, LaBusquedaYElOrdenSonLosDelArchivo) {
+    auto db = mesa(baseDeLaFirma(), QStringLiteral("mesa-1"));
+    test::ProbarBusquedaDeContribuyentes(*db);
 }
 
 }  // namespace

@@ -29,7 +29,9 @@ void ProbarBusquedaDeContribuyentes(Database& db) {
         // Everyone, by name: accents file with their letter, ñ after every n.
         {"", {"ÁLVAREZ", "FONDO 500 SA", "Gómez, Ana", "Nunez Carlos", "NUÑEZ HNOS", "PÉREZ SA"}},
         {"pérez", {"PÉREZ SA"}},  // letter case folds
-        {"perez", {}},            // an accent is a letter of its own
+        {"perez", {"PÉREZ SA"}},  // accents fold too
+        {"alvarez", {"ÁLVAREZ"}},
+        {"nunez", {"Nunez Carlos"}},  // but ñ is a letter of its own
         {"álvarez", {"ÁLVAREZ"}},
         {"ñ", {"NUÑEZ HNOS"}},
         {"nu?ez", {"Nunez Carlos", "NUÑEZ HNOS"}},  // '?' one character
