@@ -300,7 +300,7 @@ bool calificado(const std::vector<Pieza>& piezas, std::size_t i, QString* q) {
 
 }  // namespace
 
-TextoServidor TraducirParaServidor(const QByteArray& sql) {
+TextoServidor TraducirParaServidor(const QByteArray& sql, bool conId) {
     const NombresDelEsquema& nombres = nombresDelEsquema();
     std::vector<Pieza> piezas = trocear(QString::fromUtf8(sql));
 
@@ -400,7 +400,7 @@ TextoServidor TraducirParaServidor(const QByteArray& sql) {
     }
     TextoServidor t;
     const auto contador = nombres.contadores.constFind(tablaInsertada);
-    if (!tieneReturning && contador != nombres.contadores.constEnd()) {
+    if (conId && !tieneReturning && contador != nombres.contadores.constEnd()) {
         while (out.endsWith(QLatin1Char(';')) || out.endsWith(QLatin1Char(' ')) ||
                out.endsWith(QLatin1Char('\n')))
             out.chop(1);
@@ -461,7 +461,7 @@ Statement ServerDatabase::prepare(const char* sql) {
 }
 
 void ServerDatabase::exec(const char* sql) {
-    pg_->exec(TraducirParaServidor(QByteArray(sql)).sql.constData());
+    pg_->exec(TraducirParaServidor(QByteArray(sql), false).sql.constData());
 }
 
 QString ServerDatabase::quien() const {

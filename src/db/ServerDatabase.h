@@ -79,12 +79,13 @@ class ServerDatabase final : public Database {
 };
 
 // A statement's text as the server runs it (see ServerDatabase), and whether an INSERT was
-// given RETURNING of its table's counter.
+// given RETURNING of its table's counter (only when `conId`: a script of several statements
+// gets none).
 struct TextoServidor {
     QByteArray sql;
     bool devuelveId = false;
 };
-TextoServidor TraducirParaServidor(const QByteArray& sql);
+TextoServidor TraducirParaServidor(const QByteArray& sql, bool conId = true);
 
 // The connection to a server, for work only a server does; throws DbError on a file's.
 ServerDatabase& servidor(Database& db);

@@ -175,6 +175,45 @@ TEST(VariasMesas, EsquemaViejoYRestauracionEnCursoDetienenElIngreso) {
     EXPECT_EQ(BaseDatos(), nullptr);
 }
 
+// What the server driver makes of the program's statements, written once for both engines.
+TEST(TextoServidor, LosNombresLosValoresYLosIdsComoLosPideElServidor) {
+    const struct {
+        const char* archivo;
+        const char* servidor;
+        bool devuelveId;
+    } casos[] = {
+        // Placeholders numbered, bare or not; texts and quoted names untouched.
+        {"SELECT Zup_Año FROM Form_Zup3 WHERE Zup_CUIT = ?1 AND Zup_Mes = ? AND x = '?2 zup_id'",
+         "SELECT \"Zup_Año\" FROM \"Form_Zup3\" WHERE \"Zup_CUIT\" = $1 AND \"Zup_Mes\" = $2 "
+         "AND x = '?2 zup_id'",
+         false},
+        // A column by its table: CMD's CMD_ID and Form_Cp01's Cmd_ID are two columns.
+        {"SELECT c.cmd_id, p.CMD_ID FROM CMD c JOIN Form_Cp01 AS p ON p.Cmd_ID = c.CMD_ID",
+         "SELECT c.\"CMD_ID\", p.\"Cmd_ID\" FROM \"CMD\" c JOIN \"Form_Cp01\" AS p ON "
+         "p.\"Cmd_ID\" = c.\"CMD_ID\"",
+         false},
+        // The file's IS, and the rowid of a table with a counter or without a key.
+        {"SELECT 1 FROM Form_Zup3 z WHERE z.Zup_Mes IS ?1 AND z.Zup_Provisional IS NOT 1 "
+         "AND z.Zup_Sesion IS NOT NULL ORDER BY rowid",
+         "SELECT 1 FROM \"Form_Zup3\" z WHERE z.\"Zup_Mes\" IS NOT DISTINCT FROM $1 AND "
+         "z.\"Zup_Provisional\" IS DISTINCT FROM 1 AND z.\"Zup_Sesion\" IS NOT NULL ORDER BY "
+         "\"Zup_ID\"",
+         false},
+        {"SELECT Usuario FROM Usuario ORDER BY rowid LIMIT 1",
+         "SELECT \"Usuario\" FROM \"Usuario\" ORDER BY \"fila\" LIMIT 1", false},
+        // A counter's new id comes back with the INSERT; a table without one gives none.
+        {"INSERT INTO CMD (CMD_NumRef) VALUES (?1);",
+         "INSERT INTO \"CMD\" (\"CMD_NumRef\") VALUES ($1) RETURNING \"CMD_ID\"", true},
+        {"INSERT INTO Paises (Pais) VALUES (?1)", "INSERT INTO \"Paises\" (\"Pais\") VALUES ($1)",
+         false},
+    };
+    for (const auto& c : casos) {
+        const TextoServidor t = TraducirParaServidor(QByteArray(c.archivo));
+        EXPECT_EQ(QString::fromUtf8(t.sql), QString::fromUtf8(c.servidor)) << c.archivo;
+        EXPECT_EQ(t.devuelveId, c.devuelveId) << c.archivo;
+    }
+}
+
 // The roster's search and order on a server: the same table of cases the file runs.
 TEST(VariasMesas, LaBusquedaYElOrdenSonLosDelArchivo) {
     auto db = mesa(baseDeLaFirma(), QStringLiteral("mesa-1"));
