@@ -328,7 +328,21 @@ bool frmIBG001::cmdConfirmar_Click() {
 bool frmIBG001::GrabarProvisoria() {
     const DestinoDeclaracion destino{IdCP01, IdDeclaracion, IdDeclaracionBase, GenerarNumComp()};
     try {
-        const std::int32_t id = GrabarDeclaracion(BaseAbierta(), modo(), leerDatos(), destino);
+        const Declaracion datos = leerDatos();
+        if (modo() == kNuevoAnticipo) {
+            const QString clave = ClaveNueva(QString::number(IdCP01), datos.anio, datos.mes);
+            if (const std::optional<Tenedor> otro = Tener(BaseAbierta(), clave)) {
+                mensajeError(QStringLiteral("%1 está armando un anticipo de este contribuyente y "
+                                            "período desde el %2 a las %3: espere a que lo grabe "
+                                            "o lo abandone.")
+                                 .arg(otro->quien,
+                                      otro->desde.toString(QStringLiteral("dd/MM/yyyy")),
+                                      otro->desde.toString(QStringLiteral("hh:mm"))));
+                return false;
+            }
+            tenidaNueva_ = Tenencia(BaseAbierta(), clave);
+        }
+        const std::int32_t id = GrabarDeclaracion(BaseAbierta(), modo(), datos, destino);
         IdDeclaracion = id;
         idProvisoria_ = id;
         modelo_.setVersionLeida(0);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "db/SesionServidor.h"
 #include "domain/Aviso.h"
 #include "printing/SimboloPDF417.h"
 #include "return_core/Declaracion.h"
@@ -221,6 +222,9 @@ class frmIBG001 : public QDialog {
     // The provisional row this form stored, removed by its own id when the form is left
     // without a save.
     std::optional<std::int32_t> idProvisoria_;
+    // On a server, a new advance's taxpayer and period, held from its confirmation while the
+    // form is open, so two desks never build the same advance.
+    Tenencia tenidaNueva_;
     bool cerrando_ = false;
     bool seleccionPropia_ = false;
     // Boxes that mark the return as changed at every key, and select their text when clicked.
