@@ -151,10 +151,15 @@ Tenencia& Tenencia::operator=(Tenencia&& otra) noexcept {
     return *this;
 }
 
-QString TextoTenedor(const QString& que, const Tenedor& t) {
-    return QStringLiteral("%1 está abierta para modificar por %2 desde el %3 a las %4.")
-        .arg(que, t.quien, t.desde.toString(QStringLiteral("dd/MM/yyyy")),
+QString DesdeCuando(const Tenedor& t) {
+    return QStringLiteral("desde el %1 a las %2")
+        .arg(t.desde.toString(QStringLiteral("dd/MM/yyyy")),
              t.desde.toString(QStringLiteral("hh:mm")));
+}
+
+QString TextoTenedor(const QString& que, const Tenedor& t) {
+    return QStringLiteral("%1 está abierta para modificar por %2 %3.")
+        .arg(que, t.quien, DesdeCuando(t));
 }
 
 }  // namespace orve

@@ -61,6 +61,9 @@ class Tenencia {
     QString clave_;
 };
 
+// Since when, as the messages say it: "desde el 15/12/2026 a las 10:42".
+QString DesdeCuando(const Tenedor& t);
+
 // The text another desk is shown: "Esta declaración está abierta para modificar por ana
 // (mesa-3) desde el 15/12/2026 a las 10:42."
 QString TextoTenedor(const QString& que, const Tenedor& t);

@@ -333,11 +333,8 @@ bool frmIBG001::GrabarProvisoria() {
             const QString clave = ClaveNueva(QString::number(IdCP01), datos.anio, datos.mes);
             if (const std::optional<Tenedor> otro = Tener(BaseAbierta(), clave)) {
                 mensajeError(QStringLiteral("%1 está armando un anticipo de este contribuyente y "
-                                            "período desde el %2 a las %3: espere a que lo grabe "
-                                            "o lo abandone.")
-                                 .arg(otro->quien,
-                                      otro->desde.toString(QStringLiteral("dd/MM/yyyy")),
-                                      otro->desde.toString(QStringLiteral("hh:mm"))));
+                                            "período %2: espere a que lo grabe o lo abandone.")
+                                 .arg(otro->quien, DesdeCuando(*otro)));
                 return false;
             }
             tenidaNueva_ = Tenencia(BaseAbierta(), clave);

@@ -189,11 +189,8 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
                                              fila->periodo.mid(4));
             if (const std::optional<Tenedor> otro = Tener(db, clave)) {
                 mensajeError(QStringLiteral("%1 está armando una rectificativa de este período "
-                                            "desde el %2 a las %3: espere a que la grabe o la "
-                                            "abandone.")
-                                 .arg(otro->quien,
-                                      otro->desde.toString(QStringLiteral("dd/MM/yyyy")),
-                                      otro->desde.toString(QStringLiteral("hh:mm"))));
+                                            "%2: espere a que la grabe o la abandone.")
+                                 .arg(otro->quien, DesdeCuando(*otro)));
                 return;
             }
             tenencia = Tenencia(db, clave);
