@@ -1,6 +1,7 @@
 #include "printing/AlmacenImpresion.h"
 
 #include <QStringList>
+#include <algorithm>
 
 #include "db/Columnas.h"
 #include "db/Database.h"
@@ -50,18 +51,37 @@ std::vector<ReportRow> FilasReporte(Database& db, std::int64_t idCP01, std::int6
 
 std::vector<std::int64_t> DeclaracionesDelPeriodo(Database& db, Periodo periodo) {
     Statement s = db.prepare(
-        QStringLiteral("SELECT z.%1 FROM %2 z LEFT JOIN %3 cp ON cp.%4 = z.%4 "
-                       "LEFT JOIN %5 c ON c.%6 = cp.%7 "
-                       "WHERE z.%8 = ?1 AND z.%9 = ?2 AND COALESCE(z.%10, 0) <> 1 "
-                       "ORDER BY c.%11, TRIM(z.%12), z.%13, z.%1")
+        QStringLiteral("SELECT z.%1, c.%11, TRIM(z.%12), z.%13 FROM %2 z "
+                       "LEFT JOIN %3 cp ON cp.%4 = z.%4 LEFT JOIN %5 c ON c.%6 = cp.%7 "
+                       "WHERE z.%8 = ?1 AND z.%9 = ?2 AND COALESCE(z.%10, 0) <> 1")
             .arg(n(col::Zup_ID), n(tabla::Form_Zup3), n(tabla::Form_Cp01), n(col::CP01_ID),
                  n(tabla::CMD), n(col::CMD_ID), n(col::Cmd_ID), n(col::Zup_Anio), n(col::Zup_Mes))
             .arg(n(col::Zup_Provisional), n(col::CMD_Contribuyente), n(col::Zup_CUIT),
                  n(col::Zup_Orden)));
     s.bind(1, QStringLiteral("%1").arg(periodo.anio, 4, 10, QLatin1Char('0')));
     s.bind(2, QStringLiteral("%1").arg(periodo.mes, 2, 10, QLatin1Char('0')));
+    // By taxpayer's name as written, then CUIT, order and id, sorted here so that the file and a
+    // server (whose collation the firm chose) give one order; a missing name or order first.
+    struct Fila {
+        std::int64_t id;
+        bool conNombre;
+        QString nombre;
+        QString cuit;
+        std::optional<std::int64_t> orden;
+    };
+    std::vector<Fila> filas;
+    while (s.step())
+        filas.push_back({s.integer(0), !s.isNull(1), s.text(1), s.text(2), s.optInteger(3)});
+    std::sort(filas.begin(), filas.end(), [](const Fila& a, const Fila& b) {
+        if (a.conNombre != b.conNombre) return !a.conNombre;
+        if (const int c = a.nombre.compare(b.nombre)) return c < 0;
+        if (const int c = a.cuit.compare(b.cuit)) return c < 0;
+        if (a.orden != b.orden) return a.orden < b.orden;  // nullopt first
+        return a.id < b.id;
+    });
     std::vector<std::int64_t> ids;
-    while (s.step()) ids.push_back(s.integer(0));
+    ids.reserve(filas.size());
+    for (const Fila& f : filas) ids.push_back(f.id);
     return ids;
 }
 
