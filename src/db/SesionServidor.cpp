@@ -8,6 +8,7 @@
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/ServerDatabase.h"
+#include "db/Versiones.h"
 #include "platform/Clock.h"
 
 namespace orve {
@@ -16,12 +17,6 @@ namespace {
 // The first key of a session's advisory lock (its second is the session's id). A hold's lock has
 // one 64-bit key of its own, a space apart from the two-key locks.
 constexpr int kClaseSesion = 7302;
-
-constexpr char kFormatoFecha[] = "yyyy-MM-dd hh:mm:ss";
-
-QString ahora() {
-    return Clock::instance().now().toString(QString::fromLatin1(kFormatoFecha));
-}
 
 // The advisory key of a hold: 64 bits of the hash of its text.
 std::int64_t claveAviso(const QString& clave) {
@@ -44,7 +39,7 @@ QString n(const char* nombre) {
 void AbrirSesion(ServerDatabase& db) {
     db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
                    .arg(n(tabla::Sesiones), n(col::Ses_Quien), n(col::Ses_Desde)))
-        .bindAll(db.quien(), ahora())
+        .bindAll(db.quien(), MarcaDeGuardado())
         .run();
     const std::int64_t id = db.lastInsertId();
     db.prepare("SELECT pg_advisory_lock(?1, ?2)").bindAll(kClaseSesion, id).run();
@@ -97,7 +92,7 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave) {
         db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
                        .arg(n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion),
                             n(col::Ten_Desde)))
-            .bindAll(clave, db.sesion(), ahora())
+            .bindAll(clave, db.sesion(), MarcaDeGuardado())
             .run();
         return std::nullopt;
     }
@@ -109,7 +104,7 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave) {
     st.bind(1, clave);
     if (st.step()) {
         t.quien = st.text(0);
-        t.desde = QDateTime::fromString(st.text(1), QString::fromLatin1(kFormatoFecha));
+        t.desde = LeerMarcaDeGuardado(st.text(1)).value_or(QDateTime());
     }
     // Taken a moment ago, its row not written yet.
     if (t.quien.isEmpty()) t.quien = QStringLiteral("otro usuario");

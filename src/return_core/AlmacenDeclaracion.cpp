@@ -10,6 +10,7 @@
 #include "db/Database.h"
 #include "db/Filas.h"
 #include "db/SesionServidor.h"
+#include "db/Versiones.h"
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
 #include "platform/Clock.h"
@@ -137,8 +138,7 @@ bool existe(Database& db, std::int32_t id, std::int32_t idCP01) {
 // Who saves through this connection and when, as every save of the row notes them.
 void agregarGuardado(ValoresFila& c, Database& db) {
     c.push_back(columnaValor(col::Zup_GuardadoPor, db.quien()));
-    c.push_back(columnaValor(col::Zup_GuardadoEn, Clock::instance().now().toString(
-                                                      QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    c.push_back(columnaValor(col::Zup_GuardadoEn, MarcaDeGuardado()));
 }
 
 // The refusal of a write that found the row `id` at another version than the one read, or
@@ -149,8 +149,8 @@ void agregarGuardado(ValoresFila& c, Database& db) {
                                        n(tabla::Form_Zup3), n(col::Zup_ID)));
     st.bind(1, id);
     if (!st.step()) throw DeclaracionInexistente();
-    throw DeclaracionGuardadaPorOtro(
-        st.text(0), QDateTime::fromString(st.text(1), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    throw DeclaracionGuardadaPorOtro(st.text(0),
+                                     LeerMarcaDeGuardado(st.text(1)).value_or(QDateTime()));
 }
 
 // The order of the return `id`; nullopt when it has none.

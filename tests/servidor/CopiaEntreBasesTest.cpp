@@ -21,6 +21,7 @@
 #include "db/Semilla.h"
 #include "support/FilasDePrueba.h"
 #include "support/Harness.h"
+#include "support/Herramienta.h"
 #include "support/ServidorPrueba.h"
 
 using namespace orve;
@@ -483,19 +484,10 @@ TEST(CopiaEntreBases, RestaurarEnElServidor) {
 
 // ---- The tool --------------------------------------------------------------------------
 
-struct Salida {
-    int codigo;
-    QString out;
-    QString err;
-};
+using test::Salida;
 
 Salida herramienta(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ORVE_TEST_BIN_DIR "/orve-copiar-base"), args);
-    if (!p.waitForFinished(60000)) return {-1, {}, {}};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
+    return test::correrHerramienta(QStringLiteral("orve-copiar-base"), args);
 }
 
 TEST(CopiaEntreBases, LaHerramientaCopiaEnAmbosSentidosYRechaza) {

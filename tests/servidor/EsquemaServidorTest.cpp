@@ -17,6 +17,7 @@
 #include "domain/Importe.h"
 #include "platform/Configuracion.h"
 #include "support/Harness.h"
+#include "support/Herramienta.h"
 #include "support/ServidorPrueba.h"
 
 using namespace orve;
@@ -418,19 +419,10 @@ TEST(EsquemaServidor, ElRolDelProgramaLeeYEscribeYNadaMas) {
 
 // ---- The tool --------------------------------------------------------------------------
 
-struct Salida {
-    int codigo;
-    QString out;
-    QString err;
-};
+using test::Salida;
 
 Salida herramienta(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ORVE_TEST_BIN_DIR "/orve-crear-base"), args);
-    if (!p.waitForFinished(60000)) return {-1, {}, {}};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromLocal8Bit(p.readAllStandardOutput()),
-            QString::fromLocal8Bit(p.readAllStandardError())};
+    return test::correrHerramienta(QStringLiteral("orve-crear-base"), args);
 }
 
 TEST(EsquemaServidor, LaHerramientaCreaActualizaYRechaza) {
