@@ -1,9 +1,9 @@
 // Everyday storage work on the firm's file and on a server, side by side in one run: taking a
 // database into use (the login's open and checks), listing a roster of 1,000 taxpayers, reading a
 // return of ten lines for modification and saving it. Argument 0 is the file, 1 the server: a
-// throwaway PostgreSQL 15 cluster on a local socket (tests/support/ServidorPrueba.h; fsync off,
-// so the server's figures leave out its disk). Goal: each operation on the server within 3x the
-// file's.
+// throwaway PostgreSQL 15 cluster on a local socket with the server's durable defaults
+// (tests/support/ServidorPrueba.h), so its figures include its disk as the file's do. Goal: each
+// operation on the server within 3x the file's.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -43,9 +43,9 @@ struct Escenario {
         static int n = 0;
         if (servidor) {
             const QString nombre = QStringLiteral("banco_%1").arg(++n);
-            test::servidorCompartido().conectarSocket()->exec(
+            test::servidorDurable().conectarSocket()->exec(
                 ("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
-            ruta = test::servidorCompartido().uriSocket(nombre);
+            ruta = test::servidorDurable().uriSocket(nombre);
             CrearBaseServidor(*PgDatabase::connect({ruta, {}, {}}));
         } else {
             ruta = dir.filePath(QStringLiteral("impuest.db"));

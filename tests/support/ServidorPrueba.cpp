@@ -175,11 +175,11 @@ quitar
 
 }  // namespace
 
-ServidorPrueba::ServidorPrueba() {
+ServidorPrueba::ServidorPrueba(Durabilidad durabilidad) {
     // A port taken between choosing it and the server binding it: again, in a new folder.
     for (int intento = 0; intento < 3; ++intento) {
         try {
-            if (preparar()) return;
+            if (preparar(durabilidad)) return;
         } catch (...) {
             parar();
             throw;
@@ -190,7 +190,7 @@ ServidorPrueba::ServidorPrueba() {
         "el servidor de prueba no arrancó: ningún puerto elegido estaba libre");
 }
 
-bool ServidorPrueba::preparar() {
+bool ServidorPrueba::preparar(Durabilidad durabilidad) {
     const QString base = comoRoot() ? QStringLiteral("/tmp") : QDir::tempPath();
     QByteArray plantilla = QFile::encodeName(base + QStringLiteral("/orve-pg-XXXXXX"));
     if (!mkdtemp(plantilla.data())) throw std::runtime_error("no se pudo crear la carpeta");
@@ -202,19 +202,18 @@ bool ServidorPrueba::preparar() {
     const QString datos = carpeta_ + QStringLiteral("/datos");
     QStringList servidor = comoServidor(QStringLiteral("QUIT"));
     servidor << carpetaBinarios() + QStringLiteral("/postgres") << QStringLiteral("-D") << datos;
-    const QStringList ajustes{
+    QStringList ajustes{
         QStringLiteral("listen_addresses=127.0.0.1"),
         QStringLiteral("port=") + QString::number(puerto_),
         QStringLiteral("unix_socket_directories=") + carpeta_,
-        QStringLiteral("fsync=off"),
-        QStringLiteral("synchronous_commit=off"),
-        QStringLiteral("full_page_writes=off"),
         QStringLiteral("ssl=on"),
         QStringLiteral("ssl_cert_file=") + certificado(),
         QStringLiteral("ssl_key_file=") + carpeta_ + QStringLiteral("/servidor.key"),
         QStringLiteral("max_connections=40"),
-        QStringLiteral("shared_buffers=16MB"),
     };
+    if (durabilidad == Durabilidad::DePrueba)
+        ajustes << QStringLiteral("fsync=off") << QStringLiteral("synchronous_commit=off")
+                << QStringLiteral("full_page_writes=off") << QStringLiteral("shared_buffers=16MB");
     for (const QString& a : ajustes) servidor << QStringLiteral("-c") << a;
 
     // A socket pair rather than a pipe: writing to a watcher that is gone must fail, not raise
@@ -337,19 +336,32 @@ QString ServidorPrueba::registro() const {
            leerArchivo(carpeta_ + QStringLiteral("/vigia.log"));
 }
 
-ServidorPrueba& servidorCompartido() {
-    static std::unique_ptr<ServidorPrueba> servidor;
-    static std::string falla;
-    if (!servidor) {
-        if (!falla.empty()) throw std::runtime_error(falla);
+namespace {
+
+ServidorPrueba& servidorUnico(Durabilidad durabilidad) {
+    static std::unique_ptr<ServidorPrueba> servidor[2];
+    static std::string falla[2];
+    const int i = int(durabilidad);
+    if (!servidor[i]) {
+        if (!falla[i].empty()) throw std::runtime_error(falla[i]);
         try {
-            servidor = std::make_unique<ServidorPrueba>();
+            servidor[i] = std::make_unique<ServidorPrueba>(durabilidad);
         } catch (const std::exception& e) {
-            falla = e.what();
+            falla[i] = e.what();
             throw;
         }
     }
-    return *servidor;
+    return *servidor[i];
+}
+
+}  // namespace
+
+ServidorPrueba& servidorCompartido() {
+    return servidorUnico(Durabilidad::DePrueba);
+}
+
+ServidorPrueba& servidorDurable() {
+    return servidorUnico(Durabilidad::DelServidor);
 }
 
 }  // namespace orve::test

@@ -14,8 +14,9 @@ namespace orve::test {
 // initdb, the certificate and the server run as the unprivileged user 65534 when the tests run
 // as root (PostgreSQL refuses root), through setpriv. The server listens on a Unix socket in the
 // folder and on 127.0.0.1 at a free port, TCP only with TLS (a self-signed certificate for
-// "localhost") and a password; the socket trusts its local user. Durability is off (fsync,
-// synchronous commit, full pages): a test's cluster never outlives it.
+// "localhost") and a password; the socket trusts its local user. For tests durability is off
+// (fsync, synchronous commit, full pages): a test's cluster never outlives it. Benchmarks ask
+// for the server's own durable defaults, so their figures include its disk.
 //
 // Stopping, whatever ends the test: a small watcher shell, in a session of its own, is started
 // as soon as the folder exists. It holds one end of a socket pair whose other end only this
@@ -28,9 +29,11 @@ namespace orve::test {
 //
 // Construction throws std::runtime_error, with the server's log, when it cannot start: a test
 // needing the server then fails, never skips.
+enum class Durabilidad { DePrueba, DelServidor };
+
 class ServidorPrueba {
   public:
-    ServidorPrueba();
+    explicit ServidorPrueba(Durabilidad durabilidad = Durabilidad::DePrueba);
     ~ServidorPrueba();
     ServidorPrueba(const ServidorPrueba&) = delete;
     ServidorPrueba& operator=(const ServidorPrueba&) = delete;
@@ -57,7 +60,7 @@ class ServidorPrueba {
     QString registro() const;
 
   private:
-    bool preparar();
+    bool preparar(Durabilidad durabilidad);
     bool listo();
     void parar();
     QString carpeta_;
@@ -69,5 +72,7 @@ class ServidorPrueba {
 // The cluster every test of one executable shares, started by the first test that asks for it
 // and stopped at exit. Throws as the constructor does (every asking test then fails).
 ServidorPrueba& servidorCompartido();
+// The same for benchmarks, with the server's durable defaults.
+ServidorPrueba& servidorDurable();
 
 }  // namespace orve::test
