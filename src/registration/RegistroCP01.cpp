@@ -110,9 +110,12 @@ Valor ValorCP01(const RegistroCP01& r, const char* columna) {
     const ColumnaCampo* c = buscar(QString::fromUtf8(columna));
     if (!c) return {};
     return std::visit(
-        [&r](auto campo) -> Valor {
+        [&r, c](auto campo) -> Valor {
             const auto& v = r.*campo;
-            if (!v) return {};
+            if (!v) {
+                const auto crudo = r.sinInterpretar.find(c->columna);
+                return crudo == r.sinInterpretar.end() ? Valor{} : crudo->second;
+            }
             using T = std::decay_t<decltype(*v)>;
             if constexpr (std::is_same_v<T, QDate>)
                 return Fecha::aISO(*v);
@@ -135,6 +138,10 @@ void PonerValorCP01(RegistroCP01& r, const QString& columna, const Valor& valor)
                 v = comoEntero(valor);
             else
                 v = comoTexto(valor);
+            if (v || std::holds_alternative<std::monostate>(valor))
+                r.sinInterpretar.erase(c->columna);
+            else
+                r.sinInterpretar[c->columna] = valor;
         },
         c->campo);
 }

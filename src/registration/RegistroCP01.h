@@ -3,8 +3,10 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "db/Versiones.h"
@@ -95,6 +97,10 @@ struct RegistroCP01 {
 
     std::optional<std::int64_t> estadoFormulario;  // CP01_FormCP01
 
+    // A stored date or number its field cannot hold (text an older program or another tool
+    // wrote), kept by column as it was read so a save writes it back unchanged.
+    std::map<std::string, Valor> sinInterpretar;
+
     // "Actividades": the taxpayer's registered activities, kept by its CUIT (CMD_NumRef).
     QString cuit;
     std::vector<FilaActividad> actividades;
@@ -105,8 +111,9 @@ struct RegistroCP01 {
 // The record by column, for the forms' control bindings (widgets/Vinculo.h) and the store:
 // the data columns in the row's order (neither the key, the taxpayer nor the version);
 // a field's stored value (Null for nullopt, dates as "yyyy-mm-dd"); and a stored value put
-// into its field (a date that is not one, or a number that is not one, reads as nullopt).
-// A column that is not a data column reads as Null and is not put anywhere.
+// into its field. A stored date or number that is not one leaves its field nullopt and is kept
+// as read, and is what the column reads until a value is put into it. A column that is not a
+// data column reads as Null and is not put anywhere.
 std::span<const char* const> ColumnasDatosCP01();
 Valor ValorCP01(const RegistroCP01& r, const char* columna);
 void PonerValorCP01(RegistroCP01& r, const QString& columna, const Valor& valor);

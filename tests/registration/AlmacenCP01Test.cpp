@@ -41,6 +41,54 @@ TEST_F(AlmacenCP01Test, AltaYModificacionDeLaFila) {
     EXPECT_EQ(LeerCP01(db(), idContribuyente)->ingBrut, QStringLiteral("7654321"));
 }
 
+// Dates and numbers stored as text another program wrote, that their fields cannot hold, are
+// written back as they were by a save that did not touch them; a value put into the field
+// replaces them.
+TEST_F(AlmacenCP01Test, LoGuardadoQueNoEsFechaNiNumeroVuelveIgualAlGuardar) {
+    RegistroCP01 nuevo;
+    nuevo.idContribuyente = 1;
+    nuevo.ingBrut = QStringLiteral("1234567");
+    const std::int64_t id = GuardarCP01(db(), nuevo).id;
+    // The server's column of employees is an integer: text fits there only on the file.
+    const bool numeroComoTexto = !test::pruebaEnServidor();
+    db().prepare(QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2, %4 = ?3 WHERE %5 = ?4")
+                     .arg(nombreSql(tabla::Form_Cp01), nombreSql(col::CP01_PerFis_FhNacim),
+                          nombreSql(col::CP01_Activ_FhInicio),
+                          nombreSql(numeroComoTexto ? col::CP01_NumEmp : col::CP01_IngBrut),
+                          nombreSql(col::CP01_ID)))
+        .bindAll(QStringLiteral("1975-02-30"), QStringLiteral("sin fecha"), QStringLiteral("doce"),
+                 id)
+        .run();
+
+    auto leido = LeerCP01(db(), 1);
+    ASSERT_TRUE(leido);
+    EXPECT_FALSE(leido->fechaNacimiento);
+    leido->fechaCreacion = QDate(2001, 5, 4);
+    GuardarCP01(db(), *leido);
+
+    auto texto = [&](const char* columna) {
+        Statement st = db().prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
+                .arg(nombreSql(columna), nombreSql(tabla::Form_Cp01), nombreSql(col::CP01_ID)));
+        st.bindAll(id);
+        EXPECT_TRUE(st.step());
+        return st.text(0);
+    };
+    EXPECT_EQ(texto(col::CP01_PerFis_FhNacim), QStringLiteral("1975-02-30"));
+    EXPECT_EQ(texto(col::CP01_Activ_FhInicio), QStringLiteral("sin fecha"));
+    EXPECT_EQ(texto(numeroComoTexto ? col::CP01_NumEmp : col::CP01_IngBrut),
+              QStringLiteral("doce"));
+    EXPECT_EQ(texto(col::CP01_PerJur_FechaCreac), QStringLiteral("2001-05-04"));
+
+    leido = LeerCP01(db(), 1);
+    leido->fechaNacimiento = QDate(1975, 2, 28);
+    PonerValorCP01(*leido, nombreSql(col::CP01_Activ_FhInicio), Valor{});
+    GuardarCP01(db(), *leido);
+    EXPECT_EQ(texto(col::CP01_Activ_FhInicio), QString());
+    leido = LeerCP01(db(), 1);
+    EXPECT_EQ(leido->fechaNacimiento, QDate(1975, 2, 28));
+}
+
 // A registration deleted while its form was open must not be reported as saved.
 TEST_F(AlmacenCP01Test, ModificarUnaFilaQueYaNoExisteFalla) {
     RegistroCP01 r;
