@@ -26,6 +26,8 @@ inline constexpr ColumnasVersion kVersionCMD{tabla::CMD, col::CMD_ID, col::CMD_V
                                              col::CMD_GuardadoPor, col::CMD_GuardadoEn};
 inline constexpr ColumnasVersion kVersionCP01{tabla::Form_Cp01, col::CP01_ID, col::CP01_Version,
                                               col::CP01_GuardadoPor, col::CP01_GuardadoEn};
+inline constexpr ColumnasVersion kVersionDeclaracion{
+    tabla::Form_Zup3, col::Zup_ID, col::Zup_Version, col::Zup_GuardadoPor, col::Zup_GuardadoEn};
 
 // Who saved a row last and when; empty for a row no save has marked.
 struct UltimoGuardado {

@@ -136,23 +136,6 @@ bool existe(Database& db, std::int32_t id, std::int32_t idCP01) {
 // ---- Versions ----------------------------------------------------------------------------
 
 // Who saves through this connection and when, as every save of the row notes them.
-void agregarGuardado(ValoresFila& c, Database& db) {
-    c.push_back(columnaValor(col::Zup_GuardadoPor, db.quien()));
-    c.push_back(columnaValor(col::Zup_GuardadoEn, MarcaDeGuardado()));
-}
-
-// The refusal of a write that found the row `id` at another version than the one read, or
-// DeclaracionInexistente when the row is gone.
-[[noreturn]] void rechazar(Database& db, std::int64_t id) {
-    Statement st = db.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?1")
-                                  .arg(n(col::Zup_GuardadoPor), n(col::Zup_GuardadoEn),
-                                       n(tabla::Form_Zup3), n(col::Zup_ID)));
-    st.bind(1, id);
-    if (!st.step()) throw DeclaracionInexistente();
-    throw DeclaracionGuardadaPorOtro(st.text(0),
-                                     LeerMarcaDeGuardado(st.text(1)).value_or(QDateTime()));
-}
-
 // The order of the return `id`; nullopt when it has none.
 std::optional<std::int64_t> ordenDe(Database& db, std::int64_t id) {
     Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")
@@ -320,18 +303,14 @@ std::vector<FilaActividad> leerLineas(Database& db, std::int64_t idDeclaracion) 
 }  // namespace
 
 std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_t leida) {
-    ValoresFila sello{columnaValor(col::Zup_Version, leida + 1)};
-    agregarGuardado(sello, db);
-    // The version in the condition: on a server the second of two racing updates waits for the
-    // first and then finds no row at the version it read.
-    Statement st = db.prepare(
-        QStringLiteral("UPDATE %1 SET %2 = ?1, %3 = ?2, %4 = ?3 WHERE %5 = ?4 AND %2 = ?5")
-            .arg(n(tabla::Form_Zup3), n(col::Zup_Version), n(col::Zup_GuardadoPor),
-                 n(col::Zup_GuardadoEn), n(col::Zup_ID)));
-    st.bindAll(sello[0].second, sello[1].second, sello[2].second, idDeclaracion, leida);
-    st.run();
-    if (db.changes() == 0) rechazar(db, idDeclaracion);
-    return leida + 1;
+    std::optional<std::int64_t> nueva;
+    try {
+        nueva = ActualizarVersionada(db, kVersionDeclaracion, idDeclaracion, leida, {});
+    } catch (const GuardadoPorOtro& e) {
+        throw DeclaracionGuardadaPorOtro(e.ultimo().quien, e.ultimo().cuando.value_or(QDateTime()));
+    }
+    if (!nueva) throw DeclaracionInexistente();
+    return *nueva;
 }
 
 std::optional<Declaracion> LeerDeclaracion(Database& db, std::int64_t idDeclaracion) {
@@ -449,8 +428,7 @@ std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declara
             fila.push_back(columnaValor(col::Zup_Orden, SiguienteOrden(db, datos)));
         fila.push_back(columnaValor(col::Zup_Provisional, 1));
         fila.push_back(columnaValor(col::Zup_Sesion, db.sesion()));
-        fila.push_back(columnaValor(col::Zup_Version, 0));
-        agregarGuardado(fila, db);
+        for (auto& v : ValoresVersionNueva(db, kVersionDeclaracion)) fila.push_back(std::move(v));
         id = std::int32_t(InsertarFila(db, tabla::Form_Zup3, fila));
     }
 
