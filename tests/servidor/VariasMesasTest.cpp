@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <sys/socket.h>
 
 #include <QAtomicInt>
+#include <QProcess>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -40,12 +39,6 @@ std::unique_ptr<ServerDatabase> mesa(const QString& uri, const QString& nombre) 
     auto db = ServerDatabase::connect({uri, nombre, {}});
     AbrirSesion(*db);
     return db;
-}
-
-// A desk whose connection ends as a killed program's does: the kernel closes its socket and the
-// server sees the end at once.
-void matar(ServerDatabase& db) {
-    ::shutdown(PQsocket(db.pg().handle()), SHUT_RDWR);
 }
 
 std::int64_t provisionalDe(ServerDatabase& db) {
@@ -88,20 +81,32 @@ TEST(VariasMesas, UnaDeclaracionTenidaSeNombraConQuienYDesdeCuando) {
     }
 }
 
-// A desk that dies frees what it held, and the start's clean-up of another desk removes its
-// provisional row only, never one of a desk still at work.
+// A desk whose program is killed while it holds a return and has a provisional row frees what it
+// held, and the start's clean-up of another desk removes its provisional row only, never one of
+// a desk still at work.
 TEST(VariasMesas, UnaMesaQueMuereSueltaLoSuyoYSuProvisionalSeQuita) {
     const QString uri = baseDeLaFirma();
     auto viva = mesa(uri, QStringLiteral("mesa-1"));
-    auto muerta = mesa(uri, QStringLiteral("mesa-2"));
     const std::int64_t deLaViva = provisionalDe(*viva);
-    const std::int64_t deLaMuerta = provisionalDe(*muerta);
-    ASSERT_FALSE(Tener(*muerta, ClaveDeclaracion(9)).has_value());
+
+    QProcess muerta;
+    muerta.start(QStringLiteral(ORVE_TEST_BIN_DIR "/mesa_de_prueba"), {uri});
+    ASSERT_TRUE(test::esperarHasta([&] {
+        muerta.waitForReadyRead(50);
+        return muerta.canReadLine() || muerta.state() == QProcess::NotRunning;
+    })) << muerta.readAllStandardError().constData();
+    const QList<QByteArray> escrito = muerta.readLine().trimmed().split(' ');
+    ASSERT_EQ(escrito.size(), 2) << muerta.readAllStandardError().constData();
+    const std::int64_t deLaMuerta = escrito[0].toLongLong();
+    const std::int64_t sesionMuerta = escrito[1].toLongLong();
     ASSERT_TRUE(Tener(*viva, ClaveDeclaracion(9)).has_value());
-    matar(*muerta);
+    ASSERT_EQ(SesionesVivas(*viva).count(sesionMuerta), 1u);
+
+    muerta.kill();  // SIGKILL: nothing of the program runs to let go
+    ASSERT_TRUE(muerta.waitForFinished());
     auto nueva = mesa(uri, QStringLiteral("mesa-3"));
     ASSERT_TRUE(test::esperarHasta([&] { return !Tener(*nueva, ClaveDeclaracion(9)); }));
-    EXPECT_EQ(SesionesVivas(*nueva).count(*muerta->sesion()), 0u);
+    EXPECT_EQ(SesionesVivas(*nueva).count(sesionMuerta), 0u);
     EXPECT_EQ(ibg001::EliminarDeclaracionesProvisionales(*nueva), 1);
     EXPECT_TRUE(existe(*nueva, deLaViva));
     EXPECT_FALSE(existe(*nueva, deLaMuerta));
