@@ -6,6 +6,8 @@
 #include <QToolBar>
 
 #include "datos/Seleccion.h"
+#include "db/ServerDatabase.h"
+#include "db/SesionServidor.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/DeclaracionesDePrueba.h"
 #include "monthly_return/ExportarVistaPrevia.h"
@@ -17,6 +19,7 @@
 #include "shell/Comandos.h"
 #include "shell/Frm_Principal.h"
 #include "support/CajasIBG001.h"
+#include "support/FixedClock.h"
 #include "support/Harness.h"
 #include "support/PaginaPdf.h"
 #include "widgets/Grilla.h"
@@ -322,6 +325,61 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
         EXPECT_EQ(l.Lvlist->filaActual(), 0) << c.nombre;
     }
     EXPECT_TRUE(dialogs().preguntas().empty());
+}
+
+// On a server, a return another desk has open for modification is named with who and since
+// when and may be consulted, and a correction it is building of the same period is refused until
+// it lets go. A file is one program's: nothing is held there and every command opens its form.
+TEST_F(ListaTest, LoQueOtraMesaTieneSeNombraYSePuedeConsultar) {
+    test::FixedClock reloj(QDate(2026, 12, 15));
+    reloj.setHora(QTime(10, 42));
+    guardar({.orden = 0, .operacion = 0, .id = 10});
+    auto otra = test::otraMesa(rutaBase());
+    if (auto* s = dynamic_cast<ServerDatabase*>(otra.get())) AbrirSesion(*s);
+    const QString declaracion = ClaveDeclaracion(10);
+    const QString rectificativa =
+        ClaveNueva(QString::number(idCP01_), QStringLiteral("2004"), QStringLiteral("05"));
+    ASSERT_FALSE(Tener(*otra, declaracion));
+    ASSERT_FALSE(Tener(*otra, rectificativa));
+    const bool servidor = test::pruebaEnServidor();
+    auto& l = abrir();
+    l.Lvlist->setFilaActual(0);
+
+    if (servidor) {
+        dialogs().responder(Respuesta::No);
+        VigiaDeFormulario vigia;
+        QTest::mouseClick(l.cmdModificar, Qt::LeftButton);
+        EXPECT_FALSE(vigia.abierto);
+        dialogs().responder(Respuesta::Si);
+    }
+    conFormulario([&] { QTest::mouseClick(l.cmdModificar, Qt::LeftButton); },
+                  [&](frmIBG001& f) {
+                      EXPECT_EQ(f.ModoDeclaracion(), servidor ? 3 : 2);
+                      EXPECT_EQ(f.IdDeclaracion, 10);
+                  });
+    if (servidor) {
+        EXPECT_EQ(dialogs().mensajes(),
+                  QStringList(2, QStringLiteral("Esta declaración está abierta para modificar "
+                                                "por postgres (otra-mesa) desde el 15/12/2026 a "
+                                                "las 10:42.\r\n¿Desea consultarla?")));
+        dialogs().limpiar();
+        VigiaDeFormulario vigia;
+        QTest::mouseClick(l.cmdNuevaRet, Qt::LeftButton);
+        EXPECT_FALSE(vigia.abierto);
+        EXPECT_EQ(dialogs().mensajes(),
+                  QStringList{QStringLiteral(
+                      "postgres (otra-mesa) está armando una rectificativa de este período desde "
+                      "el 15/12/2026 a las 10:42: espere a que la grabe o la abandone.")});
+        dialogs().limpiar();
+    }
+
+    Soltar(*otra, declaracion);
+    Soltar(*otra, rectificativa);
+    conFormulario([&] { QTest::mouseClick(l.cmdModificar, Qt::LeftButton); },
+                  [&](frmIBG001& f) { EXPECT_EQ(f.ModoDeclaracion(), 2); });
+    conFormulario([&] { QTest::mouseClick(l.cmdNuevaRet, Qt::LeftButton); },
+                  [&](frmIBG001& f) { EXPECT_EQ(f.ModoDeclaracion(), 1); });
+    EXPECT_TRUE(dialogs().mensajes().isEmpty());
 }
 
 TEST_F(ListaTest, UnPasoQueFallaNoAbreElFormulario) {
