@@ -125,6 +125,11 @@ void Soltar(Database& db, const QString& clave) {
     st.run();
 }
 
+void TomarTurno(Database& db, const QString& clave) {
+    if (!db.esServidor()) return;
+    db.prepare("SELECT pg_advisory_xact_lock(?1)").bind(1, claveAviso(clave)).run();
+}
+
 Tenencia::~Tenencia() {
     if (!db_) return;
     try {

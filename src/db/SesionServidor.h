@@ -45,6 +45,11 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave);
 // Lets the hold go (nothing for a file or a hold not held).
 void Soltar(Database& db, const QString& clave);
 
+// Inside a transaction on a server, waits until no other transaction has taken the turn `clave`,
+// and keeps it until this transaction ends: of two desks adding the same thing at once, the
+// second then sees the first's row. Nothing on a file, whose writers take turns already.
+void TomarTurno(Database& db, const QString& clave);
+
 // A hold kept for as long as the object lives.
 class Tenencia {
   public:

@@ -7,6 +7,7 @@
 #include "db/Columnas.h"
 #include "db/Filas.h"
 #include "db/Semilla.h"
+#include "db/SesionServidor.h"
 #include "db/Versiones.h"
 #include "domain/Fecha.h"
 #include "domain/Orden.h"
@@ -70,7 +71,9 @@ CP01Guardado GuardarCP01(Database& db, const RegistroCP01& r) {
     CP01Guardado guardado{r.id, 0};
     ValoresFila valores = valoresFila(r);
     if (r.id == 0) {
-        // Another desk registered the taxpayer since this one started: its row stands.
+        // Another desk registered the taxpayer since this one started: its row stands. Desks
+        // adding one taxpayer's first registration at once take turns, so the later finds it.
+        TomarTurno(db, QStringLiteral("inscripcion:%1").arg(r.idContribuyente));
         if (const auto otro = LeerCP01(db, r.idContribuyente))
             throw GuardadoPorOtro(otro->ultimoGuardado);
         for (ColumnaValor& v : ValoresVersionNueva(db, kVersionCP01)) valores.push_back(v);

@@ -12,6 +12,7 @@
 #include "db/EsquemaServidor.h"
 #include "db/ServerDatabase.h"
 #include "db/SesionServidor.h"
+#include "registration/AlmacenCP01.h"
 #include "return_core/AlmacenDeclaracion.h"
 #include "support/BusquedaContribuyentes.h"
 #include "support/FixedClock.h"
@@ -145,6 +146,43 @@ TEST(VariasMesas, DiezMesasGuardanLaMismaVersionYGanaUna) {
     EXPECT_EQ(otras.loadRelaxed(), 0);
     Statement st = primera->prepare("SELECT Zup_Version FROM Form_Zup3 WHERE Zup_ID = ?1");
     st.bind(1, id);
+    ASSERT_TRUE(st.step());
+    EXPECT_EQ(st.integer(0), 1);
+}
+// Ten desks register one taxpayer's first registration at once: one row stands, and the nine
+// others are refused as saved by another desk, never a second row the roster would not show.
+TEST(VariasMesas, DiezMesasInscribenAlMismoContribuyenteYQuedaUnaFila) {
+    const QString uri = baseDeLaFirma();
+    auto primera = mesa(uri, QStringLiteral("mesa-0"));
+    primera->exec("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('UNO', '30')");
+    const std::int64_t idContribuyente = primera->lastInsertId();
+    std::vector<std::unique_ptr<ServerDatabase>> mesas;
+    for (int i = 1; i <= 10; ++i) mesas.push_back(mesa(uri, QStringLiteral("mesa-%1").arg(i)));
+    std::atomic<int> listas{0};
+    QAtomicInt ganadas = 0, rechazadas = 0, otras = 0;
+    std::vector<std::thread> hilos;
+    for (std::size_t i = 0; i < mesas.size(); ++i)
+        hilos.emplace_back([&, i, db = mesas[i].get()] {
+            cp01::RegistroCP01 r;
+            r.idContribuyente = idContribuyente;
+            r.ingBrut = QString::number(i);
+            ++listas;
+            while (listas.load() < 10) std::this_thread::yield();
+            try {
+                cp01::GuardarCP01(*db, r);
+                ganadas.fetchAndAddRelaxed(1);
+            } catch (const GuardadoPorOtro&) {
+                rechazadas.fetchAndAddRelaxed(1);
+            } catch (const std::exception&) {
+                otras.fetchAndAddRelaxed(1);
+            }
+        });
+    for (std::thread& h : hilos) h.join();
+    EXPECT_EQ(ganadas.loadRelaxed(), 1);
+    EXPECT_EQ(rechazadas.loadRelaxed(), 9);
+    EXPECT_EQ(otras.loadRelaxed(), 0);
+    Statement st = primera->prepare("SELECT COUNT(*) FROM Form_Cp01 WHERE Cmd_ID = ?1");
+    st.bind(1, idContribuyente);
     ASSERT_TRUE(st.step());
     EXPECT_EQ(st.integer(0), 1);
 }
