@@ -552,19 +552,19 @@ void CargaServidor::enviar() {
     // Outside a transaction each COPY and each INSERT is a transaction of its own.
     const bool enTransaccion = PQtransactionStatus(pg.handle()) == PQTRANS_INTRANS;
     if (enTransaccion) pg.exec(kPuntoCarga);
-    bool refusada = false;
+    bool rechazada = false;
     try {
         PgCopy copia(pg.handle(), copia_);
         copia.rows(pendiente_);
         copia.end();
     } catch (const DbError&) {
-        refusada = true;
+        rechazada = true;
     }
     const auto vaciar = [this] {
         pendiente_.clear();
         filas_.clear();
     };
-    if (refusada) {
+    if (rechazada) {
         try {
             if (enTransaccion) pg.exec(kVolverACarga);
             unaPorUna(enTransaccion);
@@ -577,16 +577,16 @@ void CargaServidor::enviar() {
     vaciar();
 }
 
-// After a refused COPY, its rows back out: each inserted on its own up to the first the server
-// refuses, whose error is thrown with the rows before it stored.
+// After a refused COPY, its rows are inserted one by one up to the first the server refuses,
+// whose error is thrown with the rows before it stored.
 void CargaServidor::unaPorUna(bool enTransaccion) {
     PgDatabase& pg = db_.pg();
     Statement st = db_.prepare(insercion_.constData());
-    std::size_t refusada = 0;
+    std::size_t k = 0;
     std::optional<DbError> error;
-    for (; refusada < filas_.size(); ++refusada) {
+    for (; k < filas_.size(); ++k) {
         try {
-            insertarFila(st, filas_[refusada]);
+            insertarFila(st, filas_[k]);
         } catch (const DbError& e) {
             error = e;
             break;
@@ -594,10 +594,10 @@ void CargaServidor::unaPorUna(bool enTransaccion) {
     }
     if (!error) return;  // every row went in: the COPY's failure was none of theirs
     if (enTransaccion) {
-        // The refused row left the savepoint's work undone: the rows before it go in again.
+        // The refused row aborted the savepoint's work: back to it, the rows before it go in again.
         pg.exec(kVolverACarga);
         try {
-            for (std::size_t i = 0; i < refusada; ++i) insertarFila(st, filas_[i]);
+            for (std::size_t i = 0; i < k; ++i) insertarFila(st, filas_[i]);
         } catch (const DbError&) {
             pg.exec(kVolverACarga);
             pg.exec(kSoltarCarga);
