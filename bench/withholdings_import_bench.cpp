@@ -2,6 +2,11 @@
 // testing every line, the duplicate test, the rows and Reg.log), beside a raw SQLite bulk insert
 // of the same rows in one transaction on the same encrypted database. The goal: 100,000 lines
 // under 2 s and within 3x the raw insert; the import growing linearly with the file.
+//
+// BM_ImportarEnMotor: the import of 100,000 lines on the file (argument 0) and on a server
+// (argument 1: a throwaway PostgreSQL 15 cluster on a local socket with the server's durable
+// defaults, tests/support/ServidorPrueba.h, a fresh database per run), side by side in one run.
+// The goal: the server within 2x the file, in wall time (its CPU column is this process's only).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -11,10 +16,13 @@
 #include <vector>
 
 #include "db/BaseDatos.h"
+#include "db/EsquemaServidor.h"
 #include "db/Semilla.h"
+#include "db/ServerDatabase.h"
 #include "platform/RegionalSettings.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Principal.h"
+#include "support/ServidorPrueba.h"
 #include "withholdings/Importacion.h"
 
 namespace {
@@ -148,6 +156,76 @@ void BM_InsercionCruda(benchmark::State& state) {
         benchmark::Counter(double(filas), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_InsercionCruda)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A fresh database of one kind holding the test taxpayer's return of March 2024, and the file of
+// 100,000 lines.
+struct Motor {
+    QTemporaryDir dir;
+    std::unique_ptr<Database> db;
+    std::int64_t idDeclaracion = 0;
+    QString ruta;
+
+    explicit Motor(bool servidor) {
+        static int n = 0;
+        if (servidor) {
+            const QString nombre = QStringLiteral("importacion_%1").arg(++n);
+            test::servidorDurable().conectarSocket()->exec(
+                ("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
+            const QString uri = test::servidorDurable().uriSocket(nombre);
+            CrearBaseServidor(*PgDatabase::connect({uri, {}, {}}));
+            db = ServerDatabase::connect({uri, QStringLiteral("banco"), {}});
+        } else {
+            const QString base = dir.filePath(QStringLiteral("bench.db"));
+            CrearBaseNueva(base, QStringLiteral("bench"));
+            db = Database::open(base, QStringLiteral("bench"));
+        }
+        db->prepare("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')").run();
+        const std::int64_t cmd = db->lastInsertId();
+        db->prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut) VALUES (?1, '12345679')")
+            .bindAll(cmd)
+            .run();
+        const std::int64_t cp01 = db->lastInsertId();
+        db->prepare(
+              "INSERT INTO Form_Zup3 (CP01_ID, \"Zup_Año\", Zup_Mes) VALUES (?1, '2024', '03')")
+            .bindAll(cp01)
+            .run();
+        idDeclaracion = db->lastInsertId();
+        ruta = dir.filePath(QStringLiteral("agente.txt"));
+        QFile f(ruta);
+        f.open(QIODevice::WriteOnly);
+        for (int i = 0; i < 100000; ++i) f.write(linea(i));
+    }
+    // Every run starts from an empty table, its space given back.
+    void vaciar() {
+        db->prepare("DELETE FROM Retenciones").run();
+        if (db->esServidor())
+            servidor(*db).pg().exec("VACUUM \"Retenciones\"");
+        else
+            db->exec("VACUUM");
+    }
+};
+
+void BM_ImportarEnMotor(benchmark::State& state) {
+    Motor m(state.range(0) == 1);
+    const ContextoImportacion ctx{m.idDeclaracion, Tipo::Retencion, QStringLiteral("2024"),
+                                  QStringLiteral("03")};
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.vaciar();
+        state.ResumeTiming();
+        const ResultadoImportacion r = ImportarArchivo(*m.db, ctx, m.ruta);
+        if (r.fin != FinImportacion::Normal || r.contadores.insertados() != 100000)
+            state.SkipWithError("the import did not store every line");
+    }
+    state.counters["lineas/s"] =
+        benchmark::Counter(100000.0, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_ImportarEnMotor)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <QStringList>
 #include <stdexcept>
 
+#include "db/ServerDatabase.h"
 #include "domain/Fecha.h"
 
 namespace orve {
@@ -19,14 +20,18 @@ QStringList nombres(std::span<const char* const> columnas) {
 }
 
 // "INSERT INTO tabla (c1, c2, ...) VALUES (?1, ?2, ...)", or a row of defaults for no column.
-Statement prepararInsercion(Database& db, const char* tabla, const QStringList& columnas) {
+QString textoInsercion(const char* tabla, const QStringList& columnas) {
     if (columnas.isEmpty())
-        return db.prepare(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombreSql(tabla)));
+        return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(nombreSql(tabla));
     QStringList parametros;
     for (qsizetype i = 0; i < columnas.size(); ++i) parametros << QStringLiteral("?%1").arg(i + 1);
-    return db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                          .arg(nombreSql(tabla), columnas.join(QStringLiteral(", ")),
-                               parametros.join(QStringLiteral(", "))));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(nombreSql(tabla), columnas.join(QStringLiteral(", ")),
+             parametros.join(QStringLiteral(", ")));
+}
+
+Statement prepararInsercion(Database& db, const char* tabla, const QStringList& columnas) {
+    return db.prepare(textoInsercion(tabla, columnas));
 }
 
 QString clave(const char* columna) {
@@ -140,6 +145,31 @@ std::int64_t InsertadorFilas::agregar(std::span<const Valor> valores) {
     for (std::size_t i = 0; i < valores.size(); ++i) st_.bind(int(i) + 1, valores[i]);
     st_.run();
     return db_->lastInsertId();
+}
+
+CargaFilas::CargaFilas(Database& db, const char* tabla, std::span<const char* const> columnas) {
+    if (!db.esServidor()) {
+        archivo_.emplace(db, tabla, columnas);
+        return;
+    }
+    const QStringList lista = nombres(columnas);
+    servidor_ = std::make_unique<CargaServidor>(
+        servidor(db), textoInsercion(tabla, lista),
+        QStringLiteral("COPY %1 (%2) FROM STDIN")
+            .arg(nombreSql(tabla), lista.join(QStringLiteral(", "))));
+}
+
+CargaFilas::~CargaFilas() = default;
+
+void CargaFilas::agregar(std::span<const Valor> valores) {
+    if (archivo_)
+        archivo_->agregar(valores);
+    else
+        servidor_->agregar(valores);
+}
+
+void CargaFilas::terminar() {
+    if (servidor_) servidor_->terminar();
 }
 
 int ActualizarFila(Database& db, const char* tabla, const char* columnaId, std::int64_t id,

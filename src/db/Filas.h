@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -77,6 +78,37 @@ class InsertadorFilas {
     Database* db_;
     Statement st_;
     std::size_t columnas_;
+};
+
+class CargaServidor;
+
+// Many rows of the same columns added to `tabla` in bulk, where no row's id is wanted (an
+// import): on a file each row is InsertadorFilas's insert; on a server the rows are gathered and
+// sent a few thousand at a time through COPY (CargaServidor, db/ServerDatabase.h). Either way in
+// the caller's transaction, which commits after terminar(): rows not yet sent when the object
+// goes without terminar() are dropped (on a file they are inserted already, so a caller that
+// keeps them must call it). A row the database refuses throws DbError from the agregar that
+// sends it, perhaps a later row's, or from terminar(): the rows given before the refused one
+// are stored then, it and those given after it (up to that call) are not.
+class CargaFilas {
+  public:
+    CargaFilas(Database& db, const char* tabla, std::span<const char* const> columnas);
+    ~CargaFilas();
+    CargaFilas(const CargaFilas&) = delete;
+    CargaFilas& operator=(const CargaFilas&) = delete;
+
+    // One row, a value for each column in their order; std::invalid_argument when the count
+    // differs (nothing is written then).
+    void agregar(std::span<const Valor> valores);
+    void agregar(std::initializer_list<Valor> valores) {
+        agregar(std::span<const Valor>(valores.begin(), valores.size()));
+    }
+    // Sends the rows still gathered.
+    void terminar();
+
+  private:
+    std::optional<InsertadorFilas> archivo_;
+    std::unique_ptr<CargaServidor> servidor_;
 };
 
 // Sets these columns of the row of `tabla` whose `columnaId` is `id`; returns the number of rows

@@ -326,6 +326,14 @@ void PgCopy::row(const std::vector<Valor>& valores) {
     }
 }
 
+void PgCopy::rows(const QByteArray& lineas) {
+    if (!pendiente_.isEmpty()) {
+        enviar(pendiente_);
+        pendiente_.clear();
+    }
+    if (!lineas.isEmpty()) enviar(lineas);
+}
+
 std::int64_t PgCopy::end() {
     if (!pendiente_.isEmpty()) enviar(pendiente_);
     pendiente_.clear();

@@ -141,6 +141,9 @@ class PgCopy {
 
     // One row, its values in the column order of the COPY statement.
     void row(const std::vector<Valor>& valores);
+    // Rows already in COPY's text format, each ended by a line feed (copyTextLine's), sent as
+    // they are after the rows given before.
+    void rows(const QByteArray& lineas);
     // Ends the copy and answers the number of rows the server stored.
     std::int64_t end();
 

@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
+#include <optional>
+#include <stdexcept>
 
 #include "db/Esquema.h"
 #include "db/EsquemaServidor.h"
@@ -494,6 +496,116 @@ void ServerDatabase::commit() {
 
 void ServerDatabase::rollback() noexcept {
     PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+}
+
+// ---- Bulk inserts ----------------------------------------------------------------------
+
+namespace {
+
+// Rows sent in one COPY: few enough that a refused one is retried row by row in well under a
+// second, and that a large import keeps its savepoints few.
+constexpr std::size_t kFilasPorCopia = 5000;
+
+const char* const kPuntoCarga = "SAVEPOINT orve_carga";
+const char* const kVolverACarga = "ROLLBACK TO SAVEPOINT orve_carga";
+const char* const kSoltarCarga = "RELEASE SAVEPOINT orve_carga";
+
+void insertarFila(Statement& st, const std::vector<Valor>& fila) {
+    st.reset();
+    for (std::size_t i = 0; i < fila.size(); ++i) st.bind(int(i) + 1, fila[i]);
+    st.run();
+}
+
+}  // namespace
+
+CargaServidor::CargaServidor(ServerDatabase& db, const QString& insercion, const QString& copia)
+    : db_(db),
+      insercion_(insercion.toUtf8()),
+      copia_(TraducirParaServidor(copia.toUtf8(), false).sql) {
+    for (const unsigned int tipo : db_.preparada(insercion_.constData())->tipos)
+        importe_.push_back(tipo == kOidNumeric);
+}
+
+void CargaServidor::agregar(std::span<const Valor> valores) {
+    if (valores.size() != importe_.size())
+        throw std::invalid_argument("a row's values do not match the insert's columns");
+    for (std::size_t i = 0; i < valores.size(); ++i) {
+        if (i) pendiente_ += '\t';
+        const auto* n = std::get_if<std::int64_t>(&valores[i]);
+        if (n && importe_[i])
+            pendiente_ += Importe::desdeUnidades(*n).texto(4).toLatin1();
+        else
+            pendiente_ += copyTextValue(valores[i]);
+    }
+    pendiente_ += '\n';
+    filas_.emplace_back(valores.begin(), valores.end());
+    if (filas_.size() >= kFilasPorCopia) enviar();
+}
+
+void CargaServidor::terminar() {
+    enviar();
+}
+
+void CargaServidor::enviar() {
+    if (filas_.empty()) return;
+    PgDatabase& pg = db_.pg();
+    // Outside a transaction each COPY and each INSERT is a transaction of its own.
+    const bool enTransaccion = PQtransactionStatus(pg.handle()) == PQTRANS_INTRANS;
+    if (enTransaccion) pg.exec(kPuntoCarga);
+    bool rechazada = false;
+    try {
+        PgCopy copia(pg.handle(), copia_);
+        copia.rows(pendiente_);
+        copia.end();
+    } catch (const DbError&) {
+        rechazada = true;
+    }
+    const auto vaciar = [this] {
+        pendiente_.clear();
+        filas_.clear();
+    };
+    if (rechazada) {
+        try {
+            if (enTransaccion) pg.exec(kVolverACarga);
+            unaPorUna(enTransaccion);
+        } catch (...) {
+            vaciar();
+            throw;
+        }
+    }
+    if (enTransaccion) pg.exec(kSoltarCarga);
+    vaciar();
+}
+
+// After a refused COPY, its rows are inserted one by one up to the first the server refuses,
+// whose error is thrown with the rows before it stored.
+void CargaServidor::unaPorUna(bool enTransaccion) {
+    PgDatabase& pg = db_.pg();
+    Statement st = db_.prepare(insercion_.constData());
+    std::size_t k = 0;
+    std::optional<DbError> error;
+    for (; k < filas_.size(); ++k) {
+        try {
+            insertarFila(st, filas_[k]);
+        } catch (const DbError& e) {
+            error = e;
+            break;
+        }
+    }
+    if (!error) return;  // every row went in: the COPY's failure was none of theirs
+    if (enTransaccion) {
+        // The refused row aborted the savepoint's work: back to it, the rows before it go in again.
+        pg.exec(kVolverACarga);
+        try {
+            for (std::size_t i = 0; i < k; ++i) insertarFila(st, filas_[i]);
+        } catch (const DbError&) {
+            pg.exec(kVolverACarga);
+            pg.exec(kSoltarCarga);
+            throw;
+        }
+        pg.exec(kSoltarCarga);
+    }
+    throw *error;
 }
 
 ServerDatabase& servidor(Database& db) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "db/Database.h"
@@ -67,6 +68,7 @@ class ServerDatabase final : public Database {
     };
 
   private:
+    friend class CargaServidor;
     std::shared_ptr<const Preparada> preparada(const char* sql);
 
     std::unique_ptr<PgDatabase> pg_;
@@ -76,6 +78,37 @@ class ServerDatabase final : public Database {
     QHash<QByteArray, std::shared_ptr<const Preparada>> preparadas_;
     std::int64_t ultimoId_ = 0;
     int cambios_ = 0;
+};
+
+// Rows of one table added in bulk on the server (CargaFilas, db/Filas.h): gathered here and sent
+// a few thousand at a time through one COPY ... FROM STDIN, in the caller's transaction, each
+// COPY inside a savepoint. The connection is never left inside a COPY between calls, so the
+// caller may run other statements meanwhile. When the server refuses a COPY, its rows are
+// inserted once more one by one through the program's INSERT to find the row refused: the rows
+// before it stay stored, it and the rows after it do not, and its error is thrown (DbError) --
+// what inserting every row on its own would have left.
+class CargaServidor {
+  public:
+    // `insercion`: the program's "INSERT INTO t (c1, ...) VALUES (?1, ...)"; `copia`: the
+    // matching "COPY t (c1, ...) FROM STDIN". Throws DbError when the server refuses either.
+    CargaServidor(ServerDatabase& db, const QString& insercion, const QString& copia);
+
+    // One row, its values in the columns' order: an integer where the server keeps an amount is
+    // Importe units, as for a bound value.
+    void agregar(std::span<const Valor> valores);
+    // Sends the rows gathered.
+    void terminar();
+
+  private:
+    void enviar();
+    void unaPorUna(bool enTransaccion);
+
+    ServerDatabase& db_;
+    QByteArray insercion_;
+    QByteArray copia_;
+    std::vector<bool> importe_;              // the columns the server keeps as numeric
+    QByteArray pendiente_;                   // the rows gathered, in COPY's text format
+    std::vector<std::vector<Valor>> filas_;  // the same rows, for the retry one by one
 };
 
 // A statement's text as the server runs it (see ServerDatabase), and whether an INSERT was

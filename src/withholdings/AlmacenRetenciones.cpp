@@ -1,5 +1,8 @@
 #include "withholdings/AlmacenRetenciones.h"
 
+#include <array>
+#include <iterator>
+
 #include "db/Columnas.h"
 #include "db/Database.h"
 #include "db/Filas.h"
@@ -108,18 +111,32 @@ constexpr const char* kColumnasNuevas[] = {
     col::Per_Monto, col::Per_Monto1,   col::Per_Responsable, col::Per_CUIT, col::Per_NumAgenteRet,
 };
 
+namespace {
+
+// A new row's values, in the order of kColumnasNuevas.
+std::array<Valor, std::size(kColumnasNuevas)> valoresNuevos(std::int64_t idDeclaracion,
+                                                            const Registro& r) {
+    return {idDeclaracion,      r.concepto,          fechaISO(r.fecha), r.mes,  r.anio,
+            comoValor(r.monto), comoValor(r.monto1), r.responsable,     r.cuit, r.nroAgente};
+}
+
+}  // namespace
+
 InsercionRegistros::InsercionRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion)
     : filas_(db, Tabla(tipo), kColumnasNuevas), idDeclaracion_(idDeclaracion) {}
 
-std::int64_t InsercionRegistros::agregar(const Registro& r) {
-    return filas_.agregar({idDeclaracion_, r.concepto, fechaISO(r.fecha), r.mes, r.anio,
-                           comoValor(r.monto), comoValor(r.monto1), r.responsable, r.cuit,
-                           r.nroAgente});
+void InsercionRegistros::agregar(const Registro& r) {
+    filas_.agregar(valoresNuevos(idDeclaracion_, r));
+}
+
+void InsercionRegistros::terminar() {
+    filas_.terminar();
 }
 
 std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion,
                              const Registro& r) {
-    return InsercionRegistros(db, tipo, idDeclaracion).agregar(r);
+    return InsertadorFilas(db, Tabla(tipo), kColumnasNuevas)
+        .agregar(valoresNuevos(idDeclaracion, r));
 }
 
 int BorrarRegistro(Database& db, Tipo tipo, std::int64_t idPer) {

@@ -42,15 +42,18 @@ std::vector<std::pair<Registro, QString>> RetencionesComoGuardadas(Database& db)
 // Adds a row to the return; returns its Per_ID.
 std::int64_t GuardarRegistro(Database& db, Tipo tipo, std::int64_t idDeclaracion,
                              const Registro& r);
-// Adds rows to one return through one prepared statement, as the import does by the thousand.
+// Adds rows to one return in bulk, as the import does by the thousand (CargaFilas: the file's
+// prepared insert, a server's COPY). The rows are stored once terminar() returns, in the
+// caller's transaction; a row refused throws from agregar, perhaps a later row's, or from
+// terminar(), with the rows given before it stored and none after it.
 class InsercionRegistros {
   public:
     InsercionRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion);
-    // Returns the new row's Per_ID.
-    std::int64_t agregar(const Registro& r);
+    void agregar(const Registro& r);
+    void terminar();
 
   private:
-    InsertadorFilas filas_;
+    CargaFilas filas_;
     std::int64_t idDeclaracion_;
 };
 // Deletes one row by its Per_ID, or every row of the return; returns the rows deleted.

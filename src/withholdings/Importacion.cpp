@@ -165,7 +165,22 @@ class Recorrido {
           indice_(db, ctx.tipo, ctx.idDeclaracion),
           insercion_(db, ctx.tipo, ctx.idDeclaracion) {}
 
+    // How the reading ended; the rows of every end but the user's cancel and a refused row are
+    // sent to the database before it answers.
     FinImportacion recorrer() {
+        const FinImportacion fin = leer();
+        if (fin == FinImportacion::Cancelada || fin == FinImportacion::ErrorBase) return fin;
+        try {
+            insercion_.terminar();
+        } catch (const DbError& e) {
+            informar("no se guardó un registro", e.what());
+            return FinImportacion::ErrorBase;
+        }
+        return fin;
+    }
+
+  private:
+    FinImportacion leer() {
         using Estado = LineaAnalizada::Estado;
         QByteArray cabeza;
         bool continua = false;
@@ -209,7 +224,6 @@ class Recorrido {
         }
     }
 
-  private:
     // Writes the line as read into the log, the part past its head included.
     std::optional<FinImportacion> registrar(const QByteArray& cabeza, bool continua) {
         if (!log_.escribir(cabeza.constData(), cabeza.size())) return FinImportacion::ErrorLog;

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "withholdings/Declaracion.h"
 
 namespace orve::retenciones {
@@ -54,6 +56,44 @@ TEST_F(Almacen, AgregarBorrarUnoYTodosPorTipoYDeclaracion) {
     // The other kind of the same return and the other return keep theirs.
     EXPECT_EQ(LeerRegistros(db(), Tipo::Percepcion, idDeclaracion).size(), 1u);
     EXPECT_EQ(LeerRegistros(db(), Tipo::Retencion, otra).size(), 1u);
+}
+
+// The import's bulk insert (a server's COPY) keeps every value exactly: amounts to their fourth
+// decimal and at the ends of their range, texts a copy takes for its own marks, Null apart from
+// an empty text. Nothing is stored before terminar() on a server, and nothing without the commit.
+TEST_F(Almacen, InsercionEnBloqueGuardaCadaValorExacto) {
+    Registro marcas = fila("\\N", "-0.0001", QStringLiteral("\\"));
+    marcas.monto = Importe::de("1234.5678");
+    marcas.responsable = QString();
+    Registro extremos = fila("", "0");
+    extremos.monto = Importe::desdeUnidades(std::numeric_limits<std::int64_t>::max());
+    extremos.monto1 = Importe::desdeUnidades(-std::numeric_limits<std::int64_t>::max());
+    extremos.responsable = QString::fromUtf8("ÑANDÚ \"Ü\" 'ç' € \\.");
+    Registro nulos = fila("A\tB\nC\rD\\E", "0");
+    nulos.fecha.reset();
+    nulos.monto.reset();
+    nulos.monto1.reset();
+    const QStringList esperadas = {
+        QStringLiteral("\\N|2024-03-15|03|2024|12345678|-1||30-50001091-2|\\"),
+        QStringLiteral("|2024-03-15|03|2024|9223372036854775807|-9223372036854775807|") +
+            QString::fromUtf8("ÑANDÚ \"Ü\" 'ç' € \\.") + QStringLiteral("|30-50001091-2|"),
+        QStringLiteral("A\tB\nC\rD\\E|NULL|03|2024|NULL|NULL|AGENTE SA|30-50001091-2|"),
+    };
+    for (const bool confirmar : {false, true}) {
+        Transaction t(db());
+        InsercionRegistros insercion(db(), Tipo::Retencion, idDeclaracion);
+        for (const Registro& r : {marcas, extremos, nulos}) insercion.agregar(r);
+        insercion.terminar();
+        EXPECT_EQ(filas("Retenciones"), esperadas);
+        if (confirmar) t.commit();
+    }
+    EXPECT_EQ(filas("Retenciones"), esperadas);
+    const auto leidas = LeerRegistros(db(), Tipo::Retencion, idDeclaracion);
+    ASSERT_EQ(leidas.size(), 3u);
+    EXPECT_EQ(leidas[0].monto, Importe::de("1234.5678"));
+    EXPECT_EQ(leidas[0].monto1, Importe::de("-0.0001"));
+    EXPECT_EQ(leidas[1].monto1, extremos.monto1);
+    EXPECT_EQ(leidas[2].concepto, nulos.concepto);
 }
 
 TEST_F(Almacen, FallasLleganComoError) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <map>
 
+#include "db/ServerDatabase.h"
 #include "support/Veredictos.h"
 #include "withholdings/Declaracion.h"
 #include "withholdings/Importacion.h"
@@ -95,6 +96,52 @@ TEST_F(Importacion, LineaValidaGuardadaExactaConSusAnchos) {
     EXPECT_EQ(otra.contadores.noInsertados, 1);
     EXPECT_EQ(log(), "Registros erroneos :\r\n" + contador(1, 0, 1));
     EXPECT_EQ(cuantas("Retenciones"), 1);
+}
+
+// Texts holding what a server's bulk copy takes for its own marks (tab, line feed, backslash,
+// its Null), quotes and accented letters, and amounts to their fourth decimal or of fourteen
+// digits: stored as the file has them, on either driver; a line repeated in the file is stored
+// once.
+TEST_F(Importacion, TextosYMontosSeGuardanTalCual) {
+    const auto guardada = [](const char* concepto, const char* monto, const char* monto1,
+                             const char* agente, const char* nombre, const char* cuit) {
+        return QString::fromUtf8(concepto).leftJustified(25) +
+               QStringLiteral("|2024-03-15|03|2024|") + QLatin1String(monto) + '|' +
+               QLatin1String(monto1) + '|' + QString::fromUtf8(nombre).leftJustified(50) + '|' +
+               QString::fromUtf8(cuit).leftJustified(13) + '|' +
+               QString::fromUtf8(agente).leftJustified(10);
+    };
+    const struct {
+        std::map<int, QByteArray> campos;
+        QString esperada;
+    } casos[] = {
+        {{{6, "TAB\tB\\ \\N \\. Z\\"}, {7, "12,34"}, {8, "1"}},
+         guardada("TAB\tB\\ \\N \\. Z\\", "1234", "100", "201000016", "AGENTE ÑU SA",
+                  "30-50001091-2")},
+        {{{6, "L\xEDnea\ncon 'a' \"b\""},
+          {7, "12345678901234"},
+          {8, "0"},
+          {9, "\\N"},
+          {10,
+           "\xD1"
+           "AND\xDA \x80 \xE7\xFC\t\\"},
+          {11, "\\."}},
+         guardada("Línea\ncon 'a' \"b\"", "1234567890123400", "0", "\\N", "ÑANDÚ € çü\t\\", "\\.")},
+    };
+    QByteArray contenido;
+    QStringList esperadas;
+    for (const auto& c : casos) {
+        contenido += registro(c.campos) + "\r\n";
+        esperadas << c.esperada;
+    }
+    const auto r = importar(contenido + registro(casos[0].campos) + "\r\n");
+    EXPECT_EQ(r.fin, FinImportacion::Normal);
+    EXPECT_EQ(r.contadores.noInsertados, 1);
+    EXPECT_EQ(filas("Retenciones"), esperadas);
+    const auto leidas = LeerRegistros(db(), Tipo::Retencion, idDeclaracion);
+    ASSERT_EQ(leidas.size(), 2u);
+    EXPECT_EQ(leidas[0].monto, Importe::de("0.1234"));
+    EXPECT_EQ(leidas[1].monto, Importe::de("123456789012.34"));
 }
 
 TEST_F(Importacion, UnaLineaPorCaso) {
@@ -337,24 +384,46 @@ TEST_F(Importacion, ElRegistroSoloLoLeeElUsuario) {
     EXPECT_EQ(log(), "Registros erroneos :\r\n" + contador(1, 0, 1));
 }
 
+// A row the database refuses stops the import, and the rows before it stay stored, on either
+// driver, early in the file or thousands of lines into it.
 TEST_F(Importacion, FallaDeLaBaseGuardaLoAnterior) {
-    db().exec(
-        "CREATE TEMP TRIGGER falla BEFORE INSERT ON Retenciones "
-        "WHEN NEW.Per_Concepto LIKE 'FAC 3*' BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
-    const auto r = importar(registro() + "\r\n" + registro({{6, "FAC 2"}}) + "\r\n" +
-                            registro({{6, "FAC 3"}}) + "\r\n" + registro({{6, "FAC 4"}}) + "\r\n");
-    EXPECT_EQ(r.fin, FinImportacion::ErrorBase);
-    EXPECT_TRUE(r.confirmado);
-    EXPECT_EQ(cuantas("Retenciones"), 2);
-    EXPECT_EQ(log(), QByteArray("Registros erroneos :\r\n"));
-    EXPECT_EQ(AvisoDe(r).texto,
-              QString::fromUtf8("No se pudo guardar en la base de datos. Los registros importados "
-                                "hasta ese momento quedaron guardados."));
+    if (db().esServidor())
+        servidor(db()).pg().exec(
+            "CREATE FUNCTION falla() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF NEW.\"Per_Concepto\" LIKE 'FALLA%' THEN RAISE EXCEPTION 'rechazado'; END IF; "
+            "RETURN NEW; END $$; "
+            "CREATE TRIGGER falla BEFORE INSERT ON \"Retenciones\" FOR EACH ROW "
+            "EXECUTE FUNCTION falla()");
+    else
+        db().exec(
+            "CREATE TEMP TRIGGER falla BEFORE INSERT ON Retenciones "
+            "WHEN NEW.Per_Concepto LIKE 'FALLA*' BEGIN SELECT RAISE(ABORT, 'rechazado'); END");
+    for (const int antes : {2, 5003}) {
+        SCOPED_TRACE(antes);
+        QByteArray contenido;
+        for (int i = 0; i < antes; ++i)
+            contenido += registro({{6, "FAC " + QByteArray::number(i)}}) + "\r\n";
+        contenido += registro({{6, "FALLA"}}) + "\r\n";
+        for (int i = 0; i < 5; ++i)
+            contenido += registro({{6, "DESPUES " + QByteArray::number(i)}}) + "\r\n";
+        const auto r = importar(contenido);
+        EXPECT_EQ(r.fin, FinImportacion::ErrorBase);
+        EXPECT_TRUE(r.confirmado);
+        const QStringList guardadas = filas("Retenciones");
+        EXPECT_EQ(guardadas.size(), antes);
+        EXPECT_TRUE(guardadas.last().startsWith(QStringLiteral("FAC %1 ").arg(antes - 1)));
+        EXPECT_EQ(log(), QByteArray("Registros erroneos :\r\n"));
+        EXPECT_EQ(AvisoDe(r).texto,
+                  QString::fromUtf8("No se pudo guardar en la base de datos. Los registros "
+                                    "importados hasta ese momento quedaron guardados."));
+        db().exec("DELETE FROM Retenciones");
+    }
 }
 
 // The user's cancel, asked through the progress callback after whole batches of lines: the file
 // is rolled back (rows stored before it stay), the log keeps the lines logged so far and ends by
-// saying so. A callback that never cancels changes nothing.
+// saying so. A callback that never cancels changes nothing. Cancelled early, and after more lines
+// than a server is sent at once.
 TEST_F(Importacion, CanceladaPorElUsuario) {
     Registro anterior;
     anterior.concepto = QStringLiteral("ANTERIOR");
@@ -364,43 +433,50 @@ TEST_F(Importacion, CanceladaPorElUsuario) {
     anterior.cuit = kCuitAgente;
     GuardarRegistro(db(), Tipo::Retencion, idDeclaracion, anterior);
 
-    QByteArray contenido, registrado = "Registros erroneos :\r\n";
-    QList<qint64> finDeTanda;  // bytes up to the end of every hundredth line
-    for (int i = 0; i < 450; ++i) {
-        std::map<int, QByteArray> cambios{{6, "FAC " + QByteArray::number(i)}};
-        if (i % 7 == 0) cambios[7] = "15O0";  // logged, not stored
-        const QByteArray linea = registro(cambios);
-        contenido += linea + "\r\n";
-        if (i % 7 == 0 && i < 300) registrado += linea + "\r\n";
-        if ((i + 1) % 100 == 0) finDeTanda << contenido.size();
+    for (const auto& [lineas, tandas] : {std::pair{450, 3}, std::pair{5150, 51}}) {
+        SCOPED_TRACE(lineas);
+        QByteArray contenido, registrado = "Registros erroneos :\r\n";
+        QList<qint64> finDeTanda;  // bytes up to the end of every hundredth line
+        for (int i = 0; i < lineas; ++i) {
+            std::map<int, QByteArray> cambios{{6, "FAC " + QByteArray::number(i)}};
+            if (i % 7 == 0) cambios[7] = "15O0";  // logged, not stored
+            const QByteArray linea = registro(cambios);
+            contenido += linea + "\r\n";
+            if (i % 7 == 0 && i < tandas * 100) registrado += linea + "\r\n";
+            if ((i + 1) % 100 == 0) finDeTanda << contenido.size();
+        }
+        const QString elegido = archivo(contenido);
+
+        QList<qint64> hechos;
+        auto cancelarTras = [&](qint64 hecho, qint64 total) {
+            EXPECT_EQ(total, contenido.size());
+            hechos << hecho;
+            return hechos.size() < tandas;
+        };
+        auto r = ImportarArchivo(db(), contexto(), elegido, cancelarTras);
+        EXPECT_EQ(r.fin, FinImportacion::Cancelada);
+        EXPECT_FALSE(r.confirmado);
+        EXPECT_EQ(hechos, finDeTanda.first(tandas));
+        EXPECT_EQ(filas("Retenciones").size(), 1);
+        EXPECT_TRUE(filas("Retenciones").at(0).startsWith(QStringLiteral("ANTERIOR")));
+        EXPECT_EQ(log(), registrado + "\r\nImportaci\xF3n cancelada por el usuario.\r\n");
+        EXPECT_EQ(AvisoDe(r), Plano(QString::fromUtf8("Importación cancelada: no se guardó ningún "
+                                                      "registro de este archivo.")));
+
+        hechos.clear();
+        r = ImportarArchivo(db(), contexto(), elegido, [&](qint64 hecho, qint64) {
+            hechos << hecho;
+            return true;
+        });
+        const int logueadas = (lineas + 6) / 7;
+        EXPECT_EQ(r.fin, FinImportacion::Normal);
+        EXPECT_EQ(hechos, finDeTanda);
+        EXPECT_EQ(r.contadores.insertados(), lineas - logueadas);
+        EXPECT_EQ(cuantas("Retenciones"), 1 + lineas - logueadas);
+        db().prepare("DELETE FROM Retenciones WHERE Per_Concepto <> ?1")
+            .bindAll(anterior.concepto)
+            .run();
     }
-    const QString elegido = archivo(contenido);
-
-    QList<qint64> hechos;
-    auto cancelarEnLaTercera = [&](qint64 hecho, qint64 total) {
-        EXPECT_EQ(total, contenido.size());
-        hechos << hecho;
-        return hechos.size() < 3;
-    };
-    auto r = ImportarArchivo(db(), contexto(), elegido, cancelarEnLaTercera);
-    EXPECT_EQ(r.fin, FinImportacion::Cancelada);
-    EXPECT_FALSE(r.confirmado);
-    EXPECT_EQ(hechos, finDeTanda.first(3));
-    EXPECT_EQ(filas("Retenciones").size(), 1);
-    EXPECT_TRUE(filas("Retenciones").at(0).startsWith(QStringLiteral("ANTERIOR")));
-    EXPECT_EQ(log(), registrado + "\r\nImportaci\xF3n cancelada por el usuario.\r\n");
-    EXPECT_EQ(AvisoDe(r), Plano(QString::fromUtf8("Importación cancelada: no se guardó ningún "
-                                                  "registro de este archivo.")));
-
-    hechos.clear();
-    r = ImportarArchivo(db(), contexto(), elegido, [&](qint64 hecho, qint64) {
-        hechos << hecho;
-        return true;
-    });
-    EXPECT_EQ(r.fin, FinImportacion::Normal);
-    EXPECT_EQ(hechos, finDeTanda);
-    EXPECT_EQ(r.contadores.insertados(), 450 - 65);
-    EXPECT_EQ(cuantas("Retenciones"), 1 + 450 - 65);
 }
 
 // A source that ends the process after a number of lines, as a crash would.
