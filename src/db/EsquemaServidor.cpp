@@ -332,17 +332,23 @@ void ejecutar(PgDatabase& db, const QStringList& instrucciones) {
 
 // ---- The check -------------------------------------------------------------------------
 
-// What the catalog holds in one schema, one line per object and property, sorted; nothing in it
-// names the schema, so the program's schema and the reference in the temporary one compare.
-QStringList describirCatalogo(PgDatabase& db, const QString& espacio) {
+// What the catalog holds in two schemas, the program's and the reference, read together: for each
+// one line per object and property, sorted. Nothing in a line names its schema, so the two
+// compare.
+struct Catalogos {
+    QStringList propio;
+    QStringList referencia;
+};
+
+Catalogos describirCatalogos(PgDatabase& db, const QString& propio, const QString& referencia) {
     static const char* const kConsultas[] = {
         // Relations of every kind (tables, indexes, sequences, views, ...).
-        "SELECT 'relación', c.relname, c.relkind, "
+        "SELECT c.relnamespace, 'relación', c.relname, c.relkind, "
         "  CASE c.relpersistence WHEN 't' THEN 'p' ELSE c.relpersistence END, "
         "  c.relrowsecurity::text, coalesce(array_to_string(c.reloptions, ','), '') "
-        "FROM pg_class c WHERE c.relnamespace = $1",
+        "FROM pg_class c WHERE c.relnamespace IN ($1, $2)",
         // Columns, in their order, with type, default, identity and collation.
-        "SELECT 'columna', c.relname, "
+        "SELECT c.relnamespace, 'columna', c.relname, "
         "  (row_number() OVER (PARTITION BY c.oid ORDER BY a.attnum))::text, a.attname, "
         "  format_type(a.atttypid, a.atttypmod), a.attnotnull::text, a.attidentity::text, "
         "  a.attgenerated::text, coalesce(pg_get_expr(d.adbin, d.adrelid), ''), "
@@ -350,44 +356,50 @@ QStringList describirCatalogo(PgDatabase& db, const QString& espacio) {
         "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
         "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
         "LEFT JOIN pg_collation co ON co.oid = a.attcollation AND a.attcollation <> 0 "
-        "WHERE c.relnamespace = $1 AND a.attnum > 0 AND NOT a.attisdropped",
+        "WHERE c.relnamespace IN ($1, $2) AND a.attnum > 0 AND NOT a.attisdropped",
         // Constraints.
-        "SELECT 'restricción', c.relname, k.conname, k.contype::text, "
+        "SELECT c.relnamespace, 'restricción', c.relname, k.conname, k.contype::text, "
         "  pg_get_constraintdef(k.oid) "
-        "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid WHERE c.relnamespace = $1",
+        "FROM pg_constraint k JOIN pg_class c ON c.oid = k.conrelid WHERE c.relnamespace IN ($1, "
+        "$2)",
         // Indexes: columns or expressions, predicate, method.
-        "SELECT 'índice', i.relname, t.relname, x.indisunique::text, x.indisprimary::text, "
+        "SELECT t.relnamespace, 'índice', i.relname, t.relname, x.indisunique::text, "
+        "x.indisprimary::text, "
         "  m.amname, "
         "  (SELECT string_agg(pg_get_indexdef(x.indexrelid, k, true), ', ' ORDER BY k) "
         "   FROM generate_series(1, x.indnatts) k), "
         "  coalesce(pg_get_expr(x.indpred, x.indrelid), '') "
         "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid "
         "JOIN pg_class t ON t.oid = x.indrelid JOIN pg_am m ON m.oid = i.relam "
-        "WHERE t.relnamespace = $1",
+        "WHERE t.relnamespace IN ($1, $2)",
         // Triggers (the program writes none), rules and policies.
-        "SELECT 'disparador', c.relname, g.tgname FROM pg_trigger g "
-        "JOIN pg_class c ON c.oid = g.tgrelid WHERE c.relnamespace = $1 AND NOT g.tgisinternal",
-        "SELECT 'regla', c.relname, r.rulename FROM pg_rewrite r "
-        "JOIN pg_class c ON c.oid = r.ev_class WHERE c.relnamespace = $1",
-        "SELECT 'política', c.relname, p.polname FROM pg_policy p "
-        "JOIN pg_class c ON c.oid = p.polrelid WHERE c.relnamespace = $1",
+        "SELECT c.relnamespace, 'disparador', c.relname, g.tgname FROM pg_trigger g "
+        "JOIN pg_class c ON c.oid = g.tgrelid WHERE c.relnamespace IN ($1, $2) AND NOT "
+        "g.tgisinternal",
+        "SELECT c.relnamespace, 'regla', c.relname, r.rulename FROM pg_rewrite r "
+        "JOIN pg_class c ON c.oid = r.ev_class WHERE c.relnamespace IN ($1, $2)",
+        "SELECT c.relnamespace, 'política', c.relname, p.polname FROM pg_policy p "
+        "JOIN pg_class c ON c.oid = p.polrelid WHERE c.relnamespace IN ($1, $2)",
         // Functions and procedures, types, operators.
-        "SELECT 'función', p.proname, pg_get_function_identity_arguments(p.oid) "
-        "FROM pg_proc p WHERE p.pronamespace = $1",
-        "SELECT 'tipo', t.typname, t.typtype::text FROM pg_type t WHERE t.typnamespace = $1",
-        "SELECT 'operador', o.oprname FROM pg_operator o WHERE o.oprnamespace = $1",
+        "SELECT p.pronamespace, 'función', p.proname, pg_get_function_identity_arguments(p.oid) "
+        "FROM pg_proc p WHERE p.pronamespace IN ($1, $2)",
+        "SELECT t.typnamespace, 'tipo', t.typname, t.typtype::text FROM pg_type t "
+        "WHERE t.typnamespace IN ($1, $2)",
+        "SELECT o.oprnamespace, 'operador', o.oprname FROM pg_operator o "
+        "WHERE o.oprnamespace IN ($1, $2)",
     };
-    QStringList lineas;
+    Catalogos c;
     for (const char* consulta : kConsultas) {
-        PgResult r = db.prepare(consulta).bind(1, espacio).run();
+        PgResult r = db.prepare(consulta).bindAll(propio, referencia).run();
         while (r.step()) {
             QStringList campos;
-            for (int i = 0; i < r.columnCount(); ++i) campos << r.text(i);
-            lineas << campos.join(QStringLiteral(" | "));
+            for (int i = 1; i < r.columnCount(); ++i) campos << r.text(i);
+            (r.text(0) == propio ? c.propio : c.referencia) << campos.join(QStringLiteral(" | "));
         }
     }
-    std::sort(lineas.begin(), lineas.end());
-    return lineas;
+    std::sort(c.propio.begin(), c.propio.end());
+    std::sort(c.referencia.begin(), c.referencia.end());
+    return c;
 }
 
 QString oidDelEsquema(PgDatabase& db, const char* consulta, const QString& nombre = {}) {
@@ -498,10 +510,13 @@ void ComprobarEsquemaServidorPropio(PgDatabase& db, int version) {
     PgTransaction tx(db);
     const QString propio =
         oidDelEsquema(db, "SELECT oid FROM pg_namespace WHERE nspname = $1", esquemaPropio());
-    const QStringList servidor = describirCatalogo(db, propio);
-    ejecutar(db, InstruccionesEsquemaServidor(version, QStringLiteral("pg_temp")));
+    // The reference in one round trip: the check runs at every login.
+    db.exec(InstruccionesEsquemaServidor(version, QStringLiteral("pg_temp"))
+                .join(QStringLiteral(";\n"))
+                .toUtf8()
+                .constData());
     const QString temporal = oidDelEsquema(db, "SELECT pg_my_temp_schema()");
-    const QStringList referencia = describirCatalogo(db, temporal);
+    const auto [servidor, referencia] = describirCatalogos(db, propio, temporal);
     // The transaction is rolled back: the reference goes with it.
     if (servidor == referencia) return;
     QString detalle;

@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
 #include <QtEndian>
 
@@ -25,8 +27,35 @@ std::int64_t claveAviso(const QString& clave) {
 }
 
 // The holds each connection has, so a second Tener of the same thing does not stack the lock.
-QHash<const Database*, QSet<QString>>& tenidas() {
-    static QHash<const Database*, QSet<QString>> t;
+// Shared by the connections of every thread (desks run as threads of one process, as the
+// benchmarks do), so kept under its own lock.
+class Tenidas {
+  public:
+    bool tiene(const Database* db, const QString& clave) {
+        const QMutexLocker l(&candado_);
+        return porConexion_.value(db).contains(clave);
+    }
+    void anotar(const Database* db, const QString& clave) {
+        const QMutexLocker l(&candado_);
+        porConexion_[db].insert(clave);
+    }
+    bool quitar(const Database* db, const QString& clave) {
+        const QMutexLocker l(&candado_);
+        const auto it = porConexion_.find(db);
+        return it != porConexion_.end() && it->remove(clave);
+    }
+    void olvidar(const Database* db) {
+        const QMutexLocker l(&candado_);
+        porConexion_.remove(db);
+    }
+
+  private:
+    QMutex candado_;
+    QHash<const Database*, QSet<QString>> porConexion_;
+};
+
+Tenidas& tenidas() {
+    static Tenidas t;
     return t;
 }
 
@@ -34,27 +63,44 @@ QString n(const char* nombre) {
     return nombreSql(nombre);
 }
 
+// Within the transaction open on the server, its commit returns without waiting for the disk.
+// Only for the rows of sessions and holds: they mean something only while their session's
+// connection lives, and a crash of the server ends every connection, so what such a crash may
+// lose was stale already, and the next login cleans what it left. A later commit that must last
+// (a saved return) writes the server's log up to itself, and these commits with it.
+void sinEsperarAlDisco(Database& db) {
+    servidor(db).pg().exec("SET LOCAL synchronous_commit = off");
+}
+
 }  // namespace
 
 void AbrirSesion(ServerDatabase& db) {
+    // The session's row and the clean-up of those gone go in one commit, not waiting for the disk.
+    Transaction t(db);
+    sinEsperarAlDisco(db);
     db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?1, ?2)")
                    .arg(n(tabla::Sesiones), n(col::Ses_Quien), n(col::Ses_Desde)))
         .bindAll(db.quien(), MarcaDeGuardado())
         .run();
     const std::int64_t id = db.lastInsertId();
+    // A session lock: it outlives the transaction and ends with the connection.
     db.prepare("SELECT pg_advisory_lock(?1, ?2)").bindAll(kClaseSesion, id).run();
-    db.ponerSesion(id);
-    tenidas().remove(&db);
-    // What sessions that are gone left noted: their holds ended with them.
-    const std::set<std::int64_t> vivas = SesionesVivas(db);
-    QStringList ids;
-    for (std::int64_t v : vivas) ids << QString::number(v);
+    // What sessions that are gone left noted: their holds ended with them. The live sessions are
+    // read by each statement itself, after its snapshot: a row it sees was committed after its
+    // session's lock was taken, so a desk logging in meanwhile keeps its row.
+    const QString vivas = QStringLiteral(
+                              "SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' "
+                              "AND classid = %1 AND objsubid = 2 AND granted AND database = "
+                              "(SELECT oid FROM pg_database WHERE datname = current_database())")
+                              .arg(kClaseSesion);
     db.exec(
         QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%5); DELETE FROM %3 WHERE %4 NOT IN (%5)")
-            .arg(n(tabla::Tenencias), n(col::Ten_Sesion), n(tabla::Sesiones), n(col::Ses_ID),
-                 ids.join(QLatin1Char(',')))
+            .arg(n(tabla::Tenencias), n(col::Ten_Sesion), n(tabla::Sesiones), n(col::Ses_ID), vivas)
             .toUtf8()
             .constData());
+    t.commit();
+    db.ponerSesion(id);
+    tenidas().olvidar(&db);
 }
 
 std::set<std::int64_t> SesionesVivas(Database& db) {
@@ -79,12 +125,13 @@ QString ClaveNueva(const QString& cuit, const QString& anio, const QString& mes)
 
 std::optional<Tenedor> Tener(Database& db, const QString& clave) {
     if (!db.esServidor()) return std::nullopt;
-    QSet<QString>& mias = tenidas()[&db];
-    if (mias.contains(clave)) return std::nullopt;
+    if (tenidas().tiene(&db, clave)) return std::nullopt;
     Statement intento = db.prepare("SELECT pg_try_advisory_lock(?1)");
     intento.bind(1, claveAviso(clave));
     if (intento.step() && intento.integer(0) == 1) {
-        mias.insert(clave);
+        tenidas().anotar(&db, clave);
+        Transaction t(db);
+        sinEsperarAlDisco(db);
         db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
                        .arg(n(tabla::Tenencias), n(col::Ten_Clave)))
             .bind(1, clave)
@@ -94,6 +141,7 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave) {
                             n(col::Ten_Desde)))
             .bindAll(clave, db.sesion(), MarcaDeGuardado())
             .run();
+        t.commit();
         return std::nullopt;
     }
     Tenedor t;
@@ -114,12 +162,16 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave) {
 
 void Soltar(Database& db, const QString& clave) {
     if (!db.esServidor()) return;
-    QSet<QString>& mias = tenidas()[&db];
-    if (!mias.remove(clave)) return;
-    db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1 AND %3 = ?2")
-                   .arg(n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion)))
-        .bindAll(clave, db.sesion())
-        .run();
+    if (!tenidas().quitar(&db, clave)) return;
+    {
+        Transaction t(db);
+        sinEsperarAlDisco(db);
+        db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1 AND %3 = ?2")
+                       .arg(n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion)))
+            .bindAll(clave, db.sesion())
+            .run();
+        t.commit();
+    }
     Statement st = db.prepare("SELECT pg_advisory_unlock(?1)");
     st.bind(1, claveAviso(clave));
     st.run();

@@ -43,10 +43,19 @@ QString ultimaDelPeriodo(const QString& cuit, bool declara = false) {
                      : QString());
 }
 
+// The latest return of the period joined as `alias`. Besides its id, the join names the period
+// and CUIT the return has: a server then joins through the period's few rows (or their index)
+// instead of hashing every return of the table by its id.
+QString juntarUltima(const QString& alias, const QString& cuit, bool declara) {
+    return QStringLiteral(
+               "LEFT JOIN %1 %2 ON %2.%3 = %4 AND %2.%5 = %6 AND %2.%7 = ?1 AND %2.%8 = ?2")
+        .arg(n(tabla::Form_Zup3), alias, n(col::Zup_ID), ultimaDelPeriodo(cuit, declara),
+             n(col::Zup_CUIT), cuit, n(col::Zup_Anio), n(col::Zup_Mes));
+}
+
 // The join of the latest return that declares, as alias d, for the CUIT expression `cuit`.
 QString juntarDeclarante(const QString& cuit) {
-    return QStringLiteral("LEFT JOIN %1 d ON d.%2 = %3")
-        .arg(n(tabla::Form_Zup3), n(col::Zup_ID), ultimaDelPeriodo(cuit, true));
+    return juntarUltima(QStringLiteral("d"), cuit, true);
 }
 
 // The return columns both queries read, from alias z, starting at select position `base`.
@@ -159,13 +168,13 @@ QString SqlSituacionPeriodo() {
     return QStringLiteral(
                "SELECT c.%1, cp.%2, c.%3, %4, cp.%5, %6 FROM %7 c "
                "JOIN %8 cp ON cp.%2 = (SELECT MIN(p.%2) FROM %8 p WHERE p.%9 = c.%1) "
-               "LEFT JOIN %10 z ON z.%11 = %12 %14 "
-               "WHERE COALESCE(cp.%13, '') <> 'REG. SIMP.' "
+               "%10 %11 "
+               "WHERE COALESCE(cp.%12, '') <> 'REG. SIMP.' "
                "ORDER BY c.%3, c.%1")
         .arg(n(col::CMD_ID), n(col::CP01_ID), n(col::CMD_Contribuyente), cuit,
              n(col::CP01_Activ_FhInicio), columnasZ(), n(tabla::CMD), n(tabla::Form_Cp01),
-             n(col::Cmd_ID), n(tabla::Form_Zup3), n(col::Zup_ID), ultimaDelPeriodo(cuit),
-             n(col::CP01_RegPubCom_CondIVA), juntarDeclarante(cuit));
+             n(col::Cmd_ID), juntarUltima(QStringLiteral("z"), cuit, false), juntarDeclarante(cuit),
+             n(col::CP01_RegPubCom_CondIVA));
 }
 
 SituacionDelPeriodo SituacionPeriodo(Database& db, Periodo periodo, const QDate& hoy) {
