@@ -251,10 +251,13 @@ ResultadoLote LoteImpresion::aCarpeta(const QString& carpeta) {
     std::vector<QString> aparte(static_cast<std::size_t>(cantidad()));
     ReportLayoutCache textos;
     // A run per thread shares its fonts among more returns; a bounded one keeps the wait for
-    // the last run short and its memory small.
+    // the last run short and its memory small. Runs shorter than four would spend more on each
+    // file's fonts than the threads save.
+    constexpr int kMinimoPorTanda = 4;
     constexpr int kMaximoPorTanda = 32;
     const int hilos = std::max(1, QThread::idealThreadCount());
-    const int porTanda = std::clamp((cantidad() + hilos - 1) / hilos, 1, kMaximoPorTanda);
+    const int porTanda = std::clamp((cantidad() + hilos - 1) / hilos,
+                                    std::min(cantidad(), kMinimoPorTanda), kMaximoPorTanda);
     ResultadoLote r = recorrer(
         porTanda,
         [&](int desde, const std::vector<const ReportData*>& datos,
