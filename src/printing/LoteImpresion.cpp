@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QWaitCondition>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -27,6 +29,7 @@
 #include "printing/AlmacenImpresion.h"
 #include "printing/DatosPDF417.h"
 #include "printing/IBG001.h"
+#include "printing/PartirPdf.h"
 #include "printing/ReportRenderer.h"
 #include "return_core/AlmacenDeclaracion.h"
 #include "widgets/Fallas.h"
@@ -106,7 +109,8 @@ QStringList LoteImpresion::existentes(const QString& carpeta) const {
     return hay;
 }
 
-ResultadoLote LoteImpresion::recorrer(const PasoLote& enHilo, const PasoLote& enOrden) {
+ResultadoLote LoteImpresion::recorrer(int porTanda, const PasoTanda& enHilo,
+                                      const PasoLote& enOrden) {
     // What the threads of the pool share: set up here, once, before any of them starts.
     ReportRenderer::prepareFonts();
     RegionalSettings::instance();
@@ -119,8 +123,8 @@ ResultadoLote LoteImpresion::recorrer(const PasoLote& enHilo, const PasoLote& en
         return r;
     }
 
-    // Each return's data and outcome; the pool's thread that takes a return is the only one to
-    // touch its entry until it is marked listo under the mutex.
+    // Each return's data and outcome; the pool's thread that takes a return's run is the only
+    // one to touch its entry until it is marked listo under the mutex.
     struct Tarea {
         ReportData datos;
         QString textoPDF417;
@@ -133,20 +137,40 @@ ResultadoLote LoteImpresion::recorrer(const PasoLote& enHilo, const PasoLote& en
     std::atomic<bool> detener{false};
     QThreadPool pool;
     pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
-    const auto trabajar = [&](int i) {
-        Tarea& t = tareas[std::size_t(i)];
+    const auto trabajar = [&](int desde, int hasta) {
+        HechoTanda hecho{hasta - desde, {}};
+        QString detalle;
         if (!detener) {
             try {
-                t.datos.pdf417 = SimboloPDF417::ajustado(t.textoPDF417, areaPDF417);
-                t.error = enHilo(i, t.datos);
+                std::vector<const ReportData*> datos;
+                for (int i = desde; i < hasta && !detener; ++i) {
+                    Tarea& t = tareas[std::size_t(i)];
+                    t.datos.pdf417 = SimboloPDF417::ajustado(t.textoPDF417, areaPDF417);
+                    datos.push_back(&t.datos);
+                }
+                if (enHilo && !detener) hecho = enHilo(desde, datos, detener);
             } catch (const std::exception& e) {
-                t.error = kErrorImprimir;
-                t.detalle = QString::fromLocal8Bit(e.what());
+                hecho = {0, kErrorImprimir};
+                detalle = QString::fromLocal8Bit(e.what());
             }
         }
         const QMutexLocker lock(&mutex);
-        t.listo = true;
+        for (int i = desde; i < hasta; ++i) {
+            Tarea& t = tareas[std::size_t(i)];
+            if (i - desde >= hecho.hechas) {
+                t.error = hecho.error.isEmpty() ? kErrorImprimir : hecho.error;
+                if (i - desde == hecho.hechas) t.detalle = detalle;
+            }
+            t.listo = true;
+        }
         terminada.wakeAll();
+    };
+    // The run of returns read and not yet given to the pool starts here.
+    int tanda = 0;
+    const auto darAlPool = [&](int hasta) {
+        if (hasta > tanda)
+            pool.start([&trabajar, desde = tanda, hasta] { trabajar(desde, hasta); });
+        tanda = hasta;
     };
     // Read on this thread, the connection's; a return that cannot be read ends the reading.
     const auto leer = [&](int i) {
@@ -156,12 +180,13 @@ ResultadoLote LoteImpresion::recorrer(const PasoLote& enHilo, const PasoLote& en
                 ibg001::LeerDeclaracion(db_, declaraciones_[std::size_t(i)].id);
             if (d && IBG001::LlenarDatos(db_, *d, t.datos)) {
                 t.textoPDF417 = DatosPDF417(*d);
-                pool.start([&trabajar, i] { trabajar(i); });
+                if (i + 1 - tanda >= porTanda || i + 1 == n) darAlPool(i + 1);
                 return true;
             }
         } catch (const std::exception& e) {
             t.detalle = QString::fromLocal8Bit(e.what());
         }
+        darAlPool(i);
         t.error = kErrorLectura;
         const QMutexLocker lock(&mutex);
         t.listo = true;
@@ -225,34 +250,79 @@ ResultadoLote LoteImpresion::aCarpeta(const QString& carpeta) {
     // Each return's hidden file, written by the thread that drew it.
     std::vector<QString> aparte(static_cast<std::size_t>(cantidad()));
     ReportLayoutCache textos;
+    // A run per thread shares its fonts among more returns; a bounded one keeps the wait for
+    // the last run short and its memory small. Runs shorter than four would spend more on each
+    // file's fonts than the threads save.
+    constexpr int kMinimoPorTanda = 4;
+    constexpr int kMaximoPorTanda = 32;
+    const int hilos = std::max(1, QThread::idealThreadCount());
+    const int porTanda = std::clamp((cantidad() + hilos - 1) / hilos,
+                                    std::min(cantidad(), kMinimoPorTanda), kMaximoPorTanda);
     ResultadoLote r = recorrer(
-        [&](int i, const ReportData& datos) {
-            const QString archivo = dir.filePath(nombres[i]);
-            const QString oculto = dir.filePath(
-                QStringLiteral(".%1.%2.parcial")
-                    .arg(nombres[i])
-                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
-            QFile salida(oculto);
+        porTanda,
+        [&](int desde, const std::vector<const ReportData*>& datos,
+            const std::atomic<bool>& detener) -> HechoTanda {
+            QBuffer todas;
+            todas.open(QIODevice::WriteOnly);
+            std::vector<int> paginas;
             bool dibujado = false;
-            if (salida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                aparte[std::size_t(i)] = oculto;
-                {
-                    QPdfWriter pdf(&salida);
-                    IBG001::ajustarPdf(pdf);
-                    QPainter painter;
-                    if (painter.begin(&pdf)) {
-                        dibujado = ReportRenderer(ReportTemplate::IBG001(), &textos)
-                                       .render(painter, pdf, datos) > 0;
-                        dibujado = painter.end() && dibujado;
+            {
+                QPdfWriter pdf(&todas);
+                IBG001::ajustarPdf(pdf);
+                QPainter painter;
+                if (painter.begin(&pdf)) {
+                    const ReportRenderer renderer(ReportTemplate::IBG001(), &textos);
+                    dibujado = true;
+                    for (const ReportData* d : datos) {
+                        if (detener || (!paginas.empty() && !pdf.newPage())) {
+                            dibujado = false;
+                            break;
+                        }
+                        const int drawn = renderer.render(painter, pdf, *d);
+                        if (drawn <= 0) {
+                            dibujado = false;
+                            break;
+                        }
+                        paginas.push_back(drawn);
                     }
+                    dibujado = painter.end() && dibujado;
                 }
-                salida.close();
-                dibujado = dibujado && salida.error() == QFileDevice::NoError;
             }
-            if (dibujado) return QString();
-            const QString error = kErrorGrabarPdf.arg(QDir::toNativeSeparators(archivo));
-            registrarFalla(error, salida.errorString());
-            return error;
+            if (detener) return {};
+            const PdfPartido partido =
+                dibujado ? PartirPdf(todas.data(), paginas) : PdfPartido{{}, {}};
+            if (partido.piezas.size() != datos.size()) {
+                const QString error =
+                    kErrorGrabarPdf.arg(QDir::toNativeSeparators(dir.filePath(nombres[desde])));
+                registrarFalla(
+                    error, dibujado
+                               ? QStringLiteral("the PDF could not be split: %1").arg(partido.error)
+                               : QStringLiteral("the returns could not be drawn"));
+                return {0, error};
+            }
+            for (int k = 0; k < int(datos.size()); ++k) {
+                const int i = desde + k;
+                const QString oculto = dir.filePath(
+                    QStringLiteral(".%1.%2.parcial")
+                        .arg(nombres[i])
+                        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0')));
+                QFile salida(oculto);
+                bool escrito = false;
+                if (salida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                    aparte[std::size_t(i)] = oculto;
+                    const QByteArray& pieza = partido.piezas[std::size_t(k)];
+                    escrito = salida.write(pieza) == pieza.size();
+                    salida.close();
+                    escrito = escrito && salida.error() == QFileDevice::NoError;
+                }
+                if (!escrito) {
+                    const QString error =
+                        kErrorGrabarPdf.arg(QDir::toNativeSeparators(dir.filePath(nombres[i])));
+                    registrarFalla(error, salida.errorString());
+                    return {k, error};
+                }
+            }
+            return {int(datos.size()), {}};
         },
         [](int, const ReportData&) { return QString(); });
 
@@ -307,12 +377,10 @@ ResultadoLote LoteImpresion::aArchivo(const QString& archivo) {
         [&](QPainter& painter, QPdfWriter& pdf) {
             ReportLayoutCache textos;
             const ReportRenderer renderer(ReportTemplate::IBG001(), &textos);
-            r = recorrer([](int, const ReportData&) { return QString(); },
-                         [&](int i, const ReportData& datos) {
-                             if (i > 0) pdf.newPage();
-                             return renderer.render(painter, pdf, datos) > 0 ? QString()
-                                                                             : kErrorImprimir;
-                         });
+            r = recorrer(1, {}, [&](int i, const ReportData& datos) {
+                if (i > 0) pdf.newPage();
+                return renderer.render(painter, pdf, datos) > 0 ? QString() : kErrorImprimir;
+            });
             detenido = r.fin != FinLote::Completo;
             return true;
         },
@@ -335,12 +403,10 @@ ResultadoLote LoteImpresion::aImpresora(QPrinter& impresora) {
     }
     ReportLayoutCache textos;
     const ReportRenderer renderer(ReportTemplate::IBG001(), &textos);
-    ResultadoLote r = recorrer(
-        [](int, const ReportData&) { return QString(); },
-        [&](int i, const ReportData& datos) {
-            if (i > 0 && !impresora.newPage()) return kErrorImprimir;
-            return renderer.render(painter, impresora, datos) > 0 ? QString() : kErrorImprimir;
-        });
+    ResultadoLote r = recorrer(1, {}, [&](int i, const ReportData& datos) {
+        if (i > 0 && !impresora.newPage()) return kErrorImprimir;
+        return renderer.render(painter, impresora, datos) > 0 ? QString() : kErrorImprimir;
+    });
     if (r.fin != FinLote::Completo) impresora.abort();
     painter.end();
     return r;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -61,10 +62,11 @@ class LoteImpresion {
     // working picture is written. A failure stops the batch.
 
     // One PDF per return in `carpeta`, named by nombresArchivo, replacing files of those
-    // names, each drawn on a thread of the pool. Each is written aside under a hidden name in
-    // the same folder; at the end those whole are synced, renamed into place in order and the
-    // folder synced, so a stop or a failure keeps the files finished before it and leaves no
-    // partial one.
+    // names. Each thread of the pool draws a run of consecutive returns into one PDF in memory,
+    // so they share its fonts, and splits it into a file per return (PartirPdf). Each is written
+    // aside under a hidden name in the same folder; at the end those whole are synced, renamed into
+    // place in order and the folder synced, so a stop or a failure keeps the files finished before
+    // it and leaves no partial one.
     ResultadoLote aCarpeta(const QString& carpeta);
     // Every return's pages in one PDF, in order, written aside and renamed into place only when
     // the batch is complete: a stop or a failure leaves no file (nor touches one of that name).
@@ -76,13 +78,22 @@ class LoteImpresion {
     static void PrepararImpresora(QPrinter& impresora);
 
   private:
-    // What a mode does with a return's report data: on a thread of the pool, after its symbol is
-    // fitted; then on the calling thread, in the batch's order. Each answers "" when done, else
-    // the failure to tell.
+    // What a mode does with a return's report data on the calling thread, in the batch's order;
+    // answers "" when done, else the failure to tell.
     using PasoLote = std::function<QString(int indice, const ReportData& datos)>;
-    // Reads each return, has the pool run `enHilo` and the calling thread `enOrden`, asking the
-    // progress as returns are done. `hechas` of the result counts the returns put out in order.
-    ResultadoLote recorrer(const PasoLote& enHilo, const PasoLote& enOrden);
+    // What a mode does on a thread of the pool with a run of consecutive returns (the first is
+    // `desde`), their symbols fitted: how many of them, from the first, it finished, and the
+    // failure of the next when not all. It may give up when `detener` is set.
+    struct HechoTanda {
+        int hechas = 0;
+        QString error;
+    };
+    using PasoTanda = std::function<HechoTanda(
+        int desde, const std::vector<const ReportData*>& datos, const std::atomic<bool>& detener)>;
+    // Reads each return, has the pool run `enHilo` on runs of `porTanda` returns (none when
+    // empty) and the calling thread `enOrden`, asking the progress as returns are done.
+    // `hechas` of the result counts the returns put out in order.
+    ResultadoLote recorrer(int porTanda, const PasoTanda& enHilo, const PasoLote& enOrden);
 
     Database& db_;
     std::vector<DeclaracionDelLote> declaraciones_;
