@@ -22,12 +22,21 @@
 
 #include "db/EsquemaServidor.h"
 
+#include <libpq-fe.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
+#include <QStandardPaths>
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "db/BasePropia.h"
@@ -505,18 +514,56 @@ ActualizacionServidor ActualizarBaseServidor(PgDatabase& db) {
     return {version, actual};
 }
 
+namespace {
+
+// The reference's description as one server version describes the schema the program writes:
+// kept in the user's cache folder, so a login describes only the server's schema. The name of
+// its file is a hash of the server's version and of the statements that build the reference, so
+// a program or server of another version never reads it.
+QString archivoReferencia(PgDatabase& db, const QStringList& instrucciones) {
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(QByteArray::number(PQserverVersion(db.handle())));
+    h.addData(instrucciones.join(QLatin1Char('\n')).toUtf8());
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/orve-tambrilo/esquema-servidor-") +
+           QString::fromLatin1(h.result().toHex().left(32));
+}
+
+std::optional<QStringList> referenciaGuardada(const QString& archivo) {
+    QFile f(archivo);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+}
+
+// Only a cache: a reference that cannot be kept is built again at the next login.
+void guardarReferencia(const QString& archivo, const QStringList& referencia) {
+    if (!QDir().mkpath(QFileInfo(archivo).absolutePath())) return;
+    QSaveFile f(archivo);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(referencia.join(QLatin1Char('\n')).toUtf8());
+        f.commit();
+    }
+}
+
+}  // namespace
+
 void ComprobarEsquemaServidorPropio(PgDatabase& db, int version) {
     comprobarVersionConocida(version);
     PgTransaction tx(db);
     const QString propio =
         oidDelEsquema(db, "SELECT oid FROM pg_namespace WHERE nspname = $1", esquemaPropio());
-    // The reference in one round trip: the check runs at every login.
-    db.exec(InstruccionesEsquemaServidor(version, QStringLiteral("pg_temp"))
-                .join(QStringLiteral(";\n"))
-                .toUtf8()
-                .constData());
+    const QStringList instrucciones =
+        InstruccionesEsquemaServidor(version, QStringLiteral("pg_temp"));
+    const QString archivo = archivoReferencia(db, instrucciones);
+    // A difference from a kept reference is never taken on its word: the reference is built
+    // again below and the server's schema compared with that.
+    if (const std::optional<QStringList> guardada = referenciaGuardada(archivo))
+        if (describirCatalogos(db, propio, propio).propio == *guardada) return;
+    // The reference in one round trip.
+    db.exec(instrucciones.join(QStringLiteral(";\n")).toUtf8().constData());
     const QString temporal = oidDelEsquema(db, "SELECT pg_my_temp_schema()");
     const auto [servidor, referencia] = describirCatalogos(db, propio, temporal);
+    guardarReferencia(archivo, referencia);
     // The transaction is rolled back: the reference goes with it.
     if (servidor == referencia) return;
     QString detalle;

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "db/BasePropia.h"
@@ -299,9 +302,29 @@ TEST(EsquemaServidor, UnaVersionMasNuevaSeRechazaSinTocarla) {
 // What someone may have changed by hand in the program's schema, and what lies outside it.
 TEST(EsquemaServidor, LaComprobacionRechazaUnEsquemaRetocado) {
     {
+        // The reference a login compares with is kept in the user's cache; a kept one that
+        // says otherwise (damaged, or of another build) is built again, never believed.
+        QDir cache(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                   QStringLiteral("/orve-tambrilo"));
+        for (const QString& vieja :
+             cache.entryList({QStringLiteral("esquema-servidor-*")}, QDir::Files))
+            cache.remove(vieja);
         auto plantilla = conectar(baseNueva(QStringLiteral("plantilla")));
         CrearBaseServidor(*plantilla);
         ASSERT_NO_THROW(ComprobarEsquemaServidorPropio(*plantilla, VersionEsquema()));
+        const QStringList guardadas =
+            cache.entryList({QStringLiteral("esquema-servidor-*")}, QDir::Files);
+        ASSERT_EQ(guardadas.size(), 1);
+        QFile guardada(cache.filePath(guardadas[0]));
+        ASSERT_TRUE(guardada.open(QIODevice::ReadOnly));
+        const QByteArray buena = guardada.readAll();
+        guardada.close();
+        ASSERT_TRUE(guardada.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        guardada.write("relación | CMD | r");
+        guardada.close();
+        ASSERT_NO_THROW(ComprobarEsquemaServidorPropio(*plantilla, VersionEsquema()));
+        ASSERT_TRUE(guardada.open(QIODevice::ReadOnly));
+        EXPECT_EQ(guardada.readAll(), buena);
     }
     struct Caso {
         const char* nombre;
