@@ -3,6 +3,7 @@
 #include <QAtomicInt>
 #include <QProcess>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -113,49 +114,15 @@ TEST(VariasMesas, UnaMesaQueMuereSueltaLoSuyoYSuProvisionalSeQuita) {
     EXPECT_FALSE(existe(*nueva, deLaMuerta));
 }
 
-// Ten desks save the return they all read at one version, at once: one save wins, the others are
-// refused with who saved it, and the version moved by one.
-TEST(VariasMesas, DiezMesasGuardanLaMismaVersionYGanaUna) {
-    const QString uri = baseDeLaFirma();
-    auto primera = mesa(uri, QStringLiteral("mesa-0"));
-    primera->exec("INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Provisional) VALUES ('30', 0)");
-    const std::int64_t id = primera->lastInsertId();
-    std::vector<std::unique_ptr<ServerDatabase>> mesas;
-    for (int i = 1; i <= 10; ++i) mesas.push_back(mesa(uri, QStringLiteral("mesa-%1").arg(i)));
-    std::atomic<int> listas{0};
-    QAtomicInt ganadas = 0, rechazadas = 0, otras = 0;
-    std::vector<std::thread> hilos;
-    for (auto& m : mesas)
-        hilos.emplace_back([&, db = m.get()] {
-            ++listas;
-            while (listas.load() < 10) std::this_thread::yield();
-            try {
-                Transaction t(*db);
-                ibg001::SellarVersion(*db, id, 0);
-                t.commit();
-                ganadas.fetchAndAddRelaxed(1);
-            } catch (const ibg001::DeclaracionGuardadaPorOtro&) {
-                rechazadas.fetchAndAddRelaxed(1);
-            } catch (const std::exception&) {
-                otras.fetchAndAddRelaxed(1);
-            }
-        });
-    for (std::thread& h : hilos) h.join();
-    EXPECT_EQ(ganadas.loadRelaxed(), 1);
-    EXPECT_EQ(rechazadas.loadRelaxed(), 9);
-    EXPECT_EQ(otras.loadRelaxed(), 0);
-    Statement st = primera->prepare("SELECT Zup_Version FROM Form_Zup3 WHERE Zup_ID = ?1");
-    st.bind(1, id);
-    ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.integer(0), 1);
-}
-// Ten desks register one taxpayer's first registration at once: one row stands, and the nine
-// others are refused as saved by another desk, never a second row the roster would not show.
-TEST(VariasMesas, DiezMesasInscribenAlMismoContribuyenteYQuedaUnaFila) {
-    const QString uri = baseDeLaFirma();
-    auto primera = mesa(uri, QStringLiteral("mesa-0"));
-    primera->exec("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('UNO', '30')");
-    const std::int64_t idContribuyente = primera->lastInsertId();
+// How ten desks' attempts at one thing at once ended.
+struct Carrera {
+    int ganadas = 0, rechazadas = 0, otras = 0;
+};
+
+// Ten desks of their own connection run `intento` at once (given the desk's number); a refusal
+// is the exception `Rechazo`, anything else thrown counts apart.
+template <class Rechazo>
+Carrera diezALaVez(const QString& uri, const std::function<void(ServerDatabase&, int)>& intento) {
     std::vector<std::unique_ptr<ServerDatabase>> mesas;
     for (int i = 1; i <= 10; ++i) mesas.push_back(mesa(uri, QStringLiteral("mesa-%1").arg(i)));
     std::atomic<int> listas{0};
@@ -163,28 +130,66 @@ TEST(VariasMesas, DiezMesasInscribenAlMismoContribuyenteYQuedaUnaFila) {
     std::vector<std::thread> hilos;
     for (std::size_t i = 0; i < mesas.size(); ++i)
         hilos.emplace_back([&, i, db = mesas[i].get()] {
-            cp01::RegistroCP01 r;
-            r.idContribuyente = idContribuyente;
-            r.ingBrut = QString::number(i);
             ++listas;
             while (listas.load() < 10) std::this_thread::yield();
             try {
-                cp01::GuardarCP01(*db, r);
+                intento(*db, int(i));
                 ganadas.fetchAndAddRelaxed(1);
-            } catch (const GuardadoPorOtro&) {
+            } catch (const Rechazo&) {
                 rechazadas.fetchAndAddRelaxed(1);
             } catch (const std::exception&) {
                 otras.fetchAndAddRelaxed(1);
             }
         });
     for (std::thread& h : hilos) h.join();
-    EXPECT_EQ(ganadas.loadRelaxed(), 1);
-    EXPECT_EQ(rechazadas.loadRelaxed(), 9);
-    EXPECT_EQ(otras.loadRelaxed(), 0);
-    Statement st = primera->prepare("SELECT COUNT(*) FROM Form_Cp01 WHERE Cmd_ID = ?1");
-    st.bind(1, idContribuyente);
-    ASSERT_TRUE(st.step());
-    EXPECT_EQ(st.integer(0), 1);
+    return {ganadas.loadRelaxed(), rechazadas.loadRelaxed(), otras.loadRelaxed()};
+}
+
+std::int64_t primerEntero(Database& db, const char* sql, std::int64_t id) {
+    Statement st = db.prepare(sql);
+    st.bind(1, id);
+    EXPECT_TRUE(st.step());
+    return st.integer(0);
+}
+
+// Ten desks save the return they all read at one version, at once: one save wins, the others are
+// refused with who saved it, and the version moved by one.
+TEST(VariasMesas, DiezMesasGuardanLaMismaVersionYGanaUna) {
+    const QString uri = baseDeLaFirma();
+    auto primera = mesa(uri, QStringLiteral("mesa-0"));
+    primera->exec("INSERT INTO Form_Zup3 (Zup_CUIT, Zup_Provisional) VALUES ('30', 0)");
+    const std::int64_t id = primera->lastInsertId();
+    const Carrera c =
+        diezALaVez<ibg001::DeclaracionGuardadaPorOtro>(uri, [id](ServerDatabase& db, int) {
+            Transaction t(db);
+            ibg001::SellarVersion(db, id, 0);
+            t.commit();
+        });
+    EXPECT_EQ(c.ganadas, 1);
+    EXPECT_EQ(c.rechazadas, 9);
+    EXPECT_EQ(c.otras, 0);
+    EXPECT_EQ(primerEntero(*primera, "SELECT Zup_Version FROM Form_Zup3 WHERE Zup_ID = ?1", id), 1);
+}
+
+// Ten desks register one taxpayer's first registration at once: one row stands, and the nine
+// others are refused as saved by another desk, never a second row the roster would not show.
+TEST(VariasMesas, DiezMesasInscribenAlMismoContribuyenteYQuedaUnaFila) {
+    const QString uri = baseDeLaFirma();
+    auto primera = mesa(uri, QStringLiteral("mesa-0"));
+    primera->exec("INSERT INTO CMD (CMD_Contribuyente, CMD_NumRef) VALUES ('UNO', '30')");
+    const std::int64_t idContribuyente = primera->lastInsertId();
+    const Carrera c = diezALaVez<GuardadoPorOtro>(uri, [&](ServerDatabase& db, int i) {
+        cp01::RegistroCP01 r;
+        r.idContribuyente = idContribuyente;
+        r.ingBrut = QString::number(i);
+        cp01::GuardarCP01(db, r);
+    });
+    EXPECT_EQ(c.ganadas, 1);
+    EXPECT_EQ(c.rechazadas, 9);
+    EXPECT_EQ(c.otras, 0);
+    EXPECT_EQ(
+        primerEntero(*primera, "SELECT COUNT(*) FROM Form_Cp01 WHERE Cmd_ID = ?1", idContribuyente),
+        1);
 }
 
 // Desks meeting a schema of another version say so and stop; a desk logging in while a restore
