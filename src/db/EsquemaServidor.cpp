@@ -545,6 +545,63 @@ void guardarReferencia(const QString& archivo, const QStringList& referencia) {
     }
 }
 
+// Who may do what in the program's schema, beyond its owner: every object belongs to the
+// schema's owner, and only the program's role holds rights there, those otorgarPermisos gives
+// it (none it may pass on). The first difference, empty when there is none.
+QString derechoAjeno(PgDatabase& db, const QString& esquema) {
+    PgResult r = db.prepare(
+                       "WITH objetos AS ("
+                       "  SELECT 'esquema' AS clase, n.nspname AS nombre, n.nspowner AS duenio, "
+                       "    coalesce(n.nspacl, acldefault('n', n.nspowner)) AS acl "
+                       "  FROM pg_namespace n WHERE n.oid = $1 "
+                       "  UNION ALL "
+                       "  SELECT CASE c.relkind WHEN 'S' THEN 'secuencia' ELSE 'tabla' END, "
+                       "    c.relname, c.relowner, coalesce(c.relacl, acldefault("
+                       "      CASE c.relkind WHEN 'S' THEN 's'::\"char\" ELSE 'r'::\"char\" END, "
+                       "      c.relowner)) "
+                       "  FROM pg_class c WHERE c.relnamespace = $1 "
+                       "    AND c.relkind IN ('r', 'p', 'S', 'v', 'm', 'f')) "
+                       "SELECT o.clase, o.nombre, pg_get_userbyid(o.duenio), "
+                       "  CASE a.grantee WHEN 0 THEN 'PUBLIC' ELSE pg_get_userbyid(a.grantee) END, "
+                       "  a.privilege_type, a.is_grantable, "
+                       "  o.duenio = (SELECT nspowner FROM pg_namespace WHERE oid = $1), "
+                       "  a.grantee = o.duenio "
+                       "FROM objetos o LEFT JOIN LATERAL aclexplode(o.acl) a ON true "
+                       "ORDER BY 1, 2, 4, 5")
+                     .bind(1, esquema)
+                     .run();
+    const QString programa = QString::fromUtf8(kRolPrograma);
+    while (r.step()) {
+        const QString clase = r.text(0), nombre = r.text(1);
+        const auto cierto = [&r](int i) { return r.text(i) == QLatin1String("t"); };
+        if (!cierto(6)) return QStringLiteral("%1 %2 pertenece a %3").arg(clase, nombre, r.text(2));
+        if (r.isNull(3) || cierto(7)) continue;
+        const QString rol = r.text(3), derecho = r.text(4);
+        const bool otorgado =
+            rol == programa && !cierto(5) &&
+            (clase == QLatin1String("esquema") || clase == QLatin1String("secuencia")
+                 ? derecho == QLatin1String("USAGE")
+             : nombre == QLatin1String("version")
+                 ? derecho == QLatin1String("SELECT")
+                 : QStringList{QStringLiteral("SELECT"), QStringLiteral("INSERT"),
+                               QStringLiteral("UPDATE"), QStringLiteral("DELETE")}
+                       .contains(derecho));
+        if (!otorgado)
+            return QStringLiteral("%1 tiene %2 en %3 %4%5")
+                .arg(rol, derecho, clase, nombre,
+                     cierto(5) ? QStringLiteral(" y puede otorgarlo") : QString());
+    }
+    return {};
+}
+
+void rechazarEsquema(const QString& detalle) {
+    throw BaseAjena(
+        BaseAjena::Motivo::Esquema,
+        QStringLiteral("El esquema %1 del servidor no es el que escribe el programa: %2")
+            .arg(esquemaPropio(), detalle)
+            .toStdString());
+}
+
 }  // namespace
 
 void ComprobarEsquemaServidorPropio(PgDatabase& db, int version) {
@@ -555,6 +612,7 @@ void ComprobarEsquemaServidorPropio(PgDatabase& db, int version) {
     const QStringList instrucciones =
         InstruccionesEsquemaServidor(version, QStringLiteral("pg_temp"));
     const QString archivo = archivoReferencia(db, instrucciones);
+    if (const QString ajeno = derechoAjeno(db, propio); !ajeno.isEmpty()) rechazarEsquema(ajeno);
     // A difference from a kept reference is never taken on its word: the reference is built
     // again below and the server's schema compared with that.
     if (const std::optional<QStringList> guardada = referenciaGuardada(archivo))
@@ -578,11 +636,7 @@ void ComprobarEsquemaServidorPropio(PgDatabase& db, int version) {
                 detalle = QStringLiteral("falta %1").arg(l);
                 break;
             }
-    throw BaseAjena(
-        BaseAjena::Motivo::Esquema,
-        QStringLiteral("El esquema %1 del servidor no es el que escribe el programa: %2")
-            .arg(esquemaPropio(), detalle)
-            .toStdString());
+    rechazarEsquema(detalle);
 }
 
 }  // namespace orve

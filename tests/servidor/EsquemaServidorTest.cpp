@@ -355,9 +355,25 @@ TEST(EsquemaServidor, LaComprobacionRechazaUnEsquemaRetocado) {
          "nada"},
         {"valor_por_omision",
          "ALTER TABLE orve.\"Form_Zup3\" ALTER COLUMN \"Zup_Orden\" SET DEFAULT 7", "Zup_Orden"},
+        // Rights beyond the program role's reading and writing, and objects another role owns
+        // (which it could change at will).
+        {"derecho_publico", "GRANT TRUNCATE ON orve.\"Form_Zup3\" TO PUBLIC",
+         "PUBLIC tiene TRUNCATE en tabla Form_Zup3"},
+        {"programa_escribe_la_version", "GRANT UPDATE ON orve.version TO orve_programa",
+         "orve_programa tiene UPDATE en tabla version"},
+        {"programa_crea_en_el_esquema", "GRANT CREATE ON SCHEMA orve TO orve_programa",
+         "orve_programa tiene CREATE en esquema orve"},
+        {"programa_otorga", "GRANT SELECT ON orve.\"CMD\" TO orve_programa WITH GRANT OPTION",
+         "orve_programa tiene SELECT en tabla CMD y puede otorgarlo"},
+        {"otro_duenio",
+         "DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'duenio_ajeno') THEN "
+         "CREATE ROLE duenio_ajeno; END IF; END$$; "
+         "ALTER TABLE orve.\"Retenciones\" OWNER TO duenio_ajeno",
+         "pertenece a duenio_ajeno"},
         {"otro_esquema",
          "CREATE TABLE public.\"CMD\" (x int); CREATE SCHEMA otro; "
-         "CREATE TABLE otro.t (x int); CREATE VIEW otro.v AS SELECT * FROM orve.\"CMD\"; "
+         "CREATE TABLE otro.t (x int); GRANT ALL ON otro.t TO PUBLIC; "
+         "CREATE VIEW otro.v AS SELECT * FROM orve.\"CMD\"; "
          "CREATE FUNCTION public.espia() RETURNS trigger LANGUAGE plpgsql AS "
          "$$BEGIN RETURN NEW; END$$; "
          "CREATE TRIGGER espia BEFORE UPDATE ON public.\"CMD\" "
