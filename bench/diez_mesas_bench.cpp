@@ -130,12 +130,7 @@ void BM_GuardarEnMesas(benchmark::State& state) {
     QString uri;
     std::vector<std::unique_ptr<Database>> conexiones;
     if (servidor) {
-        static int n = 0;
-        const QString nombre = QStringLiteral("mesas_%1").arg(++n);
-        test::servidorDurable().conectarSocket()->exec(
-            ("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
-        uri = test::servidorDurable().uriSocket(nombre);
-        CrearBaseServidor(*PgDatabase::connect({uri, {}, {}}));
+        uri = test::servidorDurable().crearBaseDelPrograma(QStringLiteral("mesas"));
         // Each desk logs in as the program does: its own connection and session.
         for (int i = 0; i < mesas; ++i) {
             auto db = ServerDatabase::connect({uri, QStringLiteral("mesa-%1").arg(i + 1), {}});

@@ -40,13 +40,8 @@ struct Escenario {
     Declaracion datos;
 
     explicit Escenario(bool enServidor) : servidor(enServidor) {
-        static int n = 0;
         if (servidor) {
-            const QString nombre = QStringLiteral("banco_%1").arg(++n);
-            test::servidorDurable().conectarSocket()->exec(
-                ("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
-            ruta = test::servidorDurable().uriSocket(nombre);
-            CrearBaseServidor(*PgDatabase::connect({ruta, {}, {}}));
+            ruta = test::servidorDurable().crearBaseDelPrograma(QStringLiteral("banco"));
         } else {
             ruta = dir.filePath(QStringLiteral("impuest.db"));
             QFile::copy(test::plantillaSembrada(), ruta);

@@ -61,8 +61,7 @@ struct Oficinas {
 
         QElapsedTimer reloj;
         reloj.start();
-        const QString uri = test::servidorDurable().uriSocket(QStringLiteral("situacion"));
-        test::servidorDurable().conectarSocket()->exec("CREATE DATABASE situacion");
+        const QString uri = test::servidorDurable().crearBase(QStringLiteral("situacion"));
         {
             const std::unique_ptr<PgDatabase> pg = PgDatabase::connect({uri, {}, {}});
             CrearBaseServidor(*pg);

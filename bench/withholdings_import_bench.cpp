@@ -166,14 +166,11 @@ struct Motor {
     QString ruta;
 
     explicit Motor(bool servidor) {
-        static int n = 0;
         if (servidor) {
-            const QString nombre = QStringLiteral("importacion_%1").arg(++n);
-            test::servidorDurable().conectarSocket()->exec(
-                ("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
-            const QString uri = test::servidorDurable().uriSocket(nombre);
-            CrearBaseServidor(*PgDatabase::connect({uri, {}, {}}));
-            db = ServerDatabase::connect({uri, QStringLiteral("banco"), {}});
+            db = ServerDatabase::connect(
+                {test::servidorDurable().crearBaseDelPrograma(QStringLiteral("importacion")),
+                 QStringLiteral("banco"),
+                 {}});
         } else {
             const QString base = dir.filePath(QStringLiteral("bench.db"));
             CrearBaseNueva(base, QStringLiteral("bench"));

@@ -223,23 +223,6 @@ void copiarBytes(const QString& origen, const QString& destino) {
     }
 }
 
-// A read transaction on its own connection: while its shared lock is held no save can change
-// the file (a save in progress finishes first: the connection waits for it).
-class LecturaFija {
-  public:
-    explicit LecturaFija(Database& db) : db_(db) {
-        db_.exec("BEGIN");
-        Statement st = db_.prepare("SELECT count(*) FROM sqlite_master");
-        st.step();
-    }
-    ~LecturaFija() { db_.rollback(); }
-    LecturaFija(const LecturaFija&) = delete;
-    LecturaFija& operator=(const LecturaFija&) = delete;
-
-  private:
-    Database& db_;
-};
-
 // A file descriptor of ours, closed with the object.
 class Descriptor {
   public:

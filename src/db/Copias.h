@@ -13,6 +13,23 @@
 
 namespace orve::copias {
 
+// A read transaction on a file's own connection: while its shared lock is held no save can change
+// the file (a save in progress finishes first: the connection waits for it).
+class LecturaFija {
+  public:
+    explicit LecturaFija(Database& db) : db_(db) {
+        db_.exec("BEGIN");
+        Statement st = db_.prepare("SELECT count(*) FROM sqlite_master");
+        st.step();
+    }
+    ~LecturaFija() { db_.rollback(); }
+    LecturaFija(const LecturaFija&) = delete;
+    LecturaFija& operator=(const LecturaFija&) = delete;
+
+  private:
+    Database& db_;
+};
+
 // Why a file was not taken as a copy of a database of this program.
 enum class Motivo {
     EsLaBaseAbierta,  // the file is the open database itself, or one of its own files

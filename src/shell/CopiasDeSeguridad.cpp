@@ -183,14 +183,27 @@ QString confirmacion(const copias::ResumenCopia& r, const QString& base, int vin
 
 namespace {
 
+// Where the user wants the backup written; nothing when they cancel.
+std::optional<QString> elegirDestinoDeCopia(const QString& propuesto) {
+    std::optional<QString> destino = Dialogs::instancia().guardarArchivo(
+        QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
+    if (destino && destino->isEmpty()) destino.reset();
+    return destino;
+}
+
+void avisarCopiaGuardada(const QString& destino) {
+    Dialogs::instancia().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
+                                     .arg(QDir::toNativeSeparators(destino)),
+                                 Botones::Aceptar, Icono::Informacion);
+}
+
 // The server's data into an encrypted file of the program's, from one moment of the server.
 void copiaDelServidor() {
     const QString propuesto = QDir::home().filePath(
         QStringLiteral("servidor-%1.db")
             .arg(Clock::instance().now().toString(QStringLiteral("yyyyMMdd-hhmm"))));
-    const std::optional<QString> destino = Dialogs::instancia().guardarArchivo(
-        QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
-    if (!destino || destino->isEmpty()) return;
+    const std::optional<QString> destino = elegirDestinoDeCopia(propuesto);
+    if (!destino) return;
     try {
         Hourglass reloj;
         CopiaDeServidor(servidor(BaseAbierta()).pg(), *destino, Configuracion::claveBase());
@@ -198,9 +211,7 @@ void copiaDelServidor() {
         mensajeFalla(QStringLiteral("No se pudo hacer la copia de seguridad."), e);
         return;
     }
-    Dialogs::instancia().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
-                                     .arg(QDir::toNativeSeparators(*destino)),
-                                 Botones::Aceptar, Icono::Informacion);
+    avisarCopiaGuardada(*destino);
 }
 
 // A copy replacing all the server's data: only while no other desk is connected.
@@ -237,9 +248,8 @@ void HacerCopiaDeSeguridad() {
     const QString base = BaseAbierta().path();
     const QString propuesto =
         QDir::home().filePath(copias::NombreCopia(base, Clock::instance().now()));
-    const std::optional<QString> destino = Dialogs::instancia().guardarArchivo(
-        QStringLiteral("Copia de seguridad"), kFiltro, propuesto);
-    if (!destino || destino->isEmpty()) return;
+    const std::optional<QString> destino = elegirDestinoDeCopia(propuesto);
+    if (!destino) return;
     QString temporal;
     struct Olvido {
         QString& temporal;
@@ -269,9 +279,7 @@ void HacerCopiaDeSeguridad() {
         mensajeFalla(QStringLiteral("No se pudo hacer la copia de seguridad."), e);
         return;
     }
-    Dialogs::instancia().mensaje(QStringLiteral("La copia de seguridad se guardó en %1.")
-                                     .arg(QDir::toNativeSeparators(*destino)),
-                                 Botones::Aceptar, Icono::Informacion);
+    avisarCopiaGuardada(*destino);
 }
 
 namespace {

@@ -28,32 +28,43 @@ const char* Tabla(Tipo tipo) {
     return tipo == Tipo::Retencion ? tabla::Retenciones : tabla::Percepciones;
 }
 
-std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
+namespace {
+
+// A whole row's columns, in the order registroLeido reads them (the date's stored text third).
+QString columnasRegistro() {
     using namespace col;
-    const QString sql = conTabla(
-        tipo, QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, "
-                             "%9, %10 FROM %T WHERE %11 = ?1 ORDER BY %1")
-                  .arg(nombreSql(Per_ID), nombreSql(Per_Concepto), nombreSql(Per_Fecha),
-                       nombreSql(Per_Mes), nombreSql(Per_Anio), nombreSql(Per_Monto),
-                       nombreSql(Per_Monto1), nombreSql(Per_Responsable), nombreSql(Per_CUIT))
-                  .arg(nombreSql(Per_NumAgenteRet), nombreSql(Zup_ID)));
-    Statement st = db.prepare(sql);
+    return QStringLiteral("%1, %2, %3, %4, %5, %6, %7, %8, %9, %10")
+        .arg(nombreSql(Per_ID), nombreSql(Per_Concepto), nombreSql(Per_Fecha), nombreSql(Per_Mes),
+             nombreSql(Per_Anio), nombreSql(Per_Monto), nombreSql(Per_Monto1),
+             nombreSql(Per_Responsable), nombreSql(Per_CUIT))
+        .arg(nombreSql(Per_NumAgenteRet));
+}
+
+Registro registroLeido(const Statement& st) {
+    Registro r;
+    r.id = st.integer(0);
+    r.concepto = st.text(1);
+    r.fecha = Fecha::leerISO(st.text(2));
+    r.mes = st.text(3);
+    r.anio = st.text(4);
+    r.monto = st.optImporte(5);
+    r.monto1 = st.optImporte(6);
+    r.responsable = st.text(7);
+    r.cuit = st.text(8);
+    r.nroAgente = st.text(9);
+    return r;
+}
+
+}  // namespace
+
+std::vector<Registro> LeerRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
+    Statement st = db.prepare(conTabla(
+        tipo, QStringLiteral("SELECT %1 FROM %T WHERE %2 = ?1 "
+                             "ORDER BY %3")
+                  .arg(columnasRegistro(), nombreSql(col::Zup_ID), nombreSql(col::Per_ID))));
     st.bind(1, idDeclaracion);
     std::vector<Registro> filas;
-    while (st.step()) {
-        Registro r;
-        r.id = st.integer(0);
-        r.concepto = st.text(1);
-        r.fecha = Fecha::leerISO(st.text(2));
-        r.mes = st.text(3);
-        r.anio = st.text(4);
-        r.monto = st.optImporte(5);
-        r.monto1 = st.optImporte(6);
-        r.responsable = st.text(7);
-        r.cuit = st.text(8);
-        r.nroAgente = st.text(9);
-        filas.push_back(std::move(r));
-    }
+    while (st.step()) filas.push_back(registroLeido(st));
     return filas;
 }
 
@@ -80,27 +91,11 @@ std::vector<Registro> RegistrosComparables(Database& db, Tipo tipo, std::int64_t
 }
 
 std::vector<std::pair<Registro, QString>> RetencionesComoGuardadas(Database& db) {
-    using namespace col;
     Statement st = db.prepare(
-        QStringLiteral("SELECT %1, %2, %3, %4, %5, %6, %7, %8, %9 FROM %10 ORDER BY %11")
-            .arg(nombreSql(Per_Anio), nombreSql(Per_Mes), nombreSql(Per_Fecha),
-                 nombreSql(Per_Concepto), nombreSql(Per_Monto), nombreSql(Per_Monto1),
-                 nombreSql(Per_NumAgenteRet), nombreSql(Per_Responsable), nombreSql(Per_CUIT))
-            .arg(nombreSql(tabla::Retenciones), nombreSql(Per_ID)));
+        QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+            .arg(columnasRegistro(), nombreSql(tabla::Retenciones), nombreSql(col::Per_ID)));
     std::vector<std::pair<Registro, QString>> filas;
-    while (st.step()) {
-        Registro r;
-        r.anio = st.text(0);
-        r.mes = st.text(1);
-        r.fecha = Fecha::leerISO(st.text(2));
-        r.concepto = st.text(3);
-        r.monto = st.optImporte(4);
-        r.monto1 = st.optImporte(5);
-        r.nroAgente = st.text(6);
-        r.responsable = st.text(7);
-        r.cuit = st.text(8);
-        filas.emplace_back(std::move(r), st.text(2));
-    }
+    while (st.step()) filas.emplace_back(registroLeido(st), st.text(2));
     return filas;
 }
 

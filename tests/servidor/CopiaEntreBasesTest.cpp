@@ -36,11 +36,7 @@ const QString kClave = QString::fromLatin1(test::kClavePrueba);
 // Each test works in a database of its own on the shared cluster, with the program's schema
 // freshly created (seeded) unless asked otherwise.
 QString baseNueva(const QString& nombre, int version = VersionEsquema(), bool conEsquema = true) {
-    {
-        auto admin = servidorCompartido().conectarSocket();
-        admin->exec(("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
-    }
-    const QString uri = servidorCompartido().uriSocket(nombre);
+    const QString uri = servidorCompartido().crearBase(nombre);
     if (conEsquema)
         CrearBaseServidor(*PgDatabase::connect({uri, QStringLiteral("mesa"), {}}), version);
     return uri;

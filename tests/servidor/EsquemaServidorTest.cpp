@@ -30,12 +30,7 @@ namespace {
 
 // Each test works in a database of its own, made new, so that no test meets another's schema.
 QString baseNueva(const QString& nombre, const QString& plantilla = {}) {
-    auto admin = servidorCompartido().conectarSocket();
-    QString crear = "CREATE DATABASE " + quoteIdentifier(nombre);
-    if (!plantilla.isEmpty())
-        crear += " TEMPLATE " + quoteIdentifier(plantilla) + " STRATEGY FILE_COPY";
-    admin->exec(crear.toUtf8().constData());
-    return servidorCompartido().uriSocket(nombre);
+    return servidorCompartido().crearBase(nombre, plantilla);
 }
 
 std::unique_ptr<PgDatabase> conectar(const QString& uri) {

@@ -55,10 +55,7 @@ namespace {
 QString plantillaServidor() {
     static const QString nombre = [] {
         const QString n = QStringLiteral("plantilla_programa");
-        auto admin = servidorCompartido().conectarSocket();
-        admin->exec(("CREATE DATABASE " + quoteIdentifier(n)).toUtf8().constData());
-        auto pg = PgDatabase::connect({servidorCompartido().uriSocket(n), QString(), {}});
-        CrearBaseServidor(*pg);
+        CrearBaseServidor(*PgDatabase::connect({servidorCompartido().crearBase(n), {}, {}}));
         return n;
     }();
     return nombre;
@@ -81,14 +78,9 @@ void borrarBaseDeLaPrueba() {
 
 }  // namespace
 
-QString direccionBaseDeLaPrueba() {
-    return servidorCompartido().uriSocket(baseDeLaPrueba());
-}
-
 std::unique_ptr<Database> otraMesa(const QString& rutaBase) {
     if (pruebaEnServidor())
-        return ServerDatabase::connect(
-            {direccionBaseDeLaPrueba(), QStringLiteral("otra-mesa"), {}});
+        return ServerDatabase::connect({rutaBase, QStringLiteral("otra-mesa"), {}});
     return Database::open(rutaBase, QString::fromLatin1(kClavePrueba));
 }
 
@@ -98,14 +90,9 @@ QString instalarCopiaSembrada(const QTemporaryDir& carpeta) {
         const QString plantilla = plantillaServidor();
         borrarBaseDeLaPrueba();
         baseDeLaPrueba() = QStringLiteral("prueba_%1").arg(++n);
-        auto admin = servidorCompartido().conectarSocket();
-        admin->exec(("CREATE DATABASE " + quoteIdentifier(baseDeLaPrueba()) + " TEMPLATE " +
-                     quoteIdentifier(plantilla) + " STRATEGY FILE_COPY")
-                        .toUtf8()
-                        .constData());
-        EstablecerBaseDatos(ServerDatabase::connect(
-            {direccionBaseDeLaPrueba(), QStringLiteral("mesa-prueba"), {}}));
-        return direccionBaseDeLaPrueba();
+        const QString uri = servidorCompartido().crearBase(baseDeLaPrueba(), plantilla);
+        EstablecerBaseDatos(ServerDatabase::connect({uri, QStringLiteral("mesa-prueba"), {}}));
+        return uri;
     }
     const QString ruta = carpeta.filePath(QStringLiteral("impuest.db"));
     if (!QFile::copy(plantillaSembrada(), ruta))

@@ -26,7 +26,6 @@ QString instalarCopiaSembrada(const QTemporaryDir& carpeta);
 // connection of each test is then a database of its own on the test cluster, made from a seeded
 // one, and instalarCopiaSembrada answers its address.
 bool pruebaEnServidor();
-QString direccionBaseDeLaPrueba();
 // Another desk on the test's data (`rutaBase` from instalarCopiaSembrada): a second connection to
 // the same file, or to the same server database.
 std::unique_ptr<Database> otraMesa(const QString& rutaBase);

@@ -15,11 +15,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#include "db/EsquemaServidor.h"
 #include "support/Harness.h"
 
 extern char** environ;
@@ -328,6 +330,22 @@ QString ServidorPrueba::uriTcp(const QString& host, const QString& opciones,
 
 std::unique_ptr<PgDatabase> ServidorPrueba::conectarSocket(const QString& aplicacion) const {
     return PgDatabase::connect({uriSocket(), aplicacion, {}});
+}
+
+QString ServidorPrueba::crearBase(const QString& nombre, const QString& plantilla) const {
+    QString crear = QStringLiteral("CREATE DATABASE ") + quoteIdentifier(nombre);
+    if (!plantilla.isEmpty())
+        crear += QStringLiteral(" TEMPLATE ") + quoteIdentifier(plantilla) +
+                 QStringLiteral(" STRATEGY FILE_COPY");
+    conectarSocket()->exec(crear.toUtf8().constData());
+    return uriSocket(nombre);
+}
+
+QString ServidorPrueba::crearBaseDelPrograma(const QString& prefijo, int version) const {
+    static std::atomic<int> hechas = 0;
+    const QString uri = crearBase(prefijo + QStringLiteral("_%1").arg(++hechas));
+    CrearBaseServidor(*PgDatabase::connect({uri, {}, {}}), version);
+    return uri;
 }
 
 QString ServidorPrueba::registro() const {

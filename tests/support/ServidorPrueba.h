@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+#include "db/Esquema.h"
 #include "db/PgDatabase.h"
 
 namespace orve::test {
@@ -55,6 +56,13 @@ class ServidorPrueba {
 
     std::unique_ptr<PgDatabase> conectarSocket(
         const QString& aplicacion = QStringLiteral("escritorio-prueba")) const;
+
+    // A new database of the cluster named `nombre`, empty or a copy of `plantilla`; its socket
+    // address.
+    QString crearBase(const QString& nombre, const QString& plantilla = {}) const;
+    // A new database holding the program's schema at `version`, seeded, named `prefijo` and a
+    // number no other has; its socket address.
+    QString crearBaseDelPrograma(const QString& prefijo, int version = VersionEsquema()) const;
 
     // The server's log so far.
     QString registro() const;
