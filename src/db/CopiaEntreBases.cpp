@@ -223,27 +223,6 @@ int versionRetenida(PgDatabase& db) {
 
 // ---- File to server ---------------------------------------------------------------------
 
-// A read transaction on the file: the rows read are the ones saved when it began.
-class LecturaArchivo {
-  public:
-    explicit LecturaArchivo(Database& db) : db_(db) {
-        db_.exec("BEGIN");
-        Statement st = db_.prepare("SELECT count(*) FROM sqlite_master");
-        st.step();
-    }
-    ~LecturaArchivo() {
-        try {
-            db_.exec("ROLLBACK");
-        } catch (const DbError&) {
-        }
-    }
-    LecturaArchivo(const LecturaArchivo&) = delete;
-    LecturaArchivo& operator=(const LecturaArchivo&) = delete;
-
-  private:
-    Database& db_;
-};
-
 Valor alServidor(const TablaDelPrograma& t, std::size_t i, Valor v) {
     if (std::holds_alternative<QByteArray>(v))
         throw DbError(
@@ -327,7 +306,7 @@ void escribirEnServidor(Database& origen, PgDatabase& destino, bool reemplazar,
     comprobarServidor(destino, version);
 
     const Tablas tablas = TablasDelPrograma(version);
-    const LecturaArchivo lectura(origen);
+    const copias::LecturaFija lectura(origen);
     PgTransaction tx(destino);
     if (!TomarAccesoExclusivo(destino))
         rechazar(Motivo::Ocupada,
@@ -356,15 +335,21 @@ void escribirEnServidor(Database& origen, PgDatabase& destino, bool reemplazar,
     for (const TablaDelPrograma& t : tablas) {
         if (t.identidad.isEmpty()) continue;
         const auto s = secuencias.find(t.nombre);
-        // The highest id given is the sequence's last value, so that it reads back as such.
+        // The highest id given is the sequence's last value, so that it reads back as such. A
+        // session's number never goes back: the desk restoring keeps its session, whose lock a
+        // new desk given the same number would wait on.
+        const bool soloAdelante = t.nombre == QLatin1String(tabla::Sesiones);
         destino
             .prepare(QStringLiteral("SELECT CASE WHEN v >= 1 THEN setval(s, v, true) "
                                     "ELSE setval(s, 1, false) END "
-                                    "FROM (SELECT pg_get_serial_sequence($1, $2) AS s, "
-                                    "greatest(coalesce((SELECT max(%1) FROM %2), 0), $3) AS v) x")
+                                    "FROM (SELECT s, greatest(coalesce((SELECT max(%1) FROM %2), "
+                                    "0), $3, CASE WHEN $4::bigint = 1 THEN "
+                                    "coalesce(pg_sequence_last_value(s::regclass), 0) END) AS v "
+                                    "FROM (SELECT pg_get_serial_sequence($1, $2) AS s) q) x")
                          .arg(quoteIdentifier(t.identidad), enServidor(t.nombre)))
             .bindAll(enServidor(t.nombre), t.identidad,
-                     s == secuencias.end() || t.sinClave() ? std::int64_t(0) : s->second)
+                     s == secuencias.end() || t.sinClave() ? std::int64_t(0) : s->second,
+                     soloAdelante)
             .run();
     }
     if (opciones.antesDeComparar) opciones.antesDeComparar();

@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "db/AccesoServidor.h"
 #include "db/BaseDatos.h"
 #include "db/Columnas.h"
+#include "db/CopiaEntreBases.h"
 #include "db/EsquemaServidor.h"
 #include "db/ServerDatabase.h"
 #include "db/SesionServidor.h"
@@ -27,13 +29,7 @@ namespace {
 
 // A firm's database of its own for each test, at `version`.
 QString baseDeLaFirma(int version = VersionEsquema()) {
-    static int n = 0;
-    const QString nombre = QStringLiteral("firma_%1").arg(++n);
-    servidorCompartido().conectarSocket()->exec(
-        ("CREATE DATABASE " + quoteIdentifier(nombre)).toUtf8().constData());
-    const QString uri = servidorCompartido().uriSocket(nombre);
-    CrearBaseServidor(*PgDatabase::connect({uri, {}, {}}), version);
-    return uri;
+    return servidorCompartido().crearBaseDelPrograma(QStringLiteral("firma"), version);
 }
 
 // A desk: its connection with its session open, as the login leaves it.
@@ -221,6 +217,21 @@ TEST(VariasMesas, EsquemaViejoYRestauracionEnCursoDetienenElIngreso) {
             << e.what();
     }
     EXPECT_EQ(BaseDatos(), nullptr);
+}
+
+// A restore leaves the restoring desk connected with its session: a desk logging in afterwards
+// gets a session number of its own, never one in use (whose lock it would wait on).
+TEST(VariasMesas, TrasUnaRestauracionUnaMesaNuevaNoRecibeUnaSesionEnUso) {
+    const QString uri = baseDeLaFirma();
+    QTemporaryDir dir;
+    const QString copia = dir.filePath(QStringLiteral("copia.db"));
+    const QString clave = QString::fromLatin1(test::kClavePrueba);
+    CopiaDeServidor(*PgDatabase::connect({uri, {}, {}}), copia, clave);
+    for (int i = 0; i < 3; ++i) mesa(uri, QStringLiteral("mesa-%1").arg(i));
+    auto restaura = mesa(uri, QStringLiteral("restaura"));
+    RestaurarEnServidor(restaura->pg(), copia, clave);
+    auto nueva = mesa(uri, QStringLiteral("mesa-nueva"));
+    EXPECT_GT(*nueva->sesion(), *restaura->sesion());
 }
 
 // What the server driver makes of the program's statements, written once for both engines.
