@@ -410,8 +410,12 @@ std::unique_ptr<PgDatabase> PgDatabase::connect(const PgConnectOptions& opciones
     if (!conn) throw ServerError("No hay memoria para conectarse con el servidor", {});
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString motivo = texto(PQerrorMessage(conn)).trimmed();
+        // Told by libpq itself, not read from its message, which comes in the user's language.
+        const bool faltaClave = PQconnectionNeedsPassword(conn);
         PQfinish(conn);
-        throw ServerError(("No se pudo conectar con el servidor: " + motivo).toStdString(), {});
+        const std::string falla = ("No se pudo conectar con el servidor: " + motivo).toStdString();
+        if (faltaClave) throw FaltaClaveServidor(falla, {});
+        throw ServerError(falla, {});
     }
     std::unique_ptr<PgDatabase> db(new PgDatabase(conn));
     // The server's side of the keepalives (a socket connection reads them as 0), and the date

@@ -27,6 +27,13 @@ class ServerError : public DbError {
         : DbError(what, std::move(sqlstate)) {}
 };
 
+// A connection the server refused for want of a password the desk was not given (none in the
+// address, the user's .pgpass or the options): the login then asks for one.
+class FaltaClaveServidor : public ServerError {
+  public:
+    using ServerError::ServerError;
+};
+
 // Throws the ServerError for a failed result (or libpq's own failure when `res` is null), `que`
 // saying what was being done.
 [[noreturn]] void throwServerError(pg_conn* conn, const pg_result* res, const char* que);

@@ -144,19 +144,25 @@ bool frmlogin::Conectar_Base() {
 bool frmlogin::conectarServidor() {
     PgConnectOptions opciones{txtBase->text().trimmed(), QSysInfo::machineHostName(), {}};
     try {
+        try {
+            abierta_ = ServerDatabase::connect(opciones);
+            return true;
+        } catch (const FaltaClaveServidor&) {
+        }
+        opciones.password =
+            Dialogs::instancia().entradaClave(QStringLiteral("Contraseña del servidor:"));
+        if (opciones.password.isEmpty()) {
+            rechazo_ = QStringLiteral("No se pudo conectar con el servidor: falta su contraseña.");
+            return false;
+        }
         abierta_ = ServerDatabase::connect(opciones);
         return true;
     } catch (const ServerError& e) {
-        if (!QString::fromUtf8(e.what()).contains(QLatin1String("password"))) throw;
-    }
-    opciones.password =
-        Dialogs::instancia().entradaClave(QStringLiteral("Contraseña del servidor:"));
-    if (opciones.password.isEmpty()) {
-        rechazo_ = QStringLiteral("No se pudo conectar con el servidor: falta su contraseña.");
+        // The server's own reason (a wrong password, a server down, a refused certificate).
+        registrarFalla(QStringLiteral("Ingreso al servidor"), e);
+        rechazo_ = QString::fromUtf8(e.what());
         return false;
     }
-    abierta_ = ServerDatabase::connect(opciones);
-    return true;
 }
 
 bool frmlogin::verificarUsuario() {

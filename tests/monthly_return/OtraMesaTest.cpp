@@ -7,6 +7,7 @@
 #include "monthly_return/FormularioAbierto.h"
 #include "return_core/AlmacenDeclaracion.h"
 #include "support/Drivers.h"
+#include "support/Entorno.h"
 #include "support/FixedClock.h"
 
 namespace orve {
@@ -46,15 +47,13 @@ TEST_F(OtraMesaTest, ElRechazoDejaLoTipeadoEnPantalla) {
     escribirYSalir(cajas(f).txtfecha1, "15032024");
 
     {
-        const QByteArray usuario = qgetenv("USER");
-        qputenv("USER", "ana");
+        const test::ConVariable usuario("USER", "ana");
         test::FixedClock reloj(QDate(2026, 12, 15));
         reloj.setHora(QTime(10, 42, 30));
         auto otra = test::otraMesa(rutaBase());
         Transaction t(*otra);
         SellarVersion(*otra, id, 0);
         t.commit();
-        qputenv("USER", usuario);
     }
     const QString deAna = guardado(id);
     ASSERT_TRUE(deAna.endsWith(QStringLiteral("|1|0"))) << deAna.toStdString();

@@ -3,7 +3,9 @@
 #include <QAtomicInt>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <atomic>
+#include <clocale>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -17,9 +19,13 @@
 #include "db/SesionServidor.h"
 #include "registration/AlmacenCP01.h"
 #include "return_core/AlmacenDeclaracion.h"
+#include "shell/Frm_Principal.h"
+#include "shell/frmlogin.h"
 #include "support/BusquedaContribuyentes.h"
+#include "support/Entorno.h"
 #include "support/FixedClock.h"
 #include "support/Harness.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ServidorPrueba.h"
 
 using namespace orve;
@@ -232,6 +238,47 @@ TEST(VariasMesas, TrasUnaRestauracionUnaMesaNuevaNoRecibeUnaSesionEnUso) {
     RestaurarEnServidor(restaura->pg(), copia, clave);
     auto nueva = mesa(uri, QStringLiteral("mesa-nueva"));
     EXPECT_GT(*nueva->sesion(), *restaura->sesion());
+}
+
+// A desk with no password for the server is asked for it at the login, whatever language libpq
+// speaks; a wrong one is refused with the server's reason, and the login stays.
+TEST(VariasMesas, LaClaveDelServidorSePideAlEntrarEnCualquierIdioma) {
+    const QString nombre = QStringLiteral("con_clave");
+    CrearBaseServidor(*PgDatabase::connect({servidorCompartido().crearBase(nombre), {}, {}}));
+    const test::SinVariable sinClave("PGPASSWORD");
+    const test::ConVariable sinArchivo("PGPASSFILE", "/nonexistent/pgpass");
+    // A desk whose messages are in Spanish: libpq's come translated.
+    const test::ConVariable idioma("LANGUAGE", "es");
+    const std::string mensajesAntes = std::setlocale(LC_MESSAGES, nullptr);
+    std::setlocale(LC_MESSAGES, "C.UTF-8");
+
+    frmlogin login;
+    login.txtBase->setText(servidorCompartido().uriTcp(QStringLiteral("127.0.0.1"),
+                                                       QStringLiteral("sslmode=require"), nombre));
+    login.txtUsuario->setText(QStringLiteral("NADIE"));
+    login.txtContrasena->setText(QStringLiteral("x"));
+    auto& dialogos = test::dialogos();
+    const struct {
+        QString clave;
+        QString mensaje;  // its beginning
+    } casos[] = {
+        {test::ServidorPrueba::clave(), QStringLiteral("Usuario Incorrecto")},
+        {QStringLiteral("mala"), QStringLiteral("No se pudo conectar con el servidor: ")},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave.toStdString());
+        dialogos.limpiar();
+        dialogos.responderEntrada(c.clave);
+        QTest::mouseClick(login.cmdAceptar, Qt::LeftButton);
+        ASSERT_EQ(dialogos.preguntas().size(), 2u);
+        EXPECT_EQ(dialogos.preguntas()[0].texto, QStringLiteral("Contraseña del servidor:"));
+        EXPECT_TRUE(dialogos.preguntas()[0].oculta);
+        EXPECT_TRUE(dialogos.ultimoMensaje().startsWith(c.mensaje))
+            << dialogos.ultimoMensaje().toStdString();
+        EXPECT_FALSE(dialogos.ultimoMensaje().contains(c.clave));
+    }
+    std::setlocale(LC_MESSAGES, mensajesAntes.c_str());
+    EXPECT_EQ(BaseDatos(), nullptr);
 }
 
 // What the server driver makes of the program's statements, written once for both engines.

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "platform/Instalacion.h"
+#include "support/Entorno.h"
 
 namespace orve::test {
 
@@ -27,21 +28,6 @@ class ComoInstalado {
 
   private:
     QTemporaryDir dir_;
-};
-
-// The environment variable `nombre` unset for one scope (the test main sets ORVE_DB_KEY).
-class SinVariable {
-  public:
-    explicit SinVariable(const char* nombre) : nombre_(nombre), valor_(qgetenv(nombre)) {
-        qunsetenv(nombre);
-    }
-    ~SinVariable() { qputenv(nombre_, valor_); }
-    SinVariable(const SinVariable&) = delete;
-    SinVariable& operator=(const SinVariable&) = delete;
-
-  private:
-    const char* nombre_;
-    QByteArray valor_;
 };
 
 }  // namespace orve::test

@@ -10,6 +10,7 @@
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/Fixtura.h"
 #include "return_core/ListaDeclaraciones.h"
+#include "support/Entorno.h"
 #include "support/FixedClock.h"
 #include "withholdings/AlmacenRetenciones.h"
 
@@ -34,16 +35,6 @@ Declaracion conLineas(int lineas) {
                              Importe::de("3"), Importe::de("100"), ImporteExacto(), {}, {}, false));
     return d;
 }
-
-// Who a connection says it is, as the desk of user `usuario` on this machine.
-class Usuario {
-  public:
-    explicit Usuario(const char* usuario) : antes_(qgetenv("USER")) { qputenv("USER", usuario); }
-    ~Usuario() { qputenv("USER", antes_); }
-
-  private:
-    QByteArray antes_;
-};
 
 class DosMesas : public test::BaseDeclaraciones {
   protected:
@@ -126,7 +117,8 @@ TEST_F(DosMesas, LaSegundaEscrituraDeLoMismoLeidoSeRechazaConQuienYCuando) {
         const std::int32_t id = guardada();
         QString quienB;
         {
-            Usuario ana("ana");
+            // Who the other connection says it is: the desk of user ana on this machine.
+            test::ConVariable ana("USER", "ana");
             quienB = mesaB().quien();
             c.primera(mesaB(), cp01, id, 1);
         }
