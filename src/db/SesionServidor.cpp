@@ -72,6 +72,12 @@ void sinEsperarAlDisco(Database& db) {
     servidor(db).pg().exec("SET LOCAL synchronous_commit = off");
 }
 
+void soltarAviso(Database& db, const QString& clave) {
+    Statement st = db.prepare("SELECT pg_advisory_unlock(?1)");
+    st.bind(1, claveAviso(clave));
+    st.run();
+}
+
 }  // namespace
 
 void AbrirSesion(ServerDatabase& db) {
@@ -130,18 +136,30 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave) {
     intento.bind(1, claveAviso(clave));
     if (intento.step() && intento.integer(0) == 1) {
         tenidas().anotar(&db, clave);
-        Transaction t(db);
-        sinEsperarAlDisco(db);
-        db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
-                       .arg(n(tabla::Tenencias), n(col::Ten_Clave)))
-            .bind(1, clave)
-            .run();
-        db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
-                       .arg(n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion),
-                            n(col::Ten_Desde)))
-            .bindAll(clave, db.sesion(), MarcaDeGuardado())
-            .run();
-        t.commit();
+        try {
+            Transaction t(db);
+            sinEsperarAlDisco(db);
+            db.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?1")
+                           .arg(n(tabla::Tenencias), n(col::Ten_Clave)))
+                .bind(1, clave)
+                .run();
+            db.prepare(QStringLiteral("INSERT INTO %1 (%2, %3, %4) VALUES (?1, ?2, ?3)")
+                           .arg(n(tabla::Tenencias), n(col::Ten_Clave), n(col::Ten_Sesion),
+                                n(col::Ten_Desde)))
+                .bindAll(clave, db.sesion(), MarcaDeGuardado())
+                .run();
+            t.commit();
+        } catch (...) {
+            // Not held without its row: nobody could tell who holds it, and nothing would
+            // let it go.
+            tenidas().quitar(&db, clave);
+            try {
+                soltarAviso(db, clave);
+            } catch (const std::exception&) {
+                // A connection gone has let its locks go already.
+            }
+            throw;
+        }
         return std::nullopt;
     }
     Tenedor t;
@@ -172,9 +190,7 @@ void Soltar(Database& db, const QString& clave) {
             .run();
         t.commit();
     }
-    Statement st = db.prepare("SELECT pg_advisory_unlock(?1)");
-    st.bind(1, claveAviso(clave));
-    st.run();
+    soltarAviso(db, clave);
 }
 
 void TomarTurno(Database& db, const QString& clave) {
@@ -195,6 +211,12 @@ Tenencia::Tenencia(Tenencia&& otra) noexcept
     : db_(std::exchange(otra.db_, nullptr)), clave_(std::move(otra.clave_)) {}
 
 Tenencia& Tenencia::operator=(Tenencia&& otra) noexcept {
+    // The same hold taken again (Tener answers nothing for a key its connection holds): one
+    // hold, kept, never let go by its own replacement.
+    if (db_ && db_ == otra.db_ && clave_ == otra.clave_) {
+        otra.db_ = nullptr;
+        return *this;
+    }
     if (this != &otra) {
         Tenencia vieja(std::move(*this));
         db_ = std::exchange(otra.db_, nullptr);

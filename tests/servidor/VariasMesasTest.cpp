@@ -82,6 +82,16 @@ TEST(VariasMesas, UnaDeclaracionTenidaSeNombraConQuienYDesdeCuando) {
         EXPECT_FALSE(Tener(*dos, clave).has_value());
         EXPECT_TRUE(Tener(*uno, clave).has_value());
         Soltar(*dos, clave);
+
+        // A form taking its hold again (a second "Confirmar" after a failed save) keeps it.
+        ASSERT_FALSE(Tener(*uno, clave).has_value());
+        Tenencia tenida(*uno, clave);
+        ASSERT_FALSE(Tener(*uno, clave).has_value());
+        tenida = Tenencia(*uno, clave);
+        EXPECT_TRUE(Tener(*dos, clave).has_value());
+        tenida = Tenencia();
+        EXPECT_FALSE(Tener(*dos, clave).has_value());
+        Soltar(*dos, clave);
     }
 }
 
