@@ -246,6 +246,21 @@ void frm_IBG001_Elegir::cmbBorrar_Click() {
     if (const FilaDeclaracion* fila = filaActual()) {
         const std::int32_t id = fila->idDeclaracion;
         const std::int64_t version = fila->version;
+        // On a server, a return another desk has open for modification stays until it is closed
+        // (its desk would lose what it typed); held here while the user answers.
+        Tenencia tenencia;
+        try {
+            const QString clave = ClaveDeclaracion(id);
+            if (const std::optional<Tenedor> otro = Tener(BaseAbierta(), clave)) {
+                mensajeError(TextoTenedor(QStringLiteral("Esta declaración"), *otro) +
+                             QStringLiteral("\r\nNo se puede eliminar hasta que se cierre."));
+                return;
+            }
+            tenencia = Tenencia(BaseAbierta(), clave);
+        } catch (const std::exception& e) {
+            mensajeFalla(ibg001::msg::ErrorLectura, e);
+            return;
+        }
         const QString pregunta = ibg001::PreguntaEliminar(fila->tramite, fila->periodo);
         if (Dialogs::instancia().mensaje(pregunta, Botones::SiNo, Icono::Pregunta) ==
             Respuesta::Si) {

@@ -328,8 +328,9 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
 }
 
 // On a server, a return another desk has open for modification is named with who and since
-// when and may be consulted, and a correction it is building of the same period is refused until
-// it lets go. A file is one program's: nothing is held there and every command opens its form.
+// when and may be consulted but not deleted, and a correction it is building of the same period
+// is refused until it lets go. A file is one program's: nothing is held there and every command
+// opens its form.
 TEST_F(ListaTest, LoQueOtraMesaTieneSeNombraYSePuedeConsultar) {
     test::FixedClock reloj(QDate(2026, 12, 15));
     reloj.setHora(QTime(10, 42));
@@ -370,6 +371,16 @@ TEST_F(ListaTest, LoQueOtraMesaTieneSeNombraYSePuedeConsultar) {
                   QStringList{QStringLiteral(
                       "postgres (otra-mesa) está armando una rectificativa de este período desde "
                       "el 15/12/2026 a las 10:42: espere a que la grabe o la abandone.")});
+        dialogs().limpiar();
+        QTest::mouseClick(l.cmbBorrar, Qt::LeftButton);
+        EXPECT_EQ(dialogs().mensajes(),
+                  QStringList{QStringLiteral("Esta declaración está abierta para modificar por "
+                                             "postgres (otra-mesa) desde el 15/12/2026 a las "
+                                             "10:42.\r\nNo se puede eliminar hasta que se "
+                                             "cierre.")});
+        Statement sigue = db().prepare("SELECT count(*) FROM Form_Zup3 WHERE Zup_ID = 10");
+        ASSERT_TRUE(sigue.step());
+        EXPECT_EQ(sigue.integer(0), 1);
         dialogs().limpiar();
     }
 
