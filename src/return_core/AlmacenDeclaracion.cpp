@@ -302,10 +302,11 @@ std::vector<FilaActividad> leerLineas(Database& db, std::int64_t idDeclaracion) 
 
 }  // namespace
 
-std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_t leida) {
+std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_t leida,
+                           const ValoresFila& valores) {
     std::optional<std::int64_t> nueva;
     try {
-        nueva = ActualizarVersionada(db, kVersionDeclaracion, idDeclaracion, leida, {});
+        nueva = ActualizarVersionada(db, kVersionDeclaracion, idDeclaracion, leida, valores);
     } catch (const GuardadoPorOtro& e) {
         throw DeclaracionGuardadaPorOtro(e.ultimo().quien, e.ultimo().cuando.value_or(QDateTime()));
     }
@@ -406,14 +407,13 @@ std::int32_t GrabarDeclaracion(Database& db, ModoDeclaracion modo, const Declara
     std::int32_t id = destino.idDeclaracion;
     if (modo == kModificar) {
         if (!existe(db, id, destino.idCP01)) throw DeclaracionInexistente();
-        SellarVersion(db, id, destino.version);
         // A saved row belongs to no session.
         fila.push_back(columnaValor(col::Zup_Provisional, 0));
         fila.push_back(columnaValor(col::Zup_Sesion, Valor()));
         // Read before the write: on a server a refused statement ends the transaction's reads.
         const auto orden = ordenDe(db, id);
         try {
-            ActualizarFila(db, tabla::Form_Zup3, col::Zup_ID, id, fila);
+            SellarVersion(db, id, destino.version, fila);
         } catch (const DbError& e) {
             // Only the order's index can refuse a rewrite of the row's own values.
             if (e.isUniqueViolation()) throw OrdenRepetido(orden.value_or(0));

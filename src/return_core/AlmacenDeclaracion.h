@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "domain/Valor.h"
 #include "return_core/Declaracion.h"
 #include "return_core/ListaDeclaraciones.h"
 
@@ -60,8 +61,10 @@ class OrdenRepetido : public std::runtime_error {
 // Clock's local time as who saved it and when; returns the new version. Every write of the
 // return, its lines, withholdings or perceptions runs after it in the same transaction, so of
 // two connections that read one version only the first writes. DeclaracionGuardadaPorOtro when
-// the stored version is another; DeclaracionInexistente when the row is gone.
-std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_t leida);
+// the stored version is another; DeclaracionInexistente when the row is gone. `valores` are
+// written to the row by the same statement.
+std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_t leida,
+                           const ValoresFila& valores = {});
 
 // CargarDeclaracion: the form's boxes for opening mode `modo` (1 new correction, 2 modify,
 // 3 consult) from the stored returns of `ids`, each read with `idCP01`:
