@@ -26,11 +26,6 @@ void salida(const QString& texto) {
     std::printf("%s\n", texto.toLocal8Bit().constData());
 }
 
-bool esServidor(const QString& lado) {
-    return lado.startsWith(QLatin1String("postgresql://")) ||
-           lado.startsWith(QLatin1String("postgres://"));
-}
-
 std::unique_ptr<orve::PgDatabase> conectar(const QString& uri) {
     return orve::PgDatabase::connect(
         {uri, QStringLiteral("orve-copiar-base ") + QSysInfo::machineHostName(), {}});
@@ -50,14 +45,14 @@ int main(int argc, char** argv) {
     }
     const QString origen = args.at(1);
     const QString destino = args.at(2);
-    if (esServidor(origen) == esServidor(destino)) {
+    if (orve::EsDireccionServidor(origen) == orve::EsDireccionServidor(destino)) {
         error(
             QStringLiteral("uno de los dos debe ser un archivo y el otro un servidor "
                            "(postgresql://...)"));
         return 1;
     }
     try {
-        if (esServidor(destino)) {
+        if (orve::EsDireccionServidor(destino)) {
             const std::unique_ptr<orve::Database> archivo =
                 orve::AbrirBase(origen, orve::Configuracion::claveBase());
             orve::CopiarArchivoAServidor(*archivo, *conectar(destino));

@@ -90,7 +90,16 @@ void comprobarVersionServidor(ServerDatabase& db) {
             {});
 }
 
-void ejecutarTareas(Database& db);
+void ejecutarTareas(Database& db) {
+    const std::vector<TareaDeApertura*> registradas = tareas();
+    for (TareaDeApertura* tarea : registradas) {
+        try {
+            tarea->ejecutar(db);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orve-tambrilo: opening the database: %s\n", e.what());
+        }
+    }
+}
 
 }  // namespace
 
@@ -142,19 +151,6 @@ void EstablecerBaseDatos(std::unique_ptr<Database> db, std::unique_ptr<BloqueoBa
     actual.db = std::move(db);
     if (bloqueo) actual.bloqueo = std::move(bloqueo);
 }
-
-namespace {
-void ejecutarTareas(Database& db) {
-    const std::vector<TareaDeApertura*> registradas = tareas();
-    for (TareaDeApertura* tarea : registradas) {
-        try {
-            tarea->ejecutar(db);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "orve-tambrilo: opening the database: %s\n", e.what());
-        }
-    }
-}
-}  // namespace
 
 TareaDeApertura::TareaDeApertura(std::function<void(Database&)> tarea) : tarea_(std::move(tarea)) {
     tareas().push_back(this);

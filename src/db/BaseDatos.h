@@ -44,8 +44,6 @@ class TareaDeApertura {
     void ejecutar(Database& db) const { tarea_(db); }
 
   private:
-    friend void EstablecerBaseDatos(std::unique_ptr<Database> db,
-                                    std::unique_ptr<BloqueoBase> bloqueo);
     std::function<void(Database&)> tarea_;
 };
 

@@ -1,6 +1,5 @@
 #include "db/CopiaEntreBases.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -11,9 +10,9 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 #include "db/AccesoServidor.h"

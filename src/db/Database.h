@@ -13,7 +13,6 @@
 #include "domain/Valor.h"
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace orve {
 

@@ -2,8 +2,6 @@
 
 #include <libpq-fe.h>
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
 #include <QSet>
 #include <optional>

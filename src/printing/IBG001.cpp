@@ -9,8 +9,6 @@
 #include "datos/Consultas.h"
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
-#include "db/Columnas.h"
-#include "db/Filas.h"
 #include "printing/AlmacenImpresion.h"
 #include "printing/CodigoPago.h"
 #include "printing/DatosPDF417.h"

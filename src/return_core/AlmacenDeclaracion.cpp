@@ -13,7 +13,6 @@
 #include "db/Versiones.h"
 #include "domain/Fecha.h"
 #include "domain/Utilidades.h"
-#include "platform/Clock.h"
 #include "return_core/Pago.h"
 
 namespace orve::ibg001 {
@@ -135,7 +134,6 @@ bool existe(Database& db, std::int32_t id, std::int32_t idCP01) {
 
 // ---- Versions ----------------------------------------------------------------------------
 
-// Who saves through this connection and when, as every save of the row notes them.
 // The order of the return `id`; nullopt when it has none.
 std::optional<std::int64_t> ordenDe(Database& db, std::int64_t id) {
     Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?1")

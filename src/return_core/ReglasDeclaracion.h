@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "domain/Aviso.h"
-#include "return_core/ListaDeclaraciones.h"
 #include "return_core/Mensajes.h"
 
 // The rules of the return's header (period and due date) and of the return list's delete

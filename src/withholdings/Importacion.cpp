@@ -133,18 +133,22 @@ class IndiceRegistros {
   public:
     IndiceRegistros(Database& db, Tipo tipo, std::int64_t idDeclaracion) {
         for (const Registro& r : RegistrosComparables(db, tipo, idDeclaracion))
-            claves_.insert(claveRegistro(r.concepto, r.fecha->toJulianDay(), r.cuit,
-                                         r.monto->unidades(), r.monto1->unidades()));
+            claves_.insert(clave(r));
     }
     // False when the return already holds the record.
     bool agregar(const Registro& r) {
         const qsizetype antes = claves_.size();
-        claves_.insert(claveRegistro(r.concepto, r.fecha->toJulianDay(), r.cuit,
-                                     r.monto->unidades(), r.monto1->unidades()));
+        claves_.insert(clave(r));
         return claves_.size() != antes;
     }
 
   private:
+    // A record with its date and both amounts (as RegistrosComparables reads them).
+    static QByteArray clave(const Registro& r) {
+        return claveRegistro(r.concepto, r.fecha->toJulianDay(), r.cuit, r.monto->unidades(),
+                             r.monto1->unidades());
+    }
+
     QSet<QByteArray> claves_;
 };
 

@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <functional>
 
 #include "printing/PartirPdf.h"
 #include "support/PaginaPdf.h"
