@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,14 +20,13 @@
 #include "db/Esquema.h"
 #include "db/EsquemaServidor.h"
 #include "db/PgDatabase.h"
+#include "domain/Importe.h"
 
 namespace orve {
 namespace {
 
 using Motivo = MotivoCopiaEntreBases;
 using Tablas = std::vector<TablaDelPrograma>;
-// A sum of amounts in ten-thousandths: a table's column may add up to far more than one Importe.
-__extension__ typedef __int128 Suma;
 
 // Rows read from the server at a time: the whole of a large table is never held in memory.
 constexpr int kFilasPorLectura = 5000;
@@ -47,54 +44,13 @@ QByteArray sql(const QString& texto) {
     return texto.toUtf8();
 }
 
-// ---- Exact decimals ----------------------------------------------------------------------
-
-QString textoDecimal(Suma unidades) {
-    const bool negativo = unidades < 0;
-    // Digit by digit from the value's own sign, so the most negative value needs no negation.
-    QString digitos;
-    Suma resto = unidades;
-    do {
-        const int d = int(resto % 10);
-        digitos.prepend(QChar(u'0' + (d < 0 ? -d : d)));
-        resto /= 10;
-    } while (resto != 0);
-    while (digitos.size() < 5) digitos.prepend(QLatin1Char('0'));
-    digitos.insert(digitos.size() - 4, QLatin1Char('.'));
-    return negativo ? QLatin1Char('-') + digitos : digitos;
-}
-
-// A numeric's text ("-123.4500", "0.0000", "7") in ten-thousandths; nullopt when it is not one
-// with at most four decimals, or does not fit.
-std::optional<Suma> leerDecimal(const QString& texto) {
-    qsizetype i = 0;
-    const bool negativo = texto.startsWith(QLatin1Char('-'));
-    if (negativo) ++i;
-    Suma v = 0;
-    int decimales = -1;
-    bool digito = false;
-    constexpr Suma kLimite = Suma(1) << 120;
-    for (; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (c == QLatin1Char('.') && decimales < 0) {
-            decimales = 0;
-            continue;
-        }
-        if (!c.isDigit() || c.unicode() > 127 || decimales == 4 || v > kLimite) return std::nullopt;
-        v = v * 10 + (c.unicode() - u'0');
-        digito = true;
-        if (decimales >= 0) ++decimales;
-    }
-    if (!digito) return std::nullopt;
-    for (int d = decimales < 0 ? 0 : decimales; d < 4; ++d) v *= 10;
-    return negativo ? -v : v;
-}
-
 // ---- What each side holds: rows and amounts, per table -------------------------------------
 
 struct Cuentas {
     std::int64_t filas = 0;
-    std::vector<Suma> sumas;  // one per amount column, in the table's order
+    // One per amount column, in the table's order: a column may add up to far more than one
+    // Importe.
+    std::vector<ImporteExacto> sumas;
 };
 
 std::vector<QString> columnasImporte(const TablaDelPrograma& t) {
@@ -113,7 +69,7 @@ Cuentas cuentasArchivo(Database& db, const TablaDelPrograma& t) {
         c.filas = st.integer(0);
     }
     const std::vector<QString> importes = columnasImporte(t);
-    c.sumas.assign(importes.size(), 0);
+    c.sumas.assign(importes.size(), ImporteExacto());
     if (importes.empty()) return c;
     QStringList lista;
     for (const QString& n : importes) lista << quoteIdentifier(n);
@@ -129,7 +85,7 @@ Cuentas cuentasArchivo(Database& db, const TablaDelPrograma& t) {
                 throw DbError(QStringLiteral("%1.%2 tiene un importe que no es un número")
                                   .arg(t.nombre, importes[i])
                                   .toStdString());
-            c.sumas[i] += std::get<std::int64_t>(v);
+            c.sumas[i] += Importe::desdeUnidades(std::get<std::int64_t>(v));
         }
     return c;
 }
@@ -145,15 +101,8 @@ Cuentas cuentasServidor(PgDatabase& db, const TablaDelPrograma& t) {
     r.step();
     Cuentas c;
     c.filas = r.integer(0);
-    for (std::size_t i = 0; i < importes.size(); ++i) {
-        const std::optional<Suma> s = leerDecimal(r.text(int(i) + 1));
-        if (!s)
-            throw DbError(
-                QStringLiteral("el servidor dio una suma de %1.%2 que no se puede leer: %3")
-                    .arg(t.nombre, importes[i], r.text(int(i) + 1))
-                    .toStdString());
-        c.sumas.push_back(*s);
-    }
+    for (std::size_t i = 0; i < importes.size(); ++i)
+        c.sumas.push_back(r.importeExacto(int(i) + 1));
     return c;
 }
 
@@ -177,8 +126,7 @@ void comparar(const Tablas& tablas, const std::function<Cuentas(const TablaDelPr
                 rechazar(Motivo::Diferencia,
                          QStringLiteral("La copia no coincide con el origen: la suma de %1.%2 es "
                                         "%3 en el origen y %4 en la copia. No se copió nada.")
-                             .arg(t.nombre, importes[i], textoDecimal(a.sumas[i]),
-                                  textoDecimal(b.sumas[i])));
+                             .arg(t.nombre, importes[i], a.sumas[i].texto(), b.sumas[i].texto()));
     }
 }
 
@@ -235,7 +183,7 @@ Valor alServidor(const TablaDelPrograma& t, std::size_t i, Valor v) {
         throw DbError(QStringLiteral("%1.%2 tiene un importe que no es un número")
                           .arg(t.nombre, t.columnas[i].nombre)
                           .toStdString());
-    return Valor(textoDecimal(std::get<std::int64_t>(v)));
+    return Valor(Importe::desdeUnidades(std::get<std::int64_t>(v)).texto(4));
 }
 
 void copiarTablaAlServidor(Database& origen, PgDatabase& destino, const TablaDelPrograma& t) {
@@ -363,13 +311,13 @@ void escribirEnServidor(Database& origen, PgDatabase& destino, bool reemplazar,
 Valor alArchivo(const TablaDelPrograma& t, std::size_t i, PgResult& r) {
     if (r.isNull(int(i))) return Valor();
     if (i >= t.columnas.size() || !t.columnas[i].importe) return r.valor(int(i));
-    const std::optional<Suma> v = leerDecimal(r.text(int(i)));
-    if (!v || *v > std::numeric_limits<std::int64_t>::max() ||
-        *v < std::numeric_limits<std::int64_t>::min())
+    try {
+        return Valor(r.importe(int(i)).unidades());
+    } catch (const ServerError&) {
         throw DbError(QStringLiteral("%1.%2 tiene un importe que el archivo no puede guardar: %3")
                           .arg(t.nombre, t.columnas[i].nombre, r.text(int(i)))
                           .toStdString());
-    return Valor(std::int64_t(*v));
+    }
 }
 
 void copiarTablaAlArchivo(PgDatabase& origen, Database& destino, const TablaDelPrograma& t) {
@@ -436,32 +384,6 @@ void secuenciasAlArchivo(PgDatabase& origen, Database& destino, const Tablas& ta
     }
 }
 
-QByteArray nativo(const QString& ruta) {
-    return QFile::encodeName(ruta);
-}
-
-bool sincronizar(const QString& ruta) {
-    return copias::Sincronizar(ruta);
-}
-
-void borrarConJournal(const QString& ruta) {
-    for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) {
-        const QString f = ruta + QLatin1String(sufijo);
-        if (QFileInfo(f).isFile()) QFile::remove(f);
-    }
-}
-
-QString nombreTemporal(const QString& destino) {
-    const QFileInfo info(destino);
-    for (;;) {
-        const QString nombre =
-            info.absoluteDir().filePath(QStringLiteral(".%1.%2.servidor")
-                                            .arg(info.fileName())
-                                            .arg(QRandomGenerator::global()->generate64(), 0, 36));
-        if (!QFileInfo::exists(nombre) && !QFileInfo(nombre).isSymLink()) return nombre;
-    }
-}
-
 // Writes the server's data to `ruta`; `reemplazar` lets it take the place of a file there.
 void escribirArchivo(PgDatabase& origen, const QString& ruta, const QString& clave, bool reemplazar,
                      const OpcionesCopiaEntreBases& opciones) {
@@ -473,7 +395,7 @@ void escribirArchivo(PgDatabase& origen, const QString& ruta, const QString& cla
     comprobarServidor(origen, version);
     const Tablas tablas = TablasDelPrograma(version);
 
-    const QString temporal = nombreTemporal(ruta);
+    const QString temporal = copias::NombreTemporal(ruta, "servidor");
     try {
         {
             PgTransaction lectura(origen);
@@ -504,10 +426,10 @@ void escribirArchivo(PgDatabase& origen, const QString& ruta, const QString& cla
             const std::unique_ptr<Database> escrita = Database::open(temporal, clave);
             copias::ComprobarCopia(*escrita);
         }
-        if (!sincronizar(temporal))
+        if (!copias::Sincronizar(temporal))
             throw DbError(
                 QStringLiteral("%1: no se pudo escribir en el disco").arg(ruta).toStdString());
-        const QByteArray desde = nativo(temporal), hacia = nativo(ruta);
+        const QByteArray desde = QFile::encodeName(temporal), hacia = QFile::encodeName(ruta);
         if (reemplazar) {
             if (::rename(desde.constData(), hacia.constData()) != 0)
                 throw DbError(QStringLiteral("%1: no se pudo escribir").arg(ruta).toStdString());
@@ -518,26 +440,10 @@ void escribirArchivo(PgDatabase& origen, const QString& ruta, const QString& cla
             ::unlink(desde.constData());
         }
     } catch (...) {
-        borrarConJournal(temporal);
+        copias::BorrarConJournal(temporal);
         throw;
     }
-    sincronizar(info.absolutePath());
-}
-
-// A copy's file before it is opened: readable, not empty, encrypted.
-void comprobarArchivoCopia(const QString& ruta) {
-    using copias::Motivo;
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        throw copias::CopiaRechazada(Motivo::Escritura,
-                                     (ruta + QStringLiteral(": ") + f.errorString()).toStdString());
-    const QByteArray cabecera = f.read(16);
-    if (cabecera.isEmpty())
-        throw copias::CopiaRechazada(Motivo::Vacia,
-                                     (ruta + QStringLiteral(": empty")).toStdString());
-    if (cabecera == QByteArray("SQLite format 3\0", 16))
-        throw copias::CopiaRechazada(Motivo::NoEsDelPrograma,
-                                     (ruta + QStringLiteral(": not encrypted")).toStdString());
+    copias::Sincronizar(info.absolutePath());
 }
 
 void comprobarAccesoExclusivo(PgDatabase& db) {
@@ -569,7 +475,7 @@ void RestaurarEnServidor(PgDatabase& db, const QString& rutaCopia, const QString
                          const OpcionesCopiaEntreBases& opciones) {
     // Before the checks, which take a while on a large copy: desks at work refuse it at once.
     comprobarAccesoExclusivo(db);
-    comprobarArchivoCopia(rutaCopia);
+    copias::ComprobarArchivoCopia(QString(), rutaCopia);
     // The chosen file is never opened itself: a copy of it, private to this process, is checked
     // and read.
     QTemporaryDir carpeta;

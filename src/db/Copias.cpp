@@ -67,15 +67,16 @@ bool sincronizarCarpeta(const QString& archivo) {
     return sincronizar(QFileInfo(archivo).absolutePath());
 }
 
-void borrarConJournal(const QString& ruta) {
+}  // namespace
+
+void BorrarConJournal(const QString& ruta) {
     for (const char* sufijo : {"", "-journal", "-wal", "-shm"}) {
         const QString f = ruta + QLatin1String(sufijo);
         if (QFileInfo(f).isFile()) QFile::remove(f);
     }
 }
 
-// A hidden name beside `destino` that nothing else uses.
-QString nombreTemporal(const QString& destino, const char* sufijo) {
+QString NombreTemporal(const QString& destino, const char* sufijo) {
     const QFileInfo info(destino);
     for (;;) {
         const QString nombre =
@@ -86,6 +87,8 @@ QString nombreTemporal(const QString& destino, const char* sufijo) {
         if (!QFileInfo::exists(nombre) && !QFileInfo(nombre).isSymLink()) return nombre;
     }
 }
+
+namespace {
 
 bool mismoArchivo(const QString& a, const QString& b) {
     struct stat sa {
@@ -488,7 +491,7 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
     if (esDeLaBase(rutaBase, destino))
         rechazar(Motivo::EsLaBaseAbierta,
                  destino + QStringLiteral(": the database itself or one of its files"));
-    const QString temporal = nombreTemporal(destino, "copia");
+    const QString temporal = NombreTemporal(destino, "copia");
     if (anotarTemporal) anotarTemporal(temporal);
     try {
         // A connection of its own: it reads only what has been saved. The file's own bytes are
@@ -534,7 +537,7 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
             throw CopiaInterrumpida(temporal.toStdString() + ": stopped");
         if (!renombrar(temporal, destino)) rechazar(Motivo::Escritura, errorSistema(destino));
     } catch (const DbError& e) {
-        borrarConJournal(temporal);
+        BorrarConJournal(temporal);
         // Asked to stop, whatever failed then (a check cut short, a wait given up) is the stop.
         if (interrupcion && interrupcion->pedida())
             throw CopiaInterrumpida(temporal.toStdString() + ": stopped");
@@ -674,10 +677,6 @@ QString Restauracion::rutaDiario(const QString& rutaBase) {
                                        QStringLiteral(".restauracion"));
 }
 
-namespace {
-
-// A copy that cannot be the one to restore: the open database itself, an unreadable or empty
-// file, a plain (unencrypted) database.
 void ComprobarArchivoCopia(const QString& rutaBase, const QString& copia) {
     if (mismoArchivo(rutaBase, copia))
         rechazar(Motivo::EsLaBaseAbierta, copia + QStringLiteral(": the database itself"));
@@ -690,6 +689,8 @@ void ComprobarArchivoCopia(const QString& rutaBase, const QString& copia) {
     if (cabecera == QByteArray("SQLite format 3\0", 16))
         rechazar(Motivo::NoEsDelPrograma, copia + QStringLiteral(": not encrypted"));
 }
+
+namespace {
 
 // The working copy opened with the copy's key, checked, keyed as the database and brought to
 // the current schema.
@@ -743,27 +744,27 @@ Restauracion::Restauracion(const QString& rutaBase, const QString& copia, const 
     : rutaBase_(QFileInfo(rutaBase).absoluteFilePath()), temporal_(rutaTemporal(rutaBase)) {
     ComprobarArchivoCopia(rutaBase, copia);
     // Whatever an earlier attempt left.
-    if (!QFileInfo::exists(rutaDiario(rutaBase))) borrarConJournal(temporal_);
+    if (!QFileInfo::exists(rutaDiario(rutaBase))) BorrarConJournal(temporal_);
     copiarBytes(copia, temporal_);
     try {
         const std::unique_ptr<Database> db = PrepararCopia(temporal_, copia, clave, claveCopia);
         LeerResumen(*db, resumen_);
     } catch (const CopiaRechazada&) {
-        borrarConJournal(temporal_);
+        BorrarConJournal(temporal_);
         throw;
     } catch (const DbError& e) {
-        borrarConJournal(temporal_);
+        BorrarConJournal(temporal_);
         rechazar(Motivo::Danada, QString::fromUtf8(e.what()));
     }
     if (!sincronizar(temporal_)) {
-        borrarConJournal(temporal_);
+        BorrarConJournal(temporal_);
         rechazar(Motivo::Escritura, errorSistema(temporal_));
     }
     resumen_.fecha = QFileInfo(copia).lastModified();
 }
 
 Restauracion::~Restauracion() {
-    if (!aplicada_) borrarConJournal(temporal_);
+    if (!aplicada_) BorrarConJournal(temporal_);
 }
 
 QString Restauracion::aplicar(const QDateTime& ahora) {
@@ -846,7 +847,7 @@ void TerminarRestauracion(const QString& rutaBase) {
         }
         // After the rename there is nothing left to do but drop the journal.
     }
-    borrarConJournal(temporal);
+    BorrarConJournal(temporal);
     QFile::remove(diario);
     sincronizarCarpeta(rutaBase);
 }

@@ -85,6 +85,17 @@ void ComprobarCopia(Database& db);
 // Syncs a file or folder to disk; a rename is durable only once its folder is synced.
 bool Sincronizar(const QString& ruta);
 
+// A hidden name beside `destino`, ending in `sufijo`, that nothing else uses.
+QString NombreTemporal(const QString& destino, const char* sufijo);
+
+// Removes a database file and the engine's files beside it (journal, WAL, shared memory).
+void BorrarConJournal(const QString& ruta);
+
+// A file that cannot be a copy to restore: the open database `rutaBase` itself (none when empty,
+// as on a server), an unreadable or empty file, a plain (unencrypted) database. Throws
+// CopiaRechazada (EsLaBaseAbierta, Escritura, Vacia, NoEsDelPrograma).
+void ComprobarArchivoCopia(const QString& rutaBase, const QString& copia);
+
 // Whether the unique index of the taxpayers' CUITs holds exactly the rows of its table (every row
 // with a CUIT has its entry, no entry more, no CUIT twice): the quick check reads the index's
 // pages but not what they hold, and an index that disagrees with its table lets a CUIT in twice
