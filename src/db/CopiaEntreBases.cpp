@@ -20,6 +20,7 @@
 #include "db/Esquema.h"
 #include "db/EsquemaServidor.h"
 #include "db/PgDatabase.h"
+#include "db/Semilla.h"
 #include "domain/Importe.h"
 
 namespace orve {
@@ -225,13 +226,6 @@ std::map<QString, std::int64_t> secuenciasArchivo(Database& db) {
 }
 
 // The tables a new schema is seeded in: the copy replaces their rows by the origin's.
-bool sembrada(const QString& tabla) {
-    for (const char* t : {tabla::Usuario, tabla::Nomencla, tabla::Cond_Iva, tabla::Provincias,
-                          tabla::Nat_Juridica, tabla::TipoDoc, tabla::Paises, tabla::EstadoCivil})
-        if (tabla == nombreSql(t)) return true;
-    return false;
-}
-
 // Writes the file's rows into the server's schema, replacing its rows, in one transaction.
 // `reemplazar` false refuses a schema that holds anything but seed rows.
 void escribirEnServidor(Database& origen, PgDatabase& destino, bool reemplazar,
@@ -264,7 +258,7 @@ void escribirEnServidor(Database& origen, PgDatabase& destino, bool reemplazar,
                  QStringLiteral("El esquema del servidor cambió de versión mientras se copiaba."));
     if (!reemplazar)
         for (const TablaDelPrograma& t : tablas) {
-            if (sembrada(t.nombre)) continue;
+            if (TablaSembrada(t.nombre)) continue;
             PgResult r = destino
                              .prepare(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1)")
                                           .arg(enServidor(t.nombre)))

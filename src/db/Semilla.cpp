@@ -317,6 +317,13 @@ void SembrarBase(Database& db) {
     insertarUsuarioInicial(db);
 }
 
+bool TablaSembrada(const QString& tabla) {
+    if (tabla == nombreSql(tabla::Nomencla) || tabla == nombreSql(tabla::Usuario)) return true;
+    for (const ListaSemilla& l : kListas)
+        if (tabla == nombreSql(l.tabla)) return true;
+    return false;
+}
+
 void SembrarBaseServidor(PgDatabase& db, const QString& esquema) {
     const auto tablaEn = [&](const char* t) {
         return quoteIdentifier(esquema) + QLatin1Char('.') + quoteIdentifier(nombreSql(t));

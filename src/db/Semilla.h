@@ -25,6 +25,8 @@ void CrearBaseNueva(const QString& path, const QString& key, int version = Versi
 
 // Writes the seed rows into a database that already has the schema.
 void SembrarBase(Database& db);
+// Whether SembrarBase writes rows into the table `tabla` (its name as the schema spells it).
+bool TablaSembrada(const QString& tabla);
 // The same rows into the program's schema `esquema` on a server, inside the caller's
 // transaction. Throws DbError.
 void SembrarBaseServidor(PgDatabase& db, const QString& esquema);

@@ -72,6 +72,15 @@ void sinEsperarAlDisco(Database& db) {
     servidor(db).pg().exec("SET LOCAL synchronous_commit = off");
 }
 
+// The live sessions' numbers: those whose session lock a connection holds.
+QString sesionesVivas() {
+    return QStringLiteral(
+               "SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' AND classid = %1 "
+               "AND objsubid = 2 AND granted AND database = "
+               "(SELECT oid FROM pg_database WHERE datname = current_database())")
+        .arg(kClaseSesion);
+}
+
 void soltarAviso(Database& db, const QString& clave) {
     Statement st = db.prepare("SELECT pg_advisory_unlock(?1)");
     st.bind(1, claveAviso(clave));
@@ -94,11 +103,7 @@ void AbrirSesion(ServerDatabase& db) {
     // What sessions that are gone left noted: their holds ended with them. The live sessions are
     // read by each statement itself, after its snapshot: a row it sees was committed after its
     // session's lock was taken, so a desk logging in meanwhile keeps its row.
-    const QString vivas = QStringLiteral(
-                              "SELECT objid::bigint FROM pg_locks WHERE locktype = 'advisory' "
-                              "AND classid = %1 AND objsubid = 2 AND granted AND database = "
-                              "(SELECT oid FROM pg_database WHERE datname = current_database())")
-                              .arg(kClaseSesion);
+    const QString vivas = sesionesVivas();
     db.exec(
         QStringLiteral("DELETE FROM %1 WHERE %2 NOT IN (%5); DELETE FROM %3 WHERE %4 NOT IN (%5)")
             .arg(n(tabla::Tenencias), n(col::Ten_Sesion), n(tabla::Sesiones), n(col::Ses_ID), vivas)
@@ -112,11 +117,7 @@ void AbrirSesion(ServerDatabase& db) {
 std::set<std::int64_t> SesionesVivas(Database& db) {
     std::set<std::int64_t> vivas;
     if (!db.esServidor()) return vivas;
-    Statement st = db.prepare(
-        "SELECT objid FROM pg_locks WHERE locktype = 'advisory' AND classid = ?1 "
-        "AND objsubid = 2 AND granted "
-        "AND database = (SELECT oid FROM pg_database WHERE datname = current_database())");
-    st.bind(1, kClaseSesion);
+    Statement st = db.prepare(sesionesVivas());
     while (st.step()) vivas.insert(st.integer(0));
     return vivas;
 }
