@@ -620,7 +620,7 @@ bool frmIBG001::Grabar() {
     } catch (const DeclaracionInexistente& e) {
         mensajeFalla(msg::DeclaracionYaNoExiste, e);
     } catch (const DeclaracionGuardadaPorOtro& e) {
-        mensajeFalla(msg::GuardadaPorOtro(msg::GuardadaPorOtroAlGrabar, e.quien(), e.cuando()), e);
+        mensajeFalla(msg::GuardadaPorOtroAlGrabar(e.ultimo()), e);
     } catch (const OrdenRepetido& e) {
         mensajeFalla(msg::OrdenRepetido.arg(e.orden()), e);
     } catch (const std::exception& e) {

@@ -267,9 +267,7 @@ void frm_IBG001_Elegir::cmbBorrar_Click() {
             try {
                 EliminarDeclaracion(BaseAbierta(), id, version);
             } catch (const ibg001::DeclaracionGuardadaPorOtro& e) {
-                mensajeFalla(ibg001::msg::GuardadaPorOtro(ibg001::msg::GuardadaPorOtroAlEliminar,
-                                                          e.quien(), e.cuando()),
-                             e);
+                mensajeFalla(ibg001::msg::GuardadaPorOtroAlEliminar(e.ultimo()), e);
             } catch (const std::exception& e) {
                 mensajeFalla(
                     QStringLiteral(

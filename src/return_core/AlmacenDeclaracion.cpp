@@ -306,7 +306,7 @@ std::int64_t SellarVersion(Database& db, std::int64_t idDeclaracion, std::int64_
     try {
         nueva = ActualizarVersionada(db, kVersionDeclaracion, idDeclaracion, leida, valores);
     } catch (const GuardadoPorOtro& e) {
-        throw DeclaracionGuardadaPorOtro(e.ultimo().quien, e.ultimo().cuando.value_or(QDateTime()));
+        throw DeclaracionGuardadaPorOtro(e.ultimo());
     }
     if (!nueva) throw DeclaracionInexistente();
     return *nueva;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "db/Versiones.h"
 #include "domain/Valor.h"
 #include "return_core/Declaracion.h"
 #include "return_core/ListaDeclaraciones.h"
@@ -30,16 +31,15 @@ class DeclaracionInexistente : public std::runtime_error {
 // connection since: nothing was written. Who saved it and when, as stored with the row.
 class DeclaracionGuardadaPorOtro : public std::runtime_error {
   public:
-    DeclaracionGuardadaPorOtro(QString quien, QDateTime cuando)
+    explicit DeclaracionGuardadaPorOtro(UltimoGuardado ultimo)
         : std::runtime_error("the return was saved by another connection after it was read"),
-          quien_(std::move(quien)),
-          cuando_(std::move(cuando)) {}
-    const QString& quien() const { return quien_; }
-    const QDateTime& cuando() const { return cuando_; }
+          ultimo_(std::move(ultimo)) {}
+    const UltimoGuardado& ultimo() const { return ultimo_; }
+    const QString& quien() const { return ultimo_.quien; }
+    QDateTime cuando() const { return ultimo_.cuando.value_or(QDateTime()); }
 
   private:
-    QString quien_;
-    QDateTime cuando_;
+    UltimoGuardado ultimo_;
 };
 
 // The first save of a new correction found its order already taken by a saved return of the

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "db/Versiones.h"
+
 // The return's own texts, exactly as the user sees them, each written once: the messages its
 // rules show (the critical icon, the OK button and no title of their own, unless the rule says
 // otherwise), the words it shows for filings, operations and the period overview, and the
@@ -106,18 +108,18 @@ inline const QString DeclaracionYaNoExiste =
     QStringLiteral("La declaración ya no existe en la base de datos.");
 inline const QString ErrorGrabar =
     QStringLiteral("No se pudo grabar la declaración; no se guardó ningún cambio.");
-// Another desk saved the return after this one read it: %1 who, %2 the day "dd/mm/yyyy", %3 the
-// time "hh:mm" (GuardadaPorOtro fills them).
-inline const QString GuardadaPorOtroAlGrabar = QStringLiteral(
-    "Otro usuario (%1) guardó esta declaración el %2 a las %3, después de que usted la abrió. "
-    "Sus datos siguen en pantalla: ciérrela sin grabar y vuelva a abrirla para ver los cambios.");
-inline const QString GuardadaPorOtroAlEliminar = QStringLiteral(
-    "Otro usuario (%1) guardó esta declaración el %2 a las %3, después de que usted abrió la "
-    "lista. No se eliminó: revise sus cambios antes de volver a eliminarla.");
-inline QString GuardadaPorOtro(const QString& plantilla, const QString& quien,
-                               const QDateTime& cuando) {
-    return plantilla.arg(quien, cuando.toString(QStringLiteral("dd/MM/yyyy")),
-                         cuando.toString(QStringLiteral("hh:mm")));
+// Another desk saved the return after this one read it, on a save and on a delete.
+inline QString GuardadaPorOtroAlGrabar(const UltimoGuardado& ultimo) {
+    return OtroUsuarioGuardo(ultimo, QStringLiteral("esta declaración")) +
+           QStringLiteral(
+               ", después de que usted la abrió. Sus datos siguen en pantalla: ciérrela sin "
+               "grabar y vuelva a abrirla para ver los cambios.");
+}
+inline QString GuardadaPorOtroAlEliminar(const UltimoGuardado& ultimo) {
+    return OtroUsuarioGuardo(ultimo, QStringLiteral("esta declaración")) +
+           QStringLiteral(
+               ", después de que usted abrió la lista. No se eliminó: revise sus cambios antes "
+               "de volver a eliminarla.");
 }
 // A new correction whose order another desk's correction of the period took first: %1 the order.
 inline const QString OrdenRepetido = QStringLiteral(

@@ -367,9 +367,7 @@ bool frmRetenciones::escribir(const std::function<void(Database&)>& escritura,
             EscribirConVersion(BaseAbierta(), declaracion_.idDeclaracion, version_, escritura);
         return true;
     } catch (const ibg001::DeclaracionGuardadaPorOtro& e) {
-        mensajeFalla(ibg001::msg::GuardadaPorOtro(ibg001::msg::GuardadaPorOtroAlGrabar, e.quien(),
-                                                  e.cuando()),
-                     e);
+        mensajeFalla(ibg001::msg::GuardadaPorOtroAlGrabar(e.ultimo()), e);
     } catch (const std::exception& e) {
         mensajeFalla(falla, e);
     }
@@ -449,9 +447,7 @@ void frmRetenciones::cmdImportar_Click() {
             if (r.confirmado) ++version_;
         } catch (const ibg001::DeclaracionGuardadaPorOtro& e) {
             // Nothing of the file is stored; the rows shown are read again below.
-            mensajeFalla(ibg001::msg::GuardadaPorOtro(ibg001::msg::GuardadaPorOtroAlGrabar,
-                                                      e.quien(), e.cuando()),
-                         e);
+            mensajeFalla(ibg001::msg::GuardadaPorOtroAlGrabar(e.ultimo()), e);
             CargarRegistros();
             return;
         } catch (const std::exception& e) {
