@@ -445,22 +445,30 @@ bool PgDatabase::sslInUse() const {
 
 // ---- PgTransaction ---------------------------------------------------------------------
 
+void PgDatabase::commit() {
+    ResultadoPropio res{PQexec(conn_, "COMMIT")};
+    if (!res.res || !resultadoCorrecto(res.res))
+        fallaServidor(conn_, res.res, "El servidor no guardó la transacción");
+    // A transaction a failed statement left aborted answers COMMIT by rolling back.
+    if (qstrcmp(PQcmdStatus(res.res), "COMMIT") != 0)
+        throw ServerError("El servidor deshizo la transacción por un error anterior", {});
+}
+
+void PgDatabase::rollback() noexcept {
+    PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
 PgTransaction::PgTransaction(PgDatabase& db) : db_(db) {
-    db_.exec("BEGIN");
+    db_.begin();
 }
 
 PgTransaction::~PgTransaction() {
-    if (!done_) PQclear(PQexec(db_.handle(), "ROLLBACK"));
+    if (!done_) db_.rollback();
 }
 
 void PgTransaction::commit() {
     done_ = true;
-    ResultadoPropio res{PQexec(db_.handle(), "COMMIT")};
-    if (!res.res || !resultadoCorrecto(res.res))
-        fallaServidor(db_.handle(), res.res, "El servidor no guardó la transacción");
-    // A transaction a failed statement left aborted answers COMMIT by rolling back.
-    if (qstrcmp(PQcmdStatus(res.res), "COMMIT") != 0)
-        throw ServerError("El servidor deshizo la transacción por un error anterior", {});
+    db_.commit();
 }
 
 }  // namespace orve

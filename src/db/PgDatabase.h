@@ -181,6 +181,12 @@ class PgDatabase {
     // Starts a COPY ... FROM STDIN.
     std::unique_ptr<PgCopy> copyIn(const char* sql);
 
+    // A transaction by hand (PgTransaction holds one for a scope). commit() throws ServerError
+    // when the server did not keep it, a transaction a failed statement aborted included.
+    void begin() { exec("BEGIN"); }
+    void commit();
+    void rollback() noexcept;
+
     pg_conn* handle() const { return conn_; }
     // Whether the connection is encrypted.
     bool sslInUse() const;

@@ -28,31 +28,18 @@ struct NombresDelEsquema {
 const NombresDelEsquema& nombresDelEsquema() {
     static const NombresDelEsquema nombres = [] {
         NombresDelEsquema n;
-        const std::unique_ptr<FileDatabase> db = Database::openInMemory();
-        CrearEsquema(*db);
-        QStringList tablas;
-        QHash<QString, bool> autoincremento;
-        {
-            Statement st = db->prepare(
-                "SELECT name, sql FROM sqlite_master WHERE type = 'table' "
-                "AND substr(name, 1, 7) <> 'sqlite_'");
-            while (st.step()) {
-                tablas << st.text(0);
-                autoincremento[st.text(0)] =
-                    st.text(1).contains(QLatin1String("AUTOINCREMENT"), Qt::CaseInsensitive);
+        const std::vector<TablaDelPrograma> tablas = TablasDelPrograma(VersionEsquema());
+        for (const TablaDelPrograma& t : tablas) {
+            QHash<QString, QString>& columnas = n.columnas[t.nombre.toLower()];
+            for (const TablaDelPrograma::Columna& c : t.columnas) {
+                n.exactos.insert(c.nombre.toLower(), c.nombre);
+                columnas.insert(c.nombre.toLower(), c.nombre);
             }
+            if (!t.identidad.isEmpty() && !t.sinClave())
+                n.contadores.insert(t.nombre.toLower(), t.identidad);
         }
-        for (const QString& t : tablas) {
-            n.columnas.insert(t.toLower(), {});
-            Statement st = db->prepare(QStringLiteral("PRAGMA table_info(%1)").arg(t));
-            while (st.step()) {
-                n.exactos.insert(st.text(1).toLower(), st.text(1));
-                n.columnas[t.toLower()].insert(st.text(1).toLower(), st.text(1));
-                if (autoincremento[t] && st.integer(5) != 0)
-                    n.contadores.insert(t.toLower(), st.text(1));
-            }
-        }
-        for (const QString& t : tablas) n.exactos.insert(t.toLower(), t);
+        // A table's spelling wins over a column's of the same name.
+        for (const TablaDelPrograma& t : tablas) n.exactos.insert(t.nombre.toLower(), t.nombre);
         return n;
     }();
     return nombres;
@@ -479,21 +466,15 @@ QString ServerDatabase::quien() const {
 }
 
 void ServerDatabase::begin() {
-    pg_->exec("BEGIN");
+    pg_->begin();
 }
 
 void ServerDatabase::commit() {
-    pg_conn* conn = pg_->handle();
-    ResultadoPropio res{PQexec(conn, "COMMIT")};
-    if (!res.res || PQresultStatus(res.res) != PGRES_COMMAND_OK)
-        throwServerError(conn, res.res, "El servidor no guardó la transacción");
-    // A transaction a failed statement left aborted answers COMMIT by rolling back.
-    if (qstrcmp(PQcmdStatus(res.res), "COMMIT") != 0)
-        throw ServerError("El servidor deshizo la transacción por un error anterior", {});
+    pg_->commit();
 }
 
 void ServerDatabase::rollback() noexcept {
-    PQclear(PQexec(pg_->handle(), "ROLLBACK"));
+    pg_->rollback();
 }
 
 // ---- Bulk inserts ----------------------------------------------------------------------
