@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -47,7 +48,13 @@ class ServerDatabase final : public Database {
     // The login role and the desk's name (its application_name): "ana (mesa-3)".
     QString quien() const override;
     std::optional<std::int64_t> sesion() const override { return sesion_; }
-    void ponerSesion(std::optional<std::int64_t> sesion) { sesion_ = sesion; }
+    void ponerSesion(std::optional<std::int64_t> sesion) {
+        sesion_ = sesion;
+        tenidas_.clear();
+    }
+    // The holds this connection's session has (Tener, Soltar): a second Tener of one thing does
+    // not stack its lock.
+    QSet<QString>& tenidas() { return tenidas_; }
     bool esServidor() const override { return true; }
     void begin() override;
     void commit() override;
@@ -75,6 +82,7 @@ class ServerDatabase final : public Database {
     QString direccion_;
     mutable QString quien_;
     std::optional<std::int64_t> sesion_;
+    QSet<QString> tenidas_;
     QHash<QByteArray, std::shared_ptr<const Preparada>> preparadas_;
     std::int64_t ultimoId_ = 0;
     int cambios_ = 0;

@@ -1,10 +1,6 @@
 #include "db/SesionServidor.h"
 
 #include <QCryptographicHash>
-#include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QSet>
 #include <QtEndian>
 
 #include "db/Columnas.h"
@@ -24,39 +20,6 @@ constexpr int kClaseSesion = 7302;
 std::int64_t claveAviso(const QString& clave) {
     const QByteArray h = QCryptographicHash::hash(clave.toUtf8(), QCryptographicHash::Sha256);
     return qFromBigEndian<qint64>(h.constData());
-}
-
-// The holds each connection has, so a second Tener of the same thing does not stack the lock.
-// Shared by the connections of every thread (desks run as threads of one process, as the
-// benchmarks do), so kept under its own lock.
-class Tenidas {
-  public:
-    bool tiene(const Database* db, const QString& clave) {
-        const QMutexLocker l(&candado_);
-        return porConexion_.value(db).contains(clave);
-    }
-    void anotar(const Database* db, const QString& clave) {
-        const QMutexLocker l(&candado_);
-        porConexion_[db].insert(clave);
-    }
-    bool quitar(const Database* db, const QString& clave) {
-        const QMutexLocker l(&candado_);
-        const auto it = porConexion_.find(db);
-        return it != porConexion_.end() && it->remove(clave);
-    }
-    void olvidar(const Database* db) {
-        const QMutexLocker l(&candado_);
-        porConexion_.remove(db);
-    }
-
-  private:
-    QMutex candado_;
-    QHash<const Database*, QSet<QString>> porConexion_;
-};
-
-Tenidas& tenidas() {
-    static Tenidas t;
-    return t;
 }
 
 QString n(const char* nombre) {
@@ -111,7 +74,6 @@ void AbrirSesion(ServerDatabase& db) {
             .constData());
     t.commit();
     db.ponerSesion(id);
-    tenidas().olvidar(&db);
 }
 
 std::set<std::int64_t> SesionesVivas(Database& db) {
@@ -132,11 +94,11 @@ QString ClaveNueva(const QString& cuit, const QString& anio, const QString& mes)
 
 std::optional<Tenedor> Tener(Database& db, const QString& clave) {
     if (!db.esServidor()) return std::nullopt;
-    if (tenidas().tiene(&db, clave)) return std::nullopt;
+    if (servidor(db).tenidas().contains(clave)) return std::nullopt;
     Statement intento = db.prepare("SELECT pg_try_advisory_lock(?1)");
     intento.bind(1, claveAviso(clave));
     if (intento.step() && intento.integer(0) == 1) {
-        tenidas().anotar(&db, clave);
+        servidor(db).tenidas().insert(clave);
         try {
             Transaction t(db);
             sinEsperarAlDisco(db);
@@ -153,7 +115,7 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave) {
         } catch (...) {
             // Not held without its row: nobody could tell who holds it, and nothing would
             // let it go.
-            tenidas().quitar(&db, clave);
+            servidor(db).tenidas().remove(clave);
             try {
                 soltarAviso(db, clave);
             } catch (const std::exception&) {
@@ -181,7 +143,7 @@ std::optional<Tenedor> Tener(Database& db, const QString& clave) {
 
 void Soltar(Database& db, const QString& clave) {
     if (!db.esServidor()) return;
-    if (!tenidas().quitar(&db, clave)) return;
+    if (!servidor(db).tenidas().remove(clave)) return;
     {
         Transaction t(db);
         sinEsperarAlDisco(db);
