@@ -30,7 +30,7 @@
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/LlenadoActividades.h"
 #include "support/CarpetasPrivadas.h"
-#include "support/ContribuyenteDeBanco.h"
+#include "support/DeclaracionDeBanco.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -63,21 +63,10 @@ struct Resultado {
 Trabajo sembrar(Database& db, int n) {
     Trabajo t;
     t.cuit = bench::CuitDe(n);
-    t.cp01 = bench::guardarTambrilo(db, t.cuit).idCP01;
-    Declaracion d;
-    d.cuit = t.cuit;
-    d.anio = QStringLiteral("2005");
-    d.mes = QStringLiteral("03");
-    d.fechaVto = QDate(2005, 4, 11);
-    d.actividades = *CargarGrillaActividades(db, kNuevoAnticipo, t.cuit, 0, d.periodo());
-    for (auto& f : d.actividades) {
-        f.baseImponible = Importe::de("1000");
-        f.impuesto = f.impuestoNeto = Importe::de("35");
-    }
-    d.totalGravado = d.totalImpuesto = d.capital = Importe::de("350");
-    t.id = GrabarDeclaracion(db, kNuevoAnticipo, d, {t.cp01, 0, 0, "1234567"});
-    GrabarDeclaracion(db, kModificar, d, {t.cp01, t.id, 0, "1234568"});
-    t.versionInicial = 1;
+    const bench::DeclaracionDeBanco b = bench::guardarDeclaracionDeBanco(db, t.cuit);
+    t.cp01 = b.cp01;
+    t.id = b.id;
+    t.versionInicial = b.version;
     return t;
 }
 

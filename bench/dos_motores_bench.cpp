@@ -17,7 +17,7 @@
 #include "return_core/LlenadoActividades.h"
 #include "shell/Contribuyentes.h"
 #include "support/CarpetasPrivadas.h"
-#include "support/ContribuyenteDeBanco.h"
+#include "support/DeclaracionDeBanco.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
 #include "support/ServidorPrueba.h"
@@ -57,20 +57,11 @@ struct Escenario {
                                   {},
                                   QStringLiteral("20-%1-6").arg(10000000 + i)},
                                  QString());
-        cp01 = bench::guardarTambrilo(db, kCuit).idCP01;
-        datos.cuit = kCuit;
-        datos.anio = QStringLiteral("2005");
-        datos.mes = QStringLiteral("03");
-        datos.fechaVto = QDate(2005, 4, 11);
-        datos.actividades = *CargarGrillaActividades(db, kNuevoAnticipo, kCuit, 0, datos.periodo());
-        for (auto& f : datos.actividades) {
-            f.baseImponible = Importe::de("1000");
-            f.impuesto = f.impuestoNeto = Importe::de("35");
-        }
-        datos.totalGravado = datos.totalImpuesto = datos.capital = Importe::de("350");
-        id = GrabarDeclaracion(db, kNuevoAnticipo, datos, {cp01, 0, 0, "1234567"});
-        GrabarDeclaracion(db, kModificar, datos, {cp01, id, 0, "1234568"});
-        version = 1;
+        const bench::DeclaracionDeBanco b = bench::guardarDeclaracionDeBanco(db, kCuit);
+        cp01 = b.cp01;
+        id = b.id;
+        version = b.version;
+        datos = b.datos;
     }
     ~Escenario() { EstablecerBaseDatos(nullptr); }
 

@@ -17,7 +17,7 @@
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/LlenadoActividades.h"
 #include "support/CarpetasPrivadas.h"
-#include "support/ContribuyenteDeBanco.h"
+#include "support/DeclaracionDeBanco.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
 #include "widgets/Grilla.h"
@@ -34,28 +34,22 @@ struct Escenario {
     QTemporaryDir dir;
     std::int32_t cp01 = 0;
     std::int32_t id = 0;
+    std::int64_t version = 0;
     Declaracion datos;
 
     Escenario() {
         test::instalarCopiaSembrada(dir);
         Database& db = *BaseDatos();
-        cp01 = bench::guardarTambrilo(db, kCuit).idCP01;
-        datos.cuit = kCuit;
-        datos.anio = QStringLiteral("2005");
-        datos.mes = QStringLiteral("03");
-        datos.fechaVto = QDate(2005, 4, 11);
-        datos.fechaPago = QDate(2005, 4, 20);
-        datos.actividades = *CargarGrillaActividades(db, kNuevoAnticipo, kCuit, 0, datos.periodo());
-        for (auto& f : datos.actividades) {
-            f.baseImponible = Importe::de("1000");
-            f.impuesto = Importe::de("35");
-            f.impuestoNeto = Importe::de("35");
-        }
-        for (int i : {1, 2, 4, 5, 7, 10, 13, 16, 18})
-            datos.txtdato[std::size_t(i)] = Importe::de("10");
-        datos.totalGravado = datos.totalImpuesto = datos.capital = Importe::de("350");
-        id = GrabarDeclaracion(db, kNuevoAnticipo, datos, {cp01, 0, 0, "1234567"});
-        GrabarDeclaracion(db, kModificar, datos, {cp01, id, 0, "1234568"});
+        const bench::DeclaracionDeBanco b =
+            bench::guardarDeclaracionDeBanco(db, kCuit, [](Declaracion& d) {
+                d.fechaPago = QDate(2005, 4, 20);
+                for (int i : {1, 2, 4, 5, 7, 10, 13, 16, 18})
+                    d.txtdato[std::size_t(i)] = Importe::de("10");
+            });
+        cp01 = b.cp01;
+        id = b.id;
+        version = b.version;
+        datos = b.datos;
     }
     ~Escenario() { EstablecerBaseDatos(nullptr); }
 };
@@ -74,8 +68,8 @@ BENCHMARK(BM_AbrirParaModificar)->Unit(benchmark::kMicrosecond);
 void BM_Grabar(benchmark::State& state) {
     Escenario e;
     Database& db = *BaseDatos();
-    // The scenario's save left version 1; each save names the one before it left.
-    std::int64_t version = 1;
+    // Each save names the version the one before it left.
+    std::int64_t version = e.version;
     for (auto _ : state)
         GrabarDeclaracion(db, kModificar, e.datos, {e.cp01, e.id, 0, "7654321", version++});
 }

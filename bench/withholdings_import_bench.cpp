@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <vector>
 
-#include "db/BaseDatos.h"
 #include "db/EsquemaServidor.h"
 #include "db/Semilla.h"
 #include "db/ServerDatabase.h"
@@ -47,23 +46,38 @@ QByteArray linea(int i) {
            "30-50001091-2\xAC\r\n";
 }
 
-struct Entorno {
+// A fresh database of one kind (a file, or a server with its durable defaults) holding the test
+// taxpayer's return of March 2024, and the agent's files the imports read.
+struct Motor {
     QTemporaryDir dir;
+    std::unique_ptr<Database> db;
     std::int64_t idDeclaracion = 0;
-    Entorno() {
-        const QString ruta = dir.filePath(QStringLiteral("bench.db"));
-        CrearBaseNueva(ruta, QStringLiteral("bench"));
-        EstablecerBaseDatos(Database::open(ruta, QStringLiteral("bench")));
-        Database& db = *BaseDatos();
-        db.exec(
-            "INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6');"
-            "INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut) VALUES (last_insert_rowid(), "
-            "'12345679');"
-            "INSERT INTO Form_Zup3 (CP01_ID, \"Zup_Año\", Zup_Mes) VALUES (last_insert_rowid(), "
-            "'2024', '03');");
-        idDeclaracion = db.lastInsertId();
+
+    explicit Motor(bool servidor) {
+        if (servidor) {
+            db = ServerDatabase::connect(
+                {test::servidorDurable().crearBaseDelPrograma(QStringLiteral("importacion")),
+                 QStringLiteral("banco"),
+                 {}});
+        } else {
+            const QString base = dir.filePath(QStringLiteral("bench.db"));
+            CrearBaseNueva(base, QStringLiteral("bench"));
+            db = Database::open(base, QStringLiteral("bench"));
+        }
+        db->prepare("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')").run();
+        const std::int64_t cmd = db->lastInsertId();
+        db->prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut) VALUES (?1, '12345679')")
+            .bindAll(cmd)
+            .run();
+        const std::int64_t cp01 = db->lastInsertId();
+        db->prepare(
+              "INSERT INTO Form_Zup3 (CP01_ID, \"Zup_Año\", Zup_Mes) VALUES (?1, '2024', '03')")
+            .bindAll(cp01)
+            .run();
+        idDeclaracion = db->lastInsertId();
     }
-    QString archivo(int lineas) {
+    // The agent's file of `lineas` lines, written once.
+    QString archivoDe(int lineas) {
         const QString ruta = dir.filePath(QStringLiteral("agente-%1.txt").arg(lineas));
         if (!QFile::exists(ruta)) {
             QFile f(ruta);
@@ -72,33 +86,33 @@ struct Entorno {
         }
         return ruta;
     }
-    // Both measurements start from the same file: the rows gone and their pages given back, so
-    // every run grows the file as an import into a user's database does.
+    // Every measurement starts from an empty table, its space given back, so every run grows
+    // the file as an import into a user's database does.
     void vaciar() {
-        BaseDatos()
-            ->prepare("DELETE FROM Retenciones WHERE Zup_ID = ?1")
-            .bindAll(idDeclaracion)
-            .run();
-        BaseDatos()->exec("VACUUM");
+        db->prepare("DELETE FROM Retenciones").run();
+        if (db->esServidor())
+            servidor(*db).pg().exec("VACUUM \"Retenciones\"");
+        else
+            db->exec("VACUUM");
     }
 };
 
-Entorno& entorno() {
-    static Entorno e;
+Motor& entorno() {
+    static Motor e(false);
     return e;
 }
 
 void BM_Importar(benchmark::State& state) {
-    Entorno& e = entorno();
+    Motor& e = entorno();
     const int lineas = int(state.range(0));
-    const QString ruta = e.archivo(lineas);
+    const QString ruta = e.archivoDe(lineas);
     const ContextoImportacion ctx{e.idDeclaracion, Tipo::Retencion, QStringLiteral("2024"),
                                   QStringLiteral("03")};
     for (auto _ : state) {
         state.PauseTiming();
         e.vaciar();
         state.ResumeTiming();
-        const ResultadoImportacion r = ImportarArchivo(*BaseDatos(), ctx, ruta);
+        const ResultadoImportacion r = ImportarArchivo(*e.db, ctx, ruta);
         if (r.fin != FinImportacion::Normal || r.contadores.insertados() != lineas)
             state.SkipWithError("the import did not store every line");
     }
@@ -109,7 +123,7 @@ BENCHMARK(BM_Importar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same rows, already made, through one prepared statement in one transaction.
 void BM_InsercionCruda(benchmark::State& state) {
-    Entorno& e = entorno();
+    Motor& e = entorno();
     const int filas = int(state.range(0));
     struct Fila {
         QByteArray concepto, fecha, responsable, cuit, agente;
@@ -123,7 +137,7 @@ void BM_InsercionCruda(benchmark::State& state) {
              "2024-03-" + QByteArray::number(1 + i % 28).rightJustified(2, '0'),
              QByteArray("AGENTE DE RETENCION SA").leftJustified(50, ' '), "30-50001091-2",
              "201000016 ", std::int64_t(100000 + i) * 100, std::int64_t(1000 + i % 500) * 100});
-    sqlite3* db = archivo(*BaseDatos()).handle();
+    sqlite3* db = archivo(*e.db).handle();
     for (auto _ : state) {
         state.PauseTiming();
         e.vaciar();
@@ -157,60 +171,16 @@ void BM_InsercionCruda(benchmark::State& state) {
 }
 BENCHMARK(BM_InsercionCruda)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// A fresh database of one kind holding the test taxpayer's return of March 2024, and the file of
-// 100,000 lines.
-struct Motor {
-    QTemporaryDir dir;
-    std::unique_ptr<Database> db;
-    std::int64_t idDeclaracion = 0;
-    QString ruta;
-
-    explicit Motor(bool servidor) {
-        if (servidor) {
-            db = ServerDatabase::connect(
-                {test::servidorDurable().crearBaseDelPrograma(QStringLiteral("importacion")),
-                 QStringLiteral("banco"),
-                 {}});
-        } else {
-            const QString base = dir.filePath(QStringLiteral("bench.db"));
-            CrearBaseNueva(base, QStringLiteral("bench"));
-            db = Database::open(base, QStringLiteral("bench"));
-        }
-        db->prepare("INSERT INTO CMD (CMD_NumRef) VALUES ('20-12345678-6')").run();
-        const std::int64_t cmd = db->lastInsertId();
-        db->prepare("INSERT INTO Form_Cp01 (Cmd_ID, CP01_IngBrut) VALUES (?1, '12345679')")
-            .bindAll(cmd)
-            .run();
-        const std::int64_t cp01 = db->lastInsertId();
-        db->prepare(
-              "INSERT INTO Form_Zup3 (CP01_ID, \"Zup_Año\", Zup_Mes) VALUES (?1, '2024', '03')")
-            .bindAll(cp01)
-            .run();
-        idDeclaracion = db->lastInsertId();
-        ruta = dir.filePath(QStringLiteral("agente.txt"));
-        QFile f(ruta);
-        f.open(QIODevice::WriteOnly);
-        for (int i = 0; i < 100000; ++i) f.write(linea(i));
-    }
-    // Every run starts from an empty table, its space given back.
-    void vaciar() {
-        db->prepare("DELETE FROM Retenciones").run();
-        if (db->esServidor())
-            servidor(*db).pg().exec("VACUUM \"Retenciones\"");
-        else
-            db->exec("VACUUM");
-    }
-};
-
 void BM_ImportarEnMotor(benchmark::State& state) {
     Motor m(state.range(0) == 1);
+    const QString ruta = m.archivoDe(100000);
     const ContextoImportacion ctx{m.idDeclaracion, Tipo::Retencion, QStringLiteral("2024"),
                                   QStringLiteral("03")};
     for (auto _ : state) {
         state.PauseTiming();
         m.vaciar();
         state.ResumeTiming();
-        const ResultadoImportacion r = ImportarArchivo(*m.db, ctx, m.ruta);
+        const ResultadoImportacion r = ImportarArchivo(*m.db, ctx, ruta);
         if (r.fin != FinImportacion::Normal || r.contadores.insertados() != 100000)
             state.SkipWithError("the import did not store every line");
     }

@@ -199,33 +199,22 @@ TEST(CopiaEntreBases, DeArchivoAServidorYDeVueltaSinPerderNada) {
 
     // New rows on the server take ids past the copied ones, and past the file's deleted newest
     // taxpayer: no id is given twice.
-    PgResult cmd = servidor
-                       ->prepare(
-                           "INSERT INTO orve.\"CMD\" (\"CMD_NumRef\") VALUES ($1) "
-                           "RETURNING \"CMD_ID\"")
-                       .bind(1, "27-23456789-4")
-                       .run();
-    ASSERT_TRUE(cmd.step());
-    EXPECT_EQ(cmd.integer(0), archivo.ultimoCmd + 1);
-    PgResult zup = servidor
-                       ->prepare(
-                           "INSERT INTO orve.\"Form_Zup3\" (\"Zup_CUIT\", \"Zup_Año\", "
-                           "\"Zup_Mes\", \"Zup_Provisional\") VALUES ($1, '2024', '06', 0) "
-                           "RETURNING \"Zup_ID\"")
-                       .bind(1, "27-23456789-4")
-                       .run();
-    ASSERT_TRUE(zup.step());
-    EXPECT_EQ(zup.integer(0), archivo.zup + 1);
-    PgResult provincia = servidor
-                             ->prepare(
-                                 "INSERT INTO orve.\"Provincias\" (\"Provincia\") "
-                                 "VALUES ('NUEVA') RETURNING fila")
-                             .run();
-    ASSERT_TRUE(provincia.step());
-    EXPECT_EQ(provincia.integer(0), escalar(*servidor,
-                                            "SELECT max(fila) FROM orve.\"Provincias\" WHERE "
-                                            "\"Provincia\" <> 'NUEVA'") +
-                                        1);
+    EXPECT_EQ(escalar(*servidor,
+                      "INSERT INTO orve.\"CMD\" (\"CMD_NumRef\") VALUES ('27-23456789-4') "
+                      "RETURNING \"CMD_ID\""),
+              archivo.ultimoCmd + 1);
+    EXPECT_EQ(escalar(*servidor,
+                      "INSERT INTO orve.\"Form_Zup3\" (\"Zup_CUIT\", \"Zup_Año\", \"Zup_Mes\", "
+                      "\"Zup_Provisional\") VALUES ('27-23456789-4', '2024', '06', 0) "
+                      "RETURNING \"Zup_ID\""),
+              archivo.zup + 1);
+    EXPECT_EQ(escalar(*servidor,
+                      "INSERT INTO orve.\"Provincias\" (\"Provincia\") VALUES ('NUEVA') "
+                      "RETURNING fila"),
+              escalar(*servidor,
+                      "SELECT max(fila) FROM orve.\"Provincias\" WHERE "
+                      "\"Provincia\" <> 'NUEVA'") +
+                  1);
 }
 
 // A destination that is not a fresh schema at the file's version is refused, and left as it was.
