@@ -332,9 +332,7 @@ bool frmIBG001::GrabarProvisoria() {
         if (modo() == kNuevoAnticipo) {
             const QString clave = ClaveNueva(QString::number(IdCP01), datos.anio, datos.mes);
             if (const std::optional<Tenedor> otro = Tener(BaseAbierta(), clave)) {
-                mensajeError(QStringLiteral("%1 está armando un anticipo de este contribuyente y "
-                                            "período %2: espere a que lo grabe o lo abandone.")
-                                 .arg(otro->quien, DesdeCuando(*otro)));
+                mensajeError(msg::AnticipoEnPreparacion.arg(otro->quien, DesdeCuando(*otro)));
                 return false;
             }
             tenidaNueva_ = Tenencia(BaseAbierta(), clave);

@@ -188,9 +188,8 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
             const QString clave = ClaveNueva(QString::number(fila->idCP01), fila->periodo.left(4),
                                              fila->periodo.mid(4));
             if (const std::optional<Tenedor> otro = Tener(db, clave)) {
-                mensajeError(QStringLiteral("%1 está armando una rectificativa de este período "
-                                            "%2: espere a que la grabe o la abandone.")
-                                 .arg(otro->quien, DesdeCuando(*otro)));
+                mensajeError(
+                    ibg001::msg::RectificativaEnPreparacion.arg(otro->quien, DesdeCuando(*otro)));
                 return;
             }
             tenencia = Tenencia(db, clave);
@@ -253,7 +252,7 @@ void frm_IBG001_Elegir::cmbBorrar_Click() {
             const QString clave = ClaveDeclaracion(id);
             if (const std::optional<Tenedor> otro = Tener(BaseAbierta(), clave)) {
                 mensajeError(TextoTenedor(QStringLiteral("Esta declaración"), *otro) +
-                             QStringLiteral("\r\nNo se puede eliminar hasta que se cierre."));
+                             ibg001::msg::NoSeEliminaMientrasEsteAbierta);
                 return;
             }
             tenencia = Tenencia(BaseAbierta(), clave);

@@ -121,6 +121,16 @@ inline QString GuardadaPorOtroAlEliminar(const UltimoGuardado& ultimo) {
                ", después de que usted abrió la lista. No se eliminó: revise sus cambios antes "
                "de volver a eliminarla.");
 }
+// On a server, what another desk holds (%1 who, %2 since when, as DesdeCuando says it).
+inline const QString AnticipoEnPreparacion = QStringLiteral(
+    "%1 está armando un anticipo de este contribuyente y período %2: espere a que lo grabe o lo "
+    "abandone.");
+inline const QString RectificativaEnPreparacion = QStringLiteral(
+    "%1 está armando una rectificativa de este período %2: espere a que la grabe o la "
+    "abandone.");
+// Follows the text of who has the return open (TextoTenedor).
+inline const QString NoSeEliminaMientrasEsteAbierta =
+    QStringLiteral("\r\nNo se puede eliminar hasta que se cierre.");
 // A new correction whose order another desk's correction of the period took first: %1 the order.
 inline const QString OrdenRepetido = QStringLiteral(
     "Otro usuario grabó la rectificativa número %1 de este período mientras usted preparaba "
