@@ -12,10 +12,6 @@
 namespace orve {
 namespace {
 
-// The first key of a session's advisory lock (its second is the session's id). A hold's lock has
-// one 64-bit key of its own, a space apart from the two-key locks.
-constexpr int kClaseSesion = 7302;
-
 // The advisory key of a hold: 64 bits of the hash of its text.
 std::int64_t claveAviso(const QString& clave) {
     const QByteArray h = QCryptographicHash::hash(clave.toUtf8(), QCryptographicHash::Sha256);
@@ -90,6 +86,26 @@ QString ClaveDeclaracion(std::int64_t idDeclaracion) {
 
 QString ClaveNueva(const QString& cuit, const QString& anio, const QString& mes) {
     return QStringLiteral("nueva:%1:%2:%3").arg(cuit.trimmed(), anio.trimmed(), mes.trimmed());
+}
+
+QString PrefijoNuevas(const QString& cuit) {
+    return QStringLiteral("nueva:%1:").arg(cuit.trimmed());
+}
+
+std::pair<QString, QString> PeriodoDeClaveNueva(const QString& clave) {
+    const QStringList partes = clave.split(QLatin1Char(':'));
+    if (partes.size() != 4 || partes[0] != QLatin1String("nueva")) return {};
+    return {partes[2], partes[3]};
+}
+
+std::vector<QString> ClavesNotadas(Database& db, const QString& prefijo) {
+    std::vector<QString> claves;
+    if (!db.esServidor()) return claves;
+    Statement st = db.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE substr(%1, 1, ?2) = ?1")
+                                  .arg(n(col::Ten_Clave), n(tabla::Tenencias)));
+    st.bindAll(prefijo, std::int64_t(prefijo.size()));
+    while (st.step()) claves.push_back(st.text(0));
+    return claves;
 }
 
 std::optional<Tenedor> Tener(Database& db, const QString& clave) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace orve {
 
@@ -20,6 +22,10 @@ class ServerDatabase;
 // Tenencias row says who holds what since when, and an advisory lock keyed on what is held says
 // whether that is still so. On a file (one program at a time) there are no sessions and every
 // hold is granted.
+
+// The first key of a session's advisory lock (its second is the session's id). A hold's lock has
+// one 64-bit key of its own, a space apart from the two-key locks.
+inline constexpr int kClaseSesion = 7302;
 
 // Registers the connection's session and takes its lock; the connection then names it
 // (Database::sesion).
@@ -38,6 +44,14 @@ struct Tenedor {
 // correction) of a taxpayer and period being built.
 QString ClaveDeclaracion(std::int64_t idDeclaracion);
 QString ClaveNueva(const QString& cuit, const QString& anio, const QString& mes);
+// What ClaveNueva makes for `cuit` before its period: the start of every new return of it.
+QString PrefijoNuevas(const QString& cuit);
+// The period a ClaveNueva names ("2024", "05"); empty for another key.
+std::pair<QString, QString> PeriodoDeClaveNueva(const QString& clave);
+
+// The keys beginning with `prefijo` that some desk noted as held (none on a file). A key noted
+// may be free already (its desk gone): Tener tells.
+std::vector<QString> ClavesNotadas(Database& db, const QString& prefijo);
 
 // Takes the hold `clave` for this connection's session: nullopt when it is now held (or was
 // already held by this session), else who holds it and since when. A file always grants it.

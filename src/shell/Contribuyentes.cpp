@@ -198,6 +198,86 @@ void BorrarContribuyente(Database& db, std::int64_t id, std::int64_t version) {
     tx.commit();
 }
 
+std::optional<QString> TenerLoDelContribuyente(Database& db, std::int64_t id,
+                                               std::vector<Tenencia>& tenidas) {
+    if (!db.esServidor()) return std::nullopt;
+    const std::size_t antes = tenidas.size();
+    const auto rechazar = [&](const QString& texto) {
+        tenidas.resize(antes);  // lets go what this call took
+        return std::optional<QString>(texto);
+    };
+    QString cuit;
+    if (const std::optional<Contribuyente> c = LeerContribuyente(db, id)) cuit = c->cuit.trimmed();
+
+    // Its returns, found as the delete finds them (through the registration and the CUIT).
+    struct Suya {
+        std::int64_t id;
+        QString anio, mes;
+        std::optional<std::int64_t> tramite;
+    };
+    std::vector<Suya> suyas;
+    {
+        Statement st = db.prepare(
+            Sql(QStringLiteral("SELECT %Zup_ID%, %Anio%, %Mes%, %Tramite% FROM %Zup3% WHERE "
+                               "%CP01_ID% IN (SELECT %CP01_ID% FROM %Cp01% WHERE %Cmd_ID% = ?1) "
+                               "OR TRIM(%Zup_CUIT%) = ?2"))
+                .con("Zup_ID", col::Zup_ID)
+                .con("Anio", col::Zup_Anio)
+                .con("Mes", col::Zup_Mes)
+                .con("Tramite", col::Zup_Tramite)
+                .con("Zup3", tabla::Form_Zup3)
+                .con("CP01_ID", col::CP01_ID)
+                .con("Cp01", tabla::Form_Cp01)
+                .con("Cmd_ID", col::Cmd_ID)
+                .con("Zup_CUIT", col::Zup_CUIT));
+        st.bindAll(id, textoONulo(cuit));
+        while (st.step())
+            suyas.push_back(
+                {st.integer(0), st.text(1).trimmed(), st.text(2).trimmed(), st.optInteger(3)});
+    }
+    for (const Suya& d : suyas) {
+        const QString clave = ClaveDeclaracion(d.id);
+        if (const std::optional<Tenedor> otro = Tener(db, clave))
+            return rechazar(
+                TextoTenedor(QStringLiteral("La declaración %1 de %2/%3 de este contribuyente")
+                                 .arg(d.tramite == std::optional<std::int64_t>(1)
+                                          ? QStringLiteral("rectificativa")
+                                          : QStringLiteral("anticipo"),
+                                      d.mes, d.anio),
+                             *otro) +
+                QStringLiteral("\r\nNo se puede borrar el contribuyente hasta que se cierre."));
+        tenidas.emplace_back(db, clave);
+    }
+
+    // The new returns being built for its registration, held by their taxpayer and period.
+    std::vector<QString> nuevas;
+    {
+        Statement st = db.prepare(Sql(QStringLiteral("SELECT %CP01_ID% FROM %Cp01% WHERE "
+                                                     "%Cmd_ID% = ?1"))
+                                      .con("CP01_ID", col::CP01_ID)
+                                      .con("Cp01", tabla::Form_Cp01)
+                                      .con("Cmd_ID", col::Cmd_ID));
+        st.bind(1, id);
+        QStringList inscripciones;
+        while (st.step()) inscripciones << st.text(0);
+        for (const QString& cp01 : inscripciones)
+            for (QString& clave : ClavesNotadas(db, PrefijoNuevas(cp01)))
+                nuevas.push_back(std::move(clave));
+    }
+    for (const QString& clave : nuevas) {
+        if (const std::optional<Tenedor> otro = Tener(db, clave)) {
+            const auto [anio, mes] = PeriodoDeClaveNueva(clave);
+            return rechazar(
+                QStringLiteral("%1 está armando una declaración de %2/%3 de este contribuyente "
+                               "%4.\r\nNo se puede borrar el contribuyente hasta que la grabe o "
+                               "la abandone.")
+                    .arg(otro->quien, mes, anio, DesdeCuando(*otro)));
+        }
+        tenidas.emplace_back(db, clave);
+    }
+    return std::nullopt;
+}
+
 bool TieneCP01(Database& db, std::int64_t id) {
     Statement st =
         db.prepare(Sql(QStringLiteral("SELECT 1 FROM %Cp01% WHERE %Cmd_ID% = ?1 LIMIT 1"))

@@ -4,8 +4,10 @@
 #include <QVector>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "db/Database.h"
+#include "db/SesionServidor.h"
 
 namespace orve {
 
@@ -66,6 +68,14 @@ std::int64_t ModificarContribuyente(Database& db, std::int64_t id, const Contrib
 // taxpayer's as read: GuardadoPorOtro when another connection saved it since. All or nothing:
 // on failure nothing is deleted and DbError is thrown.
 void BorrarContribuyente(Database& db, std::int64_t id, std::int64_t version);
+
+// On a server, takes into `tenidas` the holds of everything of the taxpayer `id` another desk
+// could be editing: each of its returns and each new return being built for it, so that none is
+// opened while it is deleted (holds already in `tenidas` are kept). When another desk holds one,
+// answers the text telling who holds what and since when, and keeps none of those it took. A
+// file has nothing to hold.
+std::optional<QString> TenerLoDelContribuyente(Database& db, std::int64_t id,
+                                               std::vector<Tenencia>& tenidas);
 
 // Whether the taxpayer has a CP01 registration record.
 bool TieneCP01(Database& db, std::int64_t id);

@@ -480,6 +480,24 @@ void Frm_Principal::Cmd_ModifContrib_Click() {
 
 void Frm_Principal::Cmd_BajaContrib_Click() {
     if (Lvlist->cantidadFilas() > 0) {
+        // On a server, what another desk has open of this taxpayer stays until it is closed (its
+        // desk would lose what it typed); held here while the user answers and the delete runs.
+        const std::int64_t id = Lvlist->valor(kId).toLongLong();
+        std::vector<Tenencia> tenidas;
+        const auto tenerloTodo = [&] {
+            try {
+                if (const std::optional<QString> otro =
+                        TenerLoDelContribuyente(BaseAbierta(), id, tenidas)) {
+                    mensajeError(*otro);
+                    return false;
+                }
+            } catch (const std::exception& e) {
+                mensajeFalla(kErrorLectura, e);
+                return false;
+            }
+            return true;
+        };
+        if (!tenerloTodo()) return;
         const QString nombre =
             TextoParaMostrar(Lvlist->valor(kIdentificacion).trimmed(), kLargoMostrado);
         const QString pregunta = kPreguntaBorrar1 + nombre + QStringLiteral("\r\n") +
@@ -487,7 +505,8 @@ void Frm_Principal::Cmd_BajaContrib_Click() {
         if (Dialogs::instancia().mensajeConAyuda(
                 pregunta, Botones::SiNoPorDefectoNo, Icono::Ninguno, {},
                 [] { MostrarAyuda(kContextoAyudaBorrarContribuyente); }) == Respuesta::Si) {
-            const std::int64_t id = Lvlist->valor(kId).toLongLong();
+            // A return begun by another desk while the user answered.
+            if (!tenerloTodo()) return;
             try {
                 BorrarContribuyente(BaseAbierta(), id, versiones_.value(id));
             } catch (const GuardadoPorOtro& e) {
