@@ -21,6 +21,8 @@
 #include "db/EsquemaServidor.h"
 #include "db/PgDatabase.h"
 #include "db/Semilla.h"
+#include "db/SesionServidor.h"
+#include "db/Versiones.h"
 #include "domain/Importe.h"
 
 namespace orve {
@@ -161,6 +163,62 @@ void comprobarArchivo(Database& db, int version) {
     }
 }
 
+// The desks connected now besides this connection, as the messages name them: "ana (mesa-3)
+// desde el 15/12/2026 a las 10:42", oldest first. Their sessions' locks say they are there.
+QStringList otrasMesasConectadas(PgDatabase& db) {
+    PgResult r =
+        db.prepare(
+              QStringLiteral(
+                  "SELECT s.%1, s.%2 FROM %3 s WHERE s.%4 IN (SELECT l.objid::bigint "
+                  "FROM pg_locks l WHERE l.locktype = 'advisory' AND l.classid = $1::integer::oid "
+                  "AND l.objsubid = 2 AND l.granted AND l.pid <> pg_backend_pid() "
+                  "AND l.database = (SELECT oid FROM pg_database WHERE datname = "
+                  "current_database())) ORDER BY s.%4")
+                  .arg(quoteIdentifier(nombreSql(col::Ses_Quien)),
+                       quoteIdentifier(nombreSql(col::Ses_Desde)),
+                       enServidor(nombreSql(tabla::Sesiones)),
+                       quoteIdentifier(nombreSql(col::Ses_ID))))
+            .bind(1, std::int64_t(kClaseSesion))
+            .run();
+    QStringList mesas;
+    while (r.step()) {
+        const Tenedor t{r.text(0), LeerMarcaDeGuardado(r.text(1)).value_or(QDateTime())};
+        mesas << (t.desde.isValid() ? t.quien + QLatin1Char(' ') + DesdeCuando(t) : t.quien);
+    }
+    return mesas;
+}
+
+// Refuses while another desk holds the server's access, naming the desks connected. Inside a
+// transaction: the exclusive access, once taken, lasts until it ends.
+void tomarAccesoExclusivo(PgDatabase& db, const QString& para) {
+    if (TomarAccesoExclusivo(db)) return;
+    const QStringList mesas = otrasMesasConectadas(db);
+    rechazar(
+        Motivo::Ocupada,
+        mesas.isEmpty()
+            ? QStringLiteral("Hay mesas conectadas al servidor: ciérrelas antes de %1.").arg(para)
+            : QStringLiteral("Hay mesas conectadas al servidor: %1. Ciérrelas antes de %2.")
+                  .arg(mesas.join(QStringLiteral("; ")), para));
+}
+
+// Replacing the server's data writes its counters and reads its version row for update, which
+// only the schema's owner may: a desk's role (a member of the program's) is told so before
+// anything is done.
+void comprobarDuenio(PgDatabase& db) {
+    PgResult r = db.prepare(
+                       "SELECT pg_has_role(current_user, n.nspowner, 'USAGE'), current_user, "
+                       "pg_get_userbyid(n.nspowner) FROM pg_namespace n WHERE n.nspname = $1")
+                     .bind(1, QString::fromUtf8(kEsquemaServidor))
+                     .run();
+    if (!r.step() || r.text(0) == QLatin1String("t")) return;
+    rechazar(Motivo::Permiso,
+             QStringLiteral("una copia se restaura en el servidor sólo con el usuario dueño de sus "
+                            "datos, %1 (el que los creó con orve-crear-base), y usted entró como "
+                            "%2. Entre al programa con ese usuario del servidor (por ejemplo "
+                            "postgresql://%1@servidor/orve) y vuelva a restaurarla.")
+                 .arg(r.text(2), r.text(1)));
+}
+
 // The version row, held until the transaction ends: an upgrade waits for the copy.
 int versionRetenida(PgDatabase& db) {
     PgResult r = db.prepare(QStringLiteral("SELECT version FROM %1 FOR UPDATE")
@@ -249,10 +307,7 @@ void escribirEnServidor(Database& origen, PgDatabase& destino, bool reemplazar,
     const Tablas tablas = TablasDelPrograma(version);
     const copias::LecturaFija lectura(origen);
     PgTransaction tx(destino);
-    if (!TomarAccesoExclusivo(destino))
-        rechazar(Motivo::Ocupada,
-                 QStringLiteral("Hay mesas conectadas al servidor: ciérrelas antes de reemplazar "
-                                "sus datos."));
+    tomarAccesoExclusivo(destino, QStringLiteral("reemplazar sus datos"));
     if (versionRetenida(destino) != version)
         rechazar(Motivo::Version,
                  QStringLiteral("El esquema del servidor cambió de versión mientras se copiaba."));
@@ -442,10 +497,7 @@ void escribirArchivo(PgDatabase& origen, const QString& ruta, const QString& cla
 
 void comprobarAccesoExclusivo(PgDatabase& db) {
     PgTransaction prueba(db);
-    if (!TomarAccesoExclusivo(db))
-        rechazar(Motivo::Ocupada,
-                 QStringLiteral("Hay mesas conectadas al servidor: ciérrelas antes de restaurar "
-                                "una copia."));
+    tomarAccesoExclusivo(db, QStringLiteral("restaurar una copia"));
 }
 
 }  // namespace
@@ -467,7 +519,9 @@ void CopiaDeServidor(PgDatabase& db, const QString& ruta, const QString& clave,
 
 void RestaurarEnServidor(PgDatabase& db, const QString& rutaCopia, const QString& clave,
                          const OpcionesCopiaEntreBases& opciones) {
-    // Before the checks, which take a while on a large copy: desks at work refuse it at once.
+    // Before the checks, which take a while on a large copy: a user who may not restore, and
+    // desks at work, refuse it at once.
+    comprobarDuenio(db);
     comprobarAccesoExclusivo(db);
     copias::ComprobarArchivoCopia(QString(), rutaCopia);
     // The chosen file is never opened itself: a copy of it, private to this process, is checked

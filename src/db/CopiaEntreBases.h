@@ -32,6 +32,7 @@ enum class MotivoCopiaEntreBases {
     NoVacia,     // the server already holds a firm's data
     Ajena,       // a side is not exactly the program's schema, or the copy chosen not one it wrote
     Ocupada,     // other desks are connected to the server
+    Permiso,     // the server's user is not the schema's owner, who alone replaces its data
     Existe,      // the new file's path is taken
     Diferencia,  // after copying, the two sides did not hold the same rows and sums
 };
