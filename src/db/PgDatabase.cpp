@@ -1,8 +1,15 @@
 #include "db/PgDatabase.h"
 
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QList>
+#include <QStringList>
+#include <cerrno>
+#include <chrono>
 
 #include "domain/Importe.h"
 
@@ -23,6 +30,138 @@ constexpr const char* kTcpUserTimeoutMs = "60000";
 
 QString texto(const char* s) {
     return QString::fromUtf8(s ? s : "");
+}
+
+// libpq's sslmode values, from the least protection to the most.
+const QStringList& nivelesTls() {
+    static const QStringList niveles = {QStringLiteral("disable"),   QStringLiteral("allow"),
+                                        QStringLiteral("prefer"),    QStringLiteral("require"),
+                                        QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return niveles;
+}
+
+// The options an address names, each once (the last wins, as in libpq); empty when it is not one.
+struct Direccion {
+    bool valida = false;
+    QList<QByteArray> claves;
+    QList<QByteArray> valores;
+    QByteArray valor(const char* clave) const {
+        const qsizetype i = claves.indexOf(clave);
+        return i >= 0 ? valores[i] : QByteArray();
+    }
+    void poner(const QByteArray& clave, const QByteArray& valor) {
+        const qsizetype i = claves.indexOf(clave);
+        if (i >= 0) {
+            valores[i] = valor;
+        } else {
+            claves.append(clave);
+            valores.append(valor);
+        }
+    }
+};
+
+Direccion leerDireccion(const QString& uri) {
+    Direccion d;
+    char* errorLectura = nullptr;
+    PQconninfoOption* leidas = PQconninfoParse(uri.toUtf8().constData(), &errorLectura);
+    if (!leidas) {
+        // libpq's reason quotes the faulty part of the address, which may be the password.
+        PQfreemem(errorLectura);
+        return d;
+    }
+    d.valida = true;
+    for (const PQconninfoOption* o = leidas; o->keyword; ++o)
+        if (o->val) d.poner(o->keyword, o->val);
+    PQconninfoFree(leidas);
+    return d;
+}
+
+QString servidorYPuerto(const Direccion& d) {
+    QByteArray host = d.valor("host");
+    if (host.isEmpty()) host = d.valor("hostaddr");
+    if (host.isEmpty()) host = "localhost";
+    QByteArray puerto = d.valor("port");
+    if (puerto.isEmpty()) puerto = "5432";
+    return QString::fromUtf8(host) + QLatin1Char(':') + QString::fromUtf8(puerto);
+}
+
+// The least TLS the desk accepts, applied to what the address asks for.
+void aplicarTlsMinimo(Direccion& d, const QString& tlsMinimo) {
+    const QString minimo = tlsMinimo.trimmed().toLower();
+    if (minimo.isEmpty()) {
+        if (!d.claves.contains("sslmode")) d.poner("sslmode", "prefer");
+        return;
+    }
+    const qsizetype nivel = nivelesTls().indexOf(minimo);
+    if (nivel < 0)
+        throw ServerError(QStringLiteral("El mínimo de TLS de esta mesa, \"%1\", no es ninguno de "
+                                         "%2: no se conecta.")
+                              .arg(tlsMinimo.trimmed(), nivelesTls().join(QStringLiteral(", ")))
+                              .toStdString(),
+                          {});
+    const QString pedido = QString::fromUtf8(d.valor("sslmode")).trimmed().toLower();
+    if (pedido.isEmpty()) {
+        d.poner("sslmode", minimo.toUtf8());
+        return;
+    }
+    if (nivelesTls().indexOf(pedido) < nivel)
+        throw ServerError(
+            QStringLiteral("La dirección del servidor pide sslmode=%1, menos protección de la que "
+                           "esta mesa acepta (sslmode=%2 como mínimo): no se conecta. Quite "
+                           "sslmode de la dirección o pida %2 o más.")
+                .arg(pedido, minimo)
+                .toStdString(),
+            {});
+}
+
+// How long an attempt may still wait.
+class Plazo {
+  public:
+    explicit Plazo(int segundos)
+        : fin_(segundos > 0 ? std::optional(std::chrono::steady_clock::now() +
+                                            std::chrono::seconds(segundos))
+                            : std::nullopt) {}
+    // Milliseconds left for poll(): -1 with no limit, 0 once it has passed.
+    int restanteMs() const {
+        if (!fin_) return -1;
+        const auto resta =
+            std::chrono::ceil<std::chrono::milliseconds>(*fin_ - std::chrono::steady_clock::now());
+        return resta.count() > 0 ? int(resta.count()) : 0;
+    }
+
+  private:
+    std::optional<std::chrono::steady_clock::time_point> fin_;
+};
+
+// Why an attempt gave up waiting.
+enum class FinDeEspera { Lista, Vencida, Parada };
+
+// Waits until the socket can be written (or read), the wait runs out or the attempt is stopped.
+FinDeEspera esperarSocket(int socket, bool escribir, const Plazo& plazo,
+                          const ParadaConexion* parada) {
+    pollfd fds[2] = {{socket, short(escribir ? POLLOUT : POLLIN), 0},
+                     {parada ? parada->descriptor() : -1, POLLIN, 0}};
+    for (;;) {
+        const int ms = plazo.restanteMs();
+        if (ms == 0) return FinDeEspera::Vencida;
+        const int r = ::poll(fds, 2, ms);
+        if (r < 0 && errno == EINTR) continue;
+        if (r > 0 && fds[1].revents != 0) return FinDeEspera::Parada;
+        // A failure of poll itself is left for libpq to meet and tell.
+        if (r != 0) return FinDeEspera::Lista;
+    }
+}
+
+// Throws for an attempt that ended waiting.
+void terminarEspera(FinDeEspera fin, const Direccion& d, int espera) {
+    if (fin == FinDeEspera::Vencida)
+        throw ServidorSinRespuesta(
+            QStringLiteral("No se pudo conectar con el servidor %1: no respondió en %2.")
+                .arg(servidorYPuerto(d), espera == 1 ? QStringLiteral("1 segundo")
+                                                     : QStringLiteral("%1 segundos").arg(espera))
+                .toStdString(),
+            {});
+    if (fin == FinDeEspera::Parada) throw ConexionParada("Se dejó de esperar al servidor.", {});
 }
 
 // The server's message with its SQLSTATE, detail and hint; libpq's own when there is no result.
@@ -363,69 +502,74 @@ std::unique_ptr<PgDatabase> PgDatabase::connect(const PgConnectOptions& opciones
             "La dirección del servidor debe empezar con postgresql:// "
             "(por ejemplo postgresql://usuario@servidor/base)",
             {});
-    char* errorLectura = nullptr;
-    PQconninfoOption* leidas = PQconninfoParse(uri.toUtf8().constData(), &errorLectura);
-    if (!leidas) {
-        // libpq's reason quotes the faulty part of the address, which may be the password.
-        PQfreemem(errorLectura);
-        throw ServerError("La dirección del servidor no es válida", {});
-    }
-
     // Each keyword once: the desk's own settings replace what the address says, the defaults
     // only fill in what it leaves out.
-    QList<QByteArray> claves;
-    QList<QByteArray> valores;
-    auto poner = [&](const QByteArray& clave, const QByteArray& valor) {
-        const qsizetype i = claves.indexOf(clave);
-        if (i >= 0) {
-            valores[i] = valor;
-        } else {
-            claves.append(clave);
-            valores.append(valor);
-        }
-    };
-    for (const PQconninfoOption* o = leidas; o->keyword; ++o)
-        if (o->val) poner(o->keyword, o->val);
-    PQconninfoFree(leidas);
-    if (!claves.contains("sslmode")) poner("sslmode", "prefer");
-    if (!opciones.password.isEmpty()) poner("password", opciones.password.toUtf8());
-    poner("application_name", opciones.applicationName.toUtf8());
-    poner("client_encoding", "UTF8");
-    poner("keepalives", "1");
-    poner("keepalives_idle", kKeepalivesIdle);
-    poner("keepalives_interval", kKeepalivesInterval);
-    poner("keepalives_count", kKeepalivesCount);
-    poner("tcp_user_timeout", kTcpUserTimeoutMs);
+    Direccion d = leerDireccion(uri);
+    if (!d.valida) throw ServerError("La dirección del servidor no es válida", {});
+    aplicarTlsMinimo(d, opciones.tlsMinimo);
+    if (!opciones.password.isEmpty()) d.poner("password", opciones.password.toUtf8());
+    d.poner("application_name", opciones.applicationName.toUtf8());
+    d.poner("client_encoding", "UTF8");
+    d.poner("keepalives", "1");
+    d.poner("keepalives_idle", kKeepalivesIdle);
+    d.poner("keepalives_interval", kKeepalivesInterval);
+    d.poner("keepalives_count", kKeepalivesCount);
+    d.poner("tcp_user_timeout", kTcpUserTimeoutMs);
 
     std::vector<const char*> k;
     std::vector<const char*> v;
-    for (qsizetype i = 0; i < claves.size(); ++i) {
-        k.push_back(claves[i].constData());
-        v.push_back(valores[i].constData());
+    for (qsizetype i = 0; i < d.claves.size(); ++i) {
+        k.push_back(d.claves[i].constData());
+        v.push_back(d.valores[i].constData());
     }
     k.push_back(nullptr);
     v.push_back(nullptr);
+    // Made step by step, so that the wait has an end and another thread can stop it: a server
+    // whose packets vanish would otherwise hold the desk for as long as TCP retries.
     // expand_dbname 0: a database name is only a name, never read as more settings.
-    pg_conn* conn = PQconnectdbParams(k.data(), v.data(), 0);
+    pg_conn* conn = PQconnectStartParams(k.data(), v.data(), 0);
     if (!conn) throw ServerError("No hay memoria para conectarse con el servidor", {});
+    std::unique_ptr<PgDatabase> db(new PgDatabase(conn));
+    const Plazo plazo(opciones.espera);
+    const ParadaConexion* parada = opciones.parada.get();
+    PostgresPollingStatusType paso =
+        PQstatus(conn) == CONNECTION_BAD ? PGRES_POLLING_FAILED : PGRES_POLLING_WRITING;
+    while (paso == PGRES_POLLING_READING || paso == PGRES_POLLING_WRITING) {
+        const FinDeEspera fin =
+            esperarSocket(PQsocket(conn), paso == PGRES_POLLING_WRITING, plazo, parada);
+        terminarEspera(fin, d, opciones.espera);
+        paso = PQconnectPoll(conn);
+    }
     if (PQstatus(conn) != CONNECTION_OK) {
         const QString motivo = texto(PQerrorMessage(conn)).trimmed();
         // Told by libpq itself, not read from its message, which comes in the user's language.
         const bool faltaClave = PQconnectionNeedsPassword(conn);
-        PQfinish(conn);
         const std::string falla = ("No se pudo conectar con el servidor: " + motivo).toStdString();
         if (faltaClave) throw FaltaClaveServidor(falla, {});
         throw ServerError(falla, {});
     }
-    std::unique_ptr<PgDatabase> db(new PgDatabase(conn));
+    if (opciones.parada) opciones.parada->vigilar(PQsocket(conn));
     // The server's side of the keepalives (a socket connection reads them as 0), and the date
-    // text the program reads and writes.
+    // text the program reads and writes; within the same wait.
     const QByteArray ajustes = QByteArray("SET tcp_keepalives_idle = ") + kKeepalivesIdle +
                                "; SET tcp_keepalives_interval = " + kKeepalivesInterval +
                                "; SET tcp_keepalives_count = " + kKeepalivesCount +
                                "; SET tcp_user_timeout = " + kTcpUserTimeoutMs +
                                "; SET datestyle = 'ISO, YMD'";
-    db->exec(ajustes.constData());
+    if (PQsendQuery(conn, ajustes.constData()) != 1)
+        fallaServidor(conn, nullptr, "El servidor rechazó la instrucción");
+    for (;;) {
+        while (PQisBusy(conn)) {
+            terminarEspera(esperarSocket(PQsocket(conn), false, plazo, parada), d, opciones.espera);
+            if (PQconsumeInput(conn) != 1)
+                fallaServidor(conn, nullptr, "El servidor rechazó la instrucción");
+        }
+        pg_result* r = PQgetResult(conn);
+        if (!r) break;
+        ResultadoPropio res{r};
+        if (!resultadoCorrecto(res.res))
+            fallaServidor(conn, res.res, "El servidor rechazó la instrucción");
+    }
     return db;
 }
 
@@ -456,6 +600,41 @@ void PgDatabase::commit() {
 
 void PgDatabase::rollback() noexcept {
     PQclear(PQexec(conn_, "ROLLBACK"));
+}
+
+// ---- Stopping an attempt ----------------------------------------------------------------
+
+ParadaConexion::ParadaConexion() : evento_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    if (evento_ < 0) throw ServerError("No se pudo preparar la conexión con el servidor", {});
+}
+
+ParadaConexion::~ParadaConexion() {
+    ::close(evento_);
+}
+
+void ParadaConexion::parar() {
+    const std::lock_guard<std::mutex> cerrojo(mutex_);
+    if (parada_) return;
+    parada_ = true;
+    const std::uint64_t uno = 1;
+    [[maybe_unused]] const ssize_t escrito = ::write(evento_, &uno, sizeof uno);
+    if (socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+}
+
+bool ParadaConexion::parada() const {
+    const std::lock_guard<std::mutex> cerrojo(mutex_);
+    return parada_;
+}
+
+void ParadaConexion::vigilar(int socket) {
+    const std::lock_guard<std::mutex> cerrojo(mutex_);
+    socket_ = socket;
+    if (parada_ && socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);
+}
+
+QString ServidorYPuerto(const QString& uri) {
+    const Direccion d = leerDireccion(uri.trimmed());
+    return d.valida ? servidorYPuerto(d) : QString();
 }
 
 PgTransaction::PgTransaction(PgDatabase& db) : db_(db) {

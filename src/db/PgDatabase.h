@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,12 +35,57 @@ class FaltaClaveServidor : public ServerError {
     using ServerError::ServerError;
 };
 
+// An attempt to connect stopped from another thread (ParadaConexion) before it ended.
+class ConexionParada : public ServerError {
+  public:
+    using ServerError::ServerError;
+};
+
+// An attempt to connect the server did not answer within its wait.
+class ServidorSinRespuesta : public ServerError {
+  public:
+    using ServerError::ServerError;
+};
+
+// Stops a connection attempt at once from another thread (the login's Esc): while the attempt
+// waits for the server it watches this; once the connection is made, stopping shuts its socket
+// down, so whatever still waits on it ends too.
+class ParadaConexion {
+  public:
+    ParadaConexion();
+    ~ParadaConexion();
+    ParadaConexion(const ParadaConexion&) = delete;
+    ParadaConexion& operator=(const ParadaConexion&) = delete;
+
+    // From any thread; once is enough.
+    void parar();
+    bool parada() const;
+    // Readable once stopped.
+    int descriptor() const { return evento_; }
+    // The connection made on `socket`: stopping from now on shuts it down.
+    void vigilar(int socket);
+
+  private:
+    mutable std::mutex mutex_;
+    bool parada_ = false;
+    int evento_ = -1;
+    int socket_ = -1;
+};
+
+// The host and port an address names, as messages show them ("servidor:5432"; never the user or
+// the password); empty when it is not an address.
+QString ServidorYPuerto(const QString& uri);
+
 // Throws the ServerError for a failed result (or libpq's own failure when `res` is null), `que`
 // saying what was being done.
 [[noreturn]] void throwServerError(pg_conn* conn, const pg_result* res, const char* que);
 
 // How a desk reaches the server: the address the user gave and what the desk adds to it.
 struct PgConnectOptions {
+    PgConnectOptions(QString uri_ = {}, QString applicationName_ = {}, QString password_ = {})
+        : uri(std::move(uri_)),
+          applicationName(std::move(applicationName_)),
+          password(std::move(password_)) {}
     // "postgresql://user@host:port/database?sslmode=verify-full" (or "postgres://"), as the
     // user wrote it; every option it carries is passed on as given.
     QString uri;
@@ -47,6 +93,15 @@ struct PgConnectOptions {
     QString applicationName;
     // A password typed at a prompt; empty leaves it to the address or the user's .pgpass.
     QString password;
+    // Seconds the connection may take, from the first packet to its settings read back; past
+    // them ServidorSinRespuesta. 0 waits as long as the network does.
+    int espera = 0;
+    // The least TLS the desk accepts, as libpq's sslmode ("require", "verify-full"): an address
+    // without sslmode uses it, one asking for less is refused. Empty: what the address says, TLS
+    // whenever the server offers it by default.
+    QString tlsMinimo;
+    // Stops the attempt from another thread (none: it runs to its end).
+    std::shared_ptr<ParadaConexion> parada;
 };
 
 // The result of one statement: rows read by column, with a cursor like Statement's.

@@ -42,6 +42,13 @@ QString archivoAyuda() {
 QString direccionServidor() {
     return leer("base/servidor", "");
 }
+int esperaConexion() {
+    const int segundos = leerCantidad("base/espera_conexion", kEsperaConexionPorDefecto);
+    return segundos >= 1 ? segundos : kEsperaConexionPorDefecto;
+}
+QString tlsMinimo() {
+    return leer("base/tls_minimo", "").trimmed();
+}
 int copiasDiarias() {
     return leerCantidad("copias/diarias", kCopiasDiariasPorDefecto);
 }

@@ -2,11 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QSysInfo>
+#include <exception>
+#include <thread>
 
 #include "db/BaseDatos.h"
 #include "db/BasePropia.h"
@@ -77,6 +80,9 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
     botones->addWidget(cmdCancelar);
     botones->addWidget(cmdExaminar);
     grid->addLayout(botones, 3, 0, 1, 2);
+    lblConectando = etiqueta("lblConectando", {});
+    lblConectando->hide();
+    grid->addWidget(lblConectando, 4, 0, 1, 2);
     setTabOrder(txtBase, txtUsuario);
     setTabOrder(txtUsuario, txtContrasena);
     setTabOrder(txtContrasena, cmdAceptar);
@@ -91,10 +97,19 @@ frmlogin::frmlogin(QWidget* parent) : QDialog(parent) {
 
 void frmlogin::keyPressEvent(QKeyEvent* e) {
     if (e->matches(QKeySequence::Cancel)) {
+        if (parada_) parada_->parar();
         e->accept();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void frmlogin::reject() {
+    if (parada_) {
+        parada_->parar();
+        return;
+    }
+    QDialog::reject();
 }
 
 void frmlogin::Form_Load() {
@@ -116,6 +131,7 @@ void frmlogin::cmdExaminar_Click() {
 bool frmlogin::Conectar_Base() {
     abierta_.reset();
     rechazo_.clear();
+    parado_ = false;
     try {
         if (EsDireccionServidor(txtBase->text())) return conectarServidor();
         // The file's real path, resolved once: the lock, a restore and the copies work on the
@@ -142,10 +158,12 @@ bool frmlogin::Conectar_Base() {
 // The firm's server: its password comes from the user's .pgpass (libpq reads it) or, when the
 // server asks for one the desk does not have, from a prompt; it is never stored.
 bool frmlogin::conectarServidor() {
-    PgConnectOptions opciones{txtBase->text().trimmed(), QSysInfo::machineHostName(), {}};
+    PgConnectOptions opciones{txtBase->text().trimmed(), QSysInfo::machineHostName()};
+    opciones.espera = Configuracion::esperaConexion();
+    opciones.tlsMinimo = Configuracion::tlsMinimo();
     try {
         try {
-            abierta_ = ServerDatabase::connect(opciones);
+            abierta_ = conectarEsperando(opciones);
             return true;
         } catch (const FaltaClaveServidor&) {
         }
@@ -155,14 +173,52 @@ bool frmlogin::conectarServidor() {
             rechazo_ = QStringLiteral("No se pudo conectar con el servidor: falta su contraseña.");
             return false;
         }
-        abierta_ = ServerDatabase::connect(opciones);
+        abierta_ = conectarEsperando(opciones);
         return true;
+    } catch (const ConexionParada&) {
+        parado_ = true;  // the user's own doing: nothing to tell
+        return false;
     } catch (const ServerError& e) {
         // The server's own reason (a wrong password, a server down, a refused certificate).
         registrarFalla(QStringLiteral("Ingreso al servidor"), e);
         rechazo_ = QString::fromUtf8(e.what());
         return false;
     }
+}
+
+std::unique_ptr<Database> frmlogin::conectarEsperando(PgConnectOptions opciones) {
+    auto parada = std::make_shared<ParadaConexion>();
+    opciones.parada = parada;
+    std::unique_ptr<ServerDatabase> hecha;
+    std::exception_ptr falla;
+    QEventLoop espera;
+    // Nothing typed or clicked starts another attempt meanwhile; Esc, "&Cancelar" and the close
+    // box stop this one.
+    QWidget* foco = focusWidget();
+    const QList<QWidget*> quietos{txtBase, txtUsuario, txtContrasena, cmdAceptar, cmdExaminar};
+    for (QWidget* w : quietos) w->setEnabled(false);
+    lblConectando->setText(QStringLiteral("Conectando con el servidor %1... (Esc deja de esperar)")
+                               .arg(ServidorYPuerto(opciones.uri)));
+    lblConectando->show();
+    parada_ = parada;
+    std::thread hilo([&] {
+        try {
+            hecha = ServerDatabase::connect(opciones);
+        } catch (...) {
+            falla = std::current_exception();
+        }
+        QMetaObject::invokeMethod(&espera, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    espera.exec();
+    hilo.join();
+    parada_.reset();
+    lblConectando->hide();
+    for (QWidget* w : quietos) w->setEnabled(true);
+    if (foco) foco->setFocus();
+    // Stopped as it ended: what it made is not used.
+    if (parada->parada()) throw ConexionParada("Se dejó de esperar al servidor.", {});
+    if (falla) std::rethrow_exception(falla);
+    return hecha;
 }
 
 bool frmlogin::verificarUsuario() {
@@ -219,6 +275,7 @@ bool frmlogin::usarBase() {
 
 void frmlogin::cmdAceptar_Click() {
     if (!Conectar_Base()) {
+        if (parado_) return;
         mensajeError(rechazo_.isEmpty() ? QStringLiteral("Base Incorrecta") : rechazo_);
         return;
     }

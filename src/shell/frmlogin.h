@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "db/Database.h"
+#include "db/PgDatabase.h"
 
 namespace orve {
 
@@ -35,13 +36,23 @@ class frmlogin : public QDialog {
     QPushButton* cmdAceptar;
     QPushButton* cmdCancelar;
     QPushButton* cmdExaminar;
+    // "Conectando con el servidor ..." while the login waits for a server; hidden otherwise.
+    QLabel* lblConectando;
+
+    // While the login waits for a server, stops the attempt and leaves the login open (Esc,
+    // "&Cancelar", the close box); otherwise closes it.
+    void reject() override;
 
   protected:
-    // Esc does nothing here: the login is left only by "&Cancelar" or the close box.
+    // Esc does nothing here, but stop waiting for a server: the login is left only by
+    // "&Cancelar" or the close box.
     void keyPressEvent(QKeyEvent* e) override;
 
   private:
     bool conectarServidor();
+    // Connects on a thread of its own while the window keeps answering, within the desk's wait;
+    // throws ConexionParada when the user stopped it.
+    std::unique_ptr<Database> conectarEsperando(PgConnectOptions opciones);
     void Form_Load();
     void cmdExaminar_Click();
     void cmdAceptar_Click();
@@ -55,7 +66,9 @@ class frmlogin : public QDialog {
 
     std::unique_ptr<Database> abierta_;  // opened by Conectar_Base, not yet in use
     QString rechazo_;                    // why Conectar_Base refused the file, when it can be told
+    bool parado_ = false;                // the user stopped Conectar_Base's wait for a server
     std::unique_ptr<Frm_Principal> principal_;
+    std::shared_ptr<ParadaConexion> parada_;  // the attempt under way, while there is one
 };
 
 // The folder of the default database, with a trailing separator: the executable's in the build
