@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QAtomicInt>
+#include <QKeyEvent>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <atomic>
 #include <clocale>
 #include <functional>
@@ -17,8 +23,10 @@
 #include "db/EsquemaServidor.h"
 #include "db/ServerDatabase.h"
 #include "db/SesionServidor.h"
+#include "platform/Configuracion.h"
 #include "registration/AlmacenCP01.h"
 #include "return_core/AlmacenDeclaracion.h"
+#include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmlogin.h"
 #include "support/BusquedaContribuyentes.h"
@@ -27,6 +35,7 @@
 #include "support/Harness.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ServidorPrueba.h"
+#include "support/VentanaPrincipal.h"
 
 using namespace orve;
 using orve::test::servidorCompartido;
@@ -124,6 +133,70 @@ TEST(VariasMesas, UnaMesaQueMuereSueltaLoSuyoYSuProvisionalSeQuita) {
     EXPECT_EQ(ibg001::EliminarDeclaracionesProvisionales(*nueva), 1);
     EXPECT_TRUE(existe(*nueva, deLaViva));
     EXPECT_FALSE(existe(*nueva, deLaMuerta));
+}
+
+// A taxpayer is not deleted while another desk has one of its returns open or is building a new
+// one for it (that desk would lose what it typed): "Borrar" tells who has what since when, asks
+// nothing, and everything stays. Once the other desk lets go, the delete goes through and lets go
+// of what it held.
+TEST(VariasMesas, NoSeBorraUnContribuyenteMientrasOtraMesaTieneUnaDeSusDeclaraciones) {
+    test::FixedClock reloj(QDate(2026, 12, 15));
+    reloj.setHora(QTime(10, 42));
+    const QString uri = baseDeLaFirma();
+    auto otra = mesa(uri, QStringLiteral("otra-mesa"));
+    EstablecerBaseDatos(mesa(uri, QStringLiteral("mesa-1")));
+    Database& db = BaseAbierta();
+    Contribuyente ana;
+    ana.nombre = QStringLiteral("ANA");
+    ana.cuit = QStringLiteral("27-22333444-5");
+    const std::int64_t id = AgregarContribuyente(db, ana, {});
+    db.prepare("INSERT INTO Form_Cp01 (Cmd_ID) VALUES (?1)").bind(1, id).run();
+    const std::int64_t idCP01 = db.lastInsertId();
+    db.prepare(
+          "INSERT INTO Form_Zup3 (CP01_ID, Zup_CUIT, Zup_Año, Zup_Mes, Zup_Tramite, "
+          "Zup_Provisional) VALUES (?1, ?2, '2024', '05', 1, 0)")
+        .bindAll(idCP01, ana.cuit)
+        .run();
+    const std::int64_t rectificativa = db.lastInsertId();
+    auto ventana = test::abrirPrincipal();
+    auto& dialogos = test::dialogos();
+
+    const struct {
+        QString clave;
+        QString mensaje;
+    } casos[] = {
+        {ClaveDeclaracion(rectificativa),
+         "La declaración rectificativa de 05/2024 de este contribuyente está abierta para "
+         "modificar por postgres (otra-mesa) desde el 15/12/2026 a las 10:42.\r\nNo se puede "
+         "borrar el contribuyente hasta que se cierre."},
+        {ClaveNueva(QString::number(idCP01), QStringLiteral("2024"), QStringLiteral("06")),
+         "postgres (otra-mesa) está armando una declaración de 06/2024 de este contribuyente "
+         "desde el 15/12/2026 a las 10:42.\r\nNo se puede borrar el contribuyente hasta que la "
+         "grabe o la abandone."},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.clave.toStdString());
+        ASSERT_FALSE(Tener(*otra, c.clave));
+        dialogos.limpiar();
+        QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+        EXPECT_EQ(dialogos.mensajes(), QStringList{c.mensaje});
+        EXPECT_EQ(dialogos.preguntas().size(), 1u);
+        EXPECT_EQ(test::nombresDe(*ventana), QStringList{QStringLiteral("ANA")});
+        EXPECT_TRUE(TieneCP01(db, id));
+        EXPECT_TRUE(existe(db, rectificativa));
+        Soltar(*otra, c.clave);
+    }
+
+    dialogos.limpiar();
+    dialogos.responder(Respuesta::Si);
+    QTest::mouseClick(ventana->Cmd_BajaContrib, Qt::LeftButton);
+    EXPECT_EQ(ventana->Lvlist->cantidadFilas(), 0);
+    EXPECT_FALSE(TieneCP01(db, id));
+    EXPECT_FALSE(existe(db, rectificativa));
+    EXPECT_FALSE(Tener(*otra, ClaveDeclaracion(rectificativa)));
+    ventana->close();
+    ventana.reset();
+    EstablecerBaseDatos(nullptr);
 }
 
 // How ten desks' attempts at one thing at once ended.
@@ -250,6 +323,73 @@ TEST(VariasMesas, TrasUnaRestauracionUnaMesaNuevaNoRecibeUnaSesionEnUso) {
     EXPECT_GT(*nueva->sesion(), *restaura->sesion());
 }
 
+// "Restaurar copia..." with the roles a firm sets up: a person's role (a member of the
+// program's) is told that the schema's owner restores, and nothing changes; the owner's restore
+// is refused while other desks are connected, naming them, and goes through once they are gone.
+TEST(VariasMesas, RestauraElDuenioDelEsquemaYSeNombranLasMesasConectadas) {
+    test::FixedClock reloj(QDate(2026, 12, 15));
+    reloj.setHora(QTime(10, 42));
+    const QString uri = baseDeLaFirma();
+    {
+        auto duenio = PgDatabase::connect({uri, {}, {}});
+        PgResult existe =
+            duenio->prepare("SELECT 1 FROM pg_roles WHERE rolname = 'ana_restaura'").run();
+        if (!existe.step()) duenio->exec("CREATE ROLE ana_restaura LOGIN IN ROLE orve_programa");
+    }
+    QTemporaryDir dir;
+    const QString copia = dir.filePath(QStringLiteral("copia.db"));
+    const QString clave = QString::fromLatin1(test::kClavePrueba);
+    CopiaDeServidor(*PgDatabase::connect({uri, {}, {}}), copia, clave);
+    auto restaura = mesa(uri, QStringLiteral("restaura"));
+    restaura->exec("INSERT INTO CMD (CMD_Contribuyente) VALUES ('POSTERIOR A LA COPIA')");
+    const auto contribuyentes = [&] {
+        Statement st = restaura->prepare("SELECT count(*) FROM CMD");
+        EXPECT_TRUE(st.step());
+        return st.integer(0);
+    };
+    const std::int64_t antes = contribuyentes();
+
+    auto ana =
+        mesa(QString(uri).replace(QStringLiteral("postgres@"), QStringLiteral("ana_restaura@")),
+             QStringLiteral("mesa-ana"));
+    ASSERT_TRUE(TomarAccesoCompartido(ana->pg()));
+    try {
+        RestaurarEnServidor(ana->pg(), copia, clave);
+        ADD_FAILURE() << "restored";
+    } catch (const CopiaEntreBasesRechazada& e) {
+        EXPECT_EQ(e.motivo(), MotivoCopiaEntreBases::Permiso);
+        EXPECT_STREQ(e.what(),
+                     "una copia se restaura en el servidor sólo con el usuario dueño de sus "
+                     "datos, postgres (el que los creó con orve-crear-base), y usted entró como "
+                     "ana_restaura. Entre al programa con ese usuario del servidor (por ejemplo "
+                     "postgresql://postgres@servidor/orve) y vuelva a restaurarla.");
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    EXPECT_EQ(contribuyentes(), antes);
+
+    auto otra = mesa(uri, QStringLiteral("mesa-2"));
+    ASSERT_TRUE(TomarAccesoCompartido(otra->pg()));
+    ASSERT_TRUE(TomarAccesoCompartido(restaura->pg()));
+    try {
+        RestaurarEnServidor(restaura->pg(), copia, clave);
+        ADD_FAILURE() << "restored with desks connected";
+    } catch (const CopiaEntreBasesRechazada& e) {
+        EXPECT_EQ(e.motivo(), MotivoCopiaEntreBases::Ocupada);
+        EXPECT_STREQ(e.what(),
+                     "Hay mesas conectadas al servidor: ana_restaura (mesa-ana) desde el "
+                     "15/12/2026 a las 10:42; postgres (mesa-2) desde el 15/12/2026 a las 10:42. "
+                     "Ciérrelas antes de restaurar una copia.");
+    }
+    EXPECT_EQ(contribuyentes(), antes);
+
+    ana.reset();
+    otra.reset();
+    ASSERT_TRUE(test::esperarHasta([&] { return SesionesVivas(*restaura).size() == 1; }));
+    RestaurarEnServidor(restaura->pg(), copia, clave);
+    EXPECT_EQ(contribuyentes(), antes - 1);
+}
+
 // A desk with no password for the server is asked for it at the login, whatever language libpq
 // speaks; a wrong one is refused with the server's reason, and the login stays.
 TEST(VariasMesas, LaClaveDelServidorSePideAlEntrarEnCualquierIdioma) {
@@ -288,6 +428,177 @@ TEST(VariasMesas, LaClaveDelServidorSePideAlEntrarEnCualquierIdioma) {
         EXPECT_FALSE(dialogos.ultimoMensaje().contains(c.clave));
     }
     std::setlocale(LC_MESSAGES, mensajesAntes.c_str());
+    EXPECT_EQ(BaseDatos(), nullptr);
+}
+
+// A setting of this desk's for one scope.
+class ConAjuste {
+  public:
+    ConAjuste(const char* clave, const QString& valor) : clave_(QLatin1String(clave)) {
+        QSettings(Configuracion::archivo(), QSettings::IniFormat).setValue(clave_, valor);
+    }
+    ~ConAjuste() { QSettings(Configuracion::archivo(), QSettings::IniFormat).remove(clave_); }
+    ConAjuste(const ConAjuste&) = delete;
+    ConAjuste& operator=(const ConAjuste&) = delete;
+
+  private:
+    QString clave_;
+};
+
+// A server whose packets vanish: a listener on the loopback address whose connections the
+// kernel accepts and nothing ever answers.
+class ServidorMudo {
+  public:
+    ServidorMudo() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(fd_, 16) != 0 ||
+            ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
+            ADD_FAILURE() << "no listener on the loopback address";
+        puerto_ = ntohs(a.sin_port);
+    }
+    ~ServidorMudo() { ::close(fd_); }
+    ServidorMudo(const ServidorMudo&) = delete;
+    ServidorMudo& operator=(const ServidorMudo&) = delete;
+    int puerto() const { return puerto_; }
+
+  private:
+    int fd_;
+    int puerto_ = 0;
+};
+
+// Runs `alPintar` on each paint event a window or one of its children receives.
+class AlPintar : public QObject {
+  public:
+    AlPintar(QWidget& ventana, std::function<void()> accion)
+        : ventana_(ventana), accion_(std::move(accion)) {
+        qApp->installEventFilter(this);
+    }
+    ~AlPintar() override { qApp->removeEventFilter(this); }
+
+  protected:
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint && o->isWidgetType() &&
+            (o == &ventana_ || ventana_.isAncestorOf(static_cast<QWidget*>(o))))
+            accion_();
+        return false;
+    }
+
+  private:
+    QWidget& ventana_;
+    std::function<void()> accion_;
+};
+
+// A login on a server that never answers does not hang: the window keeps painting while it
+// waits, Esc stops the wait and leaves the login as it was, and the desk's wait
+// (base/espera_conexion) ends the attempt with the server's host and port and the reason, never
+// the address's password.
+TEST(VariasMesas, ElIngresoAUnServidorQueNoRespondeTieneFinYSePuedeDejar) {
+    ServidorMudo mudo;
+    auto& dialogos = test::dialogos();
+    frmlogin login;
+    login.txtBase->setText(
+        QStringLiteral("postgresql://ana:secreta-9@127.0.0.1:%1/orve").arg(mudo.puerto()));
+    login.txtUsuario->setText(QStringLiteral("ADMIN"));
+    login.txtContrasena->setText(QStringLiteral("admin"));
+    login.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&login));
+    test::procesarEventos();
+
+    // The click and what follows it: whether the window painted before any message came, and
+    // once it did, `alPintar`.
+    const auto ingresar = [&](const std::function<void()>& alPintar) {
+        dialogos.limpiar();
+        bool pinto = false;
+        AlPintar vigia(login, [&] {
+            if (!dialogos.preguntas().empty()) return;
+            pinto = true;
+            alPintar();
+        });
+        QTest::mouseClick(login.cmdAceptar, Qt::LeftButton);
+        return pinto;
+    };
+
+    {
+        const ConAjuste espera("base/espera_conexion", QStringLiteral("600"));
+        bool esc = false;
+        EXPECT_TRUE(ingresar([&] {
+            if (std::exchange(esc, true)) return;
+            QWidget* destino = login.focusWidget() ? login.focusWidget() : &login;
+            QCoreApplication::postEvent(
+                destino, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        }));
+        EXPECT_TRUE(esc);
+        EXPECT_TRUE(dialogos.preguntas().empty()) << dialogos.ultimoMensaje().toStdString();
+        EXPECT_TRUE(login.isVisible());
+        EXPECT_EQ(login.result(), int(QDialog::Rejected));
+        for (QWidget* w : std::initializer_list<QWidget*>{login.txtBase, login.txtUsuario,
+                                                          login.txtContrasena, login.cmdAceptar})
+            EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+        EXPECT_EQ(BaseDatos(), nullptr);
+    }
+
+    const ConAjuste espera("base/espera_conexion", QStringLiteral("1"));
+    EXPECT_TRUE(ingresar([] {}));
+    EXPECT_EQ(dialogos.mensajes(),
+              QStringList{QStringLiteral("No se pudo conectar con el servidor 127.0.0.1:%1: no "
+                                         "respondió en 1 segundo.")
+                              .arg(mudo.puerto())});
+    EXPECT_TRUE(login.isVisible());
+    EXPECT_EQ(BaseDatos(), nullptr);
+}
+
+// The name of the database a socket address names ("postgresql://postgres@/firma_3?host=...").
+QString nombreDeBase(const QString& uri) {
+    const qsizetype desde = uri.indexOf(QLatin1String("@/")) + 2;
+    return uri.mid(desde, uri.indexOf(QLatin1Char('?')) - desde);
+}
+
+// The desk's least TLS (base/tls_minimo): an address without sslmode uses it, an address may ask
+// for more, and one asking for less is refused, saying so. Without the setting, the address says.
+TEST(VariasMesas, UnaDireccionNoBajaElTlsMinimoDeLaMesa) {
+    const QString base = nombreDeBase(baseDeLaFirma());
+    const test::ConVariable clave("PGPASSWORD", test::ServidorPrueba::clave().toUtf8());
+    const QString raiz =
+        QStringLiteral("sslrootcert=") +
+        QString::fromLatin1(QUrl::toPercentEncoding(servidorCompartido().certificado()));
+    const QString menos = QStringLiteral(
+        "La dirección del servidor pide sslmode=%1, menos protección de la que esta mesa acepta "
+        "(sslmode=%2 como mínimo): no se conecta. Quite sslmode de la dirección o pida %2 o más.");
+    const QString conecta = QStringLiteral("Usuario Incorrecto");  // the server let it in
+    const QString noConecta = QStringLiteral("No se pudo conectar con el servidor: ");
+    const struct {
+        const char* minimo;
+        QString host, opciones;
+        QString mensaje;  // its beginning
+    } casos[] = {
+        {"verify-full", "127.0.0.1", "sslmode=require", menos.arg("require", "verify-full")},
+        {"verify-full", "localhost", "sslmode=disable&" + raiz,
+         menos.arg("disable", "verify-full")},
+        {"verify-ca", "localhost", "sslmode=prefer&" + raiz, menos.arg("prefer", "verify-ca")},
+        // No sslmode: verify-full, so a certificate that does not name the host is refused.
+        {"verify-full", "127.0.0.1", raiz, noConecta},
+        {"verify-full", "localhost", raiz, conecta},
+        {"require", "localhost", "sslmode=verify-full&" + raiz, conecta},
+        {"", "127.0.0.1", "sslmode=require", conecta},
+    };
+    frmlogin login;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(std::string(c.minimo) + " " + c.host.toStdString() + " " +
+                     c.opciones.toStdString());
+        std::optional<ConAjuste> minimo;
+        if (*c.minimo) minimo.emplace("base/tls_minimo", QString::fromLatin1(c.minimo));
+        test::dialogos().limpiar();
+        login.txtBase->setText(servidorCompartido().uriTcp(c.host, c.opciones, base));
+        login.txtUsuario->setText(QStringLiteral("NADIE"));
+        login.txtContrasena->setText(QStringLiteral("x"));
+        QTest::mouseClick(login.cmdAceptar, Qt::LeftButton);
+        EXPECT_TRUE(test::dialogos().ultimoMensaje().startsWith(c.mensaje))
+            << test::dialogos().ultimoMensaje().toStdString();
+    }
     EXPECT_EQ(BaseDatos(), nullptr);
 }
 
