@@ -223,10 +223,11 @@ class PgDatabase {
     PgDatabase(const PgDatabase&) = delete;
     PgDatabase& operator=(const PgDatabase&) = delete;
 
-    // Connects to the address with TLS when the server offers it (unless the address says
-    // otherwise), names the desk and sets the keepalives both ways, so the server drops a desk
-    // gone silent within about a minute. Throws ServerError when the address is not one or the
-    // server refuses the connection.
+    // Connects to the address with TLS when the server offers it (unless the address or the
+    // desk's least TLS says otherwise), names the desk and sets the keepalives both ways, so the
+    // server drops a desk gone silent within about a minute. Throws ServerError when the address
+    // is not one, asks for less TLS than the desk's least, or the server refuses the connection;
+    // ServidorSinRespuesta past the options' wait, ConexionParada when stopped.
     static std::unique_ptr<PgDatabase> connect(const PgConnectOptions& opciones);
 
     PgStatement prepare(const char* sql) { return PgStatement(conn_, QByteArray(sql)); }

@@ -193,10 +193,20 @@ std::unique_ptr<Database> frmlogin::conectarEsperando(PgConnectOptions opciones)
     std::exception_ptr falla;
     QEventLoop espera;
     // Nothing typed or clicked starts another attempt meanwhile; Esc, "&Cancelar" and the close
-    // box stop this one.
-    QWidget* foco = focusWidget();
-    const QList<QWidget*> quietos{txtBase, txtUsuario, txtContrasena, cmdAceptar, cmdExaminar};
-    for (QWidget* w : quietos) w->setEnabled(false);
+    // box stop this one. The window is as it was afterwards, however the attempt ends.
+    struct Esperando {
+        frmlogin& login;
+        QWidget* foco;
+        QList<QWidget*> quietos;
+        ~Esperando() {
+            login.parada_.reset();
+            login.lblConectando->hide();
+            for (QWidget* w : quietos) w->setEnabled(true);
+            if (foco) foco->setFocus();
+        }
+    } esperando{
+        *this, focusWidget(), {txtBase, txtUsuario, txtContrasena, cmdAceptar, cmdExaminar}};
+    for (QWidget* w : esperando.quietos) w->setEnabled(false);
     lblConectando->setText(QStringLiteral("Conectando con el servidor %1... (Esc deja de esperar)")
                                .arg(ServidorYPuerto(opciones.uri)));
     lblConectando->show();
@@ -211,10 +221,6 @@ std::unique_ptr<Database> frmlogin::conectarEsperando(PgConnectOptions opciones)
     });
     espera.exec();
     hilo.join();
-    parada_.reset();
-    lblConectando->hide();
-    for (QWidget* w : quietos) w->setEnabled(true);
-    if (foco) foco->setFocus();
     // Stopped as it ended: what it made is not used.
     if (parada->parada()) throw ConexionParada("Se dejó de esperar al servidor.", {});
     if (falla) std::rethrow_exception(falla);
