@@ -152,19 +152,60 @@ void ComprobarTextosPropios(Database& db, const QString& t) {
             if (st.text(2).contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
                 columnas << st.text(1);
     }
-    // One statement per table, stopping at the first value too long: length() reads a blob's
-    // size without its bytes and counts a text's characters in one pass.
-    QStringList largas;
-    for (const QString& c : columnas)
+    // One statement per table, stopping at the first value too long or holding a NUL:
+    // length() reads a blob's size without its bytes and counts a text's characters in one pass,
+    // up to a NUL; the search for a NUL reads the stored bytes to their end.
+    QStringList largas, nulos;
+    for (const QString& c : columnas) {
         largas << QStringLiteral("length(%1) > %2").arg(entreComillas(c)).arg(LargoMaximoTexto(c));
+        nulos << QStringLiteral("instr(CAST(%1 AS BLOB), x'00') > 0").arg(entreComillas(c));
+    }
     if (largas.isEmpty()) return;
-    Statement st = db.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
-                                  .arg(entreComillas(t), largas.join(QStringLiteral(" OR "))));
-    if (st.step())
-        rechazar(BaseAjena::Motivo::Texto, db,
-                 QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
-                     .arg(t)
-                     .arg(st.integer(0)));
+    const QString conNulo = nulos.join(QStringLiteral(" OR "));
+    Statement st =
+        db.prepare(QStringLiteral("SELECT rowid, %3 FROM %1 WHERE %2 OR %3 LIMIT 1")
+                       .arg(entreComillas(t), largas.join(QStringLiteral(" OR ")), conNulo));
+    if (!st.step()) return;
+    if (st.integer(1) != 0)
+        rechazar(BaseAjena::Motivo::TextoNulo, db,
+                 QStringLiteral("%1, row %2: a text holding a NUL").arg(t).arg(st.integer(0)));
+    rechazar(BaseAjena::Motivo::Texto, db,
+             QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
+                 .arg(t)
+                 .arg(st.integer(0)));
+}
+
+void ComprobarContadores(Database& db) {
+    QStringList tablas;
+    bool hayContadores = false;
+    {
+        Statement st = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (st.step()) {
+            const QString t = st.text(0);
+            if (t == QLatin1String(kSecuencia))
+                hayContadores = true;
+            else if (!t.startsWith(QLatin1String("sqlite_")))
+                tablas << t;
+        }
+    }
+    auto agotado = [&](const QString& sql, const QString& donde) {
+        Statement st = db.prepare(sql);
+        st.bind(1, std::int64_t(kContadorMaximo));
+        if (st.step())
+            rechazar(BaseAjena::Motivo::Contador, db,
+                     QStringLiteral("%1: %2 is past %3")
+                         .arg(donde, st.text(0))
+                         .arg(qlonglong(kContadorMaximo)));
+    };
+    if (hayContadores)
+        agotado(QStringLiteral("SELECT seq FROM %1 WHERE seq > ?1 LIMIT 1")
+                    .arg(QLatin1String(kSecuencia)),
+                QLatin1String(kSecuencia));
+    // The largest row id is the last entry of the table's own tree: one look-up each.
+    for (const QString& t : tablas)
+        agotado(QStringLiteral("SELECT m FROM (SELECT max(rowid) AS m FROM %1) WHERE m > ?1")
+                    .arg(entreComillas(t)),
+                t);
 }
 
 void ComprobarBasePropia(Database& db) {
