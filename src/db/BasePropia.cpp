@@ -1,7 +1,10 @@
 #include "db/BasePropia.h"
 
+#include <sqlite3.h>
+
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -102,6 +105,35 @@ struct LargoDeCaja {
     int largo;
 };
 
+// The SQL function orve_hay_nulo(x, ...): 1 when a text or blob among its arguments holds a NUL
+// anywhere in its stored bytes, 0 otherwise. One call per row, each value searched with memchr:
+// the engine's own search (instr) once per column took half again as long as the whole reading
+// of the texts.
+void hayNulo(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        const int tipo = sqlite3_value_type(argv[i]);
+        if (tipo != SQLITE_TEXT && tipo != SQLITE_BLOB) continue;
+        const void* bytes = sqlite3_value_blob(argv[i]);
+        const int n = sqlite3_value_bytes(argv[i]);
+        if (bytes && n > 0 && std::memchr(bytes, 0, std::size_t(n))) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+// Registers orve_hay_nulo on the file's connection. Registered already (an earlier check on the
+// same connection), the engine refuses to replace it while a statement runs (SQLITE_BUSY): the
+// one there is this one.
+void registrarHayNulo(Database& db) {
+    const int rc = sqlite3_create_function(archivo(db).handle(), "orve_hay_nulo", -1,
+                                           SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, hayNulo,
+                                           nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(db.path().toStdString() + ": cannot register orve_hay_nulo", rc);
+}
+
 }  // namespace
 
 int LargoMaximoTexto(const QString& columna) {
@@ -154,14 +186,16 @@ void ComprobarTextosPropios(Database& db, const QString& t) {
     }
     // One statement per table, stopping at the first value too long or holding a NUL:
     // length() reads a blob's size without its bytes and counts a text's characters in one pass,
-    // up to a NUL; the search for a NUL reads the stored bytes to their end.
-    QStringList largas, nulos;
+    // up to a NUL; orve_hay_nulo reads the stored bytes of the row's texts to their end.
+    QStringList largas, valores;
     for (const QString& c : columnas) {
         largas << QStringLiteral("length(%1) > %2").arg(entreComillas(c)).arg(LargoMaximoTexto(c));
-        nulos << QStringLiteral("instr(CAST(%1 AS BLOB), x'00') > 0").arg(entreComillas(c));
+        valores << entreComillas(c);
     }
     if (largas.isEmpty()) return;
-    const QString conNulo = nulos.join(QStringLiteral(" OR "));
+    registrarHayNulo(db);
+    const QString conNulo =
+        QStringLiteral("orve_hay_nulo(%1)").arg(valores.join(QStringLiteral(", ")));
     Statement st =
         db.prepare(QStringLiteral("SELECT rowid, %3 FROM %1 WHERE %2 OR %3 LIMIT 1")
                        .arg(entreComillas(t), largas.join(QStringLiteral(" OR ")), conNulo));
