@@ -196,17 +196,18 @@ void ComprobarTextosPropios(Database& db, const QString& t) {
     registrarHayNulo(db);
     const QString conNulo =
         QStringLiteral("orve_hay_nulo(%1)").arg(valores.join(QStringLiteral(", ")));
-    Statement st =
-        db.prepare(QStringLiteral("SELECT rowid, %3 FROM %1 WHERE %2 OR %3 LIMIT 1")
-                       .arg(entreComillas(t), largas.join(QStringLiteral(" OR ")), conNulo));
+    const QString larga = QStringLiteral("(%1)").arg(largas.join(QStringLiteral(" OR ")));
+    Statement st = db.prepare(QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %2 OR %3 LIMIT 1")
+                                  .arg(entreComillas(t), larga, conNulo));
     if (!st.step()) return;
+    // A value too long is refused for its length, whatever it holds.
     if (st.integer(1) != 0)
-        rechazar(BaseAjena::Motivo::TextoNulo, db,
-                 QStringLiteral("%1, row %2: a text holding a NUL").arg(t).arg(st.integer(0)));
-    rechazar(BaseAjena::Motivo::Texto, db,
-             QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
-                 .arg(t)
-                 .arg(st.integer(0)));
+        rechazar(BaseAjena::Motivo::Texto, db,
+                 QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
+                     .arg(t)
+                     .arg(st.integer(0)));
+    rechazar(BaseAjena::Motivo::TextoNulo, db,
+             QStringLiteral("%1, row %2: a text holding a NUL").arg(t).arg(st.integer(0)));
 }
 
 void ComprobarContadores(Database& db) {
