@@ -1,7 +1,10 @@
 #include "db/BasePropia.h"
 
+#include <sqlite3.h>
+
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -102,6 +105,35 @@ struct LargoDeCaja {
     int largo;
 };
 
+// The SQL function orve_hay_nulo(x, ...): 1 when a text or blob among its arguments holds a NUL
+// anywhere in its stored bytes, 0 otherwise. One call per row, each value searched with memchr:
+// the engine's own search (instr) once per column took half again as long as the whole reading
+// of the texts.
+void hayNulo(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    for (int i = 0; i < argc; ++i) {
+        const int tipo = sqlite3_value_type(argv[i]);
+        if (tipo != SQLITE_TEXT && tipo != SQLITE_BLOB) continue;
+        const void* bytes = sqlite3_value_blob(argv[i]);
+        const int n = sqlite3_value_bytes(argv[i]);
+        if (bytes && n > 0 && std::memchr(bytes, 0, std::size_t(n))) {
+            sqlite3_result_int(ctx, 1);
+            return;
+        }
+    }
+    sqlite3_result_int(ctx, 0);
+}
+
+// Registers orve_hay_nulo on the file's connection. Registered already (an earlier check on the
+// same connection), the engine refuses to replace it while a statement runs (SQLITE_BUSY): the
+// one there is this one.
+void registrarHayNulo(Database& db) {
+    const int rc = sqlite3_create_function(archivo(db).handle(), "orve_hay_nulo", -1,
+                                           SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, hayNulo,
+                                           nullptr, nullptr);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(db.path().toStdString() + ": cannot register orve_hay_nulo", rc);
+}
+
 }  // namespace
 
 int LargoMaximoTexto(const QString& columna) {
@@ -152,19 +184,63 @@ void ComprobarTextosPropios(Database& db, const QString& t) {
             if (st.text(2).contains(QLatin1String("TEXT"), Qt::CaseInsensitive))
                 columnas << st.text(1);
     }
-    // One statement per table, stopping at the first value too long: length() reads a blob's
-    // size without its bytes and counts a text's characters in one pass.
-    QStringList largas;
-    for (const QString& c : columnas)
+    // One statement per table, stopping at the first value too long or holding a NUL:
+    // length() reads a blob's size without its bytes and counts a text's characters in one pass,
+    // up to a NUL; orve_hay_nulo reads the stored bytes of the row's texts to their end.
+    QStringList largas, valores;
+    for (const QString& c : columnas) {
         largas << QStringLiteral("length(%1) > %2").arg(entreComillas(c)).arg(LargoMaximoTexto(c));
+        valores << entreComillas(c);
+    }
     if (largas.isEmpty()) return;
-    Statement st = db.prepare(QStringLiteral("SELECT rowid FROM %1 WHERE %2 LIMIT 1")
-                                  .arg(entreComillas(t), largas.join(QStringLiteral(" OR "))));
-    if (st.step())
+    registrarHayNulo(db);
+    const QString conNulo =
+        QStringLiteral("orve_hay_nulo(%1)").arg(valores.join(QStringLiteral(", ")));
+    const QString larga = QStringLiteral("(%1)").arg(largas.join(QStringLiteral(" OR ")));
+    Statement st = db.prepare(QStringLiteral("SELECT rowid, %2 FROM %1 WHERE %2 OR %3 LIMIT 1")
+                                  .arg(entreComillas(t), larga, conNulo));
+    if (!st.step()) return;
+    // A value too long is refused for its length, whatever it holds.
+    if (st.integer(1) != 0)
         rechazar(BaseAjena::Motivo::Texto, db,
                  QStringLiteral("%1, row %2: a value longer than its box lets anyone type")
                      .arg(t)
                      .arg(st.integer(0)));
+    rechazar(BaseAjena::Motivo::TextoNulo, db,
+             QStringLiteral("%1, row %2: a text holding a NUL").arg(t).arg(st.integer(0)));
+}
+
+void ComprobarContadores(Database& db) {
+    QStringList tablas;
+    bool hayContadores = false;
+    {
+        Statement st = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table'");
+        while (st.step()) {
+            const QString t = st.text(0);
+            if (t == QLatin1String(kSecuencia))
+                hayContadores = true;
+            else if (!t.startsWith(QLatin1String("sqlite_")))
+                tablas << t;
+        }
+    }
+    auto agotado = [&](const QString& sql, const QString& donde) {
+        Statement st = db.prepare(sql);
+        st.bind(1, std::int64_t(kContadorMaximo));
+        if (st.step())
+            rechazar(BaseAjena::Motivo::Contador, db,
+                     QStringLiteral("%1: %2 is past %3")
+                         .arg(donde, st.text(0))
+                         .arg(qlonglong(kContadorMaximo)));
+    };
+    if (hayContadores)
+        agotado(QStringLiteral("SELECT seq FROM %1 WHERE seq > ?1 LIMIT 1")
+                    .arg(QLatin1String(kSecuencia)),
+                QLatin1String(kSecuencia));
+    // The largest row id is the last entry of the table's own tree: one look-up each.
+    for (const QString& t : tablas)
+        agotado(QStringLiteral("SELECT m FROM (SELECT max(rowid) AS m FROM %1) WHERE m > ?1")
+                    .arg(entreComillas(t)),
+                t);
 }
 
 void ComprobarBasePropia(Database& db) {

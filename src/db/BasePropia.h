@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "db/Database.h"
@@ -14,8 +15,11 @@ namespace orve {
 class BaseAjena : public DbError {
   public:
     enum class Motivo {
-        Esquema,  // a table, column, index, trigger or view the program does not write
-        Texto,    // a text longer than the program lets anyone type
+        Esquema,    // a table, column, index, trigger or view the program does not write
+        Texto,      // a text longer than the program lets anyone type
+        TextoNulo,  // a text holding a NUL, which no box lets anyone type
+        Contador,   // a counter or a table's largest id near the end of its range
+        Identidad,  // an identity not of the form the program makes (IdentidadBase.h)
     };
     BaseAjena(Motivo motivo, const std::string& detalle) : DbError(detalle), motivo_(motivo) {}
     Motivo motivo() const { return motivo_; }
@@ -40,12 +44,22 @@ int LargoMaximoTexto(const QString& columna);
 // DbError when the file cannot be read.
 void ComprobarEsquemaPropio(Database& db, int version);
 
-// Checks that no value of a text column is longer than LargoMaximoTexto of its column: one read
-// of the tables (a blob's length is read without its bytes). Call it once the schema is known to
-// be the program's. Throws BaseAjena (Texto), or DbError when the file cannot be read.
+// Checks that no value of a text column is longer than LargoMaximoTexto of its column, counted in
+// characters, and that none holds a NUL anywhere in its stored bytes (the engine's count of
+// characters stops at the first one): one read of the tables. Call it once the schema is known to
+// be the program's. Throws BaseAjena (Texto, TextoNulo), or DbError when the file cannot be read.
 void ComprobarTextosPropios(Database& db);
 // The same for the table `tabla` alone, so that the tables can be read side by side.
 void ComprobarTextosPropios(Database& db, const QString& tabla);
+
+// The largest value a counter (sqlite_sequence) or a table's row id may hold: a file past it is
+// near the end of the range, and its next saves would fail.
+inline constexpr std::int64_t kContadorMaximo = std::int64_t(1) << 62;
+
+// Checks that no counter and no table's largest row id is above kContadorMaximo: one look-up per
+// table. Call it once the schema is known to be the program's. Throws BaseAjena (Contador), or
+// DbError when the file cannot be read.
+void ComprobarContadores(Database& db);
 
 // Both checks, on a file whose version (LeerVersionEsquema) this program reads.
 void ComprobarBasePropia(Database& db);

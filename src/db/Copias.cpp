@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -27,6 +28,7 @@
 #include "db/BloqueoBase.h"
 #include "db/Columnas.h"
 #include "db/Esquema.h"
+#include "db/IdentidadBase.h"
 
 namespace orve::copias {
 
@@ -193,10 +195,18 @@ bool escribirTodo(int fd, const char* datos, std::size_t n) {
     return true;
 }
 
-// Copies the bytes of `origen` to a new file `destino` (mode 0600) and syncs it.
-void copiarBytes(const QString& origen, const QString& destino) {
-    const int in = ::open(nativo(origen).constData(), O_RDONLY | O_CLOEXEC);
+// Copies the bytes of `origen` to a new file `destino` (mode 0600), no more than `limite` (its
+// size when it was checked: a file that grows meanwhile is not followed), and syncs it. Opened
+// without waiting, and read only while it is still a regular file: a pipe put in its place since
+// the check never blocks the copy.
+void copiarBytes(const QString& origen, const QString& destino, qint64 limite) {
+    const int in = ::open(nativo(origen).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) rechazar(Motivo::Escritura, errorSistema(origen));
+    struct stat leido {};
+    if (::fstat(in, &leido) != 0 || !S_ISREG(leido.st_mode)) {
+        ::close(in);
+        rechazar(Motivo::NoEsArchivo, origen + QStringLiteral(": not a regular file"));
+    }
     const int out = ::open(nativo(destino).constData(),
                            O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (out < 0) {
@@ -206,13 +216,15 @@ void copiarBytes(const QString& origen, const QString& destino) {
     }
     char buffer[1 << 16];
     bool ok = true;
-    for (;;) {
-        const ssize_t leidos = ::read(in, buffer, sizeof buffer);
+    for (qint64 falta = limite; falta > 0;) {
+        const ssize_t leidos =
+            ::read(in, buffer, std::size_t(std::min<qint64>(falta, qint64(sizeof buffer))));
         if (leidos < 0 && errno == EINTR) continue;
         if (leidos <= 0) {
             ok = leidos == 0;
             break;
         }
+        falta -= leidos;
         ok = escribirTodo(out, buffer, std::size_t(leidos));
         if (!ok) break;
     }
@@ -223,6 +235,94 @@ void copiarBytes(const QString& origen, const QString& destino) {
     if (!ok) {
         QFile::remove(destino);
         rechazar(Motivo::Escritura, error.isEmpty() ? errorSistema(destino) : error);
+    }
+}
+
+// The size of `ruta`, which must be a regular file once its links are followed: a link to an
+// endless device, a pipe that blocks its reader or a folder is refused before it is opened.
+// Nothing there is refused as a file that cannot be read.
+qint64 tamanioDeArchivoComun(const QString& ruta) {
+    struct stat st {};
+    if (::stat(nativo(ruta).constData(), &st) != 0) rechazar(Motivo::Escritura, errorSistema(ruta));
+    if (!S_ISREG(st.st_mode))
+        rechazar(Motivo::NoEsArchivo, ruta + QStringLiteral(": not a regular file"));
+    return qint64(st.st_size);
+}
+
+// What the engine may keep beside a database that belongs to it: the log of a file in WAL mode,
+// and the journal of a save cut short (a hot journal), which the engine rolls back at the next
+// read. A copy without them is not the database it was.
+constexpr const char* kDiariosDeLaCopia[] = {"-wal", "-journal"};
+
+// Refuses what would not fit in the free space of `carpeta`: `bytes` and a margin for the
+// journal of the working copy's upgrade.
+void comprobarEspacio(const QString& carpeta, qint64 bytes) {
+    constexpr qint64 kMargen = 4 << 20;
+    struct statvfs disco {};
+    if (::statvfs(nativo(carpeta).constData(), &disco) != 0) return;  // only the copy can tell
+    const qint64 libre = qint64(disco.f_bavail) * qint64(disco.f_frsize);
+    if (libre < bytes + kMargen)
+        rechazar(
+            Motivo::SinEspacio,
+            carpeta + QStringLiteral(": %1 bytes free, %2 needed").arg(libre).arg(bytes + kMargen));
+}
+
+// Copies the chosen copy to the private working copy `temporal`, with the log or the journal
+// the engine left beside it, each of them no larger than it was when checked, once they are
+// known to fit beside the database. Throws CopiaRechazada (NoEsArchivo naming the file,
+// SinEspacio, Escritura); nothing is left under `temporal` then.
+void copiarConSusDiarios(const QString& copia, const QString& temporal) {
+    std::vector<std::pair<QString, qint64>> archivos{{QString(), tamanioDeArchivoComun(copia)}};
+    for (const char* sufijo : kDiariosDeLaCopia) {
+        const QString diario = copia + QLatin1String(sufijo);
+        struct stat st {};
+        if (::lstat(nativo(diario).constData(), &st) != 0) continue;
+        archivos.emplace_back(QLatin1String(sufijo), tamanioDeArchivoComun(diario));
+    }
+    qint64 total = 0;
+    for (const auto& a : archivos) total += a.second;
+    comprobarEspacio(QFileInfo(temporal).absolutePath(), total);
+    try {
+        for (const auto& [sufijo, tamanio] : archivos)
+            copiarBytes(copia + sufijo, temporal + sufijo, tamanio);
+    } catch (const CopiaRechazada&) {
+        BorrarConJournal(temporal);
+        throw;
+    }
+}
+
+// After the key failed to open the working copy `temporal`: whether it failed because the file
+// ends before the pages its header counts (the engine refuses such a file at its first read, as
+// it refuses a wrong key). The file is made far longer for a moment (without taking room), so that
+// the engine reads its header's count; a copy that opens then and counts more pages than it held
+// is incomplete. Throws CopiaRechazada (Incompleta); returns otherwise, the file as it was.
+void comprobarCompleta(const QString& temporal, const QString& clave) {
+    const qint64 tamanio = QFileInfo(temporal).size();
+    constexpr off_t kSinFin = off_t(1) << 40;
+    if (tamanio <= 0 || ::truncate(nativo(temporal).constData(), kSinFin) != 0) return;
+    qint64 contados = 0;
+    try {
+        const std::unique_ptr<Database> db = Database::open(temporal, clave);
+        Statement paginas = db->prepare("PRAGMA page_count");
+        Statement pagina = db->prepare("PRAGMA page_size");
+        if (paginas.step() && pagina.step()) contados = paginas.integer(0) * pagina.integer(0);
+    } catch (const DbError&) {
+    }
+    if (::truncate(nativo(temporal).constData(), tamanio) != 0)
+        rechazar(Motivo::Escritura, errorSistema(temporal));
+    if (contados > tamanio)
+        rechazar(Motivo::Incompleta,
+                 temporal +
+                     QStringLiteral(": %1 bytes, its header counts %2").arg(tamanio).arg(contados));
+}
+
+// The database's own identity, read from the file it is at `rutaBase`; empty when it has none or
+// cannot be read (a damaged database is what a restore mends).
+QString identidadDeLaBase(const QString& rutaBase, const QString& clave) {
+    try {
+        return LeerIdentidad(*Database::open(rutaBase, clave));
+    } catch (const DbError&) {
+        return {};
     }
 }
 
@@ -330,6 +430,41 @@ bool enModoWal(Database& db) {
     return st.step() && st.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
+// A file in WAL mode (the copy of a program that runs it so) goes back to the program's own
+// journal: its log is moved into it, and the restored file stands alone.
+void volverAlDiarioPropio(Database& db) {
+    if (!enModoWal(db)) return;
+    Statement cambio = db.prepare("PRAGMA journal_mode = DELETE");
+    if (!cambio.step() || cambio.text(0).compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        rechazar(Motivo::Escritura, db.path() + QStringLiteral(": its log cannot be applied"));
+}
+
+// Why a copy whose contents the program would not write is refused.
+Motivo motivoDe(const BaseAjena& e) {
+    switch (e.motivo()) {
+        case BaseAjena::Motivo::Texto:
+            return Motivo::TextoLargo;
+        case BaseAjena::Motivo::TextoNulo:
+            return Motivo::TextoNulo;
+        case BaseAjena::Motivo::Contador:
+            return Motivo::Contador;
+        case BaseAjena::Motivo::Esquema:
+        case BaseAjena::Motivo::Identidad:
+            break;
+    }
+    return Motivo::NoEsDelPrograma;
+}
+
+// The few values read at once that the program alone writes: its counters, its identity.
+void comprobarContenido(Database& db) {
+    try {
+        ComprobarContadores(db);
+        ComprobarIdentidadPropia(db);
+    } catch (const BaseAjena& e) {
+        rechazar(motivoDe(e), QString::fromUtf8(e.what()));
+    }
+}
+
 // What a copy must be besides sound, read from its schema alone: of a version this program
 // reads, holding exactly what the program writes at it.
 void comprobarFormato(Database& db) {
@@ -347,13 +482,14 @@ void comprobarFormato(Database& db) {
         rechazar(Motivo::NoEsDelPrograma, QString::fromUtf8(e.what()));
     }
     comprobarTablas(db);
+    comprobarContenido(db);
 }
 
 void comprobarTextos(Database& db) {
     try {
         ComprobarTextosPropios(db);
     } catch (const BaseAjena& e) {
-        rechazar(Motivo::TextoLargo, QString::fromUtf8(e.what()));
+        rechazar(motivoDe(e), QString::fromUtf8(e.what()));
     } catch (const DbError& e) {
         rechazar(Motivo::Danada, db.path() + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
@@ -389,7 +525,7 @@ void comprobarLecturasEnParalelo(Database& db, const QString& clave) {
                 try {
                     ComprobarTextosPropios(*propia, tareas[i]);
                 } catch (const BaseAjena& e) {
-                    rechazar(Motivo::TextoLargo, QString::fromUtf8(e.what()));
+                    rechazar(motivoDe(e), QString::fromUtf8(e.what()));
                 }
             }
         } catch (...) {
@@ -680,6 +816,7 @@ QString Restauracion::rutaDiario(const QString& rutaBase) {
 void ComprobarArchivoCopia(const QString& rutaBase, const QString& copia) {
     if (mismoArchivo(rutaBase, copia))
         rechazar(Motivo::EsLaBaseAbierta, copia + QStringLiteral(": the database itself"));
+    tamanioDeArchivoComun(copia);
     QFile f(copia);
     if (!f.open(QIODevice::ReadOnly))
         rechazar(Motivo::Escritura, copia + QStringLiteral(": ") + f.errorString());
@@ -700,8 +837,10 @@ std::unique_ptr<Database> PrepararCopia(const QString& temporal, const QString& 
     try {
         db = Database::open(temporal, claveCopia);
     } catch (const DbError& e) {
+        comprobarCompleta(temporal, claveCopia);
         rechazar(Motivo::Clave, copia + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
+    volverAlDiarioPropio(*db);
     comprobarCopia(*db, &claveCopia);
     if (claveCopia != clave) {
         const QByteArray k = clave.toUtf8();
@@ -745,10 +884,12 @@ Restauracion::Restauracion(const QString& rutaBase, const QString& copia, const 
     ComprobarArchivoCopia(rutaBase, copia);
     // Whatever an earlier attempt left.
     if (!QFileInfo::exists(rutaDiario(rutaBase))) BorrarConJournal(temporal_);
-    copiarBytes(copia, temporal_);
+    copiarConSusDiarios(copia, temporal_);
     try {
         const std::unique_ptr<Database> db = PrepararCopia(temporal_, copia, clave, claveCopia);
         LeerResumen(*db, resumen_);
+        // The restored file is this database still: its automatic copies go on in its series.
+        ConservarIdentidad(*db, identidadDeLaBase(rutaBase_, clave), rutaBase_);
     } catch (const CopiaRechazada&) {
         BorrarConJournal(temporal_);
         throw;
@@ -756,6 +897,9 @@ Restauracion::Restauracion(const QString& rutaBase, const QString& copia, const 
         BorrarConJournal(temporal_);
         rechazar(Motivo::Danada, QString::fromUtf8(e.what()));
     }
+    // The engine is done with the journal or log the copy came with; only the file is restored.
+    for (const char* sufijo : {"-journal", "-wal", "-shm"})
+        QFile::remove(temporal_ + QLatin1String(sufijo));
     if (!sincronizar(temporal_)) {
         BorrarConJournal(temporal_);
         rechazar(Motivo::Escritura, errorSistema(temporal_));

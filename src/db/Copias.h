@@ -41,6 +41,11 @@ enum class Motivo {
     Posterior,        // written by a newer program
     NoActualiza,      // the upgrade to this program's version failed
     Escritura,        // the copy could not be written (disk, permissions)
+    NoEsArchivo,      // a folder, a device or a pipe (links followed), not a regular file
+    SinEspacio,       // the working copy does not fit in the free space beside the database
+    Incompleta,       // shorter than its own header says: a copy cut short
+    TextoNulo,        // a text holding a NUL, which no box lets anyone type
+    Contador,         // a counter or a table's largest id near the end of its range
 };
 
 // A copy refused; what() is the engine's or the system's text, for standard error.

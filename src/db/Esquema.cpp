@@ -26,6 +26,9 @@
 
 #include "db/Esquema.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QStringList>
 #include <initializer_list>
 
@@ -33,6 +36,7 @@
 #include "db/BasesComprobadas.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
+#include "db/IdentidadBase.h"
 
 namespace orve {
 
@@ -421,12 +425,13 @@ void comprobarVersion(int version, int actual, const QString& path) {
                           .arg(version)
                           .toStdString());
     if (version > actual)
-        throw DbError(QStringLiteral("%1: written by a newer program (schema version %2, this "
-                                     "program knows up to %3)")
-                          .arg(path)
-                          .arg(version)
-                          .arg(actual)
-                          .toStdString());
+        throw BasePosterior(
+            QStringLiteral("%1: written by a newer program (schema version %2, this "
+                           "program knows up to %3)")
+                .arg(path)
+                .arg(version)
+                .arg(actual)
+                .toStdString());
 }
 
 }  // namespace
@@ -477,11 +482,22 @@ bool EsDireccionServidor(const QString& texto) {
            t.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive);
 }
 
+// Refuses what stands at `path` when it is there but is no regular file: opening a pipe would
+// block, reading a device would not end.
+void comprobarArchivoComun(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw NoEsArchivoComun(path.toStdString() + ": not a regular file");
+}
+
 std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key) {
+    comprobarArchivoComun(path);
     std::unique_ptr<Database> db = Database::open(path, key);
     const int version = LeerVersionEsquema(*db);
     if (version != VersionEsquema()) comprobarVersion(version, VersionEsquema(), path);
     ComprobarEsquemaPropio(*db, version);
+    ComprobarContadores(*db);
+    ComprobarIdentidadPropia(*db);
     // A file as the program left it holds no text longer than its box.
     if (!TextosYaComprobados(path)) ComprobarTextosPropios(*db);
     return db;

@@ -4,9 +4,9 @@
 #include <memory>
 #include <span>
 
-namespace orve {
+#include "db/Database.h"
 
-class Database;
+namespace orve {
 
 // One upgrade step: takes a database of version N to N + 1 (see the step table in Esquema.cpp).
 // It runs inside the upgrade's transaction; throwing DbError refuses the file, which is left as
@@ -37,11 +37,25 @@ void ActualizarEsquema(Database& db);
 // The same with another step table (tests): steps[i] takes version i + 1 to i + 2.
 void ActualizarEsquema(Database& db, std::span<const PasoEsquema> pasos);
 
+// A file written by a newer program than this one.
+class BasePosterior : public DbError {
+  public:
+    using DbError::DbError;
+};
+
+// Something that is not a regular file once its links are followed: a folder, a device, a pipe.
+class NoEsArchivoComun : public DbError {
+  public:
+    using DbError::DbError;
+};
+
 // Opens a database file of this program (Database::open) and checks that this program can use
-// its version: a file newer than the program, or one it never wrote, is refused with DbError;
-// one that holds what this program never writes at its version (ComprobarBasePropia) with
-// BaseAjena. Nothing is written, so the file can be read before the user is checked; an older file
-// is upgraded only when it is taken into use (EstablecerBaseDatos), under its lock.
+// its version: what is not a regular file is refused with NoEsArchivoComun before it is opened; a
+// file newer than the program with BasePosterior, one it never wrote with DbError;
+// one that holds what this program never writes at its version (ComprobarBasePropia, its
+// counters, its identity) with BaseAjena. Nothing is written, so the file can be read before the
+// user is checked; an older file is upgraded only when it is taken into use (EstablecerBaseDatos),
+// under its lock.
 std::unique_ptr<Database> AbrirBase(const QString& path, const QString& key);
 
 // Whether the text is the address of a server (postgresql:// or postgres://) rather than a file.

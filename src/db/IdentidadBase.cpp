@@ -4,8 +4,10 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cstdint>
 
+#include "db/BasePropia.h"
 #include "db/Columnas.h"
 #include "db/Database.h"
 
@@ -83,12 +85,41 @@ QString AsignarIdentidad(Database& db) {
     }
     if (!identidad.isEmpty() && registrado.ruta == aqui.ruta && mismoArchivo(registrado, aqui))
         return identidad;
+    // The file the identity was seen on: the one at its path, or, when nothing is there, the one
+    // of its device and inode.
     Lugar enLaRutaRegistrada;
-    if (identidad.isEmpty() ||
-        (lugarDe(registrado.ruta, enLaRutaRegistrada) && !mismoArchivo(enLaRutaRegistrada, aqui)))
-        identidad = identidadNueva();
+    const Lugar& visto =
+        lugarDe(registrado.ruta, enLaRutaRegistrada) ? enLaRutaRegistrada : registrado;
+    if (identidad.isEmpty() || !mismoArchivo(visto, aqui)) identidad = identidadNueva();
     grabar(db, identidad, aqui);
     return identidad;
+}
+
+void ComprobarIdentidadPropia(Database& db) {
+    Statement hay = db.prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?1");
+    hay.bind(1, nombreSql(tabla::Identidad));
+    if (!hay.step()) return;
+    Statement st = db.prepare(QStringLiteral("SELECT %1, typeof(%1) FROM %2 ORDER BY rowid LIMIT 2")
+                                  .arg(nombreSql(col::Ide_Codigo), nombreSql(tabla::Identidad)));
+    static const QRegularExpression forma(QStringLiteral("^[0-9a-f]{16}$"));
+    for (int fila = 0; st.step(); ++fila) {
+        const QString codigo = st.text(0);
+        if (fila > 0 || st.text(1) != QLatin1String("text") || !forma.match(codigo).hasMatch())
+            throw BaseAjena(BaseAjena::Motivo::Identidad,
+                            (db.path() + QStringLiteral(": %1 holds what the program does not "
+                                                        "make: %2")
+                                             .arg(QLatin1String(tabla::Identidad), codigo.left(40)))
+                                .toStdString());
+    }
+}
+
+void ConservarIdentidad(Database& reemplazo, const QString& identidad, const QString& ruta) {
+    if (identidad.isEmpty()) return;
+    Lugar lugar;
+    if (!lugarDe(reemplazo.path(), lugar))
+        throw DbError(reemplazo.path().toStdString() + ": the replacing file is not there");
+    lugar.ruta = ruta;
+    grabar(reemplazo, identidad, lugar);
 }
 
 }  // namespace orve

@@ -61,6 +61,26 @@ QString textoMotivo(Motivo motivo) {
             return QStringLiteral("La copia no se pudo actualizar a esta versión del programa.");
         case Motivo::Escritura:
             return QStringLiteral("No se pudo escribir la copia.");
+        case Motivo::NoEsArchivo:
+            return QStringLiteral(
+                "El archivo elegido no es un archivo: es una carpeta, un dispositivo o una "
+                "tubería.");
+        case Motivo::SinEspacio:
+            return QStringLiteral(
+                "No hay espacio suficiente en el disco de la base de datos para revisar la "
+                "copia.");
+        case Motivo::Incompleta:
+            return QStringLiteral(
+                "La copia está incompleta: el archivo es más corto de lo que era la base de "
+                "datos, como queda una copia interrumpida.");
+        case Motivo::TextoNulo:
+            return QStringLiteral(
+                "El archivo elegido tiene un texto con un carácter nulo, que el programa no "
+                "permite escribir: no es una copia de la base de datos de este programa.");
+        case Motivo::Contador:
+            return QStringLiteral(
+                "El archivo elegido tiene un contador de filas agotado: no es una copia de la "
+                "base de datos de este programa.");
     }
     return {};
 }

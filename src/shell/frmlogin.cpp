@@ -27,6 +27,29 @@
 #include "widgets/Pantalla.h"
 
 namespace orve {
+namespace {
+
+// Why the login does not take a file that holds what the program never writes.
+QString textoAjena(BaseAjena::Motivo motivo) {
+    switch (motivo) {
+        case BaseAjena::Motivo::Esquema:
+            return QStringLiteral(
+                "tiene tablas, columnas u otros objetos que este programa no escribe.");
+        case BaseAjena::Motivo::Texto:
+            return QStringLiteral(
+                "tiene un texto más largo de lo que el programa permite escribir.");
+        case BaseAjena::Motivo::TextoNulo:
+            return QStringLiteral(
+                "tiene un texto con un carácter nulo, que el programa no permite escribir.");
+        case BaseAjena::Motivo::Contador:
+            return QStringLiteral("tiene un contador de filas agotado.");
+        case BaseAjena::Motivo::Identidad:
+            break;
+    }
+    return QStringLiteral("tiene datos que este programa no escribe.");
+}
+
+}  // namespace
 
 QString CarpetaPrograma() {
     return QDir::toNativeSeparators(Instalacion::carpetaDeTrabajo() + QLatin1Char('/'));
@@ -141,13 +164,17 @@ bool frmlogin::Conectar_Base() {
         return true;
     } catch (const BaseAjena& e) {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
-        rechazo_ = e.motivo() == BaseAjena::Motivo::Texto
-                       ? QStringLiteral(
-                             "Base Incorrecta: tiene un texto más largo de lo que el "
-                             "programa permite escribir.")
-                       : QStringLiteral(
-                             "Base Incorrecta: tiene tablas, columnas u otros objetos "
-                             "que este programa no escribe.");
+        rechazo_ = QStringLiteral("Base Incorrecta: ") + textoAjena(e.motivo());
+        return false;
+    } catch (const BasePosterior& e) {
+        registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
+        rechazo_ =
+            QStringLiteral("Base Incorrecta: fue hecha por una versión más nueva del programa.");
+        return false;
+    } catch (const NoEsArchivoComun& e) {
+        registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
+        rechazo_ = QStringLiteral(
+            "Base Incorrecta: no es un archivo, sino una carpeta, un dispositivo o una tubería.");
         return false;
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);

@@ -1,9 +1,12 @@
 // Copies of the database: taken while the program runs, checked before they count, pruned by
 // date, and restored only once checked, so that neither a bad copy nor a kill costs the working
 // file.
+#include <fcntl.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,7 +17,9 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <optional>
 
 #include "db/BloqueoBase.h"
@@ -611,6 +616,16 @@ TEST_F(Copias, UnaCopiaQueNoPasaLosControlesNoCambiaNada) {
          },
          Motivo::NoEsDelPrograma},
         {"la base abierta misma", [&] { return base(); }, Motivo::EsLaBaseAbierta},
+        // What an interrupted copy to a USB stick leaves: the key opens its first page, but
+        // the file ends before its header's count of pages.
+        {"cortada a la mitad",
+         [&] {
+             const QString r = copiaCon("cortada.db", 40);
+             QFile f(r);
+             f.resize(f.size() / 2);
+             return r;
+         },
+         Motivo::Incompleta},
     };
     for (const Caso& c : casos) {
         const QString copia = c.preparar();
@@ -627,6 +642,159 @@ TEST_F(Copias, UnaCopiaQueNoPasaLosControlesNoCambiaNada) {
         EXPECT_EQ(contenidoArchivo(base()), base0) << c.caso;
         EXPECT_EQ(contenidoArchivo(copia), copia0) << c.caso;
     }
+}
+
+// While it lives, no file this process writes grows past `limite` bytes (the write fails with
+// EFBIG instead): a restore that would copy an endless device stops there instead of filling the
+// disk.
+class LimiteDeArchivos {
+  public:
+    explicit LimiteDeArchivos(rlim_t limite) {
+        ::getrlimit(RLIMIT_FSIZE, &antes_);
+        senal_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit r = antes_;
+        r.rlim_cur = std::min(limite, antes_.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    }
+    ~LimiteDeArchivos() {
+        ::setrlimit(RLIMIT_FSIZE, &antes_);
+        ::signal(SIGXFSZ, senal_);
+    }
+    LimiteDeArchivos(const LimiteDeArchivos&) = delete;
+    LimiteDeArchivos& operator=(const LimiteDeArchivos&) = delete;
+
+  private:
+    rlimit antes_{};
+    sighandler_t senal_;
+};
+
+// The restore of `copia`, on a thread of its own; what it refused the copy for, or nothing when
+// it took it. A restore still running after a generous wait (one blocked on a pipe) is a failure,
+// and the pipe is given a writer that leaves at once, so that the thread ends.
+std::optional<Motivo> restaurarSinColgarse(const QString& base, const QString& copia,
+                                           const QString& tuberia = {}) {
+    std::future<std::optional<Motivo>> hecho = std::async(std::launch::async, [&] {
+        try {
+            Restauracion r(base, copia, kClave, kClave);
+            return std::optional<Motivo>();
+        } catch (const CopiaRechazada& e) {
+            return std::optional<Motivo>(e.motivo());
+        }
+    });
+    if (hecho.wait_for(std::chrono::seconds(15)) != std::future_status::ready) {
+        ADD_FAILURE() << copia.toStdString() << ": the restore hangs";
+        while (hecho.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            const int fd = ::open(QFile::encodeName(tuberia).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) ::close(fd);
+            hecho.wait_for(std::chrono::milliseconds(50));
+        }
+    }
+    return hecho.get();
+}
+
+// A link to an endless device, a pipe nobody writes, a folder: refused for what they are before
+// anything reads them (the device filled the disk, the pipe hung the window).
+TEST_F(Copias, LoQueNoEsUnArchivoSeRechazaSinLeerlo) {
+    const QString tuberia = ruta("tuberia.db");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("carpeta.db")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), ruta("cero.db")));
+    ASSERT_TRUE(QFile::link(tuberia, ruta("enlace-a-tuberia.db")));
+    ASSERT_TRUE(QFile::link(ruta("carpeta.db"), ruta("enlace-a-carpeta.db")));
+    const LimiteDeArchivos limite(64 << 20);
+    const QByteArray antes = contenidoArchivo(base());
+    const QStringList archivosAntes = archivos();
+    for (const char* nombre :
+         {"cero.db", "tuberia.db", "enlace-a-tuberia.db", "carpeta.db", "enlace-a-carpeta.db"}) {
+        SCOPED_TRACE(nombre);
+        EXPECT_EQ(restaurarSinColgarse(base(), ruta(nombre), tuberia), Motivo::NoEsArchivo);
+        EXPECT_EQ(contenidoArchivo(base()), antes);
+        EXPECT_EQ(archivos(), archivosAntes);
+    }
+}
+
+// A copy larger than the free space beside the database is refused before a byte is written:
+// the working copy would fill the database's own disk.
+TEST_F(Copias, UnaCopiaQueNoCabeEnElDiscoSeRechazaSinEscribirla) {
+    struct statvfs disco {};
+    ASSERT_EQ(::statvfs(QFile::encodeName(dir.path()).constData(), &disco), 0);
+    const qint64 libre = qint64(disco.f_bavail) * qint64(disco.f_frsize);
+    const QString enorme = ruta("enorme.db");
+    {
+        QFile f(enorme);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(contenidoArchivo(copiaCon("chica.db", 1)));
+        ASSERT_TRUE(f.resize(libre + (qint64(1) << 30)));  // sparse: it takes no room itself
+    }
+    const LimiteDeArchivos limite(rlim_t(std::min<qint64>(64 << 20, libre / 4)));
+    const QStringList antes = archivos();
+    EXPECT_EQ(restaurarSinColgarse(base(), enorme), Motivo::SinEspacio);
+    EXPECT_EQ(archivos(), antes);
+}
+
+// A copy in WAL mode keeps its last saves in the log beside it: restored with it, they are there,
+// and the restored file is in the program's own mode again.
+TEST_F(Copias, UnaCopiaConSuRegistroWalSeRestauraConLoQueTiene) {
+    const QString copia = ruta("copia-wal.db");
+    {
+        const QString origen = copiaCon("origen.db", 0);
+        auto db = abrir(origen);
+        db->exec("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0");
+        agregarContribuyente(*db, QStringLiteral("EN EL ARCHIVO"));
+        db->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        agregarContribuyente(*db, QStringLiteral("EN EL REGISTRO"));
+        // The files as a copy taken while that program ran holds them.
+        ASSERT_TRUE(QFile::copy(origen, copia));
+        ASSERT_TRUE(QFile::copy(origen + QStringLiteral("-wal"), copia + QStringLiteral("-wal")));
+    }
+    {
+        Restauracion r(base(), copia, kClave, kClave);
+        EXPECT_EQ(r.resumen().contribuyentes,
+                  (QStringList{QStringLiteral("EN EL ARCHIVO"), QStringLiteral("EN EL REGISTRO")}));
+        r.aplicar(dia(2024, 6, 12));
+    }
+    EXPECT_FALSE(QFileInfo::exists(base() + QStringLiteral("-wal")));
+    auto db = abrir(base());
+    EXPECT_EQ(contar(*db, "SELECT count(*) FROM CMD WHERE CMD_Contribuyente = 'EN EL REGISTRO'"),
+              1);
+    Statement modo = db->prepare("PRAGMA journal_mode");
+    ASSERT_TRUE(modo.step());
+    EXPECT_EQ(modo.text(0), QStringLiteral("delete"));
+    EXPECT_NO_THROW(ComprobarCopia(*db));
+    for (const QString& f : archivos())
+        EXPECT_FALSE(f.startsWith(QLatin1String(".impuest.db.restaurar"))) << f.toStdString();
+}
+
+// A copy taken in the middle of a save holds the save's journal beside it: the file alone holds
+// half a save. Restored with its journal, the save is undone and the copy is whole.
+TEST_F(Copias, UnaCopiaConSuDiarioSeRestauraConLaGrabacionDeshecha) {
+    const QString copia = ruta("copia-a-medias.db");
+    {
+        const QString origen = copiaCon("origen.db", 3);
+        auto db = abrir(origen);
+        // A small cache: the save writes its pages into the file before it ends.
+        db->exec("PRAGMA cache_size = 10");
+        Transaction grabacion(*db);
+        for (int i = 0; i < 400; ++i)
+            db->prepare(
+                  "INSERT INTO CMD (CMD_Contribuyente, CMD_Domicilio) VALUES ('A MEDIAS', ?1)")
+                .bindAll(QString(300, QLatin1Char('x')))
+                .run();
+        ASSERT_GT(QFileInfo(origen + QStringLiteral("-journal")).size(), 0);
+        ASSERT_TRUE(QFile::copy(origen, copia));
+        ASSERT_TRUE(
+            QFile::copy(origen + QStringLiteral("-journal"), copia + QStringLiteral("-journal")));
+    }
+    {
+        Restauracion r(base(), copia, kClave, kClave);
+        EXPECT_EQ(r.resumen().contribuyentes.size(), 3);
+        r.aplicar(dia(2024, 6, 12));
+    }
+    auto db = abrir(base());
+    EXPECT_EQ(contar(*db, "SELECT count(*) FROM CMD"), 3);
+    EXPECT_NO_THROW(ComprobarCopia(*db));
+    for (const QString& f : archivos())
+        EXPECT_FALSE(f.startsWith(QLatin1String(".impuest.db.restaurar"))) << f.toStdString();
 }
 
 // The unique index of the CUITs made to disagree with its table the way a damaged file would: the

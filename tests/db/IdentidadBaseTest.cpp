@@ -6,11 +6,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 
 #include "db/BaseDatos.h"
+#include "db/Copias.h"
 #include "db/IdentidadBase.h"
 #include "db/Semilla.h"
 #include "support/Harness.h"
@@ -86,6 +88,7 @@ TEST_F(Identidad, LaConservaElMismoArchivoYUnaCopiaTieneOtra) {
              return o;
          },
          true},
+        // Nothing is left where the identity was seen, but this is another file: a copy.
         {"copiada, y borrada la original",
          [&](const QString& o) {
              const QString r = ruta(QStringLiteral("copia.db"));
@@ -93,7 +96,7 @@ TEST_F(Identidad, LaConservaElMismoArchivoYUnaCopiaTieneOtra) {
              EXPECT_TRUE(QFile::remove(o));
              return r;
          },
-         true},
+         false},
         {"otro nombre del mismo archivo (vínculo duro)",
          [&](const QString& o) {
              const QString r = ruta(QStringLiteral("vinculo.db"));
@@ -133,12 +136,78 @@ TEST_F(Identidad, LaConservaElMismoArchivoYUnaCopiaTieneOtra) {
             << identidad.toStdString() << " " << ahora.toStdString();
         EXPECT_FALSE(ahora.isEmpty());
         // The one that stays where the identity was last seen keeps it.
-        if (!c.misma) {
+        if (!c.misma && QFileInfo::exists(original)) {
             EXPECT_EQ(alUsar(original), identidad);
         }
         // Each keeps what it got from then on.
         EXPECT_EQ(alUsar(abierta), ahora);
     }
+}
+
+// One file copied to another folder, then the original renamed: nothing stands where the
+// identity was seen, and only the renamed file is the one it was seen on. The copy starts a series
+// of automatic copies of its own, whichever of the two is opened first.
+TEST_F(Identidad, DeUnaCopiaYElOriginalMovidoSoloElMovidoLaConserva) {
+    for (const bool copiaPrimero : {true, false}) {
+        SCOPED_TRACE(copiaPrimero ? "the copy first" : "the moved one first");
+        QDir(ruta(QStringLiteral("f1"))).removeRecursively();
+        QDir(ruta(QStringLiteral("f3"))).removeRecursively();
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("f1")));
+        ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("f3")));
+        const QString original = ruta(QStringLiteral("f1/impuest.db"));
+        const QString copia = ruta(QStringLiteral("f3/impuest.db"));
+        const QString movida = ruta(QStringLiteral("f1/viejo.db"));
+        ASSERT_TRUE(QFile::copy(test::plantillaSembrada(), original));
+        QFile::setPermissions(original, QFile::ReadOwner | QFile::WriteOwner);
+        const QString identidad = alUsar(original);
+        ASSERT_TRUE(QFile::copy(original, copia));
+        ASSERT_TRUE(QFile::rename(original, movida));
+        QString deLaCopia, deLaMovida;
+        if (copiaPrimero) {
+            deLaCopia = alUsar(copia);
+            deLaMovida = alUsar(movida);
+        } else {
+            deLaMovida = alUsar(movida);
+            deLaCopia = alUsar(copia);
+        }
+        EXPECT_EQ(deLaMovida, identidad);
+        EXPECT_NE(deLaCopia, identidad);
+        EXPECT_FALSE(deLaCopia.isEmpty());
+        EXPECT_EQ(alUsar(copia), deLaCopia);
+        EXPECT_EQ(alUsar(movida), identidad);
+    }
+}
+
+// The program's own replacement of the file keeps the database's identity, whatever the copy put
+// in its place recorded (here another database's, still in use elsewhere), and records the
+// replacing file's inode, so the next start finds the file it was seen on.
+TEST_F(Identidad, LaRestauracionConservaLaDeLaBaseYAnotaElArchivoNuevo) {
+    const QString base = ruta(QStringLiteral("impuest.db"));
+    ASSERT_TRUE(QFile::copy(test::plantillaSembrada(), base));
+    QFile::setPermissions(base, QFile::ReadOwner | QFile::WriteOwner);
+    const QString identidad = alUsar(base);
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("otra")));
+    const QString otra = ruta(QStringLiteral("otra/impuest.db"));
+    CrearBaseNueva(otra, kClave);
+    const QString deLaOtra = alUsar(otra);
+    ASSERT_NE(deLaOtra, identidad);
+    {
+        copias::Restauracion r(base, otra, kClave, kClave);
+        r.aplicar(QDateTime(QDate(2024, 6, 12), QTime(10, 0)));
+    }
+    {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(base).constData(), &st), 0);
+        auto db = Database::open(base, kClave);
+        Statement fila = db->prepare("SELECT Ide_Codigo, Ide_Ruta, Ide_Nodo FROM Identidad");
+        ASSERT_TRUE(fila.step());
+        EXPECT_EQ(fila.text(0), identidad);
+        EXPECT_EQ(fila.text(1), base);
+        EXPECT_EQ(fila.integer(2), std::int64_t(st.st_ino));
+        EXPECT_FALSE(fila.step()) << "one row";
+    }
+    EXPECT_EQ(alUsar(base), identidad);
+    EXPECT_EQ(alUsar(otra), deLaOtra);
 }
 
 // A file of an earlier version gets its identity as it is upgraded on being taken into use.

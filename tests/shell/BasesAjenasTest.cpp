@@ -1,11 +1,14 @@
 // Files anyone can write with the program's default key, named at the login or picked for a
 // restore: only what the program itself writes is taken; the rest is refused before anything
 // runs on it, and the database in use stays byte for byte as it was.
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "db/Columnas.h"
+#include "db/Esquema.h"
 #include "db/Semilla.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmlogin.h"
@@ -172,6 +175,127 @@ TEST_F(BasesAjenas, CadaArchivoAjenoSeRechazaAlEntrarYAlRestaurar) {
         EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
         EXPECT_EQ(contenidoArchivo(archivo), ajenoAntes);
     }
+}
+
+// Contents no box and no step of the program writes, each refused at the login and at the
+// restore with its own reason: a NUL inside a text (the checks of its length stopped there, and
+// the window then froze reading the 10 MB behind it), a counter at the end of its range (every
+// later save failed), an identity that is no name for a file (every automatic copy failed), a
+// newer program's file.
+TEST_F(BasesAjenas, CadaContenidoAjenoSeRechazaConSuMotivo) {
+    const QString kLoginNulo = QStringLiteral(
+        "Base Incorrecta: tiene un texto con un carácter nulo, que el programa no permite "
+        "escribir.");
+    const QString kCopiaNulo =
+        QStringLiteral(
+            "El archivo elegido tiene un texto con un carácter nulo, que el programa no permite "
+            "escribir: no es una copia de la base de datos de este programa.") +
+        kNoSeRestauro;
+    const QString kLoginContador =
+        QStringLiteral("Base Incorrecta: tiene un contador de filas agotado.");
+    const QString kCopiaContador =
+        QStringLiteral(
+            "El archivo elegido tiene un contador de filas agotado: no es una copia de la base de "
+            "datos de este programa.") +
+        kNoSeRestauro;
+    const QString kLoginDatos =
+        QStringLiteral("Base Incorrecta: tiene datos que este programa no escribe.");
+    const QString kLoginPosterior =
+        QStringLiteral("Base Incorrecta: fue hecha por una versión más nueva del programa.");
+    const QString kCopiaPosterior =
+        QStringLiteral("La copia fue hecha por una versión más nueva del programa.") +
+        kNoSeRestauro;
+    const QByteArray masNueva =
+        QStringLiteral("PRAGMA user_version = %1").arg(VersionEsquema() + 1).toUtf8();
+    struct Caso {
+        const char* que;
+        QByteArray cambio;
+        QString login, restauracion;
+    };
+    const Caso casos[] = {
+        {"a NUL, then 10 MB",
+         "UPDATE CMD SET CMD_Contribuyente = 'A' || char(0) || hex(zeroblob(5000000)) WHERE "
+         "CMD_NumRef = '27-11111111-1'",
+         kLoginNulo, kCopiaNulo},
+        {"a NUL in a short text",
+         "UPDATE CMD SET CMD_Domicilio = 'CALLE' || char(0) || '1' WHERE CMD_NumRef = "
+         "'27-11111111-1'",
+         kLoginNulo, kCopiaNulo},
+        {"a NUL in a text kept as bytes",
+         "UPDATE Form_Zup3 SET Zup_Mes = x'3000' WHERE Zup_CUIT = '27-11111111-1'", kLoginNulo,
+         kCopiaNulo},
+        {"a counter at its end",
+         "UPDATE sqlite_sequence SET seq = 9223372036854775807 WHERE name = 'CMD'", kLoginContador,
+         kCopiaContador},
+        {"a counter past 2^62",
+         "UPDATE sqlite_sequence SET seq = 4611686018427387905 WHERE name = 'Form_Zup3'",
+         kLoginContador, kCopiaContador},
+        {"a row id past 2^62 in a table without a counter",
+         "INSERT INTO Paises (rowid, Pais) VALUES (4611686018427387905, 'LEJOS')", kLoginContador,
+         kCopiaContador},
+        {"an identity with a slash", "INSERT INTO Identidad (Ide_Codigo) VALUES ('a/b')",
+         kLoginDatos, kCopiaEsquema},
+        {"an identity of 300 characters",
+         "INSERT INTO Identidad (Ide_Codigo) VALUES (replace(hex(zeroblob(150)), '0', 'a'))",
+         kLoginDatos, kCopiaEsquema},
+        {"an identity in capitals",
+         "INSERT INTO Identidad (Ide_Codigo) VALUES ('0123456789ABCDEF')", kLoginDatos,
+         kCopiaEsquema},
+        {"two identities",
+         "INSERT INTO Identidad (Ide_Codigo) VALUES ('0123456789abcdef'), ('fedcba9876543210')",
+         kLoginDatos, kCopiaEsquema},
+        {"a newer program's file", masNueva, kLoginPosterior, kCopiaPosterior},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.que);
+        const QString archivo = ajena(c.cambio.constData());
+        const QByteArray antes = contenidoArchivo(rutaBase());
+        const QByteArray ajenoAntes = contenidoArchivo(archivo);
+        entrarCon(archivo, c.login);
+        restaurar(archivo, c.restauracion);
+        EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
+        EXPECT_EQ(contenidoArchivo(archivo), ajenoAntes);
+    }
+}
+
+// The identity the program makes, and a file that has none yet, pass.
+TEST_F(BasesAjenas, LaIdentidadQueElProgramaHacePasa) {
+    for (const char* cambio :
+         {"SELECT 1",
+          "INSERT INTO Identidad (Ide_Codigo, Ide_Ruta, Ide_Dispositivo, Ide_Nodo) "
+          "VALUES ('0123456789abcdef', '/otra/impuest.db', 1, 2)"}) {
+        SCOPED_TRACE(cambio);
+        const QString archivo = ajena(cambio);
+        ventana.reset();
+        ventana = abrirPrincipal();
+        dialogs().limpiar();
+        dialogs().responderArchivo(archivo);
+        dialogs().responder(Respuesta::No);
+        ventana->mnuRestaurar->trigger();
+        ASSERT_EQ(dialogs().preguntas().size(), 2u) << dialogs().ultimoMensaje().toStdString();
+        EXPECT_TRUE(dialogs().preguntas()[1].texto.startsWith(QStringLiteral("Copia del ")));
+    }
+}
+
+// A folder, a pipe, a link to a device: no file to open, said as such. (The restore of a pipe
+// and of a device is tried by the copies' own tests, where it cannot hang the window.)
+TEST_F(BasesAjenas, LoQueNoEsUnArchivoSeRechazaConSuMotivo) {
+    const QString kLogin = QStringLiteral(
+        "Base Incorrecta: no es un archivo, sino una carpeta, un dispositivo o una tubería.");
+    const QString carpeta = otra.filePath(QStringLiteral("carpeta.db"));
+    const QString tuberia = otra.filePath(QStringLiteral("tuberia.db"));
+    const QString cero = otra.filePath(QStringLiteral("cero.db"));
+    ASSERT_TRUE(QDir().mkpath(carpeta));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), cero));
+    for (const QString& r : {carpeta, tuberia, cero}) {
+        SCOPED_TRACE(r.toStdString());
+        entrarCon(r, kLogin);
+    }
+    restaurar(carpeta,
+              QStringLiteral("El archivo elegido no es un archivo: es una carpeta, un dispositivo "
+                             "o una tubería.") +
+                  kNoSeRestauro);
 }
 
 // The copy's data in the confirmation is cut for display: a name as long as the program lets

@@ -233,6 +233,26 @@ TEST_F(MenuArchivo, UnaCopiaRechazadaOUnNoDejanLaBaseComoEstaba) {
     EXPECT_TRUE(nombres().isEmpty());
 }
 
+// A copy cut short (an interrupted copy to a USB stick) opens with the database's key but ends
+// before its last page: it is said to be incomplete, and no other key is asked for.
+TEST_F(MenuArchivo, UnaCopiaCortadaSeDiceIncompletaSinPedirOtraClave) {
+    const QString c = copia();
+    {
+        QFile f(c);
+        ASSERT_TRUE(f.resize(f.size() / 2));
+    }
+    abrir();
+    const QByteArray antes = contenidoArchivo(rutaBase());
+    dialogs().responderArchivo(c);
+    ventana->mnuRestaurar->trigger();
+    ASSERT_EQ(dialogs().preguntas().size(), 2u) << dialogs().ultimoMensaje().toStdString();
+    EXPECT_EQ(dialogs().ultimoMensaje(),
+              QStringLiteral("La copia está incompleta: el archivo es más corto de lo que era la "
+                             "base de datos, como queda una copia interrumpida.\r\n"
+                             "No se restauró la copia; la base de datos no cambió."));
+    EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
+}
+
 TEST_F(MenuArchivo, LaCopiaAutomaticaSeHaceUnaVezPorDiaYSuFallaSoloSeAvisa) {
     FixedClock reloj(QDate(2024, 6, 12));
     const QString carpeta = copias::CarpetaCopiasAutomaticas();

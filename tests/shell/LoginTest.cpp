@@ -96,7 +96,9 @@ TEST_F(Login, CadaFallaDaSuMensajeYElDialogoSigue) {
     const QString ruta = rutaBase();
     const Caso casos[] = {
         {ruta + ".no", "ADMIN", "admin", "Base Incorrecta", nullptr},
-        {QDir::tempPath(), "ADMIN", "admin", "Base Incorrecta", nullptr},
+        {QDir::tempPath(), "ADMIN", "admin",
+         "Base Incorrecta: no es un archivo, sino una carpeta, un dispositivo o una tubería.",
+         nullptr},
         {ruta, "ADMINX", "admin", "Usuario Incorrecto", "txtUsuario"},
         {ruta, "ADMIN ", "admin", "Usuario Incorrecto", "txtUsuario"},
         {ruta, "ADMIN", "Admin", "Contraseña Incorrecta", "txtContraseña"},
@@ -251,6 +253,7 @@ TEST_F(Login, UnaBaseAnteriorConUnCuitRepetidoEsBaseIncorrectaYQuedaIntacta) {
     EXPECT_EQ(contenidoArchivo(ruta), antes);
 }
 
+// Said as the restore says it of a copy.
 TEST_F(Login, UnaBaseDeUnProgramaMasNuevoEsBaseIncorrectaYQuedaIntacta) {
     db().exec(
         QStringLiteral("PRAGMA user_version = %1").arg(VersionEsquema() + 1).toUtf8().constData());
@@ -260,7 +263,8 @@ TEST_F(Login, UnaBaseDeUnProgramaMasNuevoEsBaseIncorrectaYQuedaIntacta) {
     testing::internal::CaptureStderr();
     aceptar();
     const std::string errores = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(dialogs().mensajes(), QStringList{"Base Incorrecta"});
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"Base Incorrecta: fue hecha por una versión más nueva del programa."});
     EXPECT_NE(errores.find("written by a newer program"), std::string::npos) << errores;
     EXPECT_NE(login->result(), QDialog::Accepted);
     EXPECT_EQ(BaseDatos(), nullptr);
