@@ -1,5 +1,5 @@
 // The backup and the restore of the firm-size office's file (bench/firm_size_bench.cpp's office:
-// 1,000 taxpayers with ten years of returns, 755 MB) beside their raw baselines in the same run:
+// 1,000 taxpayers with ten years of returns, 667 MB) beside their raw baselines in the same run:
 // the backup beside `cp` of the file and a sync of the copy, the restore (the chosen file copied
 // beside the database, opened with its key and given every check it gets before it may replace
 // the database) beside the engine's integrity check of the same file alone. Goals: the backup
