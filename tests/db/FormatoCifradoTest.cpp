@@ -158,16 +158,34 @@ TEST_F(FormatoCifrado, UnArchivoQueNingunFormatoAbreNoSeDaSoloPorClaveIncorrecta
 // known, and changed like an old file.
 TEST_F(FormatoCifrado, UnArchivoConLosValoresDeSqlcipher4SeAbreYSeCambia) {
     if (!esSqlcipher4()) GTEST_SKIP() << "SQLCipher 4 only";
+    const QString programa = ruta("programa.db");
+    CrearBaseNueva(programa, kClave);
     const QString r = ruta("impuest.db");
     {
-        Plana plana(r, nullptr);
-        ASSERT_EQ(plana.exec("CREATE TABLE t (x); INSERT INTO t VALUES (7)"), SQLITE_OK);
+        // The program's database exported by a plain connection into a file with the library's
+        // defaults.
+        Plana plana(programa, pragmasDelFormato());
+        const QByteArray sql = QStringLiteral(
+                                   "ATTACH DATABASE '%1' AS s4 KEY '%2'; "
+                                   "PRAGMA s4.cipher_compatibility = 4; "
+                                   "SELECT sqlcipher_export('s4'); "
+                                   "PRAGMA s4.user_version = %3; DETACH DATABASE s4;")
+                                   .arg(r, kClave)
+                                   .arg(VersionEsquema())
+                                   .toUtf8();
+        ASSERT_EQ(plana.exec(sql.constData()), SQLITE_OK);
     }
-    EXPECT_EQ(Database::open(r, kClave)->cipherFormat(), CipherFormat::Sqlcipher4);
+    Contenido antes;
+    {
+        auto db = Database::open(r, kClave);
+        EXPECT_EQ(db->cipherFormat(), CipherFormat::Sqlcipher4);
+        antes = contenido(*db);
+    }
     const BloqueoBase viejo(r);
     CambiarFormatoBase(r, kClave);
     auto db = Database::openIn(r, kClave, CipherFormat::Program);
-    EXPECT_EQ(contar(*db, "SELECT x FROM t"), 7);
+    EXPECT_EQ(contenido(*db), antes);
+    EXPECT_EQ(antes.usuarios, 1);
 }
 
 TEST_F(FormatoCifrado, UnaBaseAntiguaSeAbreSeCopiaEnSuFormatoYSeCambiaAlPropio) {
