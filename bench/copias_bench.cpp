@@ -1,9 +1,10 @@
 // The backup and the restore of the firm-size office's file (bench/firm_size_bench.cpp's office:
-// 1,000 taxpayers with ten years of returns, 755 MB) beside their raw baselines in the same run:
+// 1,000 taxpayers with ten years of returns, 667 MB) beside their raw baselines in the same run:
 // the backup beside `cp` of the file and a sync of the copy, the restore (the chosen file copied
 // beside the database, opened with its key and given every check it gets before it may replace
 // the database) beside the engine's integrity check of the same file alone. Goals: the backup
-// within 1.5 times the copy and sync, the restore at most half of the integrity check. The
+// within twice the copy and sync (its quick check of the copy included), the restore at most half
+// of the integrity check. The
 // engine's quick check is shown beside them, for what the checks cost. A summary of the ratios
 // closes the run.
 //
@@ -123,7 +124,8 @@ class Resumen : public benchmark::ConsoleReporter {
         ConsoleReporter::Finalize();
         std::printf("\n%-20s %10s  %-18s %10s %7s  %s\n", "operation", "ms", "baseline", "ms",
                     "ratio", "goal");
-        linea("CopiaDeSeguridad", "CpYSync", 1.5);
+        linea("CopiaDeSeguridad", "CpYSync", 2.0);
+        linea("QuickCheck", "CpYSync", 0);
         linea("Restauracion", "IntegrityCheck", 0.5);
         linea("QuickCheck", "IntegrityCheck", 0);
     }

@@ -300,7 +300,8 @@ class Generador {
 };
 
 // A fingerprint of the schema this program builds (its tables and indexes as the engine records
-// them), so a cached file never outlives a change of the schema, released or not.
+// them) and of the cipher format it writes, so a cached file never outlives a change of either,
+// released or not.
 QString huellaEsquema() {
     QTemporaryDir dir;
     std::unique_ptr<Database> db = Database::create(dir.filePath(QStringLiteral("esquema.db")),
@@ -309,6 +310,11 @@ QString huellaEsquema() {
     QCryptographicHash huella(QCryptographicHash::Sha1);
     Statement st = db->prepare("SELECT name, sql FROM sqlite_master ORDER BY name");
     while (st.step()) huella.addData((st.text(0) + st.text(1)).toUtf8());
+    // The file's cipher format too: a file cached in another one is made again.
+    for (const char* ajuste : {"PRAGMA cipher_page_size", "PRAGMA kdf_iter"}) {
+        Statement formato = db->prepare(ajuste);
+        if (formato.step()) huella.addData(formato.text(0).toUtf8());
+    }
     return QString::fromLatin1(huella.result().toHex().left(8));
 }
 

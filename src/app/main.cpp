@@ -4,6 +4,7 @@
 #include <QIcon>
 
 #include "db/BaseDatos.h"
+#include "db/CambioFormato.h"
 #include "db/Copias.h"
 #include "monthly_return/AbrirDeclaraciones.h"
 #include "monthly_return/frmSituacionPeriodo.h"
@@ -38,10 +39,13 @@ int main(int argc, char** argv) {
     // program is working on that return.
     const orve::TareaDeApertura limpieza(
         [](orve::Database& db) { orve::ibg001::EliminarDeclaracionesProvisionales(db); });
-    // A restore the program was killed in the middle of: undone or finished, the working file
-    // being whole either way. Today's automatic copy follows once the main window shows.
+    // A restore or a change of the file's cipher format the program was killed in the middle
+    // of: undone or finished, the working file being whole either way. Today's automatic copy
+    // follows once the main window shows.
     const orve::TareaDeApertura restauracion([](orve::Database& db) {
-        if (!db.esServidor()) orve::copias::TerminarRestauracion(db.path());
+        if (db.esServidor()) return;
+        orve::copias::TerminarRestauracion(db.path());
+        orve::copias::TerminarCambioFormato(db.path());
     });
 
     std::unique_ptr<orve::Frm_Principal> principal = orve::Arrancar();

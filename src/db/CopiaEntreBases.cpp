@@ -471,8 +471,9 @@ void escribirArchivo(PgDatabase& origen, const QString& ruta, const QString& cla
             tx.commit();
         }
         {
-            // A file backup's checks, on the file as written.
-            const std::unique_ptr<Database> escrita = Database::open(temporal, clave);
+            // A file backup's checks, on the file as written, in the format it was written in.
+            const std::unique_ptr<Database> escrita =
+                Database::openIn(temporal, clave, CipherFormat::Program);
             copias::ComprobarCopia(*escrita);
         }
         if (!copias::Sincronizar(temporal))

@@ -20,12 +20,14 @@
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "db/BasePropia.h"
 #include "db/BloqueoBase.h"
+#include "db/CambioFormato.h"
 #include "db/Columnas.h"
 #include "db/Esquema.h"
 #include "db/IdentidadBase.h"
@@ -119,7 +121,8 @@ bool esDeLaBase(const QString& rutaBase, const QString& destino) {
         propios << base << base + QStringLiteral("-journal") << base + QStringLiteral("-wal")
                 << base + QStringLiteral("-shm") << Restauracion::rutaTemporal(base)
                 << Restauracion::rutaDiario(base)
-                << Restauracion::rutaDiario(base) + QStringLiteral(".nuevo");
+                << Restauracion::rutaDiario(base) + QStringLiteral(".nuevo")
+                << RutaCambioFormato(base);
     }
     const QString buscado = enCarpetaCanonica(destino);
     return std::any_of(propios.begin(), propios.end(), [&](const QString& propio) {
@@ -387,11 +390,14 @@ std::unique_ptr<Descriptor> copiarArchivoAbierto(Database& origen, const QString
 }
 
 // A connection to `ruta` whose waits for a save and long statements (the checks) end with an
-// error soon after `interrupcion` asks the work to stop.
-std::unique_ptr<Database> abrirInterrumpible(const QString& ruta, const QString& clave,
-                                             const Interrupcion* interrupcion) {
-    std::unique_ptr<FileDatabase> db =
-        Database::open(ruta, clave, interrupcion ? interrupcion->bandera() : nullptr);
+// error soon after `interrupcion` asks the work to stop. In the cipher format `formato` when
+// given (a copy is checked in its original's), in any known one otherwise.
+std::unique_ptr<FileDatabase> abrirInterrumpible(const QString& ruta, const QString& clave,
+                                                 const Interrupcion* interrupcion,
+                                                 std::optional<CipherFormat> formato = {}) {
+    const std::atomic<bool>* cancelar = interrupcion ? interrupcion->bandera() : nullptr;
+    std::unique_ptr<FileDatabase> db = formato ? Database::openIn(ruta, clave, *formato, cancelar)
+                                               : Database::open(ruta, clave, cancelar);
     if (!interrupcion) return db;
     sqlite3_progress_handler(
         db->handle(), 1000,
@@ -401,10 +407,11 @@ std::unique_ptr<Database> abrirInterrumpible(const QString& ruta, const QString&
 }
 
 // The engine's online backup, page by page (each one decrypted and encrypted again), into the
-// new file `destino`.
+// new file `destino`, in the original's cipher format: the backup cannot change a page size.
 void copiarConElMotor(Database& origen, const QString& destino, const QString& clave,
                       const Interrupcion* interrupcion) {
-    std::unique_ptr<FileDatabase> copia = Database::create(destino, clave);
+    std::unique_ptr<FileDatabase> copia =
+        Database::create(destino, clave, archivo(origen).cipherFormat());
     sqlite3_backup* backup =
         sqlite3_backup_init(copia->handle(), "main", archivo(origen).handle(), "main");
     if (!backup) rechazar(Motivo::Escritura, textoMotor(copia->handle()));
@@ -516,7 +523,8 @@ void comprobarLecturasEnParalelo(Database& db, const QString& clave) {
         std::clamp(int(std::thread::hardware_concurrency()), 1, std::min(4, int(tareas.size())));
     auto trabajar = [&] {
         try {
-            const std::unique_ptr<Database> propia = abrirInterrumpible(db.path(), clave, &fallo);
+            const std::unique_ptr<Database> propia =
+                abrirInterrumpible(db.path(), clave, &fallo, archivo(db).cipherFormat());
             for (int i = siguiente++; i < tareas.size() && !fallo.pedida(); i = siguiente++) {
                 if (tareas[i].isEmpty()) {
                     comprobarPaginas(*propia);
@@ -636,8 +644,11 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
         // program's own) keeps saved rows outside it: the engine copies that one.
         std::unique_ptr<Descriptor> escrita;
         bool porElMotor = false;
+        CipherFormat formato = CipherFormat::Program;
         {
-            std::unique_ptr<Database> origen = abrirInterrumpible(rutaBase, clave, interrupcion);
+            std::unique_ptr<FileDatabase> origen =
+                abrirInterrumpible(rutaBase, clave, interrupcion);
+            formato = origen->cipherFormat();
             if (enModoWal(*origen)) {
                 copiarConElMotor(*origen, temporal, clave, interrupcion);
                 porElMotor = true;
@@ -654,7 +665,7 @@ void CrearCopia(const QString& rutaBase, const QString& clave, const QString& de
         {
             std::unique_ptr<Database> copia;
             try {
-                copia = abrirInterrumpible(temporal, clave, interrupcion);
+                copia = abrirInterrumpible(temporal, clave, interrupcion, formato);
             } catch (const DbError& e) {
                 rechazar(Motivo::Clave,
                          temporal + QStringLiteral(": ") + QString::fromUtf8(e.what()));
@@ -829,10 +840,31 @@ void ComprobarArchivoCopia(const QString& rutaBase, const QString& copia) {
 
 namespace {
 
-// The working copy opened with the copy's key, checked, keyed as the database and brought to
-// the current schema.
+// The checked copy `db` (at `temporal`) rewritten in the program's cipher format under the
+// database's key `clave`, in place of the old one, and opened again.
+std::unique_ptr<FileDatabase> pasarAFormatoPropio(std::unique_ptr<FileDatabase> db,
+                                                  const QString& temporal, const QString& clave) {
+    const QString nueva = RutaCambioFormato(temporal);
+    BorrarConJournal(nueva);
+    EscribirEnFormatoPropio(*db, nueva, clave);
+    db.reset();
+    if (!renombrar(nueva, temporal)) {
+        const QString error = errorSistema(temporal);
+        BorrarConJournal(nueva);
+        rechazar(Motivo::Escritura, error);
+    }
+    try {
+        return Database::openIn(temporal, clave, CipherFormat::Program);
+    } catch (const DbError& e) {
+        rechazar(Motivo::Escritura, temporal + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// The working copy opened with the copy's key, checked, keyed as the database (in the program's
+// cipher format) and brought to the current schema.
 std::unique_ptr<Database> PrepararCopia(const QString& temporal, const QString& copia,
-                                        const QString& clave, const QString& claveCopia) {
+                                        const QString& clave, const QString& claveCopia,
+                                        CipherFormat& formatoOriginal) {
     std::unique_ptr<FileDatabase> db;
     try {
         db = Database::open(temporal, claveCopia);
@@ -842,7 +874,10 @@ std::unique_ptr<Database> PrepararCopia(const QString& temporal, const QString& 
     }
     volverAlDiarioPropio(*db);
     comprobarCopia(*db, &claveCopia);
-    if (claveCopia != clave) {
+    formatoOriginal = db->cipherFormat();
+    if (formatoOriginal != CipherFormat::Program) {
+        db = pasarAFormatoPropio(std::move(db), temporal, clave);
+    } else if (claveCopia != clave) {
         const QByteArray k = clave.toUtf8();
         if (sqlite3_rekey(db->handle(), k.constData(), int(k.size())) != SQLITE_OK)
             rechazar(Motivo::Escritura, textoMotor(db->handle()));
@@ -886,12 +921,14 @@ Restauracion::Restauracion(const QString& rutaBase, const QString& copia, const 
     if (!QFileInfo::exists(rutaDiario(rutaBase))) BorrarConJournal(temporal_);
     copiarConSusDiarios(copia, temporal_);
     try {
-        const std::unique_ptr<Database> db = PrepararCopia(temporal_, copia, clave, claveCopia);
+        const std::unique_ptr<Database> db =
+            PrepararCopia(temporal_, copia, clave, claveCopia, resumen_.formatoOriginal);
         LeerResumen(*db, resumen_);
         // The restored file is this database still: its automatic copies go on in its series.
         ConservarIdentidad(*db, identidadDeLaBase(rutaBase_, clave), rutaBase_);
     } catch (const CopiaRechazada&) {
         BorrarConJournal(temporal_);
+        BorrarConJournal(RutaCambioFormato(temporal_));
         throw;
     } catch (const DbError& e) {
         BorrarConJournal(temporal_);
@@ -992,6 +1029,7 @@ void TerminarRestauracion(const QString& rutaBase) {
         // After the rename there is nothing left to do but drop the journal.
     }
     BorrarConJournal(temporal);
+    BorrarConJournal(RutaCambioFormato(temporal));
     QFile::remove(diario);
     sincronizarCarpeta(rutaBase);
 }

@@ -187,12 +187,17 @@ struct ResumenCopia {
     QStringList contribuyentes;  // names, in name order
     int declaraciones = 0;       // filed returns (provisional rows not counted)
     QString ultimoPeriodo;       // "mm/aaaa" of the latest filed return; empty when none
+    // The cipher format the copy was in; one other than the program's has been changed into
+    // the program's on the checked copy (the chosen file stays as it was).
+    CipherFormat formatoOriginal = CipherFormat::Program;
 };
 
 // A copy checked and ready to replace the working file. The chosen file is never opened
 // itself: it is copied beside the working file under a hidden name (".impuest.db.restaurar"),
-// and that copy is opened, checked, given the working file's key and upgraded. Destroying the
-// object without aplicar() removes it.
+// and that copy is opened (in any cipher format the program knows), checked, given the working
+// file's key, changed into the program's cipher format when it was in another
+// (EscribirEnFormatoPropio, CambioFormato.h) and upgraded. Destroying the object without
+// aplicar() removes it.
 class Restauracion {
   public:
     // `clave` is the working file's key; `claveCopia` the one the copy is opened with (the same

@@ -250,7 +250,8 @@ namespace {
 // The query time-out of the connection, in seconds; it stands as the busy wait.
 constexpr int kTiempoEsperaSegundos = 9000;
 
-sqlite3* abrirConClave(const QString& path, const QString& key, int flags) {
+// The key and the cipher format, before anything reads the file.
+sqlite3* abrirConClave(const QString& path, const QString& key, int flags, CipherFormat formato) {
     sqlite3* db = nullptr;
     const QByteArray p = QFile::encodeName(path);
     if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
@@ -261,6 +262,12 @@ sqlite3* abrirConClave(const QString& path, const QString& key, int flags) {
     if (sqlite3_key(db, k.constData(), int(k.size())) != SQLITE_OK) {
         sqlite3_close(db);
         throw DbError("key failed");
+    }
+    try {
+        applyCipherFormat(db, formato);
+    } catch (const DbError&) {
+        sqlite3_close(db);
+        throw;
     }
     return db;
 }
@@ -276,7 +283,8 @@ int esperarSalvoCancelado(void* cancel, int veces) {
 
 }  // namespace
 
-FileDatabase::FileDatabase(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+FileDatabase::FileDatabase(sqlite3* db, QString path, CipherFormat format)
+    : db_(db), path_(std::move(path)), cipherFormat_(format) {
     registerFunctions();
 }
 
@@ -284,12 +292,13 @@ FileDatabase::~FileDatabase() {
     sqlite3_close_v2(db_);
 }
 
-std::unique_ptr<FileDatabase> Database::open(const QString& path, const QString& key,
-                                             const std::atomic<bool>* cancel) {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
-        throw DbError("not a readable database file");
-    sqlite3* db = abrirConClave(path, key, SQLITE_OPEN_READWRITE);
+namespace {
+
+// The file opened in `formato`, or null when the first read fails in it (another format, a
+// wrong key, a damaged first page).
+sqlite3* abrirEnFormato(const QString& path, const QString& key, CipherFormat formato,
+                        const std::atomic<bool>* cancel) {
+    sqlite3* db = abrirConClave(path, key, SQLITE_OPEN_READWRITE, formato);
     // The probe waits for a save in progress like any later read: failing at once would take
     // a file being written for a wrong key.
     if (cancel)
@@ -297,16 +306,52 @@ std::unique_ptr<FileDatabase> Database::open(const QString& path, const QString&
                              const_cast<void*>(static_cast<const void*>(cancel)));
     else
         sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
-    // A wrong key or a file that is not a database shows on the first read.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
-        sqlite3_close(db);
-        throw DbError("not a database or wrong key");
-    }
-    return std::unique_ptr<FileDatabase>(new FileDatabase(db, path));
+    const int rc =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return db;
+    const int codigo = sqlite3_extended_errcode(db);
+    sqlite3_close(db);
+    // A wait given up or a file that cannot be read is no question of its format.
+    if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_IOERR ||
+        (codigo & 0xff) == SQLITE_CANTOPEN)
+        throw DbError("the file cannot be read now", codigo);
+    return nullptr;
 }
 
-std::unique_ptr<FileDatabase> Database::create(const QString& path, const QString& key) {
+void comprobarArchivoLegible(const QString& path) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+        throw DbError("not a readable database file");
+}
+
+const char* const kNoAbre =
+    "does not open with this key in any cipher format the program knows: a wrong key, a damaged "
+    "file, a file made with another cipher format, or not a database";
+
+}  // namespace
+
+std::unique_ptr<FileDatabase> Database::open(const QString& path, const QString& key,
+                                             const std::atomic<bool>* cancel) {
+    comprobarArchivoLegible(path);
+    for (const CipherFormat formato : knownCipherFormats())
+        if (sqlite3* db = abrirEnFormato(path, key, formato, cancel))
+            return std::unique_ptr<FileDatabase>(new FileDatabase(db, path, formato));
+    throw ClaveOFormatoError(kNoAbre, SQLITE_NOTADB);
+}
+
+std::unique_ptr<FileDatabase> Database::openIn(const QString& path, const QString& key,
+                                               CipherFormat format,
+                                               const std::atomic<bool>* cancel) {
+    comprobarArchivoLegible(path);
+    if (sqlite3* db = abrirEnFormato(path, key, format, cancel))
+        return std::unique_ptr<FileDatabase>(new FileDatabase(db, path, format));
+    throw ClaveOFormatoError(std::string("does not open with this key in ") +
+                                 cipherFormatName(format) + " cipher format",
+                             SQLITE_NOTADB);
+}
+
+std::unique_ptr<FileDatabase> Database::create(const QString& path, const QString& key,
+                                               CipherFormat format) {
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw DbError("the file already exists");
     // Made here first, readable by its owner only (the engine would leave it readable by every
@@ -319,13 +364,13 @@ std::unique_ptr<FileDatabase> Database::create(const QString& path, const QStrin
     ::close(fd);
     sqlite3* db = nullptr;
     try {
-        db = abrirConClave(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        db = abrirConClave(path, key, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, format);
     } catch (const DbError&) {
         QFile::remove(path);
         throw;
     }
     sqlite3_busy_timeout(db, kTiempoEsperaSegundos * 1000);
-    return std::unique_ptr<FileDatabase>(new FileDatabase(db, path));
+    return std::unique_ptr<FileDatabase>(new FileDatabase(db, path, format));
 }
 
 std::unique_ptr<FileDatabase> Database::openInMemory() {
@@ -335,7 +380,8 @@ std::unique_ptr<FileDatabase> Database::openInMemory() {
         sqlite3_close(db);
         throw DbError("open failed");
     }
-    return std::unique_ptr<FileDatabase>(new FileDatabase(db, QStringLiteral(":memory:")));
+    return std::unique_ptr<FileDatabase>(
+        new FileDatabase(db, QStringLiteral(":memory:"), CipherFormat::Program));
 }
 
 void FileDatabase::exec(const char* sql) {

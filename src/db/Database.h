@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "db/CipherFormat.h"
 #include "domain/Valor.h"
 
 struct sqlite3;
@@ -37,6 +38,13 @@ class DbError : public std::runtime_error {
   private:
     int code_ = 0;
     std::string sqlstate_;
+};
+
+// A file that opens with the key in no cipher format the program knows: the key may be wrong,
+// the file damaged or made with another cipher format (the engine cannot tell them apart).
+class ClaveOFormatoError : public DbError {
+  public:
+    using DbError::DbError;
 };
 
 // What a driver does for one prepared statement (see Statement).
@@ -132,17 +140,26 @@ class Database {
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Opens an existing database file read-write with the key and probes it with a read.
-    // Throws DbError when the path is not a regular readable file, the key is wrong or the file
-    // is not a database; nothing on disk is created or changed then. While another connection
-    // writes the file, the probe and every later statement wait for it (up to the busy time-out);
-    // when `cancel` is given, a wait gives up (SQLITE_BUSY) once it is set, so that work on
-    // another thread can be stopped.
+    // Opens an existing database file read-write with the key and probes it with a read, in the
+    // program's cipher format or, failing that, in each other format the program knows
+    // (knownCipherFormats); cipherFormat() tells which one opened it. Throws DbError when the
+    // path is not a regular readable file, ClaveOFormatoError when no known format opens it with
+    // the key (a wrong key, a damaged first page, another cipher format or not a database: the
+    // engine cannot tell them apart); nothing on disk is created or changed then. While another
+    // connection writes the file, the probe and every later statement wait for it (up to the busy
+    // time-out); when `cancel` is given, a wait gives up (SQLITE_BUSY) once it is set, so that work
+    // on another thread can be stopped.
     static std::unique_ptr<FileDatabase> open(const QString& path, const QString& key,
                                               const std::atomic<bool>* cancel = nullptr);
-    // Creates a new, empty, encrypted database readable by its owner only (mode 0600); throws
+    // The same in the one cipher format `format`: a file written in it is checked in it.
+    static std::unique_ptr<FileDatabase> openIn(const QString& path, const QString& key,
+                                                CipherFormat format,
+                                                const std::atomic<bool>* cancel = nullptr);
+    // Creates a new, empty database encrypted in the program's cipher format (or `format`, for
+    // a page-for-page copy of a file in another), readable by its owner only (mode 0600); throws
     // if the path already exists.
-    static std::unique_ptr<FileDatabase> create(const QString& path, const QString& key);
+    static std::unique_ptr<FileDatabase> create(const QString& path, const QString& key,
+                                                CipherFormat format = CipherFormat::Program);
     // A new, empty database in memory, with the same functions and collations as a file's
     // connection; gone when closed.
     static std::unique_ptr<FileDatabase> openInMemory();
@@ -196,13 +213,16 @@ class FileDatabase : public Database {
     void rollback() noexcept override;
 
     sqlite3* handle() const { return db_; }
+    // The cipher format the file opened in (the program's for a new file and in memory).
+    CipherFormat cipherFormat() const { return cipherFormat_; }
 
   private:
     friend class Database;
-    FileDatabase(sqlite3* db, QString path);
+    FileDatabase(sqlite3* db, QString path, CipherFormat format);
     void registerFunctions();
     sqlite3* db_;
     QString path_;
+    CipherFormat cipherFormat_;
 };
 
 // The file behind a connection, for work only a file does (its copies, its engine's checks);

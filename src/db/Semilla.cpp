@@ -370,6 +370,8 @@ void CrearBaseNueva(const QString& path, const QString& key, int version) {
             tx.commit();
         }
         db.reset();
+        // Read back in the program's format before it takes its name.
+        Database::openIn(temporal, key, CipherFormat::Program);
     } catch (const std::exception& e) {
         db.reset();
         borrarCreado(temporal);

@@ -52,7 +52,10 @@ QString textoMotivo(Motivo motivo) {
                 "El archivo elegido tiene un texto más largo de lo que el programa permite "
                 "escribir: no es una copia de la base de datos de este programa.");
         case Motivo::Clave:
-            return QStringLiteral("La copia no se abre con esa clave.");
+            return QStringLiteral(
+                "La copia no se abre con esa clave en ningún formato de cifrado que el programa "
+                "conozca: la clave puede no ser la correcta, la copia puede estar dañada o puede "
+                "haber sido hecha con otro formato de cifrado.");
         case Motivo::Danada:
             return QStringLiteral("La copia está dañada: no pasó el control de integridad.");
         case Motivo::Posterior:
@@ -179,6 +182,14 @@ QString confirmacion(const copias::ResumenCopia& r, const QString& base, int vin
                                               .arg(r.contribuyentes.size())
                                               .arg(nombres.join(QStringLiteral(", ")));
     texto += QStringLiteral("Declaraciones: %1.\r\n").arg(r.declaraciones);
+    if (r.formatoOriginal == CipherFormat::Legacy)
+        texto += QStringLiteral(
+            "La copia está cifrada con el formato de las versiones anteriores del programa: se "
+            "restaura cambiada al formato de este programa.\r\n");
+    else if (r.formatoOriginal == CipherFormat::Sqlcipher4)
+        texto += QStringLiteral(
+            "La copia está cifrada con el formato propio de SQLCipher 4: se restaura cambiada "
+            "al formato de este programa.\r\n");
     texto += r.ultimoPeriodo.isEmpty()
                  ? QStringLiteral("Último período: ninguno.\r\n")
                  : QStringLiteral("Último período: %1.\r\n").arg(r.ultimoPeriodo);
@@ -325,10 +336,14 @@ std::unique_ptr<copias::Restauracion> LeerCopia(const QString& base, const QStri
             registrarFalla(QStringLiteral("Restaurar copia"), e);
             claveCopia = Dialogs::instancia().entradaClave(
                 claveCopia == clave
-                    ? QStringLiteral("La copia no se abre con la clave de la base de datos. "
-                                     "Escriba la clave de esa copia:")
-                    : QStringLiteral("La copia no se abre con esa clave. Escriba la clave de "
-                                     "esa copia:"),
+                    ? QStringLiteral("La copia no se abre con la clave de la base de datos: "
+                                     "puede tener otra clave, estar dañada o haber sido hecha "
+                                     "con otro formato de cifrado. Escriba la clave de esa "
+                                     "copia:")
+                    : QStringLiteral("La copia no se abre con esa clave: puede no ser la "
+                                     "correcta, la copia puede estar dañada o haber sido hecha "
+                                     "con otro formato de cifrado. Escriba la clave de esa "
+                                     "copia:"),
                 QStringLiteral("Restaurar copia"));
             if (claveCopia.isEmpty()) return nullptr;
         } catch (const std::exception& e) {

@@ -19,6 +19,7 @@
 #include "db/ServerDatabase.h"
 #include "platform/Configuracion.h"
 #include "platform/Instalacion.h"
+#include "shell/CambioDeFormato.h"
 #include "shell/Frm_Principal.h"
 #include "shell/frmContrasena.h"
 #include "widgets/CajaTexto.h"
@@ -176,6 +177,13 @@ bool frmlogin::Conectar_Base() {
         rechazo_ = QStringLiteral(
             "Base Incorrecta: no es un archivo, sino una carpeta, un dispositivo o una tubería.");
         return false;
+    } catch (const ClaveOFormatoError& e) {
+        registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
+        rechazo_ = QStringLiteral(
+            "Base Incorrecta: no se abre con la clave de la base de datos en ningún formato de "
+            "cifrado que el programa conozca. La clave puede no ser la correcta, el archivo puede "
+            "estar dañado o puede haber sido hecho con otro formato de cifrado.");
+        return false;
     } catch (const std::exception& e) {
         registrarFalla(QStringLiteral("No se pudo abrir la base %1").arg(txtBase->text()), e);
         return false;
@@ -303,7 +311,9 @@ bool frmlogin::usarBase() {
         mensajeFalla(QStringLiteral("Base Incorrecta"), e);
         return false;
     }
-    return true;
+    // A file of an earlier version, or in another format the program reads, becomes the
+    // program's own now that the user is checked and the lock held.
+    return CambiarFormatoDeLaBase();
 }
 
 void frmlogin::cmdAceptar_Click() {

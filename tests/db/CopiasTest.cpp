@@ -27,6 +27,7 @@
 #include "db/Esquema.h"
 #include "db/Semilla.h"
 #include "support/Harness.h"
+#include "support/HijoMatado.h"
 #include "support/SoloLectura.h"
 
 namespace orve::copias {
@@ -881,14 +882,24 @@ TEST_F(Copias, UnaCopiaGrandeSeCompruebaEnParalelo) {
                  .run();
          },
          Motivo::TextoLargo},
+        // Past the first page (4 KB): one that fails its authentication there is no database
+        // with that key to the engine.
         {"dañada al principio",
+         [](const QString& r) {
+             QFile f(r);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(4 * 1024 + 100);
+             f.write(QByteArray(64, '\x5a'));
+         },
+         Motivo::Danada},
+        {"dañada en su primera página",
          [](const QString& r) {
              QFile f(r);
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              f.seek(3 * 1024 + 100);
              f.write(QByteArray(64, '\x5a'));
          },
-         Motivo::Danada},
+         Motivo::Clave},
         {"el índice de CUITs desacoplado",
          [](const QString& r) {
              desacoplarIndiceDeCuits(r,
@@ -992,29 +1003,12 @@ TEST_F(Copias, MatarloEnCualquierMomentoDejaLaBaseUsable) {
     }
     const int kVueltas = 25;
     for (int i = 0; i < kVueltas; ++i) {
-        QFile::remove(ruta("pasos"));
-        QProcess hijo;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORVE_COPIAS_HIJO"), dir.path());
-        env.insert(QStringLiteral("TMPDIR"), dir.path());  // its private folders go with ours
-        // CTest's sharding of this suite would leave the child's one case out.
-        for (const char* v : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"})
-            env.remove(QString::fromLatin1(v));
-        hijo.setProcessEnvironment(env);
-        hijo.start(QStringLiteral("/proc/self/exe"),
-                   {QStringLiteral("--gtest_filter=CopiasHijo.CopiaYRestauraSinFin")});
-        ASSERT_TRUE(hijo.waitForStarted(30000));
         // Killed once it has done a chosen number of steps: wherever it stands in the next one
         // at that moment, which scheduling varies from round to round.
-        const qint64 hechos = QRandomGenerator::global()->bounded(4);
-        const bool llego = test::esperarHasta([&] {
-            const QFileInfo pasos(ruta("pasos"));
-            return (pasos.exists() && pasos.size() >= hechos) || hijo.state() != QProcess::Running;
-        });
-        ASSERT_TRUE(llego);
-        ASSERT_EQ(hijo.state(), QProcess::Running) << hijo.readAllStandardError().toStdString();
-        ::kill(pid_t(hijo.processId()), SIGKILL);
-        hijo.waitForFinished(30000);
+        test::matarHijoTrasPasos(QStringLiteral("CopiasHijo.CopiaYRestauraSinFin"),
+                                 "ORVE_COPIAS_HIJO", dir.path(),
+                                 QRandomGenerator::global()->bounded(4));
+        if (HasFatalFailure()) return;
 
         // What the next start does, then the working file must be whole.
         TerminarRestauracion(base());

@@ -193,11 +193,14 @@ TEST_F(MenuArchivo, UnaCopiaConOtraClavePideLaClaveDeLaCopia) {
     ventana->mnuRestaurar->trigger();
     ASSERT_EQ(dialogs().preguntas().size(), 3u);
     EXPECT_EQ(dialogs().preguntas()[1].texto,
-              QStringLiteral("La copia no se abre con la clave de la base de datos. Escriba la "
-                             "clave de esa copia:"));
+              QStringLiteral("La copia no se abre con la clave de la base de datos: puede tener "
+                             "otra clave, estar dañada o haber sido hecha con otro formato de "
+                             "cifrado. Escriba la clave de esa copia:"));
     EXPECT_TRUE(dialogs().preguntas()[1].oculta);
     EXPECT_EQ(dialogs().preguntas()[2].texto,
-              QStringLiteral("La copia no se abre con esa clave. Escriba la clave de esa copia:"));
+              QStringLiteral("La copia no se abre con esa clave: puede no ser la correcta, la "
+                             "copia puede estar dañada o haber sido hecha con otro formato de "
+                             "cifrado. Escriba la clave de esa copia:"));
     EXPECT_EQ(contenidoArchivo(rutaBase()), antes);
 
     dialogs().limpiar();

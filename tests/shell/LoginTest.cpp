@@ -4,10 +4,13 @@
 #include <QStyle>
 #include <iostream>
 
+#include "db/BaseDatos.h"
 #include "db/BloqueoBase.h"
 #include "db/Clave.h"
 #include "db/Columnas.h"
+#include "db/Copias.h"
 #include "db/Esquema.h"
+#include "db/IdentidadBase.h"
 #include "db/Semilla.h"
 #include "shell/Frm_Principal.h"
 #include "shell/OtraCopia.h"
@@ -122,6 +125,51 @@ TEST_F(Login, CadaFallaDaSuMensajeYElDialogoSigue) {
             EXPECT_EQ(QApplication::focusWidget()->objectName(), c.foco);
         }
     }
+}
+
+// A file an earlier version wrote on Debian 12 (SQLCipher 3's defaults, 1 KB pages) is told and
+// changed into the program's format at the login, after its automatic copy, which keeps the old
+// format; the main window opens on the changed file.
+TEST_F(Login, UnaBaseDeFormatoAntiguoSeAvisaYSeCambiaAlEntrar) {
+    const QString ruta = QFileInfo(rutaBase()).absolutePath() + "/antigua.db";
+    ASSERT_TRUE(QFile::copy(ORVE_SOURCE_DIR "/tests/db/datos/base-antigua-paginas-1k.db", ruta));
+    QFile::setPermissions(ruta, QFile::ReadOwner | QFile::WriteOwner);
+    login->txtBase->setText(ruta);
+    escribir("ADMIN", "admin");
+    aceptar();
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"La base de datos está cifrada con el formato de las versiones "
+                          "anteriores del programa. Se hará su copia automática y se la "
+                          "cambiará al formato de este programa, que se lee igual en Debian 12 "
+                          "y en Debian 13."});
+    ASSERT_EQ(login->result(), QDialog::Accepted);
+    if (auto p = login->tomarVentanaPrincipal()) p->close();
+    EXPECT_EQ(archivo(BaseAbierta()).cipherFormat(), CipherFormat::Program);
+    EXPECT_EQ(BaseAbierta().path(), QFileInfo(ruta).canonicalFilePath());
+    const QString identidad = LeerIdentidad(BaseAbierta());
+    const QDir carpeta(copias::CarpetaCopiasAutomaticas());
+    const QStringList automaticas =
+        carpeta.entryList({"antigua-*-" + identidad + ".db"}, QDir::Files);
+    ASSERT_EQ(automaticas.size(), 1);
+    auto copia =
+        Database::open(carpeta.filePath(automaticas[0]), QString::fromLatin1(kClavePrueba));
+    EXPECT_EQ(copia->cipherFormat(), CipherFormat::Legacy);
+    EXPECT_EQ(LeerIdentidad(*copia), identidad);
+    EXPECT_THROW(BloqueoBase otro(ruta), BaseEnUso) << "the changed file is locked";
+}
+
+TEST_F(Login, UnaBaseQueNoSeAbreConLaClaveNoSeDaSoloPorClaveIncorrecta) {
+    const QString ruta = QFileInfo(rutaBase()).absolutePath() + "/otra-clave.db";
+    CrearBaseNueva(ruta, QStringLiteral("otra-clave"));
+    login->txtBase->setText(ruta);
+    escribir("ADMIN", "admin");
+    aceptar();
+    EXPECT_EQ(dialogs().mensajes(),
+              QStringList{"Base Incorrecta: no se abre con la clave de la base de datos en ningún "
+                          "formato de cifrado que el programa conozca. La clave puede no ser la "
+                          "correcta, el archivo puede estar dañado o puede haber sido hecho con "
+                          "otro formato de cifrado."});
+    EXPECT_NE(login->result(), QDialog::Accepted);
 }
 
 TEST_F(Login, UnaAperturaFallidaConservaLaConexionAnterior) {
