@@ -21,13 +21,14 @@
 #include "support/CarpetasPrivadas.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
+#include "support/Humo.h"
 #include "support/Principal.h"
 
 namespace {
 
 using namespace orve;
 
-constexpr int kDeclaraciones = 200;
+const int kDeclaraciones = bench::segunCorrida(200, 2);
 
 double cpuProcesoMs() {
     timespec t{};
@@ -88,7 +89,7 @@ void BM_LoteUnArchivoPorDeclaracion(benchmark::State& state) {
 }
 BENCHMARK(BM_LoteUnArchivoPorDeclaracion)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(bench::segunCorrida(3, 1))
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
@@ -109,7 +110,7 @@ void BM_LoteUnSoloArchivo(benchmark::State& state) {
 }
 BENCHMARK(BM_LoteUnSoloArchivo)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(bench::segunCorrida(3, 1))
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 
@@ -134,7 +135,7 @@ void BM_CrudoImpresionSola(benchmark::State& state) {
 }
 BENCHMARK(BM_CrudoImpresionSola)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
+    ->Iterations(bench::segunCorrida(3, 1))
     ->MeasureProcessCPUTime()
     ->UseRealTime();
 

@@ -28,6 +28,8 @@
 #include "support/CarpetasPrivadas.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
+#include "support/Humo.h"
+#include "support/Principal.h"
 
 namespace {
 
@@ -144,14 +146,9 @@ class Resumen : public benchmark::ConsoleReporter {
     std::map<std::string, double> ms_;
 };
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QTemporaryDir home;
-    test::usarCarpetasPrivadas(home);
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-
+// The office copied twice into a work folder, the operations registered and run, with the
+// summary at the end.
+int correr() {
     const QByteArray nombre = qgetenv("ORVE_BENCH_OFICINA");
     const bool sinHistoria = nombre == "sin_historia";
     bench::PerfilOficina perfil;
@@ -168,7 +165,7 @@ int main(int argc, char** argv) {
     QFile::setPermissions(copia, QFile::ReadOwner | QFile::WriteOwner);
 
     using benchmark::kMillisecond;
-    const int veces = sinHistoria ? 10 : 3;
+    const int veces = bench::segunCorrida(sinHistoria ? 10 : 3, 1);
     for (auto [nombreBm, funcion] :
          std::initializer_list<std::pair<const char*, void (*)(benchmark::State&)>>{
              {"CpYSync", BM_CpYSync},
@@ -185,4 +182,14 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&resumen);
     benchmark::Shutdown();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    test::usarCarpetasPrivadas(home);
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    return bench::sinAbortar(correr);
 }

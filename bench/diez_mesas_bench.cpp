@@ -33,6 +33,7 @@
 #include "support/DeclaracionDeBanco.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
+#include "support/Humo.h"
 #include "support/Principal.h"
 #include "support/ServidorPrueba.h"
 
@@ -41,7 +42,7 @@ namespace {
 using namespace orve;
 using namespace orve::ibg001;
 
-int segundos = 60;
+int segundos = bench::segunCorrida(60, 1);
 
 // The return a desk works on.
 struct Trabajo {

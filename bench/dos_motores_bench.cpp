@@ -19,6 +19,7 @@
 #include "support/CarpetasPrivadas.h"
 #include "support/DeclaracionDeBanco.h"
 #include "support/Harness.h"
+#include "support/Humo.h"
 #include "support/Principal.h"
 #include "support/ServidorPrueba.h"
 
@@ -28,6 +29,8 @@ using namespace orve;
 using namespace orve::ibg001;
 
 const QString kCuit = QStringLiteral("30-71234567-1");
+// The roster: each taxpayer added on its own, as the program does, a commit each.
+const int kContribuyentes = bench::segunCorrida(1000, 10);
 
 // The database of one kind, seeded, with the roster and one saved return.
 struct Escenario {
@@ -49,7 +52,7 @@ struct Escenario {
         }
         abrir();
         Database& db = *BaseDatos();
-        for (int i = 0; i < 1000; ++i)
+        for (int i = 0; i < kContribuyentes; ++i)
             AgregarContribuyente(db,
                                  {0,
                                   QStringLiteral("CONTRIBUYENTE %1").arg(i),

@@ -56,8 +56,9 @@ bench::PerfilOficina perfil(Base b) {
     return p;
 }
 
-// The taxpayer the per-taxpayer operations work on, and the day they are run.
-constexpr int kSujeto = 517;
+// The taxpayer the per-taxpayer operations work on (one of the general regime in a smoke run's
+// smaller office too), and the day they are run.
+const int kSujeto = 517 % bench::PerfilOficina{}.contribuyentes;
 const QDate kHoy(2025, 1, 15);
 
 QString clave() {
@@ -391,18 +392,18 @@ void registrar(const char* nombre, F funcion, benchmark::TimeUnit unidad) {
             ->UseRealTime();
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QTemporaryDir home;
-    test::usarCarpetasPrivadas(home);
-    qputenv("ORVE_DB_KEY", test::kClavePrueba);
-    QApplication app(argc, argv);
-    orve::bench::usarSeparadoresDelFormulario();
-    benchmark::Initialize(&argc, argv);
-
+// Both offices made ready, the operations registered and run, with the summary at the end.
+int correr() {
     QTemporaryDir trabajo;
     carpeta = &trabajo;
+    // The window and the connection go before the application and the folder, however the
+    // run ends.
+    struct AlTerminar {
+        ~AlTerminar() {
+            ventana.reset();
+            EstablecerBaseDatos(nullptr);
+        }
+    } alTerminar;
     preparar(kFirma);
     preparar(kSinHistoria);
 
@@ -427,7 +428,17 @@ int main(int argc, char** argv) {
     Resumen resumen;
     benchmark::RunSpecifiedBenchmarks(&resumen);
     benchmark::Shutdown();
-    ventana.reset();
-    EstablecerBaseDatos(nullptr);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    test::usarCarpetasPrivadas(home);
+    qputenv("ORVE_DB_KEY", test::kClavePrueba);
+    QApplication app(argc, argv);
+    orve::bench::usarSeparadoresDelFormulario();
+    benchmark::Initialize(&argc, argv);
+    return orve::bench::sinAbortar(correr);
 }

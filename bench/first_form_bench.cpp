@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <ctime>
+#include <memory>
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
@@ -81,9 +82,13 @@ struct Escenario {
     }
 };
 
+// Made by the first benchmark that needs it and ended in main, before the application: a
+// window that outlived it would be destroyed without it, at the process's exit.
+std::unique_ptr<Escenario> elEscenario;
+
 Escenario& escenario() {
-    static Escenario e;
-    return e;
+    if (!elEscenario) elEscenario = std::make_unique<Escenario>();
+    return *elEscenario;
 }
 
 // The list's "&Modificar": the form made, loaded, shown and painted.
@@ -129,5 +134,7 @@ int main(int argc, char** argv) {
     orve::test::usarCarpetasPrivadas(home);
     QApplication app(argc, argv);
     orve::bench::usarSeparadoresDelFormulario();
-    return orve::bench::correrBenchmarks(argc, argv);
+    const int salida = orve::bench::correrBenchmarks(argc, argv);
+    elEscenario.reset();
+    return salida;
 }

@@ -63,8 +63,10 @@ BENCHMARK(BM_SituacionPeriodo)->Unit(benchmark::kMillisecond);
 void BM_SeriePeriodos(benchmark::State& state) {
     escenario();
     Database& db = *BaseDatos();
+    // A taxpayer of the general regime, in a smoke run's smaller office too.
+    const QString cuit = bench::CuitDe(501 % perfil().contribuyentes);
     for (auto _ : state) {
-        const auto serie = SeriePeriodos(db, bench::CuitDe(501), Periodo{2009, 6});
+        const auto serie = SeriePeriodos(db, cuit, Periodo{2009, 6});
         benchmark::DoNotOptimize(serie.size());
     }
 }

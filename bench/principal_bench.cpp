@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QCollator>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "db/BaseDatos.h"
 #include "db/Semilla.h"
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Principal.h"
 
 namespace {
 
@@ -45,9 +47,13 @@ struct Entorno {
     }
 };
 
+// Made by the first benchmark that needs it and ended in main, before the application: a
+// window that outlived it would be destroyed without it, at the process's exit.
+std::unique_ptr<Entorno> elEntorno;
+
 Entorno& entorno() {
-    static Entorno e;
-    return e;
+    if (!elEntorno) elEntorno = std::make_unique<Entorno>();
+    return *elEntorno;
 }
 
 void BM_LlenarGrilla(benchmark::State& state) {
@@ -100,12 +106,12 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     orve::test::usarCarpetasPrivadas(home);
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    const int salida = orve::bench::correrBenchmarks(argc, argv);
+    elEntorno.reset();
     // Resident memory after both runs, for the record.
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& linea : status.readAll().split('\n'))
             if (linea.startsWith("VmHWM")) std::printf("%s\n", linea.constData());
-    return 0;
+    return salida;
 }

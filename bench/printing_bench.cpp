@@ -26,16 +26,13 @@ void BM_DeclaracionAPdf(benchmark::State& state) {
     QTemporaryDir dir;
     test::instalarCopiaSembrada(dir);
     const auto [cmd, cp01] = test::guardarContribuyente(*BaseDatos());
-    // Two returns printed in turn, so that no work is saved from one print to the next.
+    // Two returns printed in turn, so that no work is saved from one print to the next: the
+    // period's advance and its correction, each with its own voucher number.
     std::int64_t zups[2];
-    for (std::int64_t& zup : zups)
-        zup = test::guardarDeclaracion(*BaseDatos(), cp01, test::Operacion::DeclaracionYPago);
-    BaseDatos()
-        ->prepare(QStringLiteral("UPDATE %1 SET %2 = '5012346' WHERE %3 = ?1")
-                      .arg(nombreSql(tabla::Form_Zup3), nombreSql(col::Zup_NumComp),
-                           nombreSql(col::Zup_ID)))
-        .bind(1, zups[1])
-        .run();
+    for (std::int64_t orden : {0, 1})
+        zups[orden] = test::guardarDeclaracion(
+            *BaseDatos(), cp01, test::Operacion::DeclaracionYPago,
+            QString::fromUtf8(test::kCuitDePrueba), orden, QString::number(5012345 + orden));
     EstablecerSeleccion(std::int32_t(cmd), 30, 0);
 
     const QString pdf = dir.filePath(QStringLiteral("ibg001.pdf"));

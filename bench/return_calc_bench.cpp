@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "datos/Seleccion.h"
@@ -149,20 +150,21 @@ struct FormularioConGrilla {
 
         form = std::make_unique<frmIBG001>();
         if (!form->Form_Load({.modo = kNuevoAnticipo, .idCP01 = cp01, .ids = {}, .fila = {}}))
-            std::abort();
+            throw std::runtime_error("the form did not open");
         // The values are set on the model, which the form redraws.
         EdicionDeclaracion& m = form->modelo();
         m.setPeriodo(QStringLiteral("202402"));
         m.tomarFechaVto(QStringLiteral("11/03/2024"));
-        if (!form->cmdConfirmar_Click()) std::abort();
+        if (!form->cmdConfirmar_Click()) throw std::runtime_error("the return was not confirmed");
         const Grilla10 datos;
-        if (int(m.lineas().size()) != kLineas) std::abort();
+        if (int(m.lineas().size()) != kLineas) throw std::runtime_error("the grid has other lines");
         const QChar decimal = RegionalSettings::instance().decimalSeparator();
         for (int i = 0; i < kLineas; ++i) {
             const QStringList celdas = TextosFila(datos.lineas[std::size_t(i)], decimal);
             for (int c : {kColAlicuota, kColBaseImp, kColBonificacion}) {
                 const QString anterior = m.lineas()[std::size_t(i)].celda(c);
-                if (!m.editarCelda(i, c, celdas[c], anterior, false).veredicto.ok()) std::abort();
+                if (!m.editarCelda(i, c, celdas[c], anterior, false).veredicto.ok())
+                    throw std::runtime_error("a cell refused its value");
             }
         }
         for (const auto& [i, texto] : kSaldoInicial) m.tomarSaldo(i, QString::fromUtf8(texto));
@@ -170,10 +172,12 @@ struct FormularioConGrilla {
         grilla = form->findChild<Grilla*>(QStringLiteral("SSDBGrid1"));
         borrar = form->findChild<QPushButton*>(QStringLiteral("cmdBorrar"));
         solapas = form->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
-        if (!grilla || !borrar || !solapas) std::abort();
+        if (!grilla || !borrar || !solapas)
+            throw std::runtime_error("a widget of the form is missing");
         form->show();
         QApplication::setActiveWindow(form.get());
-        if (!QTest::qWaitForWindowActive(form.get())) std::abort();
+        if (!QTest::qWaitForWindowActive(form.get()))
+            throw std::runtime_error("the form did not become the active window");
     }
     ~FormularioConGrilla() {
         form.reset();
@@ -256,11 +260,12 @@ class FormularioLlano {
         solapas = qobject_cast<QTabWidget*>(copias_.value(f.solapas));
         tabla = qobject_cast<QTableView*>(copias_.value(f.grilla));
         boton = qobject_cast<QPushButton*>(copias_.value(f.borrar));
-        if (!solapas || !tabla || !boton) std::abort();
+        if (!solapas || !tabla || !boton) throw std::runtime_error("a copied widget is missing");
         solapas->setCurrentIndex(kLiquidacion);
         ventana_.show();
         QApplication::setActiveWindow(&ventana_);
-        if (!QTest::qWaitForWindowActive(&ventana_)) std::abort();
+        if (!QTest::qWaitForWindowActive(&ventana_))
+            throw std::runtime_error("the plain window did not become the active window");
     }
 
     QTabWidget* solapas = nullptr;

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <stdexcept>
 
 #include "datos/Seleccion.h"
 #include "db/BaseDatos.h"
@@ -102,7 +103,7 @@ frmIBG001::Apertura apertura(const Escenario& e) {
 // The list's opening of "&Modificar": the form made, loaded, confirmed and its grid filled.
 std::unique_ptr<frmIBG001> abrirFormulario(const Escenario& e) {
     auto form = std::make_unique<frmIBG001>();
-    if (!form->Form_Load(apertura(e))) std::abort();
+    if (!form->Form_Load(apertura(e))) throw std::runtime_error("the form did not open");
     return form;
 }
 
@@ -125,7 +126,10 @@ void BM_FormularioCargarConfirmarLlenar(benchmark::State& state) {
         state.PauseTiming();
         auto form = std::make_unique<frmIBG001>();
         state.ResumeTiming();
-        if (!form->Form_Load(apertura(e))) std::abort();
+        if (!form->Form_Load(apertura(e))) {
+            state.SkipWithError("the form did not open");
+            break;
+        }
         state.PauseTiming();
         benchmark::DoNotOptimize(form->modelo().lineas().size());
         form.reset();

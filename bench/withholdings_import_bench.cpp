@@ -20,6 +20,7 @@
 #include "db/ServerDatabase.h"
 #include "platform/RegionalSettings.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Humo.h"
 #include "support/Principal.h"
 #include "support/ServidorPrueba.h"
 #include "withholdings/Importacion.h"
@@ -119,7 +120,10 @@ void BM_Importar(benchmark::State& state) {
     state.counters["lineas/s"] =
         benchmark::Counter(double(lineas), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_Importar)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Importar)
+    ->Arg(bench::segunCorrida(10000, 100))
+    ->Arg(bench::segunCorrida(100000, 1000))
+    ->Unit(benchmark::kMillisecond);
 
 // The same rows, already made, through one prepared statement in one transaction.
 void BM_InsercionCruda(benchmark::State& state) {
@@ -169,11 +173,17 @@ void BM_InsercionCruda(benchmark::State& state) {
     state.counters["lineas/s"] =
         benchmark::Counter(double(filas), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_InsercionCruda)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsercionCruda)
+    ->Arg(bench::segunCorrida(10000, 100))
+    ->Arg(bench::segunCorrida(100000, 1000))
+    ->Unit(benchmark::kMillisecond);
+
+// A smoke run's file still takes the server more than one COPY.
+const int kLineasEnMotor = bench::segunCorrida(100000, 6000);
 
 void BM_ImportarEnMotor(benchmark::State& state) {
     Motor m(state.range(0) == 1);
-    const QString ruta = m.archivoDe(100000);
+    const QString ruta = m.archivoDe(kLineasEnMotor);
     const ContextoImportacion ctx{m.idDeclaracion, Tipo::Retencion, QStringLiteral("2024"),
                                   QStringLiteral("03")};
     for (auto _ : state) {
@@ -181,16 +191,16 @@ void BM_ImportarEnMotor(benchmark::State& state) {
         m.vaciar();
         state.ResumeTiming();
         const ResultadoImportacion r = ImportarArchivo(*m.db, ctx, ruta);
-        if (r.fin != FinImportacion::Normal || r.contadores.insertados() != 100000)
+        if (r.fin != FinImportacion::Normal || r.contadores.insertados() != kLineasEnMotor)
             state.SkipWithError("the import did not store every line");
     }
     state.counters["lineas/s"] =
-        benchmark::Counter(100000.0, benchmark::Counter::kIsIterationInvariantRate);
+        benchmark::Counter(double(kLineasEnMotor), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_ImportarEnMotor)
     ->Arg(0)
     ->Arg(1)
-    ->Iterations(3)
+    ->Iterations(bench::segunCorrida(3, 1))
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 
@@ -201,7 +211,5 @@ int main(int argc, char** argv) {
     orve::test::usarCarpetasPrivadas(home);
     QCoreApplication app(argc, argv);
     orve::bench::usarSeparadoresDelFormulario();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return orve::bench::correrBenchmarks(argc, argv);
 }

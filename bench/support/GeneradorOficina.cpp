@@ -401,8 +401,9 @@ QString OficinaEnCache(const QString& nombre, const PerfilOficina& perfil) {
     const QString archivo = claveCache(nombre, perfil);
     const QString ruta = carpeta.filePath(archivo);
     if (QFile::exists(ruta)) return ruta;
-    for (const QString& viejo :
-         carpeta.entryList({nombre + QStringLiteral("-g*.db")}, QDir::Files | QDir::Hidden))
+    const QString mismoTamano =
+        QStringLiteral("%1-g*-%2x*.db").arg(nombre).arg(perfil.contribuyentes);
+    for (const QString& viejo : carpeta.entryList({mismoTamano}, QDir::Files | QDir::Hidden))
         carpeta.remove(viejo);
     std::fprintf(stderr, "Generating %s...\n", qPrintable(ruta));
     QElapsedTimer reloj;

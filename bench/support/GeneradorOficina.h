@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "domain/Periodo.h"
+#include "support/Humo.h"
 
 namespace orve {
 class Database;
@@ -21,7 +22,8 @@ inline constexpr int kVersionGenerador = 1;
 
 // The shape of an office.
 struct PerfilOficina {
-    int contribuyentes = 1000;
+    // A smoke run's office is small.
+    int contribuyentes = segunCorrida(1000, 40);
     Periodo ultimo{2024, 12};  // the latest period filed
     int periodos = 120;        // months filed, ending at `ultimo`
     // A taxpayer corrects one period in this many (the advance, then one correction); 1
@@ -52,7 +54,8 @@ void CrearOficina(const QString& ruta, const PerfilOficina& perfil);
 // The path of a file holding the office in the build folder's benchmark cache, made there when
 // missing. The file name carries `nombre`, the generator's version, the schema's version and
 // fingerprint and the profile, so a change of any of them makes a new file (the older ones of
-// that name are removed). Never write to it: copy it.
+// that name and count of taxpayers are removed, so a smoke run's small office and the measuring
+// run's large one both stay). Never write to it: copy it.
 QString OficinaEnCache(const QString& nombre, const PerfilOficina& perfil);
 
 }  // namespace orve::bench
