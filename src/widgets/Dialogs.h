@@ -57,6 +57,13 @@ inline bool preguntaSiNo(const QString& texto, const Titulo& titulo = {},
                          Icono icono = Icono::Pregunta) {
     return Dialogs::instancia().mensaje(texto, Botones::SiNo, icono, titulo) == Respuesta::Si;
 }
+// The same question with "No" as its default button, where a careless Enter would throw away
+// what the user typed.
+inline bool preguntaSiNoPorDefectoNo(const QString& texto, const Titulo& titulo = {},
+                                     Icono icono = Icono::Pregunta) {
+    return Dialogs::instancia().mensaje(texto, Botones::SiNoPorDefectoNo, icono, titulo) ==
+           Respuesta::Si;
+}
 
 // The Qt boxes shown to the user.
 class QtDialogs : public Dialogs {
