@@ -14,6 +14,7 @@
 #include "shell/Comandos.h"
 #include "shell/CopiasDeSeguridad.h"
 #include "shell/Frm_Principal.h"
+#include "widgets/Dialogs.h"
 #include "widgets/Fallas.h"
 #include "widgets/Pantalla.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
                                                  QIcon(QStringLiteral(":/report/emblema.png"))));
     orve::EstablecerFuenteAplicacion();
     orve::EstablecerPaletaAplicacion();
+    orve::DevolverTecladoAlCerrar();
     orve::comandos().abrirCP01 = orve::AbrirCP01;
     orve::comandos().abrirDeclaraciones = orve::AbrirDeclaraciones;
     orve::comandos().abrirSituacion = [](QWidget* parent) {

@@ -181,34 +181,36 @@ void frmIBG001::construirLiquidacion(QWidget* pagina) {
     SSDBGrid1->setObjectName(QStringLiteral("SSDBGrid1"));
     const auto izquierda = Qt::AlignLeft | Qt::AlignVCenter;
     const auto derecha = Qt::AlignRight | Qt::AlignVCenter;
-    auto texto = [&](const char* titulo, int ancho, Qt::Alignment alineacion) {
+    // Each column as wide as its caption and the longest value it holds need in the grid's
+    // font, and no wider: the description takes the rest.
+    auto texto = [&](const char* titulo, const QString& muestra, Qt::Alignment alineacion) {
         ColumnaGrilla c;
         c.titulo = QString::fromUtf8(titulo);
-        c.ancho = ancho;
+        c.muestra = muestra;
         c.alineacion = alineacion;
         c.bloqueada = true;
         return c;
     };
-    auto importe = [&](const char* titulo, int ancho, int largo) {
-        ColumnaGrilla c = texto(titulo, ancho, derecha);
-        c.muestra = kMuestraImporteLinea;
+    auto importe = [&](const char* titulo, int largo) {
+        ColumnaGrilla c = texto(titulo, kMuestraImporteLinea, derecha);
         c.tipo = TipoDato::Numero;
         c.formato = kFormato;
         c.bloqueada = largo == 0;
         c.largoMaximo = largo;
         return c;
     };
-    ColumnaGrilla exento = texto("Exento", 2223, izquierda);
+    // A check box: its caption's width.
+    ColumnaGrilla exento = texto("Exento", QString(), izquierda);
     exento.casilla = true;
-    ColumnaGrilla descripcion = texto("Actividad", 4128, izquierda);
+    ColumnaGrilla descripcion = texto("Actividad", QString(), izquierda);
     // The description takes what the figures leave: elided there, whole in its tool tip.
     descripcion.alResto = true;
-    ColumnaGrilla alicuota = importe("Alic.", 1111, 5);
+    ColumnaGrilla alicuota = importe("Alic.", 5);
     alicuota.muestra = QStringLiteral("999,99");
-    SSDBGrid1->setColumnas({texto("CodActividad", 1984, izquierda), descripcion,
-                            texto("Unidades", 1429, derecha), alicuota,
-                            importe("Base Imp.", 1561, 10), importe("Impuesto", 1376, 0),
-                            importe("Bonif.", 1191, 10), importe("Imp. Neto", 1879, 0), exento});
+    SSDBGrid1->setColumnas({texto("CodActividad", QStringLiteral("999999"), izquierda), descripcion,
+                            texto("Unidades", QStringLiteral("100000"), derecha), alicuota,
+                            importe("Base Imp.", 10), importe("Impuesto", 0), importe("Bonif.", 10),
+                            importe("Imp. Neto", 0), exento});
     // The code and the description stay in view while the figures scroll beside them.
     SSDBGrid1->setColumnasFijas(2);
     v->addWidget(SSDBGrid1, 1);

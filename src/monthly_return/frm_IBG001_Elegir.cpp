@@ -198,6 +198,9 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
         mensajeFalla(ibg001::msg::ErrorLectura, e);
         return;
     }
+    // The return the user was on, current again once the form has closed over the list.
+    const FilaDeclaracion* actual = filaActual();
+    const std::int32_t elegida = actual ? actual->idDeclaracion : 0;
     frmIBG001::Apertura apertura{modo, idCP01, valores, {}};
     if (fila) apertura.fila = {fila->idDeclaracion, fila->idCP01};
     ModoDeclaracion = modo;
@@ -207,7 +210,13 @@ void frm_IBG001_Elegir::abrirFormulario(std::int16_t modo, const ValoresApertura
         ModoDeclaracion = form.ModoDeclaracion();
     }
     Form_Activate();
+    elegir(elegida);
     HabilitarNuevaRect();
+}
+
+void frm_IBG001_Elegir::elegir(std::int32_t idDeclaracion) {
+    for (std::size_t i = 0; idDeclaracion != 0 && i < filas_.size(); ++i)
+        if (filas_[i].idDeclaracion == idDeclaracion) Lvlist->setFilaActual(int(i));
 }
 
 void frm_IBG001_Elegir::CmdNuevoPeri_Click() {

@@ -15,7 +15,7 @@ class Grilla;
 // The list of the selected taxpayer's monthly returns, newest period first, and the only way
 // into the return form: a new advance, a new correction, the modification or the consultation
 // of a stored return, its deletion and its printing. It refills itself when it opens and each
-// time the return form has closed over it.
+// time the return form has closed over it, the return the user was on staying current.
 class frm_IBG001_Elegir : public QDialog {
     Q_OBJECT
   public:
@@ -62,6 +62,8 @@ class frm_IBG001_Elegir : public QDialog {
     void abrirFormulario(std::int16_t modo, const ValoresApertura& valores,
                          const FilaDeclaracion* fila);
     void botonesConFilas(bool habilitados);
+    // Makes that return's row current, where the list holds it.
+    void elegir(std::int32_t idDeclaracion);
 
     std::vector<FilaDeclaracion> filas_;
     bool activada_ = false;

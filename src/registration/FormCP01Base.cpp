@@ -585,7 +585,7 @@ void FormCP01Base::Guardar_Click() {
 // ---- commands -------------------------------------------------------------------------------
 
 void FormCP01Base::Cmd_Aceptar_Click() {
-    if (!preguntaSiNo(cp01::msg::Salir)) {
+    if (!preguntaSiNoPorDefectoNo(cp01::msg::Salir)) {
         chequeos_->exitCancelled();
         return;
     }

@@ -24,6 +24,7 @@
 #include "widgets/Fallas.h"
 #include "widgets/Grilla.h"
 #include "widgets/Pantalla.h"
+#include "widgets/TablaSoloLectura.h"
 
 namespace orve {
 
@@ -129,6 +130,8 @@ void ModifAct::construir() {
                           {.titulo = cp01::rotulos::Alicuota, .ancho = 3200}});
     Lvlist_->setBloqueada(true);
     Lvlist_->setSeleccionPorFila(true);
+    // A list to read and pick from: the arrows move in it, Tab goes on to the buttons.
+    PrepararTablaSoloLectura(Lvlist_);
 
     auto boton = [this](const char* nombre, const QString& texto, const QString& ayuda) {
         auto* b = new QPushButton(texto, this);

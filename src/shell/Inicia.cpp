@@ -9,7 +9,9 @@ namespace orve {
 namespace {
 
 // The rest of the keystroke that closed the splash - the key's repeats while it is held, its
-// release - is the splash's too: the login, shown at once, must not take it as typed.
+// release - is the splash's too: the login, shown at once, must not take it as typed. Only that
+// rest: the release may never come to a window of ours (the splash gone, the login not yet
+// active), so a new press of the key is a new keystroke, which acts wherever it lands.
 class RestoDeTecla : public QObject {
   public:
     explicit RestoDeTecla(int tecla) : QObject(qApp), tecla_(tecla) {
@@ -23,16 +25,19 @@ class RestoDeTecla : public QObject {
             tipo != QEvent::ShortcutOverride)
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() != tecla_) return false;
-        if (tipo == QEvent::KeyRelease && !k->isAutoRepeat()) {
-            // The key is up: the keystroke is over.
-            qApp->removeEventFilter(this);
-            deleteLater();
-        }
-        return true;
+        if (k->key() != tecla_ || k->isAutoRepeat()) return k->key() == tecla_;
+        // The key is up, or down again: the keystroke is over. A release is its own; a new
+        // press goes on.
+        terminar();
+        return tipo == QEvent::KeyRelease;
     }
 
   private:
+    void terminar() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
     const int tecla_;
 };
 

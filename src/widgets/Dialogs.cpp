@@ -5,7 +5,10 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include "widgets/CajaTexto.h"
 
@@ -38,7 +41,67 @@ QMessageBox::Icon iconoQt(Icono icono) {
     return QMessageBox::NoIcon;
 }
 
+// Watches every window of the application for a modal one closing (see DevolverTecladoAlCerrar).
+class DevolucionDeTeclado : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::Hide && !evento->spontaneous() && objeto->isWidgetType()) {
+            auto* ventana = static_cast<QWidget*>(objeto);
+            if (ventana->isWindow() && ventana->isModal()) alCerrar(ventana);
+        }
+        return false;
+    }
+
+  private:
+    static void alCerrar(QWidget* cerrada) {
+        // Only the keyboard's own window: one closed behind another's back leaves it be.
+        QWidget* activa = QApplication::activeWindow();
+        if (activa && activa != cerrada && activa->isVisible()) return;
+        QPointer<QWidget> debajo = ventanaDebajo(cerrada);
+        if (!debajo) return;
+        // Once the closing is over: a form that closes right after its question makes the window
+        // under both the one to activate, and a window opened meanwhile keeps the keyboard.
+        QTimer::singleShot(0, debajo, [debajo] {
+            if (!debajo || !debajo->isVisible() || debajo->isActiveWindow()) return;
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != debajo) return;
+            // Activated, the window gives the focus back to the control that last had it.
+            debajo->activateWindow();
+        });
+    }
+
+    // The next modal window still shown, else the one `cerrada` was opened over (its parent or
+    // the window it stands above), else any window of the program still shown.
+    static QWidget* ventanaDebajo(QWidget* cerrada) {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != cerrada)
+            return modal;
+        if (QWidget* padre = cerrada->parentWidget(); padre && padre->window()->isVisible())
+            return padre->window();
+        const QWindow* sobre =
+            cerrada->windowHandle() ? cerrada->windowHandle()->transientParent() : nullptr;
+        QWidget* otra = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == cerrada || !w->isVisible() || w->isMinimized() ||
+                w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup)
+                continue;
+            if (sobre && w->windowHandle() == sobre) return w;
+            otra = w;
+        }
+        return otra;
+    }
+};
+
 }  // namespace
+
+void DevolverTecladoAlCerrar() {
+    static DevolucionDeTeclado* vigia = nullptr;
+    if (vigia) return;
+    vigia = new DevolucionDeTeclado(qApp);
+    qApp->installEventFilter(vigia);
+}
 
 Dialogs& Dialogs::instancia() {
     return *current();

@@ -57,6 +57,21 @@ inline bool preguntaSiNo(const QString& texto, const Titulo& titulo = {},
                          Icono icono = Icono::Pregunta) {
     return Dialogs::instancia().mensaje(texto, Botones::SiNo, icono, titulo) == Respuesta::Si;
 }
+// The same question with "No" as its default button, where a careless Enter would throw away
+// what the user typed.
+inline bool preguntaSiNoPorDefectoNo(const QString& texto, const Titulo& titulo = {},
+                                     Icono icono = Icono::Pregunta) {
+    return Dialogs::instancia().mensaje(texto, Botones::SiNoPorDefectoNo, icono, titulo) ==
+           Respuesta::Si;
+}
+
+// Every modal window - a box of this service, a dialog or a form shown with exec() - gives the
+// keyboard back when it closes: the window it leaves on top (the next modal one, else the one it
+// was opened over) becomes the active window again, with its focus where it was, so the next key
+// acts there. A desktop's window manager may leave no window active at all (a form that closes
+// right after its own question is enough), and every key would then go nowhere until a click.
+// Installed once for the application, before the first window: the program's main, the tests'.
+void DevolverTecladoAlCerrar();
 
 // The Qt boxes shown to the user.
 class QtDialogs : public Dialogs {

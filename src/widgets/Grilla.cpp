@@ -561,7 +561,7 @@ void Grilla::setSeleccionPorFila(bool porFila) {
 void Grilla::aplicarColumna(int col) {
     const ColumnaGrilla& c = modelo_->columnas[col];
     setColumnHidden(col, !c.visible);
-    if (c.ancho > 0 || !c.muestra.isEmpty() || c.alContenido) {
+    if (c.ancho > 0 || !c.muestra.isEmpty() || c.alContenido || c.casilla) {
         int ancho = std::max(c.ancho * logicalDpiX() / 1440, anchoNecesario(col, c.muestra));
         if (c.alContenido) ancho = std::max(ancho, anchoContenido(col, 0));
         setColumnWidth(col, ancho);

@@ -8,7 +8,8 @@
 //   setTituloColumna(i, t); setColumnaVisible(i, b); setColumnaBloqueada(i, b);
 //   setAnchoColumna(i, twips); setBloqueada(b) locks every cell; setSeleccionPorFila(b).
 //   A column is as wide as its ancho, its title and its muestra (the longest text it shows)
-//   need, in the grid's font; an alContenido column widens further to every text it is given.
+//   need, in the grid's font (a check-box column: its title and its box); an alContenido column
+//   widens further to every text it is given.
 //   An alResto column takes the width the others leave in view, so every other column is seen
 //   without scrolling sideways; its texts are elided, each whole in its cell's tool tip.
 //   setColumnasFijas(n): the first n columns stay in view while the others scroll sideways.

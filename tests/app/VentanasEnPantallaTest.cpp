@@ -11,6 +11,7 @@
 #include <QPrintPreviewWidget>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -478,6 +479,39 @@ TEST_F(VentanasDeclaracion, FormularioGuardadoEnCadaModo) {
         form_->hide();
         form_.reset();
     }
+}
+
+// The activity grid on the smallest screen: each column as wide as its caption and the longest
+// value it can hold need in the program's font, and no wider ("Exento", a check box, as its
+// caption); the description ("Actividad") takes the rest, at least 30 characters.
+TEST_F(VentanasDeclaracion, LaGrillaDaLoQueSobraALaDescripcion) {
+    auto& f = confirmado();
+    cajas(f).SSTab1->setCurrentIndex(0);
+    procesarEventos();
+    Grilla* g = cajas(f).SSDBGrid1;
+    const QFontMetricsF fm(g->font());
+    const auto ancho = [&fm](const QString& texto) {
+        return int(std::ceil(fm.horizontalAdvance(texto)));
+    };
+    const int margenes =
+        2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 1;
+    const QHeaderView* titulos = g->horizontalHeader();
+    const struct {
+        int col;
+        const char* largo;  // the longest value the column holds ("" a check box)
+    } columnas[] = {{0, "999999"},           {2, "100000"},
+                    {3, "999,99"},           {4, "9.999.999.999,99"},
+                    {5, "9.999.999.999,99"}, {6, "9.999.999.999,99"},
+                    {7, "9.999.999.999,99"}, {8, ""}};
+    for (const auto& c : columnas) {
+        const int necesario = std::max(titulos->sectionSizeHint(c.col),
+                                       ancho(QString::fromLatin1(c.largo)) + margenes);
+        EXPECT_LE(g->columnWidth(c.col), necesario) << c.col;
+        EXPECT_GE(g->columnWidth(c.col), titulos->sectionSizeHint(c.col)) << c.col;
+    }
+    for (int col : {4, 5, 6, 7}) EXPECT_GE(g->columnWidth(col), ancho(kImporte) + margenes) << col;
+    EXPECT_GE(g->columnWidth(1), 30 * QFontMetrics(g->font()).averageCharWidth());
+    EXPECT_EQ(g->horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(VentanasDeclaracion, RetencionesYPercepciones) {

@@ -475,7 +475,8 @@ TEST_F(FormularioTest, ReglasAlCerrar) {
         EXPECT_EQ(dialogs().mensajes().contains(salirSinGrabar), c.pregunta) << c.nombre;
         if (c.pregunta) {
             const test::Pregunta& p = dialogs().preguntas().back();
-            EXPECT_EQ(p.botones, Botones::SiNo) << c.nombre;
+            // "No" is the default: a careless Enter keeps what was typed.
+            EXPECT_EQ(p.botones, Botones::SiNoPorDefectoNo) << c.nombre;
             EXPECT_EQ(p.icono, Icono::Pregunta) << c.nombre;
             EXPECT_FALSE(p.titulo.has_value()) << c.nombre;
         }

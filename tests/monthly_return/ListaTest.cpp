@@ -320,9 +320,9 @@ TEST_F(ListaTest, CadaComandoAbreElFormularioConSusValores) {
                           EXPECT_TRUE(f.isModal()) << c.nombre;
                       });
         // The list is filled again once the form has closed; a new correction's provisional
-        // row is gone with it.
+        // row is gone with it, and the return the user was on is current again.
         EXPECT_EQ(l.Lvlist->cantidadFilas(), 3) << c.nombre;
-        EXPECT_EQ(l.Lvlist->filaActual(), 0) << c.nombre;
+        EXPECT_EQ(l.Lvlist->filaActual(), c.fila) << c.nombre;
     }
     EXPECT_TRUE(dialogs().preguntas().empty());
 }

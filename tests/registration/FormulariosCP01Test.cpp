@@ -702,7 +702,8 @@ TEST_F(FormulariosCP01, CopiarDelFiscalYSalir) {
     ASSERT_EQ(dialogs().preguntas().size(), 1u);
     EXPECT_EQ(dialogs().preguntas()[0].texto, QStringLiteral("Está seguro que desea salir..."));
     EXPECT_EQ(dialogs().preguntas()[0].icono, Icono::Pregunta);
-    EXPECT_EQ(dialogs().preguntas()[0].botones, Botones::SiNo);
+    // "No" is the default: a careless Enter keeps what was typed.
+    EXPECT_EQ(dialogs().preguntas()[0].botones, Botones::SiNoPorDefectoNo);
     EXPECT_TRUE(f->isVisible());
     dialogs().responder(Respuesta::Si);
     QTest::mouseClick(f->Cmd_Aceptar, Qt::LeftButton);

@@ -194,6 +194,35 @@ TEST_F(ModifActDialogo, DobleClicAceptaYListaVaciaNoHaceNada) {
     EXPECT_TRUE(destino.valor(1, 1).contains(QStringLiteral("trigo"), Qt::CaseInsensitive));
 }
 
+// The list is read, never typed into: the arrows move its row, Tab leaves it. From the search box
+// Tab reaches every button, "Aceptar" and "Ayuda" among them, and Shift+Tab comes back the same
+// way; the list's row stays where the arrows left it.
+TEST_F(ModifActDialogo, TabPasaPorLaListaHastaLosBotones) {
+    abrir([](ModifAct& p) {
+        auto* lista = hijo<Grilla>(&p, QStringLiteral("Lvlist"));
+        auto* busqueda = hijo<QLineEdit>(&p, QStringLiteral("MiActividad"));
+        ASSERT_TRUE(test::esperarHasta([&] { return busqueda->hasFocus(); }));
+        const auto pulsar = [](Qt::Key tecla) {
+            QTest::keyClick(QApplication::focusWidget(), tecla);
+            procesarEventos();
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        EXPECT_EQ(pulsar(Qt::Key_Tab), QStringLiteral("Lvlist"));
+        EXPECT_EQ(pulsar(Qt::Key_Down), QStringLiteral("Lvlist"));
+        EXPECT_EQ(pulsar(Qt::Key_Down), QStringLiteral("Lvlist"));
+        EXPECT_EQ(lista->filaActual(), 2);
+        QStringList adelante;
+        for (int i = 0; i < 4; ++i) adelante << pulsar(Qt::Key_Tab);
+        EXPECT_EQ(adelante, (QStringList{"Command1", "Command2", "Command9", "Com_Help_0"}));
+        QStringList atras;
+        for (int i = 0; i < 5; ++i) atras << pulsar(Qt::Key_Backtab);
+        EXPECT_EQ(atras,
+                  (QStringList{"Command9", "Command2", "Command1", "Lvlist", "MiActividad"}));
+        EXPECT_EQ(lista->filaActual(), 2);
+    });
+}
+
 TEST_F(ModifActDialogo, AyudaAbreLaGuiaEnLaEleccionDeActividades) {
     test::AbridorDeAyuda abridor;
     abrir([](ModifAct& p) {

@@ -123,6 +123,45 @@ TEST_F(Arranque, LaTeclaQueCierraElSplashNoLlegaAlLogin) {
     }
 }
 
+// ... and only its own keystroke: when its release never comes (on a desktop it can reach no
+// window of ours, the splash closed and the login not yet active), the next press of the same key
+// is a new keystroke and types in the login as any other.
+TEST_F(Arranque, LaTeclaSiguienteDelSplashActuaAunqueNoLlegueSuSuelta) {
+    const struct {
+        Qt::Key tecla;
+        const char* texto;
+    } casos[] = {{Qt::Key_Space, " "}, {Qt::Key_A, "a"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        dialogs().limpiar();
+        QString usuario;
+        bool apretada = false;
+        auto* sondeo = new QTimer;
+        QObject::connect(sondeo, &QTimer::timeout, [&, sondeo] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* splash = qobject_cast<Inicia*>(w);
+                if (apretada || !splash || !splash->isVisible()) continue;
+                splash->Timer1()->stop();
+                if (!splash->isActiveWindow()) return;
+                QTest::keyPress(splash, c.tecla);  // its release is lost
+                apretada = true;
+                return;
+            }
+            auto* login = qobject_cast<frmlogin*>(QApplication::activeModalWidget());
+            if (!apretada || !login || !login->isActiveWindow()) return;
+            sondeo->stop();
+            sondeo->deleteLater();
+            for (int i = 0; i < 2; ++i) QTest::keyClick(QApplication::focusWidget(), c.tecla);
+            usuario = login->txtUsuario->text();
+            login->reject();
+        });
+        sondeo->start(10);
+        EXPECT_FALSE(Arrancar());
+        EXPECT_TRUE(apretada);
+        EXPECT_EQ(usuario, QString::fromLatin1(c.texto).repeated(2));
+    }
+}
+
 TEST_F(Arranque, CancelarElLoginTerminaSinVentanaPrincipal) {
     jugar([](frmlogin* login) { QTest::mouseClick(login->cmdCancelar, Qt::LeftButton); });
     EXPECT_FALSE(Arrancar());

@@ -36,6 +36,8 @@ bool Guion::esperar() {
 }
 
 void Guion::activarLaDeArriba() {
+    // A real display has a window manager of its own, whose choices the road is there to see.
+    if (QGuiApplication::platformName() != QStringLiteral("offscreen")) return;
     QWidget* activa = QApplication::activeWindow();
     if (activa && activa->isVisible()) return;
     QWidget* arriba = QApplication::activeModalWidget();

@@ -13,9 +13,10 @@
 // Past its deadline a road fails the test, naming the step it waited for, and rejects every
 // modal dialog still open, so the code under test returns.
 //
-// It also stands in for the desktop's window manager, which the offscreen platform lacks: when
-// the active window has gone (a dialog closed), the window left on top - the innermost modal
-// one, else a visible window of the program - is activated, and takes the keys again.
+// On the offscreen platform it also stands in for the desktop's window manager, which that
+// platform lacks: when the active window has gone (a dialog closed), the window left on top -
+// the innermost modal one, else a visible window of the program - is activated, and takes the
+// keys again. On a real display the window manager's own choices stand.
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>

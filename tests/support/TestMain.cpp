@@ -48,6 +48,8 @@ int main(int argc, char** argv) {
     orve::EstablecerFuenteAplicacion();
     orve::EstablecerPaletaAplicacion();
     orve::Dialogs::instalar(&orve::test::dialogos());
+    // As the program's main: a modal window that closes gives the keyboard back.
+    orve::DevolverTecladoAlCerrar();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DialogosPorPrueba);
     return RUN_ALL_TESTS();
