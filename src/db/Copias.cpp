@@ -296,27 +296,29 @@ void copiarConSusDiarios(const QString& copia, const QString& temporal) {
 
 // After the key failed to open the working copy `temporal`: whether it failed because the file
 // ends before the pages its header counts (the engine refuses such a file at its first read, as
-// it refuses a wrong key). The file is made far longer for a moment (without taking room), so that
-// the engine reads its header's count; a copy that opens then and counts more pages than it held
-// is incomplete. Throws CopiaRechazada (Incompleta); returns otherwise, the file as it was.
+// it refuses a wrong key). A first page that the key does not open as the file stands, but opens
+// once the file is made far longer for a moment (without taking room), counts pages past the
+// file's end: the copy is incomplete. Throws CopiaRechazada (Incompleta); returns otherwise, the
+// file as it was.
 void comprobarCompleta(const QString& temporal, const QString& clave) {
     const qint64 tamanio = QFileInfo(temporal).size();
+    const auto abrePrimeraPagina = [&] {
+        try {
+            return Database::firstPageOpens(temporal, clave);
+        } catch (const DbError&) {
+            return false;
+        }
+    };
+    if (tamanio <= 0 || abrePrimeraPagina()) return;
     constexpr off_t kSinFin = off_t(1) << 40;
-    if (tamanio <= 0 || ::truncate(nativo(temporal).constData(), kSinFin) != 0) return;
-    qint64 contados = 0;
-    try {
-        const std::unique_ptr<Database> db = Database::open(temporal, clave);
-        Statement paginas = db->prepare("PRAGMA page_count");
-        Statement pagina = db->prepare("PRAGMA page_size");
-        if (paginas.step() && pagina.step()) contados = paginas.integer(0) * pagina.integer(0);
-    } catch (const DbError&) {
-    }
+    if (::truncate(nativo(temporal).constData(), kSinFin) != 0) return;
+    const bool abreAlargada = abrePrimeraPagina();
     if (::truncate(nativo(temporal).constData(), tamanio) != 0)
         rechazar(Motivo::Escritura, errorSistema(temporal));
-    if (contados > tamanio)
-        rechazar(Motivo::Incompleta,
-                 temporal +
-                     QStringLiteral(": %1 bytes, its header counts %2").arg(tamanio).arg(contados));
+    if (abreAlargada)
+        rechazar(
+            Motivo::Incompleta,
+            temporal + QStringLiteral(": %1 bytes, fewer than its header counts").arg(tamanio));
 }
 
 // The database's own identity, read from the file it is at `rutaBase`; empty when it has none or

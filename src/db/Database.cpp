@@ -373,6 +373,18 @@ std::unique_ptr<FileDatabase> Database::create(const QString& path, const QStrin
     return std::unique_ptr<FileDatabase>(new FileDatabase(db, path, format));
 }
 
+bool Database::firstPageOpens(const QString& path, const QString& key) {
+    comprobarArchivoLegible(path);
+    for (const CipherFormat formato : knownCipherFormats()) {
+        sqlite3* db = abrirConClave(path, key, SQLITE_OPEN_READONLY, formato);
+        const bool abre =
+            sqlite3_exec(db, "PRAGMA user_version", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (abre) return true;
+    }
+    return false;
+}
+
 std::unique_ptr<FileDatabase> Database::openInMemory() {
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=

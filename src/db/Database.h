@@ -163,6 +163,10 @@ class Database {
     // A new, empty database in memory, with the same functions and collations as a file's
     // connection; gone when closed.
     static std::unique_ptr<FileDatabase> openInMemory();
+    // Whether `key` opens the first page of the file at `path` in a cipher format the program
+    // knows, reading nothing past that page (its header's schema version). The engine refuses a
+    // file that ends before the pages its header counts even there.
+    static bool firstPageOpens(const QString& path, const QString& key);
 
     virtual Statement prepare(const char* sql) = 0;
     Statement prepare(const QString& sql) { return prepare(sql.toUtf8().constData()); }
