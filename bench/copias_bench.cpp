@@ -25,6 +25,7 @@
 #include "db/Copias.h"
 #include "db/Database.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
 
@@ -114,7 +115,7 @@ class Resumen : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            if (!orve::bench::sinCifra(r) && r.run_type == Run::RT_Iteration)
                 ms_[r.run_name.function_name] =
                     r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
     }

@@ -34,6 +34,7 @@
 #include "return_core/SituacionPeriodo.h"
 #include "shell/Frm_Principal.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -317,8 +318,9 @@ class Resumen : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             // With repetitions, the median stands for the run.
-            if (r.error_occurred || (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median"
-                                                                     : r.repetitions > 1))
+            if (orve::bench::sinCifra(r) ||
+                (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median"
+                                                 : r.repetitions > 1))
                 continue;
             const std::string nombre = r.run_name.function_name;
             const auto barra = nombre.find('/');

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -115,6 +116,15 @@ void BaseTemporal::TearDown() {
 
 bool esperarHasta(const std::function<bool()>& condicion, int plazoMs) {
     return QTest::qWaitFor(condicion, plazoMs);
+}
+
+void activar(QWidget* w) {
+    QWidget* ventana = w->window();
+    ventana->activateWindow();
+    const QDeadlineTimer plazo(kPlazoMs);
+    while (QApplication::activeWindow() != ventana && !plazo.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(QApplication::activeWindow(), ventana) << "the window never became the active one";
 }
 
 namespace {
