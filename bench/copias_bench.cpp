@@ -101,7 +101,9 @@ void BM_QuickCheck(benchmark::State& state) {
 void BM_Restauracion(benchmark::State& state) {
     for (auto _ : state) {
         auto r = std::make_unique<copias::Restauracion>(base, copia, clave(), clave());
-        benchmark::DoNotOptimize(r->resumen().declaraciones);
+        // A copy: Google Benchmark 1.9 deprecates keeping a const value.
+        int declaraciones = r->resumen().declaraciones;
+        benchmark::DoNotOptimize(declaraciones);
         state.PauseTiming();
         r.reset();
         state.ResumeTiming();

@@ -91,7 +91,7 @@ void BM_CadenaDelNucleo(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const QString base = QString::number(5000 + (n++ % 100));  // four digits
-        const ResultadoEdicionCelda r =
+        ResultadoEdicionCelda r =  // not const: Google Benchmark 1.9 deprecates keeping one
             e.editarCelda(4, kColBaseImp, base, e.lineas()[4].base.texto(), false);
         e.dejarGrilla();
         e.cambiarSolapa();
