@@ -103,7 +103,7 @@ void BM_Restauracion(benchmark::State& state) {
         auto r = std::make_unique<copias::Restauracion>(base, copia, clave(), clave());
         // A copy: Google Benchmark 1.9 deprecates keeping a const value.
         int declaraciones = r->resumen().declaraciones;
-        benchmark::DoNotOptimize(declaraciones);
+        orve::bench::conservar(declaraciones);
         state.PauseTiming();
         r.reset();
         state.ResumeTiming();

@@ -12,6 +12,7 @@
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void BM_LlenarGrilla(benchmark::State& state) {
     v.Txt_Buscar->clear();
     for (auto _ : state) {
         v.CargarGrilla();
-        benchmark::DoNotOptimize(v.Lvlist->cantidadFilas());
+        orve::bench::conservar(v.Lvlist->cantidadFilas());
     }
     state.counters["filas"] = v.Lvlist->cantidadFilas();
 }
@@ -77,7 +78,7 @@ void BM_CrudoLeerYOrdenar(benchmark::State& state) {
                                            st.text(3), st.text(2)});
         std::sort(filas.begin(), filas.end(),
                   [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-        benchmark::DoNotOptimize(filas.data());
+        orve::bench::conservar(filas.data());
         state.counters["filas"] = double(filas.size());
     }
 }
@@ -88,7 +89,7 @@ void BM_Buscar(benchmark::State& state) {
     v.Txt_Buscar->setText(QStringLiteral("1 pérez"));
     for (auto _ : state) {
         v.CargarGrilla();
-        benchmark::DoNotOptimize(v.Lvlist->cantidadFilas());
+        orve::bench::conservar(v.Lvlist->cantidadFilas());
     }
     state.counters["filas"] = v.Lvlist->cantidadFilas();
 }

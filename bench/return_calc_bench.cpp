@@ -45,6 +45,7 @@
 #include "return_core/TotalesDeclarados.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/ContribuyenteDeBanco.h"
+#include "support/Corrida.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
 #include "widgets/Grilla.h"
@@ -95,8 +96,8 @@ void BM_CadenaDelNucleo(benchmark::State& state) {
             e.editarCelda(4, kColBaseImp, base, e.lineas()[4].base.texto(), false);
         e.dejarGrilla();
         e.cambiarSolapa();
-        benchmark::DoNotOptimize(r.veredicto.volver);
-        benchmark::DoNotOptimize(e.caja(Caja::Total).texto());
+        orve::bench::conservar(r.veredicto.volver);
+        orve::bench::conservar(e.caja(Caja::Total).texto());
     }
 }
 BENCHMARK(BM_CadenaDelNucleo)->Unit(benchmark::kMicrosecond);
@@ -123,7 +124,7 @@ void BM_AritmeticaCruda(benchmark::State& state) {
         }
         const Importe capital = impuesto.redondear(2) - bonif - otros;
         const Importe interes = InteresMora(capital, 10);
-        benchmark::DoNotOptimize(capital + interes + gravados);
+        orve::bench::conservar(capital + interes + gravados);
     }
 }
 BENCHMARK(BM_AritmeticaCruda)->Unit(benchmark::kMicrosecond);
@@ -172,7 +173,7 @@ struct FormularioConGrilla {
         solapas = form->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
         if (!grilla || !borrar || !solapas) std::abort();
         form->show();
-        QApplication::setActiveWindow(form.get());
+        orve::test::activar(form.get());
         if (!QTest::qWaitForWindowActive(form.get())) std::abort();
     }
     ~FormularioConGrilla() {
@@ -259,7 +260,7 @@ class FormularioLlano {
         if (!solapas || !tabla || !boton) std::abort();
         solapas->setCurrentIndex(kLiquidacion);
         ventana_.show();
-        QApplication::setActiveWindow(&ventana_);
+        orve::test::activar(&ventana_);
         if (!QTest::qWaitForWindowActive(&ventana_)) std::abort();
     }
 

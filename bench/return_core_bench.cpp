@@ -17,6 +17,7 @@
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/LlenadoActividades.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/DeclaracionDeBanco.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -60,7 +61,7 @@ void BM_AbrirParaModificar(benchmark::State& state) {
     for (auto _ : state) {
         auto d = CargarDeclaracion(db, kModificar, e.id, e.cp01, {e.id, e.id, 0, 0});
         auto filas = CargarGrillaActividades(db, kModificar, kCuit, e.id, d->periodo());
-        benchmark::DoNotOptimize(filas);
+        orve::bench::conservar(filas);
     }
 }
 BENCHMARK(BM_AbrirParaModificar)->Unit(benchmark::kMicrosecond);
@@ -111,7 +112,7 @@ void BM_FormularioAbrirParaModificar(benchmark::State& state) {
     elegirContribuyente();
     for (auto _ : state) {
         auto form = abrirFormulario(e);
-        benchmark::DoNotOptimize(form->modelo().lineas().size());
+        orve::bench::conservar(form->modelo().lineas().size());
     }
 }
 BENCHMARK(BM_FormularioAbrirParaModificar)->Unit(benchmark::kMicrosecond);
@@ -127,7 +128,7 @@ void BM_FormularioCargarConfirmarLlenar(benchmark::State& state) {
         state.ResumeTiming();
         if (!form->Form_Load(apertura(e))) std::abort();
         state.PauseTiming();
-        benchmark::DoNotOptimize(form->modelo().lineas().size());
+        orve::bench::conservar(form->modelo().lineas().size());
         form.reset();
         state.ResumeTiming();
     }
@@ -155,7 +156,7 @@ struct Sentencia {
     void correr() {
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int i = 0; i < sqlite3_column_count(st); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+                orve::bench::conservar(sqlite3_column_text(st, i));
         }
         sqlite3_reset(st);
     }

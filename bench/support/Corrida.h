@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <type_traits>
+#include <utility>
+
 namespace orve::bench {
 
 namespace detalle {
@@ -23,6 +26,24 @@ bool sinCifra(const Run& r, long) {
 
 inline bool sinCifra(const benchmark::BenchmarkReporter::Run& r) {
     return detalle::sinCifra(r, 0);
+}
+
+// Keeps a value from the optimiser. Google Benchmark 1.9 deprecates DoNotOptimize's
+// const-reference form, which a temporary or a const value took: those are moved or copied into
+// a variable of their own first.
+template <typename T>
+void conservar(T& valor) {
+    benchmark::DoNotOptimize(valor);
+}
+template <typename T>
+void conservar(const T& valor) {
+    T propio = valor;
+    benchmark::DoNotOptimize(propio);
+}
+template <typename T>
+requires(!std::is_reference_v<T>) void conservar(T&& valor) {
+    T propio = std::move(valor);
+    benchmark::DoNotOptimize(propio);
 }
 
 }  // namespace orve::bench
