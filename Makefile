@@ -3,17 +3,28 @@ BUILD ?= build
 BIN := $(BUILD)/bin
 JOBS := $(shell nproc)
 
-.PHONY: all deps configure build program run test package stress bench sanitize format clean
+.PHONY: all deps configure configure-pruebas build program run test package stress bench sanitize format clean
 
 all: build
 
+# Which of install-deps' sets a goal needs: the program alone for `make run`, the package's tools
+# for `make package`, everything else for the rest (a goal's set holds for what it depends on).
+DEPS := pruebas
+run program: DEPS := programa
+package: DEPS := paquete
+
 deps:
-	@./scripts/install-deps
+	@./scripts/install-deps $(DEPS)
 
 configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-build: configure
+# A build first configured by `make run`, before the tests' frameworks were installed, is
+# configured again to take them in.
+configure-pruebas: configure
+	@grep -q '^ORVE_PRUEBAS:INTERNAL=ON' $(BUILD)/CMakeCache.txt || cmake $(BUILD)
+
+build: configure-pruebas
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # Only what the first start needs: the program, its database tool and its barcode font.

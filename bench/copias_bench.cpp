@@ -26,6 +26,7 @@
 #include "db/Copias.h"
 #include "db/Database.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
 #include "support/Humo.h"
@@ -103,7 +104,9 @@ void BM_QuickCheck(benchmark::State& state) {
 void BM_Restauracion(benchmark::State& state) {
     for (auto _ : state) {
         auto r = std::make_unique<copias::Restauracion>(base, copia, clave(), clave());
-        benchmark::DoNotOptimize(r->resumen().declaraciones);
+        // A copy: Google Benchmark 1.9 deprecates keeping a const value.
+        int declaraciones = r->resumen().declaraciones;
+        orve::bench::conservar(declaraciones);
         state.PauseTiming();
         r.reset();
         state.ResumeTiming();
@@ -117,7 +120,7 @@ class Resumen : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+            if (!orve::bench::sinCifra(r) && r.run_type == Run::RT_Iteration)
                 ms_[r.run_name.function_name] =
                     r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e3;
     }

@@ -17,6 +17,7 @@
 #include "return_core/LlenadoActividades.h"
 #include "shell/Contribuyentes.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/DeclaracionDeBanco.h"
 #include "support/Harness.h"
 #include "support/Humo.h"
@@ -84,7 +85,7 @@ BENCHMARK(BM_Abrir)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ListarContribuyentes(benchmark::State& state) {
     Escenario e(state.range(0) == 1);
-    for (auto _ : state) benchmark::DoNotOptimize(ListarContribuyentes(*BaseDatos()));
+    for (auto _ : state) orve::bench::conservar(ListarContribuyentes(*BaseDatos()));
 }
 BENCHMARK(BM_ListarContribuyentes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -94,7 +95,7 @@ void BM_AbrirParaModificar(benchmark::State& state) {
     for (auto _ : state) {
         auto d = CargarDeclaracion(db, kModificar, e.id, e.cp01, {e.id, e.id, 0, 0});
         auto filas = CargarGrillaActividades(db, kModificar, kCuit, e.id, d->periodo());
-        benchmark::DoNotOptimize(filas);
+        orve::bench::conservar(filas);
     }
 }
 BENCHMARK(BM_AbrirParaModificar)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

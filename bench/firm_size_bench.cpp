@@ -34,6 +34,7 @@
 #include "return_core/SituacionPeriodo.h"
 #include "shell/Frm_Principal.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -148,7 +149,7 @@ void BM_VentanaPrincipal(benchmark::State& state, Base b) {
     ventana->Txt_Buscar->clear();
     for (auto _ : state) {
         ventana->CargarGrilla();
-        benchmark::DoNotOptimize(ventana->Lvlist->cantidadFilas());
+        orve::bench::conservar(ventana->Lvlist->cantidadFilas());
     }
     state.counters["filas"] = ventana->Lvlist->cantidadFilas();
 }
@@ -159,7 +160,7 @@ void BM_ListaDeclaraciones(benchmark::State& state, Base b) {
     for (auto _ : state) {
         const auto lista = ListarDeclaraciones(db, oficinas[b].cuit);
         filas = lista.size();
-        benchmark::DoNotOptimize(lista.data());
+        orve::bench::conservar(lista.data());
     }
     state.counters["filas"] = double(filas);
 }
@@ -169,7 +170,7 @@ void BM_LeerDeclaracion(benchmark::State& state, Base b) {
     for (auto _ : state) {
         const auto d = LeerDeclaracion(db, oficinas[b].idDeclaracion);
         if (!d) state.SkipWithError("no return");
-        benchmark::DoNotOptimize(d->actividades.size());
+        orve::bench::conservar(d->actividades.size());
     }
 }
 
@@ -182,9 +183,9 @@ void BM_AbrirParaModificar(benchmark::State& state, Base b) {
         const ValoresApertura ids = ValoresDeclaracionGuardada(db, o.idDeclaracion);
         const auto d = CargarDeclaracion(db, kModificar, ids.idDeclaracionBase, o.idCP01, ids);
         if (!d) state.SkipWithError("no return");
-        const auto lineas =
+        auto lineas =
             CargarGrillaActividades(db, kModificar, o.cuit, ids.idDeclaracionBase, d->periodo());
-        benchmark::DoNotOptimize(lineas);
+        orve::bench::conservar(lineas);
     }
 }
 
@@ -236,7 +237,7 @@ void BM_BuscarAgente(benchmark::State& state, Base b) {
     for (auto _ : state) {
         const auto a = BuscarAgente(db, Tipo::Retencion, agente);
         if (!a) state.SkipWithError("agent not found");
-        benchmark::DoNotOptimize(a->cuit.size());
+        orve::bench::conservar(a->cuit.size());
     }
 }
 
@@ -270,7 +271,7 @@ void BM_SituacionPeriodoAlAbrir(benchmark::State& state, Base b) {
         EstablecerBaseDatos(Database::open(oficinas[b].ruta, clave()));
         state.ResumeTiming();
         const SituacionDelPeriodo s = SituacionPeriodo(*BaseDatos(), p, kHoy);
-        benchmark::DoNotOptimize(s.filas.size());
+        orve::bench::conservar(s.filas.size());
     }
 }
 
@@ -287,13 +288,13 @@ void BM_LimpiezaProvisionales(benchmark::State& state, Base b) {
 // whole file). Beside it the open alone, as the raw baseline.
 void BM_AbrirBase(benchmark::State& state, Base b) {
     usar(b);
-    for (auto _ : state) benchmark::DoNotOptimize(AbrirBase(oficinas[b].ruta, clave()));
+    for (auto _ : state) orve::bench::conservar(AbrirBase(oficinas[b].ruta, clave()));
     state.counters["MB"] = double(QFileInfo(oficinas[b].ruta).size()) / 1e6;
 }
 
 void BM_AbrirSinComprobar(benchmark::State& state, Base b) {
     usar(b);
-    for (auto _ : state) benchmark::DoNotOptimize(Database::open(oficinas[b].ruta, clave()));
+    for (auto _ : state) orve::bench::conservar(Database::open(oficinas[b].ruta, clave()));
 }
 
 void BM_CopiaDeSeguridad(benchmark::State& state, Base b) {
@@ -318,8 +319,9 @@ class Resumen : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
             // With repetitions, the median stands for the run.
-            if (r.error_occurred || (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median"
-                                                                     : r.repetitions > 1))
+            if (orve::bench::sinCifra(r) ||
+                (r.run_type == Run::RT_Aggregate ? r.aggregate_name != "median"
+                                                 : r.repetitions > 1))
                 continue;
             const std::string nombre = r.run_name.function_name;
             const auto barra = nombre.find('/');

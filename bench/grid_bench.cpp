@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/Principal.h"
 #include "widgets/Grilla.h"
 
@@ -40,7 +41,7 @@ void BM_LlenarFilaPorFila(benchmark::State& state) {
     for (auto _ : state) {
         g->quitarTodas();
         for (const QStringList& f : filas) g->agregarFila(f);
-        benchmark::DoNotOptimize(g->filaActual());  // the view now knows every row
+        orve::bench::conservar(g->filaActual());  // the view now knows every row
         QApplication::processEvents();
     }
     delete g;
@@ -53,7 +54,7 @@ void BM_LlenarEnBloque(benchmark::State& state) {
     for (auto _ : state) {
         g->quitarTodas();
         g->agregarFilas(filas);
-        benchmark::DoNotOptimize(g->filaActual());
+        orve::bench::conservar(g->filaActual());
         QApplication::processEvents();
     }
     delete g;

@@ -12,6 +12,7 @@
 #include "db/Database.h"
 #include "return_core/SituacionPeriodo.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -55,7 +56,7 @@ void BM_SituacionPeriodo(benchmark::State& state) {
     Database& db = *BaseDatos();
     for (auto _ : state) {
         const SituacionDelPeriodo s = SituacionPeriodo(db, Periodo{2009, 6}, QDate(2010, 2, 1));
-        benchmark::DoNotOptimize(s.filas.size());
+        orve::bench::conservar(s.filas.size());
     }
 }
 BENCHMARK(BM_SituacionPeriodo)->Unit(benchmark::kMillisecond);
@@ -67,7 +68,7 @@ void BM_SeriePeriodos(benchmark::State& state) {
     const QString cuit = bench::CuitDe(501 % perfil().contribuyentes);
     for (auto _ : state) {
         const auto serie = SeriePeriodos(db, cuit, Periodo{2009, 6});
-        benchmark::DoNotOptimize(serie.size());
+        orve::bench::conservar(serie.size());
     }
 }
 BENCHMARK(BM_SeriePeriodos)->Unit(benchmark::kMillisecond);
@@ -83,7 +84,7 @@ void BM_SituacionPeriodoCrudo(benchmark::State& state) {
             "LIMIT 1) FROM CMD c");
         int filas = 0;
         while (s.step()) ++filas;
-        benchmark::DoNotOptimize(filas);
+        orve::bench::conservar(filas);
     }
 }
 BENCHMARK(BM_SituacionPeriodoCrudo)->Unit(benchmark::kMillisecond);

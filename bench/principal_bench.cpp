@@ -14,6 +14,7 @@
 #include "shell/Frm_Principal.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/Principal.h"
+#include "support/Corrida.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void BM_LlenarGrilla(benchmark::State& state) {
     v.Txt_Buscar->clear();
     for (auto _ : state) {
         v.CargarGrilla();
-        benchmark::DoNotOptimize(v.Lvlist->cantidadFilas());
+        orve::bench::conservar(v.Lvlist->cantidadFilas());
     }
     state.counters["filas"] = v.Lvlist->cantidadFilas();
 }
@@ -83,7 +84,7 @@ void BM_CrudoLeerYOrdenar(benchmark::State& state) {
                                            st.text(3), st.text(2)});
         std::sort(filas.begin(), filas.end(),
                   [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-        benchmark::DoNotOptimize(filas.data());
+        orve::bench::conservar(filas.data());
         state.counters["filas"] = double(filas.size());
     }
 }
@@ -94,7 +95,7 @@ void BM_Buscar(benchmark::State& state) {
     v.Txt_Buscar->setText(QStringLiteral("1 pérez"));
     for (auto _ : state) {
         v.CargarGrilla();
-        benchmark::DoNotOptimize(v.Lvlist->cantidadFilas());
+        orve::bench::conservar(v.Lvlist->cantidadFilas());
     }
     state.counters["filas"] = v.Lvlist->cantidadFilas();
 }

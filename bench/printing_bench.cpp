@@ -15,6 +15,7 @@
 #include "printing/ImprimirDeclaracion.h"
 #include "printing/SimboloPDF417.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/DeclaracionDePrueba.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -68,7 +69,7 @@ void BM_SimboloPDF417Ajustado(benchmark::State& state) {
     const QString otros = QString(datos).replace(0, 2, QStringLiteral("22"));
     int turno = 0;
     for (auto _ : state)
-        benchmark::DoNotOptimize(
+        orve::bench::conservar(
             orve::SimboloPDF417::ajustado(turno++ % 2 ? otros : datos, QSizeF(7590, 2055)));
 }
 BENCHMARK(BM_SimboloPDF417Ajustado)->Unit(benchmark::kMillisecond);

@@ -46,6 +46,7 @@
 #include "return_core/TotalesDeclarados.h"
 #include "support/CarpetasPrivadas.h"
 #include "support/ContribuyenteDeBanco.h"
+#include "support/Corrida.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
 #include "widgets/Grilla.h"
@@ -92,12 +93,12 @@ void BM_CadenaDelNucleo(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         const QString base = QString::number(5000 + (n++ % 100));  // four digits
-        const ResultadoEdicionCelda r =
+        ResultadoEdicionCelda r =  // not const: Google Benchmark 1.9 deprecates keeping one
             e.editarCelda(4, kColBaseImp, base, e.lineas()[4].base.texto(), false);
         e.dejarGrilla();
         e.cambiarSolapa();
-        benchmark::DoNotOptimize(r.veredicto.volver);
-        benchmark::DoNotOptimize(e.caja(Caja::Total).texto());
+        orve::bench::conservar(r.veredicto.volver);
+        orve::bench::conservar(e.caja(Caja::Total).texto());
     }
 }
 BENCHMARK(BM_CadenaDelNucleo)->Unit(benchmark::kMicrosecond);
@@ -124,7 +125,7 @@ void BM_AritmeticaCruda(benchmark::State& state) {
         }
         const Importe capital = impuesto.redondear(2) - bonif - otros;
         const Importe interes = InteresMora(capital, 10);
-        benchmark::DoNotOptimize(capital + interes + gravados);
+        orve::bench::conservar(capital + interes + gravados);
     }
 }
 BENCHMARK(BM_AritmeticaCruda)->Unit(benchmark::kMicrosecond);
@@ -175,7 +176,7 @@ struct FormularioConGrilla {
         if (!grilla || !borrar || !solapas)
             throw std::runtime_error("a widget of the form is missing");
         form->show();
-        QApplication::setActiveWindow(form.get());
+        orve::test::activar(form.get());
         if (!QTest::qWaitForWindowActive(form.get()))
             throw std::runtime_error("the form did not become the active window");
     }
@@ -263,7 +264,7 @@ class FormularioLlano {
         if (!solapas || !tabla || !boton) throw std::runtime_error("a copied widget is missing");
         solapas->setCurrentIndex(kLiquidacion);
         ventana_.show();
-        QApplication::setActiveWindow(&ventana_);
+        orve::test::activar(&ventana_);
         if (!QTest::qWaitForWindowActive(&ventana_))
             throw std::runtime_error("the plain window did not become the active window");
     }

@@ -18,6 +18,7 @@
 #include "return_core/AlmacenDeclaracion.h"
 #include "return_core/LlenadoActividades.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/DeclaracionDeBanco.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -61,7 +62,7 @@ void BM_AbrirParaModificar(benchmark::State& state) {
     for (auto _ : state) {
         auto d = CargarDeclaracion(db, kModificar, e.id, e.cp01, {e.id, e.id, 0, 0});
         auto filas = CargarGrillaActividades(db, kModificar, kCuit, e.id, d->periodo());
-        benchmark::DoNotOptimize(filas);
+        orve::bench::conservar(filas);
     }
 }
 BENCHMARK(BM_AbrirParaModificar)->Unit(benchmark::kMicrosecond);
@@ -112,7 +113,7 @@ void BM_FormularioAbrirParaModificar(benchmark::State& state) {
     elegirContribuyente();
     for (auto _ : state) {
         auto form = abrirFormulario(e);
-        benchmark::DoNotOptimize(form->modelo().lineas().size());
+        orve::bench::conservar(form->modelo().lineas().size());
     }
 }
 BENCHMARK(BM_FormularioAbrirParaModificar)->Unit(benchmark::kMicrosecond);
@@ -131,7 +132,7 @@ void BM_FormularioCargarConfirmarLlenar(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        benchmark::DoNotOptimize(form->modelo().lineas().size());
+        orve::bench::conservar(form->modelo().lineas().size());
         form.reset();
         state.ResumeTiming();
     }
@@ -159,7 +160,7 @@ struct Sentencia {
     void correr() {
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int i = 0; i < sqlite3_column_count(st); ++i)
-                benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+                orve::bench::conservar(sqlite3_column_text(st, i));
         }
         sqlite3_reset(st);
     }

@@ -23,6 +23,7 @@
 #include "db/SesionServidor.h"
 #include "return_core/SituacionPeriodo.h"
 #include "support/CarpetasPrivadas.h"
+#include "support/Corrida.h"
 #include "support/GeneradorOficina.h"
 #include "support/Harness.h"
 #include "support/Principal.h"
@@ -91,7 +92,7 @@ void BM_SituacionPeriodo(benchmark::State& state) {
     for (auto _ : state) {
         const SituacionDelPeriodo s = SituacionPeriodo(db, kPeriodo, kHoy);
         filas = s.filas.size();
-        benchmark::DoNotOptimize(filas);
+        orve::bench::conservar(filas);
     }
     state.counters["filas"] = double(filas);
 }

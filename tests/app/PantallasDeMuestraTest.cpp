@@ -89,7 +89,7 @@ TEST_F(PantallasDeMuestra, VentanaPrincipalConElContribuyenteElegido) {
     Frm_Principal principal;
     principal.Form_Load();
     principal.showMaximized();
-    QApplication::setActiveWindow(&principal);
+    orve::test::activar(&principal);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
     // The roster by name: TAMBRILO SA is the fifth, reached with the arrow keys.
     principal.Lvlist->setFocus();
@@ -106,7 +106,7 @@ TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
     frmIBG001 f;
     ASSERT_TRUE(f.Form_Load({}));  // a new advance
     f.show();
-    QApplication::setActiveWindow(&f);
+    orve::test::activar(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
 
     // The period of May 2024, due on 20/06/2024, confirmed.
@@ -142,7 +142,7 @@ TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
         const auto salir = qScopeGuard([d] {
             if (d->isVisible()) clic(d->cmdSalir);
         });
-        QApplication::setActiveWindow(d);
+        orve::test::activar(d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(d));
         const QStringList filas[] = {
             {"10052024", "0001-00004512", "350000", "8750", "201000016",
@@ -169,7 +169,7 @@ TEST_F(PantallasDeMuestra, DeclaracionTipeadaConSusRetenciones) {
     clic(cajas(f).cmdRetenciones);
     ASSERT_TRUE(visto);
     // Offscreen, no window manager gives the form its activation back.
-    QApplication::setActiveWindow(&f);
+    orve::test::activar(&f);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     EXPECT_EQ(cajas(f).txtdato(6)->text(), "2");
     EXPECT_EQ(cajas(f).txtdato(7)->text(), "11.935,00");
@@ -243,7 +243,7 @@ TEST_F(PantallasDeMuestra, SituacionDelPeriodoConSuGrafico) {
 
     frmSituacionPeriodo f;
     f.show();
-    QApplication::setActiveWindow(&f);
+    orve::test::activar(&f);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     ASSERT_EQ(f.txtPeriodo->text(), QStringLiteral("202405"));
     ASSERT_EQ(f.grdSituacion->model()->rowCount(), 5);

@@ -62,7 +62,7 @@ QString capitales(int n) {
 // Shows the window as the program does and waits until it is on the screen.
 void mostrar(QWidget* ventana) {
     ventana->show();
-    QApplication::setActiveWindow(ventana);
+    orve::test::activar(ventana);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(ventana));
     procesarEventos();
 }
@@ -125,7 +125,7 @@ TEST_F(VentanasDelInicio, PresentacionIngresoYVentanaPrincipal) {
     Frm_Principal principal;
     principal.Form_Load();
     principal.showMaximized();
-    QApplication::setActiveWindow(&principal);
+    orve::test::activar(&principal);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
     revisar(&principal, QStringLiteral("frm_principal"));
     EXPECT_EQ(test::columnasAngostas(principal.Lvlist, {{2, "99-99999999-9"}}), QStringList());

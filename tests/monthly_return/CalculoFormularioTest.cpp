@@ -4,6 +4,7 @@
 
 #include "monthly_return/FormularioAbierto.h"
 #include "support/Drivers.h"
+#include "support/Harness.h"
 #include "withholdings/frmRetenciones.h"
 
 namespace orve {
@@ -346,7 +347,7 @@ TEST_F(CalculoFormularioTest, ElSaldoSigueALaGrillaRetencionesYPagos) {
         QTest::mouseClick(boton, Qt::LeftButton);
         EXPECT_TRUE(abierto);
         EXPECT_TRUE(f.HuboCambios());
-        QApplication::setActiveWindow(&f);  // as the desktop gives it back
+        orve::test::activar(&f);  // as the desktop gives it back
     }
     EXPECT_EQ(cajas(f).txtdato(6)->text(), "1");
     EXPECT_EQ(cajas(f).txtdato(7)->text(), "500,00");

@@ -14,6 +14,7 @@
 #include "shell/frmlogin.h"
 #include "support/Drivers.h"
 #include "support/Guion.h"
+#include "support/Harness.h"
 #include "withholdings/frmRetenciones.h"
 
 namespace orve {
@@ -123,7 +124,7 @@ TEST_F(DeclaracionPorTeclado, LasSolapasLaGrillaYLosBotonesSeAlcanzanConElTeclad
     tecla(Qt::Key_R, Qt::AltModifier);
     ASSERT_TRUE(test::esperarHasta([&] { return abierto; }));
     // The offscreen platform has no window manager to give the form its activation back.
-    QApplication::setActiveWindow(&f);
+    orve::test::activar(&f);
     EXPECT_EQ(cajas(f).SSTab1->currentIndex(), 1);
     EXPECT_EQ(nombreFoco(), "cmdRetenciones");
     EXPECT_EQ(cajas(f).txtdato(6)->text(), "0");

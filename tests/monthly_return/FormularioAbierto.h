@@ -51,7 +51,7 @@ class FormularioDePrueba : public BaseTemporal {
         const auto cp01 = std::int32_t(idCP01_);
         EXPECT_TRUE(form_->Form_Load({modo, cp01, {id, id, id, id}, {id, cp01}}));
         form_->show();
-        QApplication::setActiveWindow(form_.get());
+        orve::test::activar(form_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(form_.get()));
         return *form_;
     }

@@ -68,7 +68,7 @@ class ListaTest : public test::BaseTemporal {
     frm_IBG001_Elegir& abrir() {
         lista_ = std::make_unique<frm_IBG001_Elegir>();
         lista_->show();
-        QApplication::setActiveWindow(lista_.get());
+        orve::test::activar(lista_.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(lista_.get()));
         return *lista_;
     }

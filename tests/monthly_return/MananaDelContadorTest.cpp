@@ -123,7 +123,7 @@ TEST_F(MananaDelContador, LaSituacionDelPeriodoPorTecladoDeLaVentanaPrincipalYDe
     Frm_Principal principal;
     principal.Form_Load();
     principal.show();
-    QApplication::setActiveWindow(&principal);
+    orve::test::activar(&principal);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
     principal.Form_Activate();
     procesarEventos();
@@ -246,7 +246,7 @@ TEST(ImprimirLoteDialogo, EnterAceptaOPulsaElBotonEnfocadoYEscCancela) {
             QStringLiteral("Se imprimirán las declaraciones de las filas elegidas "
                            "(2 declaraciones)."));
         d.show();
-        QApplication::setActiveWindow(&d);
+        orve::test::activar(&d);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
         auto* foco = d.findChild<QWidget*>(QString::fromLatin1(c.foco));
         ASSERT_NE(foco, nullptr);

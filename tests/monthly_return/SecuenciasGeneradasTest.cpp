@@ -13,6 +13,7 @@
 #include "monthly_return/FormularioAbierto.h"
 #include "return_core/AlmacenDeclaracion.h"
 #include "support/Drivers.h"
+#include "support/Harness.h"
 #include "withholdings/frmRetenciones.h"
 
 namespace orve {
@@ -166,7 +167,7 @@ class SecuenciasGeneradasTest : public FormularioAbierto,
                 test::alAbrirModal<frmRetenciones>(
                     [](frmRetenciones* d) { QTest::mouseClick(d->cmdSalir, Qt::LeftButton); });
                 QTest::mouseClick(control<QPushButton>("cmdRetenciones"), Qt::LeftButton);
-                QApplication::setActiveWindow(form_.get());
+                orve::test::activar(form_.get());
                 break;
             }
             default: {  // another tab chosen

@@ -51,7 +51,7 @@ class FormulariosCP01 : public test::BaseCP01 {
         EstablecerSeleccion(id, tipoCuit, alta);
         auto f = std::make_unique<Form>();
         f->show();
-        QApplication::setActiveWindow(f.get());
+        orve::test::activar(f.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
         return f;
     }
@@ -94,7 +94,7 @@ class FormulariosCP01 : public test::BaseCP01 {
         });
         QTest::mouseClick(form->cmdAgreAct, Qt::LeftButton);
         // The offscreen platform has no window manager to give the form its activation back.
-        QApplication::setActiveWindow(form);
+        orve::test::activar(form);
         Grilla* g = form->SSDBGrid1;
         g->setValor(g->cantidadFilas() - 1, actividades::kFechaInicio, inicio);
     }
@@ -804,7 +804,7 @@ TEST_F(FormulariosCP01, CeldaEditadaEnElFormularioModalPasaPorSusReglasAlSalir) 
     QStringList unidades;
     bool editandoAlFinal = true;
     test::alAbrirModal([&](QWidget*) {
-        QApplication::setActiveWindow(&f);
+        orve::test::activar(&f);
         Grilla* g = f.SSDBGrid1;
         g->agregarFila({"011111", "Cultivo de arroz"});
         f.SSTab1->setCurrentIndex(4);
@@ -1040,13 +1040,13 @@ TEST_F(FormulariosCP01, LaCeldaRechazadaRecuperaElFocoEnEdicion) {
     QWidget caja;  // stands for the message box
     dialogs().alPreguntar([&](const test::Pregunta&) {
         caja.show();
-        QApplication::setActiveWindow(&caja);
+        orve::test::activar(&caja);
     });
     Grilla* g = f->SSDBGrid1;
     teclearEnCelda(g, 0, actividades::kFechaInicio, QStringLiteral("01012019"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     caja.close();
-    QApplication::setActiveWindow(f.get());
+    orve::test::activar(f.get());
     procesarEventos();
     EXPECT_EQ(dialogs().mensajes(),
               QStringList{QStringLiteral(
@@ -1068,7 +1068,7 @@ TEST_F(FormulariosCP01, LaCeldaRechazadaRecuperaElFocoEnEdicion) {
     teclearEnCelda(g, 0, actividades::kFechaInicio, QStringLiteral("01042020"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     caja.close();
-    QApplication::setActiveWindow(f.get());
+    orve::test::activar(f.get());
     procesarEventos();
     EXPECT_EQ(dialogs().ultimoMensaje(),
               QStringLiteral("Debe cargar primero fecha de inicio de Actividades"));

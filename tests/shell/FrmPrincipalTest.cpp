@@ -300,7 +300,7 @@ TEST_F(Principal, AltAAbreArchivoAunqueHayaArchivoDeAyuda) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
         ASSERT_TRUE(esperarHasta([&] { return archivo->isVisible(); }));
         archivo->hide();
-        QApplication::setActiveWindow(ventana.get());
+        orve::test::activar(ventana.get());
         ASSERT_TRUE(esperarHasta([&] { return !archivo->isVisible(); }));
     }
     QSettings(Configuracion::archivo(), QSettings::IniFormat)

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QRawFont>
 
+#include "support/OpcionesLectura.h"
+
 namespace {
 
 const QString kFamilia = QStringLiteral("I2OF5TXT");
@@ -63,7 +65,7 @@ std::string decodificar(const QImage& imagen) {
     const QImage gris = imagen.convertToFormat(QImage::Format_Grayscale8);
     ZXing::ImageView vista(gris.constBits(), gris.width(), gris.height(), ZXing::ImageFormat::Lum,
                            gris.bytesPerLine());
-    ZXing::DecodeHints pistas;
+    orve::test::OpcionesLectura pistas;
     pistas.setFormats(ZXing::BarcodeFormat::ITF).setTryHarder(true);
     const ZXing::Result resultado = ZXing::ReadBarcode(vista, pistas);
     return resultado.isValid() ? resultado.text() : std::string("<nada>");

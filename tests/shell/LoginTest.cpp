@@ -30,7 +30,7 @@ class Login : public BaseTemporal {
         BaseTemporal::SetUp();
         login = std::make_unique<frmlogin>();
         login->show();
-        QApplication::setActiveWindow(login.get());
+        orve::test::activar(login.get());
         login->txtBase->setText(rutaBase());
     }
     void TearDown() override {
@@ -70,7 +70,7 @@ TEST_F(Login, ArrancaConLaBaseJuntoAlPrograma) {
 TEST_F(Login, AbreEnElUsuarioConLaRutaYaPuesta) {
     frmlogin nuevo;
     nuevo.show();
-    QApplication::setActiveWindow(&nuevo);
+    orve::test::activar(&nuevo);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&nuevo));
     EXPECT_EQ(QApplication::focusWidget(), nuevo.txtUsuario);
     QTest::keyClicks(QApplication::focusWidget(), "ADMIN");

@@ -1,5 +1,6 @@
 #include "support/Harness.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -115,6 +116,25 @@ void BaseTemporal::TearDown() {
 
 bool esperarHasta(const std::function<bool()>& condicion, int plazoMs) {
     return QTest::qWaitFor(condicion, plazoMs);
+}
+
+void activar(QWidget* w) {
+    QWidget* ventana = w->window();
+    ventana->activateWindow();
+    // The request reaches the application as a window system event.
+    QCoreApplication::processEvents();
+    if (QApplication::activeWindow() != ventana) {
+        // No window manager gives it (offscreen, or Xvfb's before it acts), and a window shown
+        // again after it was hidden is still the window system's focused one, so the request
+        // changes nothing there: the application's own record is set, as a desktop's
+        // activation would have set it. Qt 6.5 deprecated that call for programs, which must
+        // leave activation to the window system; a test stands in for that system here.
+        QT_WARNING_PUSH
+        QT_WARNING_DISABLE_DEPRECATED
+        QApplication::setActiveWindow(ventana);
+        QT_WARNING_POP
+    }
+    EXPECT_EQ(QApplication::activeWindow(), ventana) << "the window never became the active one";
 }
 
 namespace {

@@ -78,6 +78,13 @@ inline constexpr int kPlazoMs = 30000;
 // Processes events until `condicion` holds; false when the deadline passed first.
 [[nodiscard]] bool esperarHasta(const std::function<bool()>& condicion, int plazoMs = kPlazoMs);
 
+// Makes the window of `w` the active one, as the desktop does when the user clicks it or a dialog
+// over it closes: keys and mnemonics reach only the active window, and offscreen there is no
+// window manager to give activation back. It asks the window system first, and where that does
+// not make it active at once, sets the application's record itself. Safe inside a callback of
+// alAbrirModal: it deletes no object left for deletion.
+void activar(QWidget* w);
+
 // Runs `accion` on the next modal widget that opens (polls the event loop), so a test can drive
 // a dialog the code under test shows with exec(). The test fails when none opened within the
 // deadline or by the end of the test; an unused watch never outlives its test.

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "support/OpcionesLectura.h"
+
 namespace orve::test {
 
 QString ejecutar(const QString& programa, const QStringList& argumentos) {
@@ -70,7 +72,7 @@ std::vector<CodigoLeido> leerCodigos(const QString& pdf, int dpi, int pagina) {
 std::vector<CodigoLeido> leerCodigos(const QImage& imagen) {
     const QImage img = imagen.convertToFormat(QImage::Format_Grayscale8);
     if (img.isNull()) return {};
-    ZXing::DecodeHints hints;
+    OpcionesLectura hints;
     hints.setFormats(ZXing::BarcodeFormat::PDF417 | ZXing::BarcodeFormat::ITF);
     hints.setTryHarder(true);
     const ZXing::ImageView vista(img.constBits(), img.width(), img.height(),

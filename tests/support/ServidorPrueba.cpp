@@ -32,9 +32,24 @@ namespace {
 // The unprivileged user (nobody) the server runs as when the tests run as root.
 constexpr uid_t kUsuarioServidor = 65534;
 
+// The server programs of the newest PostgreSQL installed (Debian puts each major version's in
+// /usr/lib/postgresql/<version>/bin), unless ORVE_PG_BIN names a folder.
 QString carpetaBinarios() {
     const QString dada = qEnvironmentVariable("ORVE_PG_BIN");
-    return dada.isEmpty() ? QStringLiteral("/usr/lib/postgresql/15/bin") : dada;
+    if (!dada.isEmpty()) return dada;
+    static const QString instalada = [] {
+        const QDir raiz(QStringLiteral("/usr/lib/postgresql"));
+        int mayor = -1;
+        for (const QString& version : raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool numero = false;
+            const int v = version.toInt(&numero);
+            if (numero && v > mayor &&
+                QFileInfo::exists(raiz.filePath(version + QStringLiteral("/bin/initdb"))))
+                mayor = v;
+        }
+        return raiz.filePath(QString::number(mayor) + QStringLiteral("/bin"));
+    }();
+    return instalada;
 }
 
 bool comoRoot() {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/Frm_Principal.h"
+#include "support/Harness.h"
 
 namespace orve::test {
 
@@ -12,7 +13,7 @@ inline std::unique_ptr<Frm_Principal> abrirPrincipal() {
     auto ventana = std::make_unique<Frm_Principal>();
     ventana->Form_Load();
     ventana->show();
-    QApplication::setActiveWindow(ventana.get());
+    orve::test::activar(ventana.get());
     ventana->Form_Activate();
     return ventana;
 }

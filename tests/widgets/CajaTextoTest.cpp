@@ -16,7 +16,7 @@ class CajaDeNueve : public ::testing::Test {
     void SetUp() override {
         caja.setMaxLength(9);
         caja.show();
-        QApplication::setActiveWindow(&caja);
+        orve::test::activar(&caja);
         caja.setFocus();
     }
     QLineEdit caja;

@@ -66,7 +66,7 @@ class EnterMueveTest : public ::testing::Test {
   protected:
     void SetUp() override {
         form.show();
-        QApplication::setActiveWindow(&form);
+        orve::test::activar(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         form.a->setFocus();
         QTest::keyClicks(form.a, QStringLiteral("abc"));

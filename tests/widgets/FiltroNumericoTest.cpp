@@ -15,7 +15,7 @@ class FiltroNumericoTest : public ::testing::Test {
   protected:
     void SetUp() override {
         caja.show();
-        QApplication::setActiveWindow(&caja);
+        orve::test::activar(&caja);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&caja));
         caja.setFocus();
     }

@@ -49,7 +49,7 @@ class GrillaTest : public ::testing::Test {
         grilla->setColumnas({codigo, nombre, alic, base, fecha, exento, oculta});
         ventana.resize(900, 400);
         ventana.show();
-        QApplication::setActiveWindow(&ventana);
+        orve::test::activar(&ventana);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&ventana));
     }
 

@@ -66,7 +66,7 @@ class LeaveChecksTest : public ::testing::Test {
   protected:
     void SetUp() override {
         form.show();
-        QApplication::setActiveWindow(&form);
+        orve::test::activar(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         a = form.box("txtA");
         b = form.box("txtB");
@@ -181,7 +181,7 @@ TEST_F(LeaveChecksTest, LeavingTheFormRunsNoCheckUnlessItStaysOpen) {
                          (mnemonic ? ", Alt+S" : ", click"));
             for (bool stay : {false, true}) {
                 form.show();
-                QApplication::setActiveWindow(&form);
+                orve::test::activar(&form);
                 ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
                 a->setFocus();
                 runs = 0;
@@ -229,10 +229,10 @@ TEST_F(LeaveChecksTest, FocusMovesMadeWhileACheckRunsStartNoOtherCheck) {
     form.checks.returning(a, [&] {
         ++runs;
         box.show();
-        QApplication::setActiveWindow(&box);
+        orve::test::activar(&box);
         b->setFocus();
         box.close();
-        QApplication::setActiveWindow(&form);
+        orve::test::activar(&form);
         return false;
     });
 
@@ -258,7 +258,7 @@ TEST(LeaveChecksGrid, AnOpenCellIsTakenBeforeTheCommandAndARefusalStopsIt) {
                          cancelar = grilla->valor(0) == QStringLiteral("9");
                      });
     form.show();
-    QApplication::setActiveWindow(&form);
+    orve::test::activar(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     auto teclear = [&](const char* k) {
         grilla->setFocus();
@@ -301,7 +301,7 @@ TEST(LeaveChecksGrid, ClickingTheExitCommandLeavesAnOpenCellUntaken) {
                              cancelar = grilla->valor(0) == QStringLiteral("9");
                          });
         form.show();
-        QApplication::setActiveWindow(&form);
+        orve::test::activar(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         grilla->setFocus();
         QTest::keyClick(grilla, '9');

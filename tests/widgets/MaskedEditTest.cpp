@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/Harness.h"
 #include "widgets/MaskedEdit.h"
 
 namespace orve {
@@ -59,7 +60,7 @@ TEST(MaskedEdit, ClearedMaskShowsPlainTextUntilTheBoxGetsTheFocus) {
     MaskedEdit box(QStringLiteral("99/99/9999"), &form);
     QLineEdit other(&form);
     form.show();
-    QApplication::setActiveWindow(&form);
+    orve::test::activar(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     other.setFocus();
 
@@ -92,7 +93,7 @@ TEST(MaskedEdit, GettingTheFocusAnyWayPutsTheCursorAtTheFirstFreePosition) {
     layout->addWidget(other);
     layout->addWidget(box);
     form.show();
-    QApplication::setActiveWindow(&form);
+    orve::test::activar(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     const struct {
         const char* name;

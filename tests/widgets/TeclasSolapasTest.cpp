@@ -76,7 +76,7 @@ class TeclasSolapasTest : public ::testing::Test {
   protected:
     void SetUp() override {
         form.show();
-        QApplication::setActiveWindow(&form);
+        orve::test::activar(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
     Formulario form;

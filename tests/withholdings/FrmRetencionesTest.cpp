@@ -15,6 +15,7 @@
 
 #include "platform/Instalacion.h"
 #include "support/Drivers.h"
+#include "support/Harness.h"
 #include "support/Instalado.h"
 #include "widgets/Grilla.h"
 #include "withholdings/Declaracion.h"
@@ -37,7 +38,7 @@ class FrmRetenciones : public test::ConDeclaracion {
             tipo, DeclaracionAbierta{zup ? zup : idDeclaracion, test::kCuitTitular,
                                      QStringLiteral("2024"), QStringLiteral("03")});
         f->show();
-        QApplication::setActiveWindow(f.get());
+        orve::test::activar(f.get());
         EXPECT_TRUE(QTest::qWaitForWindowActive(f.get()));
         f->txtFecha->setFocus();
         procesarEventos();
