@@ -13,8 +13,8 @@
 #include "shell/Contribuyentes.h"
 #include "shell/Frm_Principal.h"
 #include "support/CarpetasPrivadas.h"
-#include "support/Principal.h"
 #include "support/Corrida.h"
+#include "support/Principal.h"
 
 namespace {
 

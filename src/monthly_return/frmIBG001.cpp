@@ -498,7 +498,8 @@ void frmIBG001::bloquearParaConsulta() {
 // ---- leaving --------------------------------------------------------------------------------
 
 bool frmIBG001::Form_QueryUnload() {
-    if (modo() != kConsultar && modelo_.huboCambios() && !preguntaSiNoPorDefectoNo(msg::PreguntaSalirSinGrabar))
+    if (modo() != kConsultar && modelo_.huboCambios() &&
+        !preguntaSiNoPorDefectoNo(msg::PreguntaSalirSinGrabar))
         return false;
     if (modo() != kModificar && !Grabado && Confirmado) EliminarProvisoria();
     return true;
