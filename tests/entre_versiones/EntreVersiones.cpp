@@ -45,7 +45,12 @@ QString cifras(Database& db) {
     QString out;
     for (const QString& t : tablas) {
         out += QStringLiteral("== %1\n").arg(t);
-        Statement filas = db.prepare(QStringLiteral("SELECT * FROM \"%1\" ORDER BY 1").arg(t));
+        // The identity records the file it stands in (its path, device and inode), which a
+        // restore replaces: only its code is the database's.
+        const QString columnas =
+            t == QLatin1String(tabla::Identidad) ? nombreSql(col::Ide_Codigo) : QStringLiteral("*");
+        Statement filas =
+            db.prepare(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY 1").arg(columnas, t));
         while (filas.step()) {
             QStringList valores;
             for (int i = 0; i < filas.columnCount(); ++i) valores << filas.text(i);
