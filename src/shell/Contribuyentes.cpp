@@ -42,6 +42,25 @@ Sql sqlContribuyentes(QString plantilla) {
         .con("Version", col::CMD_Version);
 }
 
+// The taxpayer's returns, with the columns `columnas` (%Zup_ID%, %Anio%, %Mes%, %Tramite%): a
+// return belongs to the taxpayer through its registration (?1, the taxpayer's id) and through its
+// CUIT (?2); the return list finds it by the CUIT, so both links are followed.
+QString sqlDeclaracionesDelContribuyente(const QString& columnas) {
+    return Sql(QStringLiteral("SELECT ") + columnas +
+               QStringLiteral(" FROM %Zup3% WHERE %CP01_ID% IN "
+                              "(SELECT %CP01_ID% FROM %Cp01% WHERE %Cmd_ID% = ?1) "
+                              "OR TRIM(%Zup_CUIT%) = ?2"))
+        .con("Zup_ID", col::Zup_ID)
+        .con("Anio", col::Zup_Anio)
+        .con("Mes", col::Zup_Mes)
+        .con("Tramite", col::Zup_Tramite)
+        .con("Zup3", tabla::Form_Zup3)
+        .con("CP01_ID", col::CP01_ID)
+        .con("Cp01", tabla::Form_Cp01)
+        .con("Cmd_ID", col::Cmd_ID)
+        .con("Zup_CUIT", col::Zup_CUIT);
+}
+
 // The select list leerContribuyente reads.
 const QString kColumnasLeidas =
     QStringLiteral("%CMD_ID%, %Nombre%, %Domicilio%, %Te%, %NumRef%, %Version%");
@@ -166,18 +185,7 @@ void BorrarContribuyente(Database& db, std::int64_t id, std::int64_t version) {
     }
     const Valor claveCuit = textoONulo(cuit);
 
-    // A return belongs to the taxpayer through its registration (CP01_ID) and through its CUIT;
-    // the return list finds it by the CUIT, so both links are followed.
-    const QString declaraciones =
-        Sql(QStringLiteral("SELECT %Zup_ID% FROM %Zup3% WHERE %CP01_ID% IN "
-                           "(SELECT %CP01_ID% FROM %Cp01% WHERE %Cmd_ID% = ?1) "
-                           "OR TRIM(%Zup_CUIT%) = ?2"))
-            .con("Zup_ID", col::Zup_ID)
-            .con("Zup3", tabla::Form_Zup3)
-            .con("CP01_ID", col::CP01_ID)
-            .con("Cp01", tabla::Form_Cp01)
-            .con("Cmd_ID", col::Cmd_ID)
-            .con("Zup_CUIT", col::Zup_CUIT);
+    const QString declaraciones = sqlDeclaracionesDelContribuyente(QStringLiteral("%Zup_ID%"));
 
     const auto borrar = [&](const QString& sql, std::initializer_list<Valor> valores) {
         Statement st = db.prepare(sql);
@@ -218,18 +226,7 @@ std::optional<QString> TenerLoDelContribuyente(Database& db, std::int64_t id,
     std::vector<Suya> suyas;
     {
         Statement st = db.prepare(
-            Sql(QStringLiteral("SELECT %Zup_ID%, %Anio%, %Mes%, %Tramite% FROM %Zup3% WHERE "
-                               "%CP01_ID% IN (SELECT %CP01_ID% FROM %Cp01% WHERE %Cmd_ID% = ?1) "
-                               "OR TRIM(%Zup_CUIT%) = ?2"))
-                .con("Zup_ID", col::Zup_ID)
-                .con("Anio", col::Zup_Anio)
-                .con("Mes", col::Zup_Mes)
-                .con("Tramite", col::Zup_Tramite)
-                .con("Zup3", tabla::Form_Zup3)
-                .con("CP01_ID", col::CP01_ID)
-                .con("Cp01", tabla::Form_Cp01)
-                .con("Cmd_ID", col::Cmd_ID)
-                .con("Zup_CUIT", col::Zup_CUIT));
+            sqlDeclaracionesDelContribuyente(QStringLiteral("%Zup_ID%, %Anio%, %Mes%, %Tramite%")));
         st.bindAll(id, textoONulo(cuit));
         while (st.step())
             suyas.push_back(
